@@ -1,0 +1,345 @@
+#include "platform/archive/CArchive.h"
+
+#include <cstring>
+
+namespace {
+constexpr uint16_t wNullTag = 0;
+constexpr uint16_t wNewClassTag = 0xFFFF;
+constexpr uint16_t wClassTag = 0x8000;
+constexpr uint32_t dwBigClassTag = 0x80000000u;
+constexpr uint16_t wBigObjectTag = 0x7FFF;
+constexpr uint32_t nMaxMapCount = 0x3FFFFFFEu;
+constexpr size_t kMaxClassName = 64;
+} // namespace
+
+CArchive::CArchive(CMemFile& file, Mode mode, std::string fileName)
+    : m_file(file), m_mode(mode), m_fileName(std::move(fileName))
+{
+    if (mode == load) m_loadClasses.push_back(nullptr);  // index 0: null
+}
+
+void CArchive::Throw(CArchiveException::Cause cause, const std::string& detail) const
+{
+    throw CArchiveException(cause, m_fileName, detail);
+}
+
+void CArchive::ThrowFormat(const std::string& detail) const { Throw(CArchiveException::generic, detail); }
+
+void CArchive::CheckStoring() const
+{
+    if (!IsStoring()) Throw(CArchiveException::readOnly);
+}
+
+void CArchive::CheckLoading() const
+{
+    if (!IsLoading()) Throw(CArchiveException::writeOnly);
+}
+
+void CArchive::Write(const void* p, size_t n)
+{
+    CheckStoring();
+    m_file.Write(p, n);
+}
+
+void CArchive::Read(void* p, size_t n)
+{
+    CheckLoading();
+    if (m_file.Remaining() < n) Throw(CArchiveException::endOfFile);
+    m_file.Read(p, n);
+}
+
+void CArchive::Require(uint64_t n) const
+{
+    if (m_file.Remaining() < n) Throw(CArchiveException::endOfFile);
+}
+
+CArchive& CArchive::operator<<(uint16_t v)
+{
+    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+    Write(b, 2);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(uint32_t v)
+{
+    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    Write(b, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(uint64_t v)
+{
+    *this << static_cast<uint32_t>(v);
+    return *this << static_cast<uint32_t>(v >> 32);
+}
+
+CArchive& CArchive::operator<<(float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return *this << u;
+}
+
+CArchive& CArchive::operator<<(double v)
+{
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    return *this << u;
+}
+
+CArchive& CArchive::operator>>(uint16_t& v)
+{
+    uint8_t b[2];
+    Read(b, 2);
+    v = uint16_t(b[0] | (b[1] << 8));
+    return *this;
+}
+
+CArchive& CArchive::operator>>(int16_t& v)
+{
+    uint16_t u;
+    *this >> u;
+    v = static_cast<int16_t>(u);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(uint32_t& v)
+{
+    uint8_t b[4];
+    Read(b, 4);
+    v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(int32_t& v)
+{
+    uint32_t u;
+    *this >> u;
+    v = static_cast<int32_t>(u);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(uint64_t& v)
+{
+    uint32_t lo, hi;
+    *this >> lo >> hi;
+    v = (uint64_t(hi) << 32) | lo;
+    return *this;
+}
+
+CArchive& CArchive::operator>>(int64_t& v)
+{
+    uint64_t u;
+    *this >> u;
+    v = static_cast<int64_t>(u);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(float& v)
+{
+    uint32_t u;
+    *this >> u;
+    std::memcpy(&v, &u, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(double& v)
+{
+    uint64_t u;
+    *this >> u;
+    std::memcpy(&v, &u, 8);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const std::string& s)
+{
+    size_t n = s.size();
+    if (n < 255) {
+        *this << static_cast<uint8_t>(n);
+    } else if (n < 0xFFFE) {
+        *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(n);
+    } else {
+        *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(0xFFFF) << static_cast<uint32_t>(n);
+    }
+    Write(s.data(), n);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(std::string& s)
+{
+    uint32_t n = ReadByte();
+    if (n == 0xFF) {
+        n = ReadWord();
+        if (n == 0xFFFF) n = ReadDWord();
+    }
+    Require(n);
+    s.resize(n);
+    if (n) Read(s.data(), n);
+    return *this;
+}
+
+void CArchive::WriteCount(uint32_t n)
+{
+    if (n < 0xFFFF) {
+        *this << static_cast<uint16_t>(n);
+    } else {
+        *this << static_cast<uint16_t>(0xFFFF) << n;
+    }
+}
+
+uint32_t CArchive::ReadCount()
+{
+    uint16_t w = ReadWord();
+    if (w != 0xFFFF) return w;
+    return ReadDWord();
+}
+
+void CArchive::WriteByteArray(const Bytes& b)
+{
+    WriteCount(static_cast<uint32_t>(b.size()));
+    Write(b.data(), b.size());
+}
+
+Bytes CArchive::ReadByteArray()
+{
+    uint32_t n = ReadCount();
+    Require(n);
+    Bytes b(n);
+    if (n) Read(b.data(), n);
+    return b;
+}
+
+void CArchive::WriteWordArray(const std::vector<uint16_t>& w)
+{
+    WriteCount(static_cast<uint32_t>(w.size()));
+    for (uint16_t v : w) *this << v;
+}
+
+std::vector<uint16_t> CArchive::ReadWordArray()
+{
+    uint32_t n = ReadCount();
+    Require(uint64_t(n) * 2);
+    std::vector<uint16_t> w(n);
+    for (auto& v : w) *this >> v;
+    return w;
+}
+
+void CArchive::WriteDWordArray(const std::vector<uint32_t>& w)
+{
+    WriteCount(static_cast<uint32_t>(w.size()));
+    for (uint32_t v : w) *this << v;
+}
+
+std::vector<uint32_t> CArchive::ReadDWordArray()
+{
+    uint32_t n = ReadCount();
+    Require(uint64_t(n) * 4);
+    std::vector<uint32_t> w(n);
+    for (auto& v : w) *this >> v;
+    return w;
+}
+
+void CArchive::WriteStringArray(const std::vector<std::string>& a)
+{
+    WriteCount(static_cast<uint32_t>(a.size()));
+    for (const auto& s : a) *this << s;
+}
+
+std::vector<std::string> CArchive::ReadStringArray()
+{
+    uint32_t n = ReadCount();
+    Require(n);   // every string takes at least its length byte
+    std::vector<std::string> a(n);
+    for (auto& s : a) *this >> s;
+    return a;
+}
+
+void CArchive::WriteClass(const CRuntimeClass* cls)
+{
+    auto it = m_storeMap.find(cls);
+    if (it != m_storeMap.end()) {
+        uint32_t idx = it->second;
+        if (idx < wBigObjectTag) {
+            *this << static_cast<uint16_t>(wClassTag | idx);
+        } else {
+            *this << wBigObjectTag << static_cast<uint32_t>(dwBigClassTag | idx);
+        }
+        return;
+    }
+    std::string name = cls->m_lpszClassName;
+    *this << wNewClassTag << cls->m_wSchema << static_cast<uint16_t>(name.size());
+    Write(name.data(), name.size());
+    m_storeMap[cls] = m_nMapCount++;
+}
+
+void CArchive::WriteObject(const CObject* obj)
+{
+    CheckStoring();
+    if (obj == nullptr) {
+        *this << wNullTag;
+        return;
+    }
+    auto it = m_storeMap.find(obj);
+    if (it != m_storeMap.end()) {
+        uint32_t idx = it->second;
+        if (idx < wBigObjectTag) {
+            *this << static_cast<uint16_t>(idx);
+        } else {
+            *this << wBigObjectTag << idx;
+        }
+        return;
+    }
+    const CRuntimeClass* cls = obj->GetRuntimeClass();
+    if (cls->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " cannot be stored");
+    WriteClass(cls);
+    if (m_nMapCount >= nMaxMapCount) Throw(CArchiveException::badIndex);
+    m_storeMap[obj] = m_nMapCount++;
+    const_cast<CObject*>(obj)->Serialize(*this);
+}
+
+std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required)
+{
+    CheckLoading();
+    uint32_t tag;
+    uint16_t w = ReadWord();
+    if (w == wBigObjectTag) {
+        tag = ReadDWord();
+    } else {
+        tag = (w & wClassTag) ? (dwBigClassTag | (w & 0x7FFF)) : w;
+        if (w == wNewClassTag) tag = wNewClassTag;
+    }
+
+    const CRuntimeClass* cls = nullptr;
+    if (tag == wNewClassTag) {
+        uint16_t schema = ReadWord();
+        uint16_t len = ReadWord();
+        if (len == 0 || len > kMaxClassName) Throw(CArchiveException::badClass, "class name length");
+        std::string name(len, '\0');
+        Read(name.data(), len);
+        cls = CRuntimeClass::FromName(name);
+        if (cls == nullptr || cls->m_pfnCreateObject == nullptr)
+            Throw(CArchiveException::badClass, "unknown class " + name);
+        if (cls->m_wSchema != schema)
+            Throw(CArchiveException::badSchema, name + " schema " + std::to_string(schema));
+        if (m_loadClasses.size() >= nMaxMapCount) Throw(CArchiveException::badIndex);
+        m_loadClasses.push_back(cls);
+    } else if (tag & dwBigClassTag) {
+        uint32_t idx = tag & ~dwBigClassTag;
+        if (idx == 0 || idx >= m_loadClasses.size() || m_loadClasses[idx] == nullptr)
+            Throw(CArchiveException::badIndex, "class reference");
+        cls = m_loadClasses[idx];
+    } else if (tag == wNullTag) {
+        return nullptr;
+    } else {
+        // A reference to an object read before: it already has an owner.
+        Throw(CArchiveException::badIndex, "shared object reference");
+    }
+
+    if (required && !cls->IsDerivedFrom(required))
+        Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " where " +
+                                               required->m_lpszClassName + " was expected");
+    std::unique_ptr<CObject> obj = cls->CreateObject();
+    m_loadClasses.push_back(nullptr);    // the object takes the next index
+    obj->Serialize(*this);
+    return obj;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The archive stream of project files and every other file of the program.
+// Little-endian numbers; length-prefixed strings; framework counts; objects
+// tagged with their class in one index space per archive.
+#include "platform/archive/CMemFile.h"
+#include "platform/archive/CObject.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Types.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1 };
+
+    // fileName is only used in error messages.
+    CArchive(CMemFile& file, Mode mode, std::string fileName = {});
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsStoring() const { return m_mode == store; }
+    bool IsLoading() const { return m_mode == load; }
+    const std::string& GetFileName() const { return m_fileName; }
+    CMemFile& GetFile() { return m_file; }
+    void Flush() {}
+
+    // Raw bytes.
+    void Write(const void* p, size_t n);
+    void Read(void* p, size_t n);            // throws endOfFile when short
+    size_t BytesLeft() const { return m_file.Remaining(); }
+    // Throws endOfFile unless at least n more bytes can be read; readers call
+    // it before they allocate for a count taken from the data.
+    void Require(uint64_t n) const;
+
+    // Fixed-width numbers.
+    CArchive& operator<<(uint8_t v) { Write(&v, 1); return *this; }
+    CArchive& operator<<(int8_t v) { Write(&v, 1); return *this; }
+    CArchive& operator<<(uint16_t v);
+    CArchive& operator<<(int16_t v) { return *this << static_cast<uint16_t>(v); }
+    CArchive& operator<<(uint32_t v);
+    CArchive& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
+    CArchive& operator<<(uint64_t v);
+    CArchive& operator<<(int64_t v) { return *this << static_cast<uint64_t>(v); }
+    CArchive& operator<<(float v);
+    CArchive& operator<<(double v);
+    CArchive& operator<<(bool) = delete;     // use WriteBOOL: a BOOL is 32 bits
+
+    CArchive& operator>>(uint8_t& v) { Read(&v, 1); return *this; }
+    CArchive& operator>>(int8_t& v) { Read(&v, 1); return *this; }
+    CArchive& operator>>(uint16_t& v);
+    CArchive& operator>>(int16_t& v);
+    CArchive& operator>>(uint32_t& v);
+    CArchive& operator>>(int32_t& v);
+    CArchive& operator>>(uint64_t& v);
+    CArchive& operator>>(int64_t& v);
+    CArchive& operator>>(float& v);
+    CArchive& operator>>(double& v);
+    CArchive& operator>>(bool&) = delete;
+
+    uint8_t ReadByte() { uint8_t v; *this >> v; return v; }
+    uint16_t ReadWord() { uint16_t v; *this >> v; return v; }
+    uint32_t ReadDWord() { uint32_t v; *this >> v; return v; }
+    int32_t ReadInt() { int32_t v; *this >> v; return v; }
+    void WriteBOOL(bool v) { *this << static_cast<uint32_t>(v ? 1 : 0); }
+    bool ReadBOOL() { return ReadDWord() != 0; }
+
+    // Strings: bytes of the code page behind a 1, 3 or 7 byte length.
+    CArchive& operator<<(const std::string& s);
+    CArchive& operator<<(const char* s) { return *this << std::string(s); }
+    CArchive& operator>>(std::string& s);
+    std::string ReadString() { std::string s; *this >> s; return s; }
+
+    // Time: 32-bit seconds since 1970-01-01 00:00 UTC.
+    void WriteTime(int64_t t) { *this << static_cast<uint32_t>(t); }
+    int64_t ReadTime() { return ReadDWord(); }
+
+    // Framework collection count: 16 bits, or 0xFFFF and 32 bits.
+    void WriteCount(uint32_t n);
+    uint32_t ReadCount();
+
+    // Framework collections: a count and the elements.
+    void WriteByteArray(const Bytes& b);
+    Bytes ReadByteArray();
+    void WriteWordArray(const std::vector<uint16_t>& w);
+    std::vector<uint16_t> ReadWordArray();
+    void WriteDWordArray(const std::vector<uint32_t>& w);
+    std::vector<uint32_t> ReadDWordArray();
+    void WriteStringArray(const std::vector<std::string>& a);
+    std::vector<std::string> ReadStringArray();
+
+    // Objects with their class tag. Null is allowed and written as 0.
+    void WriteObject(const CObject* obj);
+    // Reads an object whose class must be derived from `required` (null: any
+    // class). A back-reference to an object read before is refused: every
+    // object read here gets exactly one owner.
+    std::unique_ptr<CObject> ReadObject(const CRuntimeClass* required);
+
+    template <class T>
+    std::unique_ptr<T> ReadObjectOf()
+    {
+        std::unique_ptr<CObject> o = ReadObject(T::GetThisClass());
+        return std::unique_ptr<T>(static_cast<T*>(o.release()));
+    }
+
+    // Framework object array: a count and each element with its class tag.
+    template <class T>
+    void WriteObjectArray(const std::vector<std::unique_ptr<T>>& arr)
+    {
+        WriteCount(static_cast<uint32_t>(arr.size()));
+        for (const auto& p : arr) WriteObject(p.get());
+    }
+    template <class T>
+    std::vector<std::unique_ptr<T>> ReadObjectArray()
+    {
+        uint32_t n = ReadCount();
+        Require(static_cast<uint64_t>(n) * 2);   // every element takes at least a word
+        std::vector<std::unique_ptr<T>> arr;
+        arr.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) arr.push_back(ReadObjectOf<T>());
+        return arr;
+    }
+
+    [[noreturn]] void ThrowFormat(const std::string& detail = {}) const;
+    [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
+
+private:
+    void WriteClass(const CRuntimeClass* cls);
+    void CheckStoring() const;
+    void CheckLoading() const;
+
+    CMemFile& m_file;
+    Mode m_mode;
+    std::string m_fileName;
+    uint32_t m_nMapCount = 1;                               // next index; 0 is null
+    std::unordered_map<const void*, uint32_t> m_storeMap;   // class or object -> index
+    std::vector<const CRuntimeClass*> m_loadClasses;        // index -> class (null for objects)
+};
+
+// Writes an object through an archive into a fresh memory file.
+template <class F>
+Bytes StoreToBytes(F&& body, size_t grow = 4096)
+{
+    CMemFile file(grow);
+    CArchive ar(file, CArchive::store);
+    body(ar);
+    return file.Detach();
+}

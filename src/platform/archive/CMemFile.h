@@ -1,0 +1,32 @@
+#pragma once
+// An in-memory file: the stream under every archive (project files are read
+// into one and written out of one; undo snapshots live in one).
+#include "platform/core/Types.h"
+
+class CMemFile {
+public:
+    explicit CMemFile(size_t growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
+    explicit CMemFile(Bytes data) : m_data(std::move(data)) {}
+
+    void Write(const void* p, size_t n);
+    size_t Read(void* p, size_t n);           // bytes actually read
+    void SeekToBegin() { m_pos = 0; }
+    void Seek(size_t pos) { m_pos = pos < m_data.size() ? pos : m_data.size(); }
+    size_t GetPosition() const { return m_pos; }
+    size_t GetLength() const { return m_data.size(); }
+    size_t Remaining() const { return m_data.size() - m_pos; }
+    void SetLength(size_t n);
+    const Bytes& Data() const { return m_data; }
+    Bytes Detach();
+
+private:
+    Bytes m_data;
+    size_t m_pos = 0;
+    size_t m_grow = 1024;
+};
+
+// Whole-file helpers. Reading fails with CFileException; writing goes through
+// a temporary file in the target's folder that is renamed over the target on
+// success, so a failed write never destroys the previous file.
+Bytes ReadWholeFile(const std::string& path, size_t maxBytes = size_t(1) << 30);
+void WriteFileAtomically(const std::string& path, const Bytes& data);

@@ -1,0 +1,62 @@
+#pragma once
+// Run-time class information, dynamic creation by class name and the
+// serializable object base.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CObject;
+class CArchive;
+
+struct CRuntimeClass {
+    const char* m_lpszClassName;
+    uint16_t m_wSchema;                       // 0xFFFF: not serializable
+    std::unique_ptr<CObject> (*m_pfnCreateObject)();
+    const CRuntimeClass* m_pBaseClass;
+
+    CRuntimeClass(const char* name, uint16_t schema, std::unique_ptr<CObject> (*create)(),
+                  const CRuntimeClass* base);
+
+    bool IsDerivedFrom(const CRuntimeClass* base) const;
+    std::unique_ptr<CObject> CreateObject() const;
+    // A registered class of that exact name, or null.
+    static const CRuntimeClass* FromName(std::string_view name);
+};
+
+class CObject {
+public:
+    virtual ~CObject() = default;
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+    virtual void Serialize(CArchive& ar);
+    bool IsKindOf(const CRuntimeClass* cls) const;
+    static const CRuntimeClass classCObject;
+    static const CRuntimeClass* GetThisClass() { return &classCObject; }
+};
+
+#define RUNTIME_CLASS(cls) (&cls::class##cls)
+
+// In the class body.
+#define DECLARE_DYNAMIC(cls)                                                   \
+public:                                                                        \
+    static const CRuntimeClass class##cls;                                     \
+    static const CRuntimeClass* GetThisClass() { return &class##cls; }         \
+    const CRuntimeClass* GetRuntimeClass() const override { return &class##cls; }
+
+#define DECLARE_DYNCREATE(cls)                                                 \
+    DECLARE_DYNAMIC(cls)                                                       \
+    static std::unique_ptr<CObject> CreateObject();
+
+#define DECLARE_SERIAL(cls) DECLARE_DYNCREATE(cls)
+
+// In one source file.
+#define IMPLEMENT_DYNAMIC(cls, base)                                           \
+    const CRuntimeClass cls::class##cls(#cls, 0xFFFF, nullptr, RUNTIME_CLASS(base));
+
+#define IMPLEMENT_DYNCREATE(cls, base)                                         \
+    std::unique_ptr<CObject> cls::CreateObject() { return std::make_unique<cls>(); } \
+    const CRuntimeClass cls::class##cls(#cls, 0xFFFF, &cls::CreateObject, RUNTIME_CLASS(base));
+
+#define IMPLEMENT_SERIAL(cls, base, schema)                                    \
+    std::unique_ptr<CObject> cls::CreateObject() { return std::make_unique<cls>(); } \
+    const CRuntimeClass cls::class##cls(#cls, schema, &cls::CreateObject, RUNTIME_CLASS(base));

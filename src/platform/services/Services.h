@@ -1,0 +1,123 @@
+#pragma once
+// What the program asks of its surroundings: message boxes, file and folder
+// dialogs, time, beeps, the input queue, timers and the clipboard. The
+// application installs window-backed implementations at start; tests install
+// the fakes of tests/support. Without either, headless defaults answer.
+#include "platform/core/Types.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Message box types and answers.
+enum : unsigned {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF,
+    MB_ICONSTOP = 0x10, MB_ICONERROR = 0x10, MB_ICONHAND = 0x10, MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40, MB_ICONASTERISK = 0x40,
+    MB_ICONMASK = 0xF0,
+    MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFMASK = 0xF00,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+
+// The answer a box gives when nobody can answer it: its default button.
+int DefaultMessageAnswer(unsigned type);
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual int Show(const std::string& text, unsigned type, const std::string& caption) = 0;
+};
+
+struct FileDialogRequest {
+    bool open = true;                 // false: a save dialog
+    std::string title;
+    std::string initialDir;
+    std::string fileName;             // in: initial name; out: the full path chosen
+    std::string filter;               // "Name (*.ext)|*.ext|...||"
+    std::string defaultExt;           // without the dot
+    bool overwritePrompt = false;
+    bool mustExist = false;
+    // Asked on OK with the chosen full path; false keeps the dialog open.
+    std::function<bool(const std::string&)> onOk;
+};
+
+class FileDialogService {
+public:
+    virtual ~FileDialogService() = default;
+    virtual bool Run(FileDialogRequest& request) = 0;   // false: cancelled
+};
+
+class FolderService {
+public:
+    virtual ~FolderService() = default;
+    // The chosen folder in `folder`; false and an empty folder on cancel.
+    virtual bool BrowseForFolder(std::string& folder, const std::string& title, const std::string& initial) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual uint32_t GetTickCount() = 0;    // milliseconds, monotonic, wraps
+    virtual void Sleep(uint32_t ms) = 0;
+    virtual int64_t Now() = 0;              // seconds since 1970-01-01 00:00 UTC
+};
+
+class BeepService {
+public:
+    virtual ~BeepService() = default;
+    virtual void MessageBeep(unsigned type) = 0;   // 0xFFFFFFFF: the plain beep
+};
+
+// The input queue while a long operation runs: Esc cancels, mouse input is
+// swallowed, paint events keep the progress window current.
+class InputGuard {
+public:
+    virtual ~InputGuard() = default;
+    virtual bool EscapePressed() = 0;
+    virtual void DiscardMouseInput() = 0;
+    virtual void ProcessPaintEvents() = 0;
+};
+
+class TimerService {
+public:
+    virtual ~TimerService() = default;
+    virtual int SetTimer(uint32_t intervalMs, std::function<void()> callback) = 0;   // id > 0
+    virtual void KillTimer(int id) = 0;
+};
+
+class ClipboardService {
+public:
+    virtual ~ClipboardService() = default;
+    virtual void SetText(const std::string& text) = 0;
+    virtual std::string GetText() = 0;
+    virtual void SetData(const std::string& format, const Bytes& data) = 0;
+    virtual bool GetData(const std::string& format, Bytes& data) = 0;
+};
+
+namespace Services {
+MessageService& Message();
+FileDialogService& FileDialog();
+FolderService& Folder();
+Clock& Time();
+BeepService& Beep();
+InputGuard& Input();
+TimerService& Timers();
+ClipboardService& Clipboard();
+
+// Not owned; null restores the headless default.
+void Install(MessageService* s);
+void Install(FileDialogService* s);
+void Install(FolderService* s);
+void Install(Clock* s);
+void Install(BeepService* s);
+void Install(InputGuard* s);
+void Install(TimerService* s);
+void Install(ClipboardService* s);
+} // namespace Services
+
+// Shorthands in the program's own style.
+int AfxMessageBox(const std::string& text, unsigned type = MB_OK | MB_ICONEXCLAMATION);
+uint32_t GetTickCount();
+void Sleep(uint32_t ms);
+void MessageBeep(unsigned type);

@@ -1,0 +1,37 @@
+#pragma once
+// The user's profile: the program's settings by section and value name, kept
+// in an INI file under the user's configuration folder. Sections use the
+// program's own names ("Settings", "Settings\SerialData", "" for the root).
+#include "platform/core/Types.h"
+
+#include <optional>
+#include <string>
+
+int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+std::string GetProfileString(const std::string& section, const std::string& entry,
+                             const std::string& defaultValue = {});
+bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
+std::optional<Bytes> GetProfileBinary(const std::string& section, const std::string& entry);
+bool WriteProfileBinary(const std::string& section, const std::string& entry, const Bytes& value);
+void DeleteProfileValue(const std::string& section, const std::string& entry);
+bool ProfileValueExists(const std::string& section, const std::string& entry);
+
+namespace Profile {
+// The INI file in use: $XDG_CONFIG_HOME/Corvalen/Jy Tools.ini unless set.
+std::string FilePath();
+// Tests and the application point the profile at a file of their own.
+void SetFilePath(const std::string& path);
+void Sync();
+} // namespace Profile
+
+namespace Paths {
+// $XDG_CONFIG_HOME (default ~/.config).
+std::string ConfigHome();
+// $XDG_DATA_HOME/Jy Tools (default ~/.local/share/Jy Tools): the default root folder.
+std::string DefaultDataRoot();
+bool FileExists(const std::string& path);
+bool DirExists(const std::string& path);
+bool MakeDirs(const std::string& path);
+std::string Join(const std::string& dir, const std::string& name);
+} // namespace Paths

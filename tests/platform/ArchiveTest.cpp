@@ -1,0 +1,202 @@
+#include "platform/archive/CArchive.h"
+#include "support/Bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A small serializable class for the object-tag tests.
+class CTestThing : public CObject {
+    DECLARE_SERIAL(CTestThing)
+public:
+    uint8_t value = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) ar << value;
+        else ar >> value;
+    }
+};
+IMPLEMENT_SERIAL(CTestThing, CObject, 1)
+
+class CTestOther : public CObject {
+    DECLARE_SERIAL(CTestOther)
+};
+IMPLEMENT_SERIAL(CTestOther, CObject, 1)
+
+Bytes Store(const std::function<void(CArchive&)>& f) { return StoreToBytes(f); }
+
+template <class F>
+void Load(const Bytes& b, F&& f)
+{
+    CMemFile file(b);
+    CArchive ar(file, CArchive::load, "test.jtp");
+    f(ar);
+}
+
+TEST(Archive, StringLengthPrefixes)
+{
+    struct Case { size_t len; Bytes prefix; };
+    const Case cases[] = {
+        {0, Hex("00")},
+        {254, Hex("FE")},
+        {255, Hex("FF FF 00")},
+        {65533, Hex("FF FD FF")},
+        {65534, Hex("FF FF FF FE FF 00 00")},
+        {70000, Hex("FF FF FF 70 11 01 00")},
+    };
+    for (const auto& c : cases) {
+        std::string s(c.len, 'x');
+        Bytes out = Store([&](CArchive& ar) { ar << s; });
+        ASSERT_EQ(out.size(), c.prefix.size() + c.len) << c.len;
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + c.prefix.size()), c.prefix) << c.len;
+        Load(out, [&](CArchive& ar) { EXPECT_EQ(ar.ReadString(), s); EXPECT_EQ(ar.BytesLeft(), 0u); });
+    }
+}
+
+TEST(Archive, NumbersAreLittleEndian)
+{
+    Bytes out = Store([](CArchive& ar) {
+        ar << uint8_t(0x12) << uint16_t(0x3456) << uint32_t(0x789ABCDE) << int32_t(-2);
+        ar.WriteBOOL(true);
+        ar.WriteTime(0x01020304);
+    });
+    EXPECT_EQ(out, Hex("12 56 34 DE BC 9A 78 FE FF FF FF 01 00 00 00 04 03 02 01"));
+}
+
+TEST(Archive, FrameworkCounts)
+{
+    struct Case { uint32_t n; Bytes enc; };
+    const Case cases[] = {
+        {0, Hex("00 00")}, {0xFFFE, Hex("FE FF")}, {0xFFFF, Hex("FF FF FF FF 00 00")},
+        {0x12345, Hex("FF FF 45 23 01 00")},
+    };
+    for (const auto& c : cases) {
+        Bytes out = Store([&](CArchive& ar) { ar.WriteCount(c.n); });
+        EXPECT_EQ(out, c.enc) << c.n;
+        Load(out, [&](CArchive& ar) { EXPECT_EQ(ar.ReadCount(), c.n); });
+    }
+}
+
+TEST(Archive, ByteAndStringArrays)
+{
+    Bytes out = Store([](CArchive& ar) {
+        ar.WriteByteArray(Hex("AA BB"));
+        ar.WriteStringArray({"ab", ""});
+    });
+    EXPECT_EQ(out, Hex("02 00 AA BB  02 00 02 61 62 00"));
+    Load(out, [](CArchive& ar) {
+        EXPECT_EQ(ar.ReadByteArray(), Hex("AA BB"));
+        EXPECT_EQ(ar.ReadStringArray(), (std::vector<std::string>{"ab", ""}));
+    });
+}
+
+TEST(Archive, ClassTagsFirstAndRepeated)
+{
+    CTestThing a, b;
+    a.value = 7;
+    b.value = 9;
+    CTestOther o;
+    Bytes out = Store([&](CArchive& ar) {
+        ar.WriteObject(&a);
+        ar.WriteObject(&b);
+        ar.WriteObject(nullptr);
+        ar.WriteObject(&o);
+        ar.WriteObject(&a);      // second write of one object: its index
+    });
+    Bytes expect = Cat({Hex("FF FF 01 00 0A 00"), Str("CTestThing"), Hex("07"),  // class 1, object 2
+                        Hex("01 80 09"),                                            // class 1 again, object 3
+                        Hex("00 00"),                                               // null
+                        Hex("FF FF 01 00 0A 00"), Str("CTestOther"),                // class 4, object 5
+                        Hex("02 00")});
+    EXPECT_EQ(out, expect);
+
+    // Reading the first four; the trailing back-reference is refused.
+    Load(out, [](CArchive& ar) {
+        auto x = ar.ReadObjectOf<CTestThing>();
+        auto y = ar.ReadObjectOf<CTestThing>();
+        EXPECT_EQ(x->value, 7);
+        EXPECT_EQ(y->value, 9);
+        EXPECT_EQ(ar.ReadObject(nullptr), nullptr);
+        EXPECT_TRUE(ar.ReadObject(RUNTIME_CLASS(CObject))->IsKindOf(RUNTIME_CLASS(CTestOther)));
+        EXPECT_THROW(ar.ReadObject(nullptr), CArchiveException);
+    });
+}
+
+TEST(Archive, IndexesPastTheEscape)
+{
+    const int n = 0x7FFF + 5;
+    std::vector<std::unique_ptr<CTestThing>> things;
+    for (int i = 0; i < n; ++i) {
+        things.push_back(std::make_unique<CTestThing>());
+        things.back()->value = static_cast<uint8_t>(i);
+    }
+    Bytes out = Store([&](CArchive& ar) { for (auto& t : things) ar.WriteObject(t.get()); });
+    // Object i (i >= 1) refers to class 1 by a tag: objects take indexes 2, 3, ...
+    // so object 0x7FFD takes index 0x7FFF; from there the class tag is still small.
+    EXPECT_EQ(out.size(), 6 + 10 + 1 + size_t(n - 1) * 3);
+    // Re-writing an object past the escape writes 0x7FFF and the 32-bit index.
+    Bytes again = Store([&](CArchive& ar) {
+        for (auto& t : things) ar.WriteObject(t.get());
+        ar.WriteObject(things.back().get());
+    });
+    uint32_t lastIndex = 1 + n;   // class 1, objects 2..n+1
+    Bytes tail(again.end() - 6, again.end());
+    EXPECT_EQ(tail, Cat({Hex("FF 7F"), Bytes{uint8_t(lastIndex), uint8_t(lastIndex >> 8), 0, 0}}));
+    Load(out, [&](CArchive& ar) {
+        for (int i = 0; i < n; ++i) ASSERT_EQ(ar.ReadObjectOf<CTestThing>()->value, uint8_t(i));
+    });
+}
+
+TEST(Archive, BigClassIndexIsRead)
+{
+    // A class reference written as 0x7FFF + 0x80000000|index.
+    Bytes b = Cat({Hex("FF FF 01 00 0A 00"), Str("CTestThing"), Hex("05"), Hex("FF 7F 01 00 00 80 06")});
+    Load(b, [](CArchive& ar) {
+        EXPECT_EQ(ar.ReadObjectOf<CTestThing>()->value, 5);
+        EXPECT_EQ(ar.ReadObjectOf<CTestThing>()->value, 6);
+    });
+}
+
+TEST(Archive, DamagedInputIsRefused)
+{
+    using Reader = std::function<void(CArchive&)>;
+    const Reader readString = [](CArchive& ar) { ar.ReadString(); };
+    const Reader readThing = [](CArchive& ar) { ar.ReadObjectOf<CTestThing>(); };
+    const Reader readBytes = [](CArchive& ar) { ar.ReadByteArray(); };
+    const Reader readDWords = [](CArchive& ar) { ar.ReadDWordArray(); };
+    const Reader readStrings = [](CArchive& ar) { ar.ReadStringArray(); };
+    const struct { Bytes data; Reader read; } cases[] = {
+        {Hex("05 61 62"), readString},                                          // string past the end
+        {Hex("FF FF"), readString},                                             // cut length
+        {Hex("FF FF FF FF FF FF 7F"), readString},                              // huge 32-bit length
+        {Cat({Hex("FF FF 01 00 0A 00"), Str("CNoSuchOne")}), readThing},        // unknown class
+        {Cat({Hex("FF FF 02 00 0A 00"), Str("CTestThing"), Hex("01")}), readThing},  // wrong schema
+        {Cat({Hex("FF FF 01 00 0A 00"), Str("CTestOther")}), readThing},        // wrong kind
+        {Hex("05 80"), readThing},                                              // class index never defined
+        {Hex("FF FF 01 00 40 00 43"), readThing},                               // class name cut short
+        {Hex("FF FF 01 00 00 00"), readThing},                                  // empty class name
+        {Hex("FF FF 01 00 0A 00"), readThing},                                  // no class name at all
+        {Cat({Hex("FF FF 01 00 0A 00"), Str("CTestThing")}), readThing},        // object data missing
+        {Hex("FF FF FF FF FF 7F"), readBytes},                                  // count past the data
+        {Hex("FF FF FF FF FF 7F"), readDWords},
+        {Hex("FF FF FF FF FF 7F"), readStrings},
+        {Hex(""), readThing},
+    };
+    for (const auto& c : cases)
+        Load(c.data, [&](CArchive& ar) { EXPECT_THROW(c.read(ar), CArchiveException) << ToHex(c.data); });
+}
+
+TEST(Archive, ErrorNamesTheFile)
+{
+    try {
+        Load(Hex("03"), [](CArchive& ar) { ar.ReadString(); });
+        FAIL();
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_strFileName, "test.jtp");
+        EXPECT_NE(std::string(e.what()).find("test.jtp"), std::string::npos);
+    }
+}
+
+} // namespace

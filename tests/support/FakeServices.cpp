@@ -1,0 +1,96 @@
+#include "support/FakeServices.h"
+
+int FakeMessageService::Show(const std::string& text, unsigned type, const std::string&)
+{
+    shown.push_back({text, type});
+    if (answers.empty()) return DefaultMessageAnswer(type);
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool FakeFileDialogService::Run(FileDialogRequest& request)
+{
+    requests.push_back(request);
+    while (!choices.empty()) {
+        std::string c = choices.front();
+        choices.pop_front();
+        if (c.empty()) return false;
+        if (request.onOk && !request.onOk(c)) continue;
+        request.fileName = c;
+        return true;
+    }
+    return false;
+}
+
+bool FakeFolderService::BrowseForFolder(std::string& folder, const std::string& title, const std::string&)
+{
+    titles.push_back(title);
+    folder.clear();
+    if (choices.empty()) return false;
+    folder = choices.front();
+    choices.pop_front();
+    return !folder.empty();
+}
+
+bool FakeInputGuard::EscapePressed()
+{
+    ++polls;
+    return escapeAfter >= 0 && polls > escapeAfter;
+}
+
+int FakeTimerService::SetTimer(uint32_t intervalMs, std::function<void()> callback)
+{
+    timers[++next] = {intervalMs, std::move(callback)};
+    return next;
+}
+
+void FakeTimerService::KillTimer(int id) { timers.erase(id); }
+
+void FakeTimerService::Fire(int id)
+{
+    auto it = timers.find(id);
+    if (it != timers.end()) {
+        auto cb = it->second.callback;   // the callback may kill its own timer
+        cb();
+    }
+}
+
+void FakeTimerService::FireAll()
+{
+    std::vector<int> ids;
+    for (auto& [id, t] : timers) ids.push_back(id);
+    for (int id : ids) Fire(id);
+}
+
+bool FakeClipboardService::GetData(const std::string& f, Bytes& d)
+{
+    auto it = data.find(f);
+    if (it == data.end()) return false;
+    d = it->second;
+    return true;
+}
+
+FakeServices::FakeServices()
+{
+    Services::Install(&messages);
+    Services::Install(&files);
+    Services::Install(&folders);
+    Services::Install(&clock);
+    Services::Install(&beeps);
+    Services::Install(&input);
+    Services::Install(&timers);
+    Services::Install(&clipboard);
+}
+
+FakeServices::~FakeServices()
+{
+    Services::Install(static_cast<MessageService*>(nullptr));
+    Services::Install(static_cast<FileDialogService*>(nullptr));
+    Services::Install(static_cast<FolderService*>(nullptr));
+    Services::Install(static_cast<Clock*>(nullptr));
+    Services::Install(static_cast<BeepService*>(nullptr));
+    Services::Install(static_cast<InputGuard*>(nullptr));
+    Services::Install(static_cast<TimerService*>(nullptr));
+    Services::Install(static_cast<ClipboardService*>(nullptr));
+}
