@@ -1,0 +1,132 @@
+#include "model/CButtonBag.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CButtonBag, CObject, 1)
+
+namespace {
+// The smallest key record: version, use count, zone, source, tier, key,
+// flags, macro version and macro count.
+constexpr uint64_t kMinRecordBytes = 1 + 1 + 1 + 1 + 1 + 2 + 4 + 1 + 4;
+
+bool Matches(int want, int have) { return want == -1 || want == have; }
+} // namespace
+
+void CButtonBag::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << uint8_t(1) << static_cast<uint32_t>(m_records.size());
+        for (const auto& r : m_records) r->Serialize(ar);
+        return;
+    }
+    if (ar.ReadByte() != 1) ar.ThrowFormat("key bag version");
+    uint32_t n = ar.ReadDWord();
+    ar.Require(uint64_t(n) * kMinRecordBytes);
+    m_records.reserve(m_records.size() + n);
+    for (uint32_t i = 0; i < n; ++i) {
+        auto r = std::make_unique<CButtonData>();
+        r->Serialize(ar);
+        m_records.push_back(std::move(r));
+    }
+    RebuildIndex();
+}
+
+CButtonData* CButtonBag::FindOrAdd(int zone, int source, int tier, int key)
+{
+    if (CButtonData* r = Find(zone, source, tier, key)) {
+        ++r->m_nUseCount;
+        return r;
+    }
+    auto r = std::make_unique<CButtonData>();
+    r->m_nUseCount = 1;
+    r->m_nZone = uint8_t(zone);
+    r->m_nSource = uint8_t(source);
+    r->m_nTier = uint8_t(tier);
+    r->m_nKey = uint16_t(key);
+    return Add(std::move(r));
+}
+
+CButtonData* CButtonBag::Find(int zone, int source, int tier, int key) const
+{
+    return Lookup(MakeButtonKey(zone, source, tier, key));
+}
+
+CButtonData* CButtonBag::Lookup(uint32_t packed) const
+{
+    auto it = m_index.find(packed);
+    return it == m_index.end() ? nullptr : it->second;
+}
+
+void CButtonBag::ClearMacros(int zone, int source, int tier, int key)
+{
+    for (const auto& r : m_records)
+        if (Matches(zone, r->m_nZone) && Matches(source, r->m_nSource) && Matches(tier, r->m_nTier) &&
+            Matches(key, r->m_nKey))
+            r->m_macro.RemoveAll();
+}
+
+void CButtonBag::CopyMatchingTo(CButtonBag& destination, int zone, int source, int /*tier*/, int key) const
+{
+    if (&destination == this) return;
+    destination.RemoveAll();
+    for (const auto& r : m_records) {
+        if (!Matches(zone, r->m_nZone) || !Matches(source, r->m_nSource) || !Matches(key, r->m_nKey)) continue;
+        auto copy = std::make_unique<CButtonData>();
+        r->CopyTo(*copy);
+        destination.m_records.push_back(std::move(copy));
+    }
+    destination.RebuildIndex();
+}
+
+void CButtonBag::CopyFrom(const CButtonBag& source)
+{
+    if (&source == this) return;
+    RemoveAll();
+    m_records.reserve(source.m_records.size());
+    for (const auto& r : source.m_records) {
+        auto copy = std::make_unique<CButtonData>();
+        r->CopyTo(*copy);
+        m_records.push_back(std::move(copy));
+    }
+    RebuildIndex();
+}
+
+void CButtonBag::RemoveMatching(uint32_t value, uint32_t mask)
+{
+    std::erase_if(m_records, [&](const std::unique_ptr<CButtonData>& r) {
+        return (r->GetPackedKey() & mask) == value;
+    });
+    RebuildIndex();
+}
+
+void CButtonBag::RebuildIndex()
+{
+    m_index.clear();
+    m_index.reserve(m_records.size());
+    for (const auto& r : m_records) m_index[r->GetPackedKey()] = r.get();
+}
+
+void CButtonBag::RemoveAll()
+{
+    m_index.clear();
+    m_records.clear();
+}
+
+CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
+{
+    if (!record) return nullptr;
+    CButtonData* r = record.get();
+    m_records.push_back(std::move(record));
+    m_index[r->GetPackedKey()] = r;
+    return r;
+}
+
+bool CButtonBag::Remove(const CButtonData* record)
+{
+    auto it = std::find_if(m_records.begin(), m_records.end(),
+                           [&](const std::unique_ptr<CButtonData>& r) { return r.get() == record; });
+    if (it == m_records.end()) return false;
+    m_records.erase(it);
+    RebuildIndex();   // an earlier record of the same address becomes reachable again
+    return true;
+}

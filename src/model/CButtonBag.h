@@ -1,0 +1,52 @@
+#pragma once
+// The key bag: every key and event record of a project, in file order, with
+// an index by packed key address. When two records share an address the
+// index leads to the later one.
+#include "model/CButtonData.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CButtonBag : public CObject {
+    DECLARE_SERIAL(CButtonBag)
+public:
+    CButtonBag() = default;
+    CButtonBag(const CButtonBag&) = delete;
+    CButtonBag& operator=(const CButtonBag&) = delete;
+
+    void Serialize(CArchive& ar) override;
+
+    // The record of that address with its use count raised, or a new record
+    // (use count 1) appended for it.
+    CButtonData* FindOrAdd(int zone, int source, int tier, int key);
+    CButtonData* Find(int zone, int source, int tier, int key) const;
+    CButtonData* Lookup(uint32_t packed) const;
+
+    // Empties the macro of every matching record; -1 matches any value.
+    void ClearMacros(int zone, int source, int tier, int key);
+    // The destination receives copies of every record whose zone, source and
+    // key match (-1: any). The tier takes no part: every tier is copied.
+    void CopyMatchingTo(CButtonBag& destination, int zone, int source, int tier, int key) const;
+    void CopyFrom(const CButtonBag& source);
+    // Deletes every record whose packed address AND mask equals value.
+    void RemoveMatching(uint32_t value, uint32_t mask);
+    void RebuildIndex();
+    void RemoveAll();
+
+    // Appends a record (taking ownership) and indexes it.
+    CButtonData* Add(std::unique_ptr<CButtonData> record);
+    // Deletes one record of the bag; false when it is not ours.
+    bool Remove(const CButtonData* record);
+
+    int GetSize() const { return static_cast<int>(m_records.size()); }
+    CButtonData* GetAt(int i) const
+    {
+        return i >= 0 && i < GetSize() ? m_records[i].get() : nullptr;
+    }
+    const std::vector<std::unique_ptr<CButtonData>>& Records() const { return m_records; }
+
+private:
+    std::vector<std::unique_ptr<CButtonData>> m_records;
+    std::unordered_map<uint32_t, CButtonData*> m_index;
+};

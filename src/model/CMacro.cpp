@@ -1,0 +1,74 @@
+#include "model/CMacro.h"
+
+IMPLEMENT_SERIAL(CMacro, CObject, 1)
+
+void CMacro::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << uint8_t(1) << static_cast<uint32_t>(m_commands.size());
+        for (const auto& c : m_commands) ar.WriteObject(c.get());
+        return;
+    }
+    if (ar.ReadByte() != 1) ar.ThrowFormat("macro version");
+    uint32_t n = ar.ReadDWord();
+    ar.Require(uint64_t(n) * 2);   // every command takes at least its tag word
+    std::vector<std::unique_ptr<CJyCommand>> commands;
+    commands.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        std::unique_ptr<CJyCommand> c = ar.ReadObjectOf<CJyCommand>();
+        if (!c) ar.ThrowFormat("empty command in a macro");
+        commands.push_back(std::move(c));
+    }
+    for (auto& c : commands) m_commands.push_back(std::move(c));
+}
+
+void CMacro::CopyTo(CMacro& destination) const
+{
+    if (&destination == this) return;
+    destination.m_commands.clear();
+    destination.m_commands.reserve(m_commands.size());
+    for (const auto& c : m_commands)
+        if (auto clone = c->Clone()) destination.m_commands.push_back(std::move(clone));
+}
+
+CJyCommand* CMacro::GetAt(int i) const { return Valid(i) ? m_commands[i].get() : nullptr; }
+
+int CMacro::Add(std::unique_ptr<CJyCommand> cmd)
+{
+    if (!cmd) return -1;
+    m_commands.push_back(std::move(cmd));
+    return GetSize() - 1;
+}
+
+void CMacro::InsertAt(int i, std::unique_ptr<CJyCommand> cmd)
+{
+    if (!cmd) return;
+    if (i < 0) i = 0;
+    if (i > GetSize()) i = GetSize();
+    m_commands.insert(m_commands.begin() + i, std::move(cmd));
+}
+
+void CMacro::SetAt(int i, std::unique_ptr<CJyCommand> cmd)
+{
+    if (Valid(i) && cmd) m_commands[i] = std::move(cmd);
+}
+
+void CMacro::RemoveAt(int i)
+{
+    if (Valid(i)) m_commands.erase(m_commands.begin() + i);
+}
+
+std::unique_ptr<CJyCommand> CMacro::Detach(int i)
+{
+    if (!Valid(i)) return nullptr;
+    std::unique_ptr<CJyCommand> c = std::move(m_commands[i]);
+    m_commands.erase(m_commands.begin() + i);
+    return c;
+}
+
+void CMacro::Move(int from, int to)
+{
+    if (!Valid(from) || !Valid(to) || from == to) return;
+    std::unique_ptr<CJyCommand> c = Detach(from);
+    InsertAt(to, std::move(c));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A key's macro: the command objects the device runs in order. The macro owns
+// its commands; removing or replacing one deletes it.
+#include "commands/CJyCommand.h"
+#include "platform/archive/CArchive.h"
+
+#include <memory>
+#include <vector>
+
+class CMacro : public CObject {
+    DECLARE_SERIAL(CMacro)
+public:
+    CMacro() = default;
+    CMacro(const CMacro&) = delete;
+    CMacro& operator=(const CMacro&) = delete;
+    ~CMacro() override = default;
+
+    void Serialize(CArchive& ar) override;
+
+    // Deletes every command.
+    void RemoveAll() { m_commands.clear(); }
+    // The destination's commands are deleted and replaced by clones of ours.
+    // A command that cannot be cloned is left out rather than kept as a hole.
+    void CopyTo(CMacro& destination) const;
+
+    int GetSize() const { return static_cast<int>(m_commands.size()); }
+    bool IsEmpty() const { return m_commands.empty(); }
+    // Null when the index is out of range.
+    CJyCommand* GetAt(int i) const;
+    int Add(std::unique_ptr<CJyCommand> cmd);
+    // Inserts before position i (clamped to the end).
+    void InsertAt(int i, std::unique_ptr<CJyCommand> cmd);
+    // Replaces (and deletes) the command at i.
+    void SetAt(int i, std::unique_ptr<CJyCommand> cmd);
+    void RemoveAt(int i);
+    // Takes the command at i out of the macro without deleting it.
+    std::unique_ptr<CJyCommand> Detach(int i);
+    // Moves the command at `from` so that it ends at position `to`.
+    void Move(int from, int to);
+
+    const std::vector<std::unique_ptr<CJyCommand>>& Commands() const { return m_commands; }
+
+private:
+    bool Valid(int i) const { return i >= 0 && i < GetSize(); }
+    std::vector<std::unique_ptr<CJyCommand>> m_commands;
+};
