@@ -71,6 +71,37 @@ bool FakeClipboardService::GetData(const std::string& f, Bytes& d)
     return true;
 }
 
+bool FakeDialogService::Prompt(const std::string& title, const std::string&, std::string& text)
+{
+    promptTitles.push_back(title);
+    promptTexts.push_back(text);
+    if (promptAnswers.empty()) return false;
+    text = promptAnswers.front();
+    promptAnswers.pop_front();
+    return true;
+}
+
+bool FakeDialogService::PromptNames(const std::string&, const std::string&, const std::string&, bool,
+                                    std::vector<std::string>& names)
+{
+    if (nameAnswers.empty()) return false;
+    names = nameAnswers.front();
+    nameAnswers.pop_front();
+    return true;
+}
+
+bool FakeDialogService::PickAddress(const std::string&, const std::string&, const Bytes& candidates, int& chosen)
+{
+    addressCandidates.push_back(candidates);
+    addressPreselected.push_back(chosen);
+    if (addressAnswers.empty()) return false;
+    int a = addressAnswers.front();
+    addressAnswers.pop_front();
+    if (a < 0) return false;
+    chosen = a;
+    return true;
+}
+
 FakeServices::FakeServices()
 {
     Services::Install(&messages);
@@ -81,6 +112,7 @@ FakeServices::FakeServices()
     Services::Install(&input);
     Services::Install(&timers);
     Services::Install(&clipboard);
+    Services::Install(&dialogs);
 }
 
 FakeServices::~FakeServices()
@@ -93,4 +125,5 @@ FakeServices::~FakeServices()
     Services::Install(static_cast<InputGuard*>(nullptr));
     Services::Install(static_cast<TimerService*>(nullptr));
     Services::Install(static_cast<ClipboardService*>(nullptr));
+    Services::Install(static_cast<DialogService*>(nullptr));
 }

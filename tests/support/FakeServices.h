@@ -87,6 +87,23 @@ public:
     std::map<std::string, Bytes> data;
 };
 
+class FakeDialogService : public DialogService {
+public:
+    bool Prompt(const std::string& title, const std::string& label, std::string& text) override;
+    bool PromptNames(const std::string& title, const std::string& entryLabel, const std::string& listLabel,
+                     bool noDuplicates, std::vector<std::string>& names) override;
+    bool PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
+                     int& chosen) override;
+    // Scripted answers, popped in order; an empty queue cancels.
+    std::deque<std::string> promptAnswers;
+    std::deque<std::vector<std::string>> nameAnswers;
+    std::deque<int> addressAnswers;              // -1 cancels
+    std::vector<std::string> promptTitles;       // one per prompt shown
+    std::vector<std::string> promptTexts;        // the text each prompt was offered
+    std::vector<Bytes> addressCandidates;
+    std::vector<int> addressPreselected;
+};
+
 class FakeServices {
 public:
     FakeServices();
@@ -100,4 +117,5 @@ public:
     FakeInputGuard input;
     FakeTimerService timers;
     FakeClipboardService clipboard;
+    FakeDialogService dialogs;
 };

@@ -90,6 +90,15 @@ public:
     std::map<std::string, Bytes> m_data;
 };
 
+// Without windows every helper dialog is cancelled.
+class CancelDialogs : public DialogService {
+public:
+    bool Prompt(const std::string&, const std::string&, std::string&) override { return false; }
+    bool PromptNames(const std::string&, const std::string&, const std::string&, bool,
+                     std::vector<std::string>&) override { return false; }
+    bool PickAddress(const std::string&, const std::string&, const Bytes&, int&) override { return false; }
+};
+
 template <class I, class D>
 struct Slot {
     D fallback;
@@ -105,6 +114,7 @@ Slot<BeepService, SilentBeep>& Bp() { static Slot<BeepService, SilentBeep> s; re
 Slot<InputGuard, NoInput>& In() { static Slot<InputGuard, NoInput> s; return s; }
 Slot<TimerService, IdleTimers>& Tm() { static Slot<TimerService, IdleTimers> s; return s; }
 Slot<ClipboardService, MemoryClipboard>& Cb() { static Slot<ClipboardService, MemoryClipboard> s; return s; }
+Slot<DialogService, CancelDialogs>& Dg() { static Slot<DialogService, CancelDialogs> s; return s; }
 } // namespace
 
 namespace Services {
@@ -116,6 +126,7 @@ BeepService& Beep() { return Bp().Get(); }
 InputGuard& Input() { return In().Get(); }
 TimerService& Timers() { return Tm().Get(); }
 ClipboardService& Clipboard() { return Cb().Get(); }
+DialogService& Dialogs() { return Dg().Get(); }
 
 void Install(MessageService* s) { Msg().current = s; }
 void Install(FileDialogService* s) { Fd().current = s; }
@@ -125,6 +136,7 @@ void Install(BeepService* s) { Bp().current = s; }
 void Install(InputGuard* s) { In().current = s; }
 void Install(TimerService* s) { Tm().current = s; }
 void Install(ClipboardService* s) { Cb().current = s; }
+void Install(DialogService* s) { Dg().current = s; }
 } // namespace Services
 
 int AfxMessageBox(const std::string& text, unsigned type)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Message box types and answers.
 enum : unsigned {
@@ -95,6 +96,22 @@ public:
     virtual bool GetData(const std::string& format, Bytes& data) = 0;
 };
 
+// The small helper dialogs that document operations ask.
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // One line of text; false on Cancel.
+    virtual bool Prompt(const std::string& title, const std::string& label, std::string& text) = 0;
+    // A list of names entered one by one; noDuplicates refuses a name already
+    // in the list. False on Cancel.
+    virtual bool PromptNames(const std::string& title, const std::string& entryLabel, const std::string& listLabel,
+                             bool noDuplicates, std::vector<std::string>& names) = 0;
+    // One of the candidate addresses (shown "%X"); `chosen` holds the
+    // preselection on entry. False on Cancel.
+    virtual bool PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
+                             int& chosen) = 0;
+};
+
 namespace Services {
 MessageService& Message();
 FileDialogService& FileDialog();
@@ -104,6 +121,7 @@ BeepService& Beep();
 InputGuard& Input();
 TimerService& Timers();
 ClipboardService& Clipboard();
+DialogService& Dialogs();
 
 // Not owned; null restores the headless default.
 void Install(MessageService* s);
@@ -114,6 +132,7 @@ void Install(BeepService* s);
 void Install(InputGuard* s);
 void Install(TimerService* s);
 void Install(ClipboardService* s);
+void Install(DialogService* s);
 } // namespace Services
 
 // Shorthands in the program's own style.
