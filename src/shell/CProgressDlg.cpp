@@ -3,7 +3,6 @@
 #include "platform/services/Services.h"
 
 CProgressDlg g_progressDlg;
-bool g_bBeeps = true;
 
 void CProgressDlg::Repaint(bool whole)
 {

@@ -2,6 +2,8 @@
 // The one progress window of the program, as a headless model: nested levels
 // on an outer and an inner bar, a text line and a caption. A window (the Qt
 // dialog in shell/ui) attaches as its view and shows what the model holds.
+#include "model/AppGlobals.h"   // g_bBeeps
+
 #include <string>
 #include <vector>
 
@@ -75,5 +77,3 @@ public:
     void Done(const std::string& text);   // fills the bar; plain beep when Beeps is on, then 750 ms
 };
 
-// The Beeps setting; the application sets it from the profile.
-extern bool g_bBeeps;

@@ -1,0 +1,13 @@
+#include "model/AppGlobals.h"
+
+int g_nIrDatabase = 2;
+bool g_bOldFormatLoaded = false;
+bool g_bAutoProto = false;
+int g_nAutoSave = 0;
+int g_nLastPort = 0;
+bool g_bBeeps = true;
+
+std::string g_strRootDir;
+std::string g_strProjectsDir;
+std::string g_strFirmwareDir;
+std::string g_strLibraryDir;

@@ -1,0 +1,22 @@
+#pragma once
+// Program-wide settings and state that documents, devices and windows share.
+// The application sets them at start-up from the profile and the user's
+// choices.
+#include <string>
+
+// IR database of this session: 1 the old one, 2 the new one. It also picks
+// the version suffix of project file names ("_313" or "_401").
+extern int g_nIrDatabase;
+// Set by a record that reads an older version than it writes; the open
+// command clears it before a load and reads it afterwards.
+extern bool g_bOldFormatLoaded;
+extern bool g_bAutoProto;
+// Auto-save interval in minutes (0: off).
+extern int g_nAutoSave;
+extern int g_nLastPort;
+extern bool g_bBeeps;
+
+extern std::string g_strRootDir;
+extern std::string g_strProjectsDir;
+extern std::string g_strFirmwareDir;
+extern std::string g_strLibraryDir;

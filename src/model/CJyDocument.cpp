@@ -1,0 +1,429 @@
+#include "model/CJyDocument.h"
+
+#include "model/AppGlobals.h"
+#include "platform/doc/DocHost.h"
+#include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+#include "shell/Utility.h"
+
+#include <cstdio>
+#include <filesystem>
+
+IMPLEMENT_DYNCREATE(CJyDocument, CDocument)
+
+namespace {
+const char kReplaceQuestion[] = "%s already exists.\nDo you want to replace it?";
+const char kConflict[] =
+    "The new filename conflicts with an existing file. Please select another filename, or choose to overwrite "
+    "the existing file.";
+const char kVersionNotice[] =
+    "ATTENTION: THIS IS A NEW FEATURE\n\nThe filename as entered will have the current Jy Tools version number or "
+    "version 313 added to the end. This feature is to protect against newer versions of Jy Tools overwriting "
+    "projects that have been created with older versions.\n\nThe old filename is '%s'\nThe new filename will be "
+    "'%s'";
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// A relative name is taken inside the projects folder.
+std::string InProjectsFolder(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || g_strProjectsDir.empty()) return name;
+    return Paths::Join(g_strProjectsDir, name);
+}
+
+std::string Extension(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
+std::string WithDefaultExtension(const std::string& path, const std::string& defaultExt)
+{
+    if (defaultExt.empty()) return path;
+    if (ToLower(Extension(path)) == "." + defaultExt) return path;
+    return path + "." + defaultExt;
+}
+} // namespace
+
+// ---- Names ---------------------------------------------------------------
+
+std::string MakeVersionedFileName(const std::string& path, bool warn)
+{
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".jtp") != 0) return path;
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string stem = StripExtension(slash == std::string::npos ? path : path.substr(slash + 1));
+    const std::string suffix = g_nIrDatabase == 1 ? "_313" : "_401";
+    std::string newStem;
+    if (stem.size() < 5) {
+        newStem = stem + suffix;
+    } else {
+        size_t us = stem.find_last_of('_');
+        if (us != std::string::npos && us == stem.size() - 4) newStem = stem.substr(0, us) + suffix;
+        else newStem = stem + suffix;
+    }
+    std::string result = folder + newStem + ".jtp";
+    if (warn && result != path)
+        AfxMessageBox(Format(kVersionNotice, (stem + ".jtp").c_str(), (newStem + ".jtp").c_str()),
+                      MB_OK | MB_ICONINFORMATION);
+    return result;
+}
+
+void AppendFilterSuffix(std::string& filter, FileDialogRequest& request, const CDocTemplate* tmpl,
+                        std::string* defaultExt)
+{
+    if (!tmpl || tmpl->GetFilterName().empty() || tmpl->GetFilterExt().empty()) return;
+    filter += tmpl->GetFilterName() + "|*" + tmpl->GetFilterExt() + "|";
+    request.filter = filter + "|";
+    if (defaultExt) {
+        const std::string& ext = tmpl->GetFilterExt();
+        *defaultExt = ext[0] == '.' ? ext.substr(1) : ext;
+        request.defaultExt = *defaultExt;
+    }
+}
+
+// ---- Construction and the file container ----------------------------------
+
+CJyDocument::CJyDocument() = default;
+CJyDocument::~CJyDocument() = default;
+
+std::string CJyDocument::GetDocumentType() const
+{
+    return GetDocTemplate() ? GetDocTemplate()->GetFileNewName() : std::string();
+}
+
+void CJyDocument::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << GetDocumentType() << uint8_t(1) << m_strClientName << m_strClientPhone << m_strCompanyName
+           << m_strContactName;
+        ar.WriteTime(m_timeCreated);
+        ar << m_strPhoneNumber;
+    } else {
+        std::string type = ar.ReadString();
+        if (type == "QRV Project") type = "QRV-66 Project";   // older multi-zone files
+        if (type != GetDocumentType()) ar.ThrowFormat("not a " + GetDocumentType());
+        if (ar.ReadByte() != 1) ar.ThrowFormat("project version");
+        ar >> m_strClientName >> m_strClientPhone >> m_strCompanyName >> m_strContactName;
+        m_timeCreated = ar.ReadTime();
+        ar >> m_strPhoneNumber;
+    }
+    m_buttonBag.Serialize(ar);
+}
+
+void CJyDocument::SetModifiedFlag(bool modified)
+{
+    if (modified) {
+        m_bMarkingModified = true;
+        try {
+            CheckPoint();
+        } catch (...) {
+            m_bMarkingModified = false;
+            throw;
+        }
+        m_bMarkingModified = false;
+    }
+    CDocument::SetModifiedFlag(modified);
+}
+
+void CJyDocument::DeleteContents()
+{
+    m_pCurrentButtonData = nullptr;
+    m_buttonBag.RemoveAll();
+    CDocument::DeleteContents();
+}
+
+void CJyDocument::SetSavedState(Bytes state)
+{
+    m_savedState = std::move(state);
+    m_bHaveSavedState = true;
+}
+
+void CJyDocument::OnCheckPoint(const Bytes& snapshot, bool first)
+{
+    // The first checkpoint of a new or loaded project, taken while it is
+    // unmodified, is the state the file stands for.
+    if (first && !m_bMarkingModified && !IsModified()) SetSavedState(snapshot);
+}
+
+// ---- New, open, save, close -------------------------------------------------
+
+bool CJyDocument::OnNewDocument()
+{
+    ClearSnapshots();
+    CDocTemplate* tmpl = GetDocTemplate();
+    FileDialogRequest req;
+    req.open = false;
+    req.title = "New Project Filename";
+    req.initialDir = g_strProjectsDir;
+    req.fileName = GetTitle();
+    std::string filter, defaultExt;
+    AppendFilterSuffix(filter, req, tmpl, &defaultExt);
+    defaultExt = ToLower(defaultExt);
+    req.defaultExt = defaultExt;
+    // The name checked is the one the file will get: default extension
+    // added, then versioned.
+    req.onOk = [&](const std::string& chosen) {
+        std::string target = MakeVersionedFileName(WithDefaultExtension(InProjectsFolder(chosen), defaultExt), true);
+        if (!FileExists(target)) return true;
+        return AfxMessageBox(Format(kReplaceQuestion, target.c_str()), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    };
+    if (!Services::FileDialog().Run(req)) return false;
+
+    std::string path = MakeVersionedFileName(WithDefaultExtension(InProjectsFolder(req.fileName), defaultExt), false);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fclose(f);
+    } else {
+        AfxMessageBox("Cannot create " + path + ".", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!CDocument::OnNewDocument()) return false;
+    SetPathName(path);
+    m_strCompanyName = GetProfileString("Settings", "Company Name");
+    m_strContactName = GetProfileString("Settings", "Contact Name");
+    m_strPhoneNumber = GetProfileString("Settings", "Phone Number");
+    m_timeCreated = Services::Time().Now();
+    LoadModelToolBar();
+    SetSavedState(StoreDocument());
+    return true;
+}
+
+bool CJyDocument::OnOpenDocument(const std::string& path)
+{
+    ClearSnapshots();
+    if (!CDocument::OnOpenDocument(path)) return false;
+    // The state as read, written again as a snapshot would hold it (older
+    // files read into a newer layout).
+    SetSavedState(StoreDocument());
+    LoadModelToolBar();
+    return true;
+}
+
+bool CJyDocument::OnSaveDocument(const std::string& path)
+{
+    if (!CDocument::OnSaveDocument(path)) return false;
+    SetSavedState(m_lastSaved);
+    return true;
+}
+
+void CJyDocument::OnCloseDocument()
+{
+    DocHost::Shell().RemoveAllTabs();
+    DocHost::Shell().LoadToolBar(IDR_MAINFRAME_TOOLBAR);
+    CDocument::OnCloseDocument();
+}
+
+bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
+{
+    std::string name = InProjectsFolder(pathArg);
+    if (name.empty()) {
+        name = GetPathName();
+        if (replace && name.empty()) {
+            name = GetTitle();
+            size_t cut = name.find_first_of(" #%;/\\");
+            if (cut != std::string::npos) name.resize(cut);
+            if (GetDocTemplate()) name += GetDocTemplate()->GetFilterExt();
+        }
+        if (!DoPromptFileName(name, replace ? IDS_SAVEFILE : IDS_SAVEFILECOPY, 0, false, GetDocTemplate()))
+            return false;
+        name = InProjectsFolder(name);
+    }
+    for (;;) {
+        std::string versioned = MakeVersionedFileName(name, true);
+        if (versioned == name) break;
+        if (!FileExists(versioned)) {
+            name = versioned;
+            break;
+        }
+        AfxMessageBox(kConflict, MB_OK);
+        name = versioned;
+        if (!DoPromptFileName(name, IDS_SAVEFILE, 0, false, GetDocTemplate())) return false;
+        name = InProjectsFolder(name);
+    }
+    // A copy leaves the document's own file, and so its state, as it was.
+    const bool wasModified = IsModified();
+    const Bytes savedBefore = m_savedState;
+    const bool hadSaved = m_bHaveSavedState;
+    // The file is written through a temporary file: a failed save leaves
+    // whatever stood under that name untouched, so nothing is deleted here.
+    if (!OnSaveDocument(name)) return false;
+    if (replace) {
+        SetPathName(name);
+    } else {
+        CDocument::SetModifiedFlag(wasModified);
+        m_savedState = savedBefore;
+        m_bHaveSavedState = hadSaved;
+    }
+    return true;
+}
+
+// ---- Undo and redo ------------------------------------------------------------
+
+void CJyDocument::RestoreStep(bool redo)
+{
+    CProgressScope scope(2, redo ? "Redo" : "Undo", "Processing...");
+    bool moved = false;
+    try {
+        moved = redo ? RedoStep() : UndoStep();
+    } catch (const CException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        moved = true;
+    }
+    // The document is unmodified only when it is back at its saved state.
+    if (moved) {
+        const Bytes* now = CurrentSnapshot();
+        CDocument::SetModifiedFlag(!(now && MatchesSavedState(*now)));
+    }
+    scope.Step();
+    CUpdateHint hint(HINT_ALL);
+    UpdateAllViews(nullptr, 0, &hint);
+    scope.Step();
+}
+
+void CJyDocument::OnEditUndo() { RestoreStep(false); }
+void CJyDocument::OnEditRedo() { RestoreStep(true); }
+
+std::string CJyDocument::GetPaneText(unsigned paneId) const
+{
+    switch (paneId) {
+    case ID_INDICATOR_STATUS1: return m_strStatusText1;
+    case ID_INDICATOR_STATUS2: return m_strStatusText2;
+    case ID_INDICATOR_MODIFIED: return IsModified() ? "Project Modified" : "Project Unmodified";
+    default: return {};
+    }
+}
+
+// ---- Hooks: base behaviour ------------------------------------------------------
+
+int CJyDocument::PrintProject(CPainter*) { return 0; }
+void CJyDocument::OnAppIdle() {}
+bool CJyDocument::DoPromptFileName(std::string&, unsigned, uint32_t, bool, CDocTemplate*) { return false; }
+
+CView* CJyDocument::OpenViewInChildFrame(const CRuntimeClass* viewClass, unsigned resourceId)
+{
+    ViewHost* host = DocHost::Views();
+    return host ? host->OpenView(*this, viewClass, resourceId, false) : nullptr;
+}
+
+CView* CJyDocument::OpenViewInLimitFrame(const CRuntimeClass* viewClass, unsigned resourceId)
+{
+    ViewHost* host = DocHost::Views();
+    return host ? host->OpenView(*this, viewClass, resourceId, true) : nullptr;
+}
+
+CView* CJyDocument::FindView(const CRuntimeClass* viewClass) const
+{
+    for (CView* v : GetViews())
+        if (!viewClass || v->IsKindOf(viewClass)) return v;
+    return nullptr;
+}
+
+void CJyDocument::TestCommand(CJyCommand*) {}
+bool CJyDocument::PlaceCommand(CButtonData*, std::unique_ptr<CJyCommand>&) { return false; }
+bool CJyDocument::AddCommand(std::unique_ptr<CJyCommand>&) { return false; }
+bool CJyDocument::PlaceCommands(CButtonData*, const CMacro*) { return false; }
+void CJyDocument::FillCommandList(ListSink*) {}
+void CJyDocument::SelectEvent(uint32_t) {}
+void CJyDocument::FillEventsTree(TreeBuilder*) {}
+void CJyDocument::ApplyGalleryImage(uint32_t) {}
+void CJyDocument::FillImageGallery(ImageListSink*) {}
+void CJyDocument::FillProjectTree(TreeBuilder*) {}
+void CJyDocument::OnProjectTreeSelect(TreeBuilder*, HTREEITEM) {}
+void CJyDocument::OnProjectTreeDrop(TreeBuilder*, HTREEITEM, HTREEITEM, int, int) {}
+void CJyDocument::OnProjectTreeContextMenu(TreeBuilder*, int, int) {}
+void CJyDocument::OnProjectTreeCopy(TreeBuilder*, HTREEITEM) {}
+void CJyDocument::OnProjectTreePaste(TreeBuilder*, HTREEITEM) {}
+HTREEITEM CJyDocument::GetProjectTreeDropTarget(TreeBuilder*, HTREEITEM, HTREEITEM) { return nullptr; }
+void CJyDocument::FillSetupPage(SetupPage*, unsigned) {}
+void CJyDocument::ApplySetupPage(SetupPage*, unsigned) {}
+int CJyDocument::FindFreeCommandId(int, int, bool) { return -1; }
+int CJyDocument::HitTestKeypad(CView*, int, int) { return -1; }
+void CJyDocument::DrawKeypad(CPainter*, CView*) {}
+void CJyDocument::SwapKeys(CJyPZone*, int, int) {}
+CJyPZone* CJyDocument::GetCurrentZone() { return nullptr; }
+CButtonData* CJyDocument::GetCurrentButtonData() const { return m_pCurrentButtonData; }
+
+CMacro* CJyDocument::GetCurrentMacro()
+{
+    return m_pCurrentButtonData ? &m_pCurrentButtonData->m_macro : nullptr;
+}
+
+CButtonData* CJyDocument::FindOrCreateButtonData(int zone, int source, int tier, int key, bool create)
+{
+    if (CButtonData* r = m_buttonBag.Find(zone, source, tier, key)) return r;
+    return create ? m_buttonBag.FindOrAdd(zone, source, tier, key) : nullptr;
+}
+
+CButtonData* CJyDocument::SelectButtonData(int zone, int source, int tier, int key)
+{
+    if (zone == -1 || source == -1 || tier == -1 || key == -1) m_pCurrentButtonData = nullptr;
+    else m_pCurrentButtonData = FindOrCreateButtonData(zone, source, tier, key, true);
+    return m_pCurrentButtonData;
+}
+
+int CJyDocument::GetEditMode() const { return m_nEditMode; }
+void CJyDocument::SetEditMode(int) {}
+int CJyDocument::TestCurrentMacro() { return 0; }
+void CJyDocument::RemoveOrphanButtons() {}
+bool CJyDocument::IsSourceKey(int, int) { return false; }
+bool CJyDocument::MoveVirtualButton(int, int) { return false; }
+
+// ---- Other operations ---------------------------------------------------------------
+
+bool CJyDocument::SetCurrentTier(int tier)
+{
+    if (tier != m_nCurrentTier) {
+        m_nCurrentTier = tier;
+        if (CButtonData* r = m_pCurrentButtonData) {
+            // Copy the parts first: selecting may replace the record.
+            int zone = r->m_nZone, source = r->m_nSource, key = r->m_nKey;
+            SelectButtonData(zone, source, tier, key);
+        }
+    }
+    CUpdateHint hint(HINT_CURRENT);
+    UpdateAllViews(nullptr, 0, &hint);
+    return true;
+}
+
+SetupPage* CJyDocument::FindSetupPage(const CRuntimeClass* pageClass) const
+{
+    for (CView* v : GetViews())
+        if (auto* host = dynamic_cast<SetupPageHost*>(v))
+            if (SetupPage* p = host->FindPage(pageClass)) return p;
+    return nullptr;
+}
+
+void CJyDocument::LoadModelToolBar()
+{
+    static const struct { const char* model; unsigned toolbar; } kToolBars[] = {
+        {"JYC-1.0", 79}, {"QRV-66", 84}, {"QRV-88", 85}, {"QRV-64", 83}, {"PV-2.0", 76}, {"KDA-1.0 (ZI-DE232)", 81},
+    };
+    for (const auto& t : kToolBars)
+        if (m_strModelName == t.model) {
+            DocHost::Shell().LoadToolBar(t.toolbar);
+            return;
+        }
+}
+
+bool CJyDocument::PromptForProjectFile(std::string& name, unsigned titleId, bool open, CDocTemplate* tmpl)
+{
+    FileDialogRequest req;
+    req.open = open;
+    req.title = SaveDialogTitle(titleId);
+    req.initialDir = g_strProjectsDir;
+    req.fileName = name;
+    req.overwritePrompt = !open;
+    req.mustExist = open;
+    std::string filter, ext;
+    AppendFilterSuffix(filter, req, tmpl, &ext);
+    if (!Services::FileDialog().Run(req)) return false;
+    name = req.fileName;
+    return true;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// Base of every project document: the installation header, the key bag, the
+// current key and modes, the first part of every project file, whole-document
+// undo, versioned project file names, and the hooks through which views,
+// pages, lists and the application reach a project of any device model.
+#include "model/CButtonBag.h"
+#include "model/CSnapshotUndo.h"
+#include "model/CUpdateHint.h"
+#include "platform/doc/CDocTemplate.h"
+#include "platform/doc/CView.h"
+#include "platform/doc/ImageListSink.h"
+#include "platform/doc/ListSink.h"
+#include "platform/doc/SetupPage.h"
+#include "platform/doc/TreeBuilder.h"
+#include "platform/services/Services.h"
+
+#include <memory>
+#include <string>
+
+class CPainter;
+class CJyPZone;
+
+// Command and status-pane ids of the base document.
+enum : unsigned {
+    ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
+    ID_INDICATOR_STATUS1 = 32944,
+    ID_INDICATOR_STATUS2 = 32945,
+    ID_INDICATOR_MODIFIED = 32946,
+    IDR_MAINFRAME_TOOLBAR = 172,   // the toolbar without a project
+};
+
+class CJyDocument : public CDocument, public CSnapshotUndo {
+    DECLARE_DYNCREATE(CJyDocument)
+public:
+    CJyDocument();
+    ~CJyDocument() override;
+
+    // The container part of the project file; device documents call it
+    // first and then write or read their own part.
+    void Serialize(CArchive& ar) override;
+    // true: an undo checkpoint first (every time), then the flag.
+    void SetModifiedFlag(bool modified = true) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    void OnCloseDocument() override;
+    bool DoSave(const std::string& path, bool replace = true) override;
+
+    // The document-type string of the file: the template's file-new name.
+    std::string GetDocumentType() const;
+
+    // Undo and Redo commands and their enable rules.
+    void OnEditUndo();
+    void OnEditRedo();
+    bool IsUndoEnabled() const { return CanUndo(); }
+    bool IsRedoEnabled() const { return CanRedo(); }
+    // Texts of the status panes 32944, 32945 and 32946.
+    std::string GetPaneText(unsigned paneId) const;
+
+    // ---- Document hooks -------------------------------------------------
+    // Commands handed to AddCommand and PlaceCommand: on true the document
+    // has taken the object out of `cmd`; on false `cmd` still holds it (and
+    // the caller's pointer deletes it). A null command for PlaceCommand only
+    // asks whether the key can take one more.
+    virtual int PrintProject(CPainter* printer);
+    virtual void OnAppIdle();
+    virtual bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open, CDocTemplate* tmpl);
+    virtual CView* OpenViewInChildFrame(const CRuntimeClass* viewClass, unsigned resourceId);
+    virtual CView* OpenViewInLimitFrame(const CRuntimeClass* viewClass, unsigned resourceId);
+    virtual CView* FindView(const CRuntimeClass* viewClass) const;
+    virtual void TestCommand(CJyCommand* cmd);
+    virtual bool PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd);
+    virtual bool AddCommand(std::unique_ptr<CJyCommand>& cmd);
+    // Clones of the macro's commands into the key, all or nothing.
+    virtual bool PlaceCommands(CButtonData* key, const CMacro* macro);
+    virtual void FillCommandList(ListSink* list);
+    virtual void SelectEvent(uint32_t packedKey);
+    virtual void FillEventsTree(TreeBuilder* tree);
+    virtual void ApplyGalleryImage(uint32_t imageId);
+    virtual void FillImageGallery(ImageListSink* gallery);
+    virtual void FillProjectTree(TreeBuilder* tree);
+    virtual void OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item);
+    virtual void OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM target, int x, int y);
+    virtual void OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y);
+    virtual void OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item);
+    virtual void OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item);
+    virtual HTREEITEM GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over);
+    virtual void FillSetupPage(SetupPage* page, unsigned dialogId);
+    virtual void ApplySetupPage(SetupPage* page, unsigned dialogId);
+    virtual int FindFreeCommandId(int zone, int source, bool create);
+    virtual int HitTestKeypad(CView* view, int x, int y);
+    virtual void DrawKeypad(CPainter* painter, CView* view);
+    virtual void SwapKeys(CJyPZone* zone, int keyA, int keyB);
+    virtual CJyPZone* GetCurrentZone();
+    virtual CButtonData* GetCurrentButtonData() const;
+    virtual CMacro* GetCurrentMacro();
+    virtual CButtonData* FindOrCreateButtonData(int zone, int source, int tier, int key, bool create);
+    virtual CButtonData* SelectButtonData(int zone, int source, int tier, int key);
+    virtual int GetEditMode() const;
+    virtual void SetEditMode(int mode);
+    virtual int TestCurrentMacro();
+    virtual void RemoveOrphanButtons();
+    virtual bool IsSourceKey(int zone, int key);
+    virtual bool MoveVirtualButton(int from, int to);
+
+    // ---- Other operations -------------------------------------------------
+    bool SetCurrentTier(int tier);
+    // The page of that class in this document's tabbed setup window, or null.
+    SetupPage* FindSetupPage(const CRuntimeClass* pageClass) const;
+    // Switches the main toolbar to the model's.
+    void LoadModelToolBar();
+    // A project file dialog through the file dialog service: the projects
+    // folder, the template's filter and default extension. Device documents
+    // use it for their DoPromptFileName.
+    bool PromptForProjectFile(std::string& name, unsigned titleId, bool open, CDocTemplate* tmpl);
+    // Undo checkpoints count the document as saved when they equal the
+    // bytes of the last save or load.
+    bool MatchesSavedState(const Bytes& state) const { return m_bHaveSavedState && state == m_savedState; }
+
+    // ---- Fields -------------------------------------------------------------
+    std::string m_strClientName;
+    std::string m_strClientPhone;
+    std::string m_strCompanyName;
+    std::string m_strContactName;
+    std::string m_strPhoneNumber;
+    int64_t m_timeCreated = 0;
+    CButtonBag m_buttonBag;
+    std::string m_strModelName;
+    int m_nEditMode = -1;
+    bool m_bTestMode = false;
+    uint8_t m_nCodeGroup = 0;
+    int m_nCurrentTier = 0;
+    CButtonData* m_pCurrentButtonData = nullptr;
+    std::string m_strStatusText2;
+    std::string m_strStatusText1;
+
+protected:
+    void OnCheckPoint(const Bytes& snapshot, bool first) override;
+
+private:
+    void RestoreStep(bool redo);
+    void SetSavedState(Bytes state);
+
+    Bytes m_savedState;
+    bool m_bHaveSavedState = false;
+    bool m_bMarkingModified = false;
+};
+
+// The project file name with the version suffix of the IR database in use
+// ("_401" new, "_313" old) before ".jtp"; other names come back unchanged.
+// warn: tell the user when the name changes.
+std::string MakeVersionedFileName(const std::string& path, bool warn);
+
+// Appends the template's file type to a dialog filter ("Name|*.ext|") and
+// sets it on the request; defaultExt (when given) receives the extension
+// without its dot and becomes the request's default extension.
+void AppendFilterSuffix(std::string& filter, FileDialogRequest& request, const CDocTemplate* tmpl,
+                        std::string* defaultExt);

@@ -1,0 +1,49 @@
+#include "model/CSnapshotUndo.h"
+
+void CSnapshotUndo::CheckPoint()
+{
+    if (m_nSuppress > 0) return;
+    CMemFile file(kSnapshotGrowSize);
+    {
+        CArchive ar(file, CArchive::store);
+        Serialize(ar);
+    }
+    if (m_undo.size() > kUndoLevels) m_undo.pop_back();
+    m_undo.push_front(file.Detach());
+    m_redo.clear();
+    OnCheckPoint(m_undo.front(), m_undo.size() == 1);
+}
+
+void CSnapshotUndo::Restore(const Bytes& snapshot)
+{
+    DeleteContents();
+    CMemFile file(snapshot);
+    CArchive ar(file, CArchive::load);
+    Serialize(ar);
+}
+
+bool CSnapshotUndo::UndoStep()
+{
+    if (!CanUndo()) return false;
+    m_redo.push_front(std::move(m_undo.front()));
+    m_undo.pop_front();
+    Restore(m_undo.front());
+    return true;
+}
+
+bool CSnapshotUndo::RedoStep()
+{
+    if (!CanRedo()) return false;
+    Bytes snap = std::move(m_redo.front());
+    m_redo.pop_front();
+    if (m_undo.size() > kUndoLevels) m_undo.pop_back();
+    m_undo.push_front(std::move(snap));
+    Restore(m_undo.front());
+    return true;
+}
+
+void CSnapshotUndo::ClearSnapshots()
+{
+    m_undo.clear();
+    m_redo.clear();
+}

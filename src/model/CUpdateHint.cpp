@@ -1,0 +1,3 @@
+#include "model/CUpdateHint.h"
+
+IMPLEMENT_DYNAMIC(CUpdateHint, CObject)

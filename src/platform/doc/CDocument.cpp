@@ -1,0 +1,153 @@
+#include "platform/doc/CDocument.h"
+
+#include "platform/doc/CDocTemplate.h"
+#include "platform/doc/CView.h"
+#include "platform/doc/DocHost.h"
+#include "platform/services/Services.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CDocument, CObject)
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument()
+{
+    for (CView* v : m_views) v->m_pDocument = nullptr;
+}
+
+void CDocument::SetPathName(const std::string& path, bool addToMRU)
+{
+    m_strPathName = path;
+    size_t slash = path.find_last_of('/');
+    SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (addToMRU && !path.empty()) DocHost::Shell().AddToRecentFileList(path);
+}
+
+void CDocument::AddView(CView* view)
+{
+    if (!view || view->m_pDocument == this) return;
+    if (view->m_pDocument) view->m_pDocument->RemoveView(view);
+    m_views.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    auto it = std::find(m_views.begin(), m_views.end(), view);
+    if (it == m_views.end()) return;
+    m_views.erase(it);
+    view->m_pDocument = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* sender, intptr_t hint, CObject* pHint)
+{
+    // A view may close itself (or others) while it updates.
+    std::vector<CView*> views = m_views;
+    for (CView* v : views)
+        if (v != sender && std::find(m_views.begin(), m_views.end(), v) != m_views.end()) v->OnUpdate(sender, hint, pHint);
+}
+
+bool CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    CDocument::SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string& path)
+{
+    try {
+        CMemFile file(ReadWholeFile(path));
+        CArchive ar(file, CArchive::load, path);
+        DeleteContents();
+        Serialize(ar);
+    } catch (const CException& e) {
+        DeleteContents();
+        ReportLoadError(path, e.what());
+        return false;
+    }
+    CDocument::SetModifiedFlag(false);
+    return true;
+}
+
+Bytes CDocument::StoreDocument()
+{
+    CMemFile file(32768);
+    CArchive ar(file, CArchive::store, GetPathName());
+    Serialize(ar);
+    return file.Detach();
+}
+
+bool CDocument::OnSaveDocument(const std::string& path)
+{
+    try {
+        Bytes bytes = StoreDocument();
+        WriteFileAtomically(path, bytes);
+        m_lastSaved = std::move(bytes);
+    } catch (const CException& e) {
+        ReportSaveError(path, e.what());
+        return false;
+    }
+    CDocument::SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::OnCloseDocument()
+{
+    std::vector<CView*> views = m_views;
+    for (CView* v : views) v->OnDocumentClosing();
+    for (CView* v : m_views) v->m_pDocument = nullptr;
+    m_views.clear();
+    DeleteContents();
+}
+
+std::string CDocument::SaveDialogTitle(unsigned titleId)
+{
+    return titleId == IDS_SAVEFILECOPY ? "Save Copy As" : "Save As";
+}
+
+bool CDocument::DoSave(const std::string& path, bool replace)
+{
+    std::string name = path;
+    if (name.empty()) {
+        FileDialogRequest req;
+        req.open = false;
+        req.title = SaveDialogTitle(replace ? IDS_SAVEFILE : IDS_SAVEFILECOPY);
+        req.fileName = GetPathName().empty() ? GetTitle() : GetPathName();
+        req.overwritePrompt = true;
+        if (CDocTemplate* t = GetDocTemplate()) {
+            req.filter = t->GetFilterName() + "|*" + t->GetFilterExt() + "|";
+            if (!t->GetFilterExt().empty()) req.defaultExt = t->GetFilterExt().substr(1);
+        }
+        if (!Services::FileDialog().Run(req)) return false;
+        name = req.fileName;
+    }
+    if (!OnSaveDocument(name)) return false;
+    if (replace) SetPathName(name);
+    return true;
+}
+
+bool CDocument::DoFileSave() { return DoSave(GetPathName(), true); }
+
+bool CDocument::SaveModified()
+{
+    if (!IsModified()) return true;
+    std::string name = GetTitle().empty() ? std::string("Untitled") : GetTitle();
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDCANCEL: return false;
+    case IDYES: return DoFileSave();
+    default: return true;
+    }
+}
+
+void CDocument::ReportLoadError(const std::string& path, const std::string& reason)
+{
+    AfxMessageBox("Failed to open document.\n\n" + reason, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDocument::ReportSaveError(const std::string& path, const std::string& reason)
+{
+    AfxMessageBox("Failed to save document.\n\n" + reason, MB_OK | MB_ICONEXCLAMATION);
+}

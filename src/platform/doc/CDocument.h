@@ -1,0 +1,80 @@
+#pragma once
+// The document core under every project: path, title, modified flag, its
+// views and template, and opening and saving through the archive. Files are
+// read whole into memory and written through a temporary file that is renamed
+// over the target, so a failed save leaves the previous file as it was.
+#include "platform/archive/CArchive.h"
+
+#include <string>
+#include <vector>
+
+class CView;
+class CDocTemplate;
+
+class CDocument : public CObject {
+    DECLARE_DYNAMIC(CDocument)
+public:
+    CDocument();
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+    ~CDocument() override;
+
+    const std::string& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const std::string& title) { m_strTitle = title; }
+    const std::string& GetPathName() const { return m_strPathName; }
+    // The title becomes the file name; addToMRU enters the path in the
+    // recent-file list.
+    virtual void SetPathName(const std::string& path, bool addToMRU = true);
+    void ClearPathName() { m_strPathName.clear(); }
+
+    bool IsModified() const { return m_bModified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    void SetDocTemplate(CDocTemplate* t) { m_pDocTemplate = t; }
+
+    // Views. A view belongs to at most one document.
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(CView* sender, intptr_t hint = 0, CObject* pHint = nullptr);
+
+    // Framework steps.
+    virtual void DeleteContents() {}
+    virtual bool OnNewDocument();
+    // Reads the file through Serialize; errors are reported to the user.
+    virtual bool OnOpenDocument(const std::string& path);
+    // Writes through Serialize; errors are reported to the user.
+    virtual bool OnSaveDocument(const std::string& path);
+    // Tells the views and empties the document (the owner destroys it).
+    virtual void OnCloseDocument();
+    // Save (path given) or Save As (no path); replace: the document takes the
+    // new name.
+    virtual bool DoSave(const std::string& path, bool replace = true);
+    // File Save: Save when the document has a path, else Save As.
+    bool DoFileSave();
+    // Asks whether to save a modified document; false when the user cancels.
+    virtual bool SaveModified();
+
+    // The bytes of the last successful save (what Serialize wrote).
+    const Bytes& LastSavedBytes() const { return m_lastSaved; }
+
+    // Title ids of the save dialogs.
+    enum : unsigned { IDS_SAVEFILE = 0xF001, IDS_SAVEFILECOPY = 0xF002 };
+    static std::string SaveDialogTitle(unsigned titleId);
+
+protected:
+    virtual void ReportLoadError(const std::string& path, const std::string& reason);
+    virtual void ReportSaveError(const std::string& path, const std::string& reason);
+    // Serialize into memory as a file would hold the document.
+    Bytes StoreDocument();
+
+    Bytes m_lastSaved;
+
+private:
+    std::string m_strTitle;
+    std::string m_strPathName;
+    bool m_bModified = false;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    std::vector<CView*> m_views;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// A report list that a document fills row by row (the command list of a
+// key): rows of column texts with an image and a data word, and one
+// selection. The list window implements it; MemoryList keeps it for tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Item state bits.
+enum : unsigned { LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2 };
+
+class ListSink {
+public:
+    virtual ~ListSink() = default;
+    virtual void DeleteAllItems() = 0;
+    // Inserts a row before `row` (clamped to the end) with its column-0 text;
+    // the row's index.
+    virtual int InsertItem(int row, const std::string& text, int image = -1) = 0;
+    virtual bool SetItemText(int row, int column, const std::string& text) = 0;
+    virtual bool SetItemData(int row, uintptr_t data) = 0;
+    virtual int GetItemCount() const = 0;
+    virtual int GetSelectedIndex() const = 0;                  // -1: none
+    // Also scrolls the row into view.
+    virtual bool SetItemState(int row, unsigned state, unsigned mask) = 0;
+};
+
+class MemoryList : public ListSink {
+public:
+    struct Row {
+        std::vector<std::string> columns;
+        int image = -1;
+        uintptr_t data = 0;
+        unsigned state = 0;
+    };
+    void DeleteAllItems() override { rows.clear(); }
+    int InsertItem(int row, const std::string& text, int image = -1) override;
+    bool SetItemText(int row, int column, const std::string& text) override;
+    bool SetItemData(int row, uintptr_t data) override;
+    int GetItemCount() const override { return static_cast<int>(rows.size()); }
+    int GetSelectedIndex() const override;
+    bool SetItemState(int row, unsigned state, unsigned mask) override;
+    std::string Text(int row, int column) const;
+    std::vector<Row> rows;
+    int lastShown = -1;        // the row last scrolled into view
+};
