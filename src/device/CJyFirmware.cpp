@@ -1,6 +1,7 @@
 #include "device/CJyFirmware.h"
 
 #include "device/Crc16.h"
+#include "model/AppGlobals.h"
 #include "platform/archive/CArchive.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
@@ -11,11 +12,6 @@
 #include <optional>
 
 IMPLEMENT_SERIAL(CJyFirmware, CObject, 1)
-
-// Owned by the application's globals; this stand-in lets the device layer
-// link on its own.
-extern bool g_bOldFormatLoaded;
-__attribute__((weak)) bool g_bOldFormatLoaded = false;
 
 namespace {
 

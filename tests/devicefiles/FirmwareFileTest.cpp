@@ -1,5 +1,6 @@
 #include "device/CJyFirmware.h"
 #include "device/Crc16.h"
+#include "model/AppGlobals.h"
 #include "platform/archive/CArchive.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
-extern bool g_bOldFormatLoaded;
 
 namespace {
 
