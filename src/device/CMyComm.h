@@ -1,0 +1,67 @@
+#pragma once
+// The one serial port of the program. Protocol objects made over it count as
+// its users; while nobody uses it, an idle timer throws away what the device
+// sends and remembers that something came.
+#include "platform/archive/CObject.h"
+#include "platform/core/Types.h"
+#include "platform/serial/SerialLine.h"
+
+#include <cstdint>
+#include <memory>
+
+class Clock;
+
+// How a wait for input ended.
+enum class CommWait {
+    Input,     // bytes are waiting
+    Timeout,
+    Closed,    // the port is not open, or has just vanished and been closed
+};
+
+class CMyComm : public CObject {
+    DECLARE_DYNAMIC(CMyComm)
+public:
+    CMyComm();
+    ~CMyComm() override;
+    CMyComm(const CMyComm&) = delete;
+    CMyComm& operator=(const CMyComm&) = delete;
+
+    bool Open(int port, uint32_t baud);
+    bool PortExists(int port);
+    bool IsOpen() const;
+    bool Close();
+    int BytesAvailable();
+    int Read(Bytes& data);
+    int ReadAppend(Bytes& data);
+    bool Write(const Bytes& data);
+    bool PurgeInput();
+    void EnumeratePorts(Bytes& ports);
+    void OnIdleTimer();
+
+    // Sleeps on the port until bytes are waiting or the time-out passes. A port
+    // that vanished (unplugged, hung up) is reported once and closed, so that
+    // the waits of an operation end at once instead of failing on every poll.
+    CommWait WaitForInput(uint32_t timeoutMs);
+
+    // The clock that deadlines are measured with: the installed Clock service
+    // unless one is set here (tests that fake time elsewhere give the port a
+    // real one). Null restores the service.
+    void SetClock(Clock* clock) { m_pClock = clock; }
+    Clock& GetClock() const;
+
+    int m_nUseCount = 0;
+    bool m_bIdleInput = true;
+    int m_nTimerId = 0;
+    int m_nPort = -1;
+
+    static CMyComm* s_pInstance;
+
+private:
+    bool Fail(const char* format, int port);
+    void LineVanished(const char* text);
+
+    std::unique_ptr<SerialLine> m_line;
+    Clock* m_pClock = nullptr;
+};
+
+extern CMyComm g_comm;

@@ -1,0 +1,57 @@
+#pragma once
+// One serial line: exclusive, raw 8N1, no flow control, non-blocking reads
+// and poll()-based waits. CMyComm owns one; tests reach the same code over a
+// pseudo-terminal.
+#include "platform/core/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The step at which opening failed, so that the caller can name it.
+enum class SerialOpenStep {
+    Done,          // open and configured
+    Open,          // the device could not be opened (absent, busy, no access)
+    FlushInput,
+    GetState,
+    SetState,      // the line settings or the baud rate were refused
+    SetTimeouts,   // non-blocking mode could not be set
+};
+
+enum class SerialWait {
+    Ready,     // bytes are waiting
+    Timeout,
+    Gone,      // the device hung up or failed: unplugged, or the other end closed
+};
+
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    virtual SerialOpenStep Open(const std::string& path, uint32_t baud) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+
+    // Bytes waiting in the input queue; -1 when the query fails.
+    virtual int BytesWaiting() = 0;
+    // Appends every byte waiting without blocking; the count read, -1 when the
+    // line failed or hung up.
+    virtual int ReadAvailable(Bytes& out) = 0;
+    // Writes the whole buffer before the time-out; a short write is a failure.
+    virtual bool Write(const uint8_t* data, size_t n, uint32_t timeoutMs) = 0;
+    virtual bool PurgeInput() = 0;
+    virtual bool PurgeOutput() = 0;
+    // Waits until the output queue has gone out, at most the time-out.
+    virtual bool Drain(uint32_t timeoutMs) = 0;
+    // Sleeps on the descriptor until input arrives or the time-out passes.
+    virtual SerialWait WaitReadable(uint32_t timeoutMs) = 0;
+};
+
+// The termios implementation.
+std::unique_ptr<SerialLine> MakeTermiosLine();
+
+// True when the device exists and could be taken now (not held by anyone).
+bool ProbeSerialDevice(const std::string& path);
+
+// termios speed constant for a baud rate; 0 when the rate is not supported.
+unsigned BaudConstant(uint32_t baud);

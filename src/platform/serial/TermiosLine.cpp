@@ -1,0 +1,212 @@
+#include "platform/serial/SerialLine.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+uint64_t NowMs()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Opens the device without becoming its controlling terminal and takes it
+// exclusively: TIOCEXCL keeps other programs out, and the advisory lock also
+// holds against privileged ones (TIOCEXCL does not stop root).
+int OpenExclusive(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int held = 0;
+    // A privileged open passes another program's TIOCEXCL; respect it anyway.
+    if (!::isatty(fd) || (::ioctl(fd, TIOCGEXCL, &held) == 0 && held) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    return fd;
+}
+
+void CloseExclusive(int fd)
+{
+    // The exclusive flag stays on the terminal while any other descriptor
+    // holds it, which would keep this program from reopening it.
+    ::ioctl(fd, TIOCNXCL);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
+
+class TermiosLine : public SerialLine {
+public:
+    ~TermiosLine() override { Close(); }
+
+    SerialOpenStep Open(const std::string& path, uint32_t baud) override
+    {
+        Close();
+        unsigned speed = BaudConstant(baud);
+        m_fd = OpenExclusive(path);
+        if (m_fd < 0) return SerialOpenStep::Open;
+        if (::tcflush(m_fd, TCIFLUSH) != 0) return Fail(SerialOpenStep::FlushInput);
+        termios t{};
+        if (::tcgetattr(m_fd, &t) != 0) return Fail(SerialOpenStep::GetState);
+        t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                            IXON | IXOFF | IXANY | INPCK | IGNPAR);
+        t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+        t.c_cflag |= CS8 | CREAD | CLOCAL;
+        // With VMIN 1 a non-blocking read of an empty queue fails with EAGAIN,
+        // so that a read of 0 bytes means only that the line hung up.
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+        if (speed == 0 || ::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0)
+            return Fail(SerialOpenStep::SetState);
+        if (::tcsetattr(m_fd, TCSANOW, &t) != 0) return Fail(SerialOpenStep::SetState);
+        // Held inactive; a pseudo-terminal has no modem lines, so failure is fine.
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        ::ioctl(m_fd, TIOCMBIC, &lines);
+        int fl = ::fcntl(m_fd, F_GETFL);
+        if (fl < 0 || ::fcntl(m_fd, F_SETFL, fl | O_NONBLOCK) != 0) return Fail(SerialOpenStep::SetTimeouts);
+        return SerialOpenStep::Done;
+    }
+
+    void Close() override
+    {
+        if (m_fd < 0) return;
+        CloseExclusive(m_fd);
+        m_fd = -1;
+    }
+
+    bool IsOpen() const override { return m_fd >= 0; }
+
+    int BytesWaiting() override
+    {
+        if (m_fd < 0) return -1;
+        int n = 0;
+        if (::ioctl(m_fd, FIONREAD, &n) != 0) return -1;
+        return n;
+    }
+
+    int ReadAvailable(Bytes& out) override
+    {
+        if (m_fd < 0) return -1;
+        int total = 0;
+        uint8_t buf[4096];
+        for (;;) {
+            ssize_t r = ::read(m_fd, buf, sizeof buf);
+            if (r > 0) {
+                out.insert(out.end(), buf, buf + r);
+                total += static_cast<int>(r);
+                if (static_cast<size_t>(r) < sizeof buf) return total;
+                continue;
+            }
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return total;
+            // End of file on a terminal means it hung up.
+            return total > 0 ? total : -1;
+        }
+    }
+
+    bool Write(const uint8_t* data, size_t n, uint32_t timeoutMs) override
+    {
+        if (m_fd < 0) return false;
+        const uint64_t deadline = NowMs() + timeoutMs;
+        size_t done = 0;
+        while (done < n) {
+            ssize_t w = ::write(m_fd, data + done, n - done);
+            if (w > 0) {
+                done += static_cast<size_t>(w);
+                continue;
+            }
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+            uint64_t now = NowMs();
+            if (now >= deadline) return false;
+            pollfd p{m_fd, POLLOUT, 0};
+            int r = ::poll(&p, 1, static_cast<int>(deadline - now));
+            if (r < 0 && errno != EINTR) return false;
+            if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+        }
+        return true;
+    }
+
+    bool PurgeInput() override { return m_fd >= 0 && ::tcflush(m_fd, TCIFLUSH) == 0; }
+    bool PurgeOutput() override { return m_fd >= 0 && ::tcflush(m_fd, TCOFLUSH) == 0; }
+
+    bool Drain(uint32_t timeoutMs) override
+    {
+        if (m_fd < 0) return false;
+        // tcdrain() has no time-out; a vanished device must not hang the program.
+        const uint64_t deadline = NowMs() + timeoutMs;
+        for (;;) {
+            int queued = 0;
+            if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0) return false;
+            if (queued <= 0) return true;
+            if (NowMs() >= deadline) return false;
+            ::poll(nullptr, 0, 2);
+        }
+    }
+
+    SerialWait WaitReadable(uint32_t timeoutMs) override
+    {
+        if (m_fd < 0) return SerialWait::Gone;
+        pollfd p{m_fd, POLLIN, 0};
+        const uint64_t deadline = NowMs() + timeoutMs;
+        for (;;) {
+            uint64_t now = NowMs();
+            int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+            int r = ::poll(&p, 1, wait);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return SerialWait::Gone;
+            if (r == 0) return SerialWait::Timeout;
+            // A hung-up terminal also reports itself readable.
+            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return SerialWait::Gone;
+            return SerialWait::Ready;
+        }
+    }
+
+private:
+    SerialOpenStep Fail(SerialOpenStep step)
+    {
+        Close();
+        return step;
+    }
+
+    int m_fd = -1;
+};
+
+} // namespace
+
+std::unique_ptr<SerialLine> MakeTermiosLine() { return std::make_unique<TermiosLine>(); }
+
+bool ProbeSerialDevice(const std::string& path)
+{
+    if (path.empty()) return false;
+    int fd = OpenExclusive(path);
+    if (fd < 0) return false;
+    CloseExclusive(fd);
+    return true;
+}
+
+unsigned BaudConstant(uint32_t baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return 0;
+    }
+}
