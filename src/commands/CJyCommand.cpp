@@ -1,6 +1,8 @@
 #include "commands/CJyCommand.h"
 
-#include "platform/text/Text.h"
+#include "commands/CCmdRecordView.h"
+#include "commands/Commands.h"
+#include "device/CJyProtocol.h"
 
 IMPLEMENT_SERIAL(CJyCommand, CObject, 1)
 
@@ -18,20 +20,51 @@ void CJyCommand::Serialize(CArchive& ar)
     }
 }
 
+void CJyCommand::SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields)
+{
+    if (ar.IsStoring()) {
+        ar << version;
+        for (uint8_t* f : fields) ar << *f;
+        return;
+    }
+    if (ar.ReadByte() != version) ar.ThrowFormat("command part version");
+    for (uint8_t* f : fields) ar >> *f;
+}
+
+bool CJyCommand::HasLayout(const Bytes& in, size_t size, bool exact) const
+{
+    if (in.empty() || in[0] != m_nOpcode) return false;
+    return exact ? in.size() == size : in.size() >= size;
+}
+
 bool CJyCommand::CopyFrom(const CJyCommand& other)
 {
+    if (other.m_nOpcode != m_nOpcode) return false;
+    if (!Decode(other.EncodedBytes())) return false;
+    m_strName = other.m_strName;
     m_strBrand = other.m_strBrand;
     m_strComponent = other.m_strComponent;
     m_strModel = other.m_strModel;
-    m_strName = other.m_strName;
     m_nTargetAddress = other.m_nTargetAddress;
     m_nSubAddress = other.m_nSubAddress;
-    return Decode(other.EncodedBytes());
+    return true;
 }
 
 bool CJyCommand::Encode(Bytes&) { return false; }
 
-int CJyCommand::Test(CJyProtocol&) { return 0; }
+int CJyCommand::Test(CJyProtocol& protocol)
+{
+    Bytes bytes;
+    Encode(bytes);
+    return protocol.SendPacket(bytes) ? 1 : 0;
+}
+
+int CJyCommand::TestWithReply(CJyProtocol& protocol, uint32_t waitMs)
+{
+    CJyCommand::Test(protocol);
+    Bytes reply;
+    return protocol.ReadResponse(reply, waitMs) ? 1 : 0;
+}
 
 bool CJyCommand::Edit(bool) { return false; }
 
@@ -62,13 +95,57 @@ std::unique_ptr<CJyCommand> CJyCommand::Clone() const
 
 bool CJyCommand::IsEqual(const CJyCommand& other, bool bytesOnly) const
 {
-    if (m_nOpcode != other.m_nOpcode) return false;
+    if (m_nOpcode != other.m_nOpcode || m_nSubAddress != other.m_nSubAddress ||
+        m_nTargetAddress != other.m_nTargetAddress)
+        return false;
     if (EncodedBytes() != other.EncodedBytes()) return false;
     if (bytesOnly) return true;
-    return m_strName == other.m_strName && m_strBrand == other.m_strBrand &&
+    return m_strBrand == other.m_strBrand && m_strName == other.m_strName &&
            m_strComponent == other.m_strComponent && m_strModel == other.m_strModel;
 }
 
-std::unique_ptr<CJyCommand> CJyCommand::CreateFromBytes(const Bytes&) { return nullptr; }
+namespace {
+std::unique_ptr<CJyCommand> NewForOpcode(uint8_t opcode)
+{
+    switch (opcode) {
+    case 0x42: return std::make_unique<CJyCmd42>();
+    case 0x45: return std::make_unique<CJyCmd45>();
+    case 0x46: return std::make_unique<CJyCmd46>();
+    case 0x47: return std::make_unique<CJyCmd47>();
+    case 0x48: return std::make_unique<CJyCmd48>();
+    case 0x49: return std::make_unique<CJyCmd49>();
+    case 0x4A: return std::make_unique<CJyCmd4A>();
+    case 0x4B: return std::make_unique<CJyCmd4B>();
+    case 0x4C: return std::make_unique<CJyCmd4C>();
+    case 0x51: return std::make_unique<CJyCmd51>();
+    case 0x52: return std::make_unique<CJyCmd52>();
+    case 0x54: return std::make_unique<CJyCmd54>();
+    case 0x56: return std::make_unique<CJyCmd56>();
+    case 0x57: return std::make_unique<CJyCmd57>();
+    case 0x58: return std::make_unique<CJyCmd58>();
+    case 0x59: return std::make_unique<CJyCmd59>();
+    case 0x62: return std::make_unique<CJyCmd62>();
+    case 0x63: return std::make_unique<CJyCmd63>();
+    case 0x66: return std::make_unique<CJyCmd66>();
+    case 0x90: return std::make_unique<CJyCmd90>();
+    case 0xA1: return std::make_unique<CJyCmdA1>();
+    case 0xA3: return std::make_unique<CJyCmdA3>();
+    default: return nullptr;
+    }
+}
+} // namespace
 
-std::unique_ptr<CJyCommand> CJyCommand::CreateFromLibraryRecord(const CCmdRecordView&) { return nullptr; }
+std::unique_ptr<CJyCommand> CJyCommand::CreateFromBytes(const Bytes& bytes)
+{
+    if (bytes.empty()) return nullptr;
+    std::unique_ptr<CJyCommand> cmd = NewForOpcode(bytes[0]);
+    if (!cmd || !cmd->Decode(bytes)) return nullptr;
+    return cmd;
+}
+
+std::unique_ptr<CJyCommand> CJyCommand::CreateFromLibraryRecord(const CCmdRecordView& record)
+{
+    std::unique_ptr<CJyCommand> cmd = CreateFromBytes(record.Data());
+    if (cmd) cmd->m_strName = record.CmdName();
+    return cmd;
+}

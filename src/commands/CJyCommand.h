@@ -5,6 +5,8 @@
 #include "platform/archive/CArchive.h"
 #include "platform/core/Types.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -19,9 +21,16 @@ public:
 
     void Serialize(CArchive& ar) override;
 
+    // Copies through the byte string, then names and addresses. False (this
+    // command possibly changed) for another opcode or bytes Decode refuses.
     virtual bool CopyFrom(const CJyCommand& other);
+    // Fills `out` with the device byte string. May correct flag bits of the
+    // object (the minimum-output-time bit of 'E' and 'F').
     virtual bool Encode(Bytes& out);
+    // Non-zero on success.
     virtual int Test(CJyProtocol& protocol);
+    // With show false: whether the command has a property dialog. With show
+    // true: runs it; true when OK changed the command.
     virtual bool Edit(bool show);
     virtual std::string GetName() const;
     virtual std::string GetSourceDescription() const;
@@ -32,10 +41,12 @@ public:
 
     // Null for an empty array, an unknown opcode, or bytes Decode refuses.
     static std::unique_ptr<CJyCommand> CreateFromBytes(const Bytes& bytes);
+    // From the record's [Data]; the name comes from [CmdName].
     static std::unique_ptr<CJyCommand> CreateFromLibraryRecord(const CCmdRecordView& record);
 
-    // Encode that can be called on a const object (Encode may correct flag bits).
+    // Encode that can be called on a const object.
     Bytes EncodedBytes() const;
+    uint8_t GetOpcode() const { return m_nOpcode; }
 
     std::string m_strBrand;
     std::string m_strComponent;
@@ -44,4 +55,13 @@ public:
     uint8_t m_nTargetAddress = 0;
     uint8_t m_nSubAddress = 0;
     uint8_t m_nOpcode = 0;
+
+protected:
+    // Sends the byte string, ignores the send result and waits for the reply.
+    int TestWithReply(CJyProtocol& protocol, uint32_t waitMs);
+    // The subclass part: a version byte, then the bytes in archive order.
+    // Reading accepts only `version`.
+    static void SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields);
+    // The byte string's first byte and length; exact or at least `size`.
+    bool HasLayout(const Bytes& in, size_t size, bool exact) const;
 };
