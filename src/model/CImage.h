@@ -1,0 +1,104 @@
+#pragma once
+// A device-independent bitmap with a colour table of up to 256 entries, an
+// optional colour key and a 32-bit copy that every paint draws from. Images
+// imported from bitmap files and the touch panel's images have 256 colours;
+// images loaded from other formats keep the depth they were loaded with.
+#include "platform/archive/CArchive.h"
+#include "platform/gfx/ArgbBitmap.h"
+#include "platform/gfx/Dib.h"
+#include "platform/gfx/GdiTypes.h"
+#include "platform/gfx/ImageAttributes.h"
+#include "platform/gfx/Painter.h"
+#include "platform/gfx/Palette.h"
+#include "platform/gfx/Region.h"
+
+#include <array>
+#include <string>
+
+class CImage : public CObject {
+    DECLARE_SERIAL(CImage)
+public:
+    CImage();
+    CImage(const CImage&) = delete;
+    CImage& operator=(const CImage&) = delete;
+    ~CImage() override;
+
+    // version byte 1, key flag, key, 40-byte header, the header's image size
+    // of pixel bytes, 1024 bytes of colour table.
+    void Serialize(CArchive& ar) override;
+
+    void Reset();
+    void FreeBits();
+
+    int GetWidth() const;
+    int GetHeight() const;
+    SIZE GetSize() const { return {GetWidth(), GetHeight()}; }
+    void GetSize(SIZE* out) const { if (out) *out = GetSize(); }
+    RECT GetRect() const { return {0, 0, GetWidth(), GetHeight()}; }
+    bool IsEmpty() const { return m_bits.empty(); }
+    bool HasCache() const { return !m_cache.IsNull(); }
+
+    // Bitmap resource `id` of the program (":/bitmaps/<id>.bmp").
+    bool LoadFromResource(int id);
+    // Any image format; falls back to the plain ".bmp" loader.
+    bool LoadFromFile(const std::string& path);
+    bool LoadFileWithGdi(const std::string& path);
+    // An uncompressed bitmap file of at most 256 colours; FALSE with the
+    // reason in `error` (empty when the file could not be opened, after the
+    // file message was shown).
+    bool LoadBitmapFile(const std::string& path, std::string& error);
+
+    // Takes the bitmap at its own depth; the colour key is left as it was.
+    bool SetFromBitmap(const CDib* bitmap);
+    // The bitmap with transparent pixels laid over `background`, 32 bits.
+    bool SetFromGdiplusBitmap(const CArgbBitmap& bitmap, ARGB background);
+    // An 8-bit image of the bitmap: each pixel the nearest palette colour.
+    bool CreateFromBitmap(const CArgbBitmap& bitmap, const CPalette& palette);
+    bool QuantizeFrom(const CArgbBitmap& bitmap, const CPalette& palette) { return CreateFromBitmap(bitmap, palette); }
+
+    // Bits, header, colour table, key and key flag; the destination's cache
+    // is rebuilt.
+    void CopyTo(CImage& destination) const;
+
+    // Natural size, top-left at (x, y); nothing without a cache.
+    void Draw(CPainter& g, int x, int y, const CImageAttributes* attributes = nullptr) const;
+    // Centred on (x, y).
+    void DrawCentered(CPainter& g, int x, int y, const CImageAttributes* attributes = nullptr) const;
+    // Straight from the bits, without the colour key.
+    void DrawDib(CPainter& g, int x, int y, const CImageAttributes* attributes = nullptr) const;
+    // Scaled into a rectangle through the cache (reports, previews).
+    void DrawInRect(CPainter& g, const RectF& dest, const CImageAttributes* attributes = nullptr) const;
+
+    // Thumbnails of width x height on `background`.
+    bool RenderFitted(CImage& destination, int width, int height, ARGB background) const;
+    bool RenderCentered(CImage& destination, int width, int height, ARGB background) const;
+    // Stretches the picture; an 8-bit picture stays 8-bit with its palette.
+    bool ResizeTo(int width, int height);
+
+    // 8-bit images: the rows top row first, each width bytes padded with a
+    // zero to an even length; nothing for other images.
+    void GetPixelRowsTopDown(Bytes& out) const;
+    // The pixels that are (keyPixels) or are not of the colour key, placed
+    // with the image's top-left at (x, y): one rectangle per run.
+    CRegion CreateColorKeyRegion(int x, int y, bool keyPixels) const;
+    // The first colour-table entry of that red, green and blue; 0 when none.
+    int FindPaletteIndex(ARGB color) const;
+
+    // The 32-bit drawing copy (null when empty).
+    const CArgbBitmap& GetCache() const { return m_cache; }
+    // The pixels as drawn straight from the bits (no key).
+    CArgbBitmap ToArgb() const;
+    void RebuildCache();
+
+    BITMAPINFOHEADER m_header;
+    std::array<RGBQUAD, 256> m_palette{};
+    Bytes m_bits;
+    int32_t m_bColorKey = 0;
+    ARGB m_colorKey = 0;
+
+private:
+    // -1 when the colour is not in the colour table.
+    int PaletteIndexOrNone(ARGB color) const;
+
+    CArgbBitmap m_cache;
+};
