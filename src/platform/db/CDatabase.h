@@ -1,0 +1,94 @@
+#pragma once
+// One database file of the program's own engine (SQLCipher): opened with a
+// password, exclusively unless asked otherwise, and the maintenance the
+// library needs (integrity check, compaction into a new file).
+#include "platform/core/Exceptions.h"
+
+#include <set>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class CRecordset;
+
+// An error of the database engine. The text is the engine's own message,
+// fit for a message box; it never contains the password.
+class CDbException : public CException {
+public:
+    enum Kind {
+        other,
+        inUse,          // another connection or program holds the file
+        notDatabase,    // wrong password, or not a database of this engine
+        damaged,        // the engine reads the file but finds it corrupt
+        missing,        // no such file
+        ioError,        // the file could not be read or written
+    };
+    CDbException(int code, Kind kind, const std::string& what) : CException(what), m_nCode(code), m_kind(kind) {}
+    int m_nCode;   // the engine's result code
+    Kind m_kind;
+};
+
+class CDatabase {
+public:
+    enum OpenFlags : unsigned {
+        exclusive = 0x1,   // refuse and keep out every other opener until Close
+        readOnly = 0x2,
+        create = 0x4,      // make a new, empty file; refuses an existing one
+        attachNew = 0x8,   // attached databases may be new files
+    };
+
+    CDatabase() = default;
+    ~CDatabase();
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    // Throws CDbException.
+    void Open(const std::string& path, const std::string& password, unsigned flags = exclusive);
+    // Closes every record set on it first.
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    const std::string& GetName() const { return m_strPath; }
+
+    // Runs statements the program itself wrote; never text built from values.
+    void Execute(const char* sql);
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const;
+
+    sqlite3* Handle() const { return m_db; }
+    [[noreturn]] void Throw(int rc) const;
+
+    // The engine's integrity check; throws CDbException (damaged) with the
+    // first fault it reports.
+    static void Repair(const std::string& path, const std::string& password);
+    // A compacted copy of `source` in the new file `target` (replaced when
+    // it exists), keyed with the same password.
+    static void Compact(const std::string& source, const std::string& target, const std::string& password);
+
+private:
+    friend class CRecordset;
+    void Attach(CRecordset* set) { m_sets.insert(set); }
+    void Detach(CRecordset* set) { m_sets.erase(set); }
+
+    sqlite3* m_db = nullptr;
+    std::string m_strPath;
+    std::set<CRecordset*> m_sets;
+};
+
+// Commits at Commit(); rolls back when left without it.
+class CDbTransaction {
+public:
+    explicit CDbTransaction(CDatabase& db) : m_db(db) { m_db.BeginTrans(); }
+    ~CDbTransaction();
+    void Commit();
+    CDbTransaction(const CDbTransaction&) = delete;
+    CDbTransaction& operator=(const CDbTransaction&) = delete;
+
+private:
+    CDatabase& m_db;
+    bool m_done = false;
+};
+
+// A database error as the engine reports it for a statement.
+CDbException MakeDbException(sqlite3* db, int rc, const std::string& context = {});
