@@ -209,7 +209,7 @@ void CRecordset::Open()
 
 void CRecordset::Finalize()
 {
-    for (sqlite3_stmt** s : {&m_stRow, &m_stInsert, &m_stUpdate, &m_stDelete}) {
+    for (sqlite3_stmt** s : {&m_stRow, &m_stInsert, &m_stInsertKey, &m_stUpdate, &m_stDelete}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -338,6 +338,7 @@ void CRecordset::AddNew()
 {
     if (!m_bOpen) throw CDbException(SQLITE_MISUSE, CDbException::other, "The record set is not open.");
     SetFieldsNull();
+    m_newKey = 0;
     m_mode = Mode::add;
 }
 
@@ -358,17 +359,23 @@ void CRecordset::Update()
 {
     const auto& cols = Columns();
     if (m_mode == Mode::add) {
+        const bool withKey = m_newKey != 0;
         std::string names, marks;
         for (size_t i = 1; i < cols.size(); ++i) {
             names += (i > 1 ? ", \"" : "\"") + cols[i].name + "\"";
             marks += i > 1 ? ", ?" : "?";
         }
-        sqlite3_stmt* st = Prepare(m_stInsert, std::string("INSERT INTO \"") + GetDefaultTable() + "\" (" + names +
-                                                   ") VALUES (" + marks + ")");
+        if (withKey) {
+            names += ", \"" + cols.front().name + "\"";
+            marks += ", ?";
+        }
+        sqlite3_stmt* st = Prepare(withKey ? m_stInsertKey : m_stInsert, std::string("INSERT INTO \"") +
+                                       GetDefaultTable() + "\" (" + names + ") VALUES (" + marks + ")");
         CFieldExchange fx;
         fx.m_op = CFieldExchange::bind;
         fx.m_stmt = st;
         DoFieldExchange(fx);
+        if (withKey) sqlite3_bind_int64(st, static_cast<int>(cols.size()), m_newKey);
         int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) m_pDatabase->Throw(rc);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -24,14 +25,20 @@ public:
     };
 
     DbFilter& Add(const std::string& column, Op op, DbValue value);
-    DbFilter& Eq(const std::string& column, int64_t v) { return Add(column, eq, v); }
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    DbFilter& Eq(const std::string& column, T v) { return Add(column, eq, static_cast<int64_t>(v)); }
     DbFilter& Eq(const std::string& column, const std::string& v) { return Add(column, eq, v); }
     DbFilter& Eq(const std::string& column, const char* v) { return Add(column, eq, std::string(v)); }
-    DbFilter& Ne(const std::string& column, int64_t v) { return Add(column, ne, v); }
-    DbFilter& Lt(const std::string& column, int64_t v) { return Add(column, lt, v); }
-    DbFilter& Le(const std::string& column, int64_t v) { return Add(column, le, v); }
-    DbFilter& Gt(const std::string& column, int64_t v) { return Add(column, gt, v); }
-    DbFilter& Ge(const std::string& column, int64_t v) { return Add(column, ge, v); }
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    DbFilter& Ne(const std::string& column, T v) { return Add(column, ne, static_cast<int64_t>(v)); }
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    DbFilter& Lt(const std::string& column, T v) { return Add(column, lt, static_cast<int64_t>(v)); }
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    DbFilter& Le(const std::string& column, T v) { return Add(column, le, static_cast<int64_t>(v)); }
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    DbFilter& Gt(const std::string& column, T v) { return Add(column, gt, static_cast<int64_t>(v)); }
+    template <class T, std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>, int> = 0>
+    DbFilter& Ge(const std::string& column, T v) { return Add(column, ge, static_cast<int64_t>(v)); }
     void Clear() { m_terms.clear(); }
     bool Empty() const { return m_terms.empty(); }
     const std::vector<Term>& Terms() const { return m_terms; }
@@ -97,6 +104,9 @@ public:
     long GetRecordCount() const;
 
     void AddNew();               // fields reset; Update inserts and moves to the new row
+    // After AddNew: the row takes this key instead of the next number
+    // (copying rows between databases); the engine refuses a key in use.
+    void SetNewKey(int64_t key) { m_newKey = key; }
     void Edit();
     void Update();
     void CancelUpdate();
@@ -134,6 +144,8 @@ private:
     std::string m_rowSql;
     sqlite3_stmt* m_stRow = nullptr;
     sqlite3_stmt* m_stInsert = nullptr;
+    sqlite3_stmt* m_stInsertKey = nullptr;
+    int64_t m_newKey = 0;
     sqlite3_stmt* m_stUpdate = nullptr;
     sqlite3_stmt* m_stDelete = nullptr;
 };

@@ -1,0 +1,238 @@
+#include "library/CommandLibrary.h"
+
+#include "library/CBCMSet.h"
+#include "library/LibraryDatabase.h"
+#include "library/LibraryPassword.h"
+#include "model/AppGlobals.h"
+#include "platform/db/CJetReader.h"
+#include "platform/services/Services.h"
+#include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+CDatabase g_libraryDb;
+std::string g_strLibraryFile = "Jy Library.lib";
+std::string g_strLibraryBackup = "Jy Library.bak";
+std::string g_strLibraryWorkFile;
+
+namespace {
+int s_lastFailure = -1;
+
+std::string InFolder(const std::string& name)
+{
+    if (!g_strLibraryDir.empty() && g_strLibraryDir.back() != '/') return g_strLibraryDir + "/" + name;
+    return g_strLibraryDir + name;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+void Remove(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+// A work copy left by a run that did not close the library: it holds that
+// run's changes. Answers whether it is sound to start from; a damaged one is
+// set aside, never deleted.
+bool RecoverableWorkCopy(const std::string& work, const std::string& password)
+{
+    try {
+        CDatabase::Repair(work, password);
+        return true;
+    } catch (const CDbException& e) {
+        if (e.m_kind == CDbException::inUse) throw;
+        std::error_code ec;
+        fs::rename(work, work + ".damaged", ec);
+        if (ec) throw CDbException(e.m_nCode, CDbException::ioError, e.what());
+        return false;
+    }
+}
+} // namespace
+
+int LastLibraryOpenFailure() { return s_lastFailure; }
+
+void SetLibraryFileNames(int irDatabase)
+{
+    g_strLibraryFile = irDatabase == 1 ? "Jy Library 313.lib" : "Jy Library.lib";
+    g_strLibraryBackup = irDatabase == 1 ? "Jy Library 313.bak" : "Jy Library.bak";
+}
+
+bool CreateCommandLibraryIfMissing()
+{
+    const std::string lib = InFolder(g_strLibraryFile);
+    if (Exists(lib)) return true;
+    Paths::MakeDirs(g_strLibraryDir);
+    const std::string part = lib + ".new";
+    Remove(part);
+    try {
+        CreateLibraryDatabase(part, GetLibraryPassword(), true);
+    } catch (const CDbException& e) {
+        ReportDbError(e);
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(part, lib, ec);
+    if (ec) {
+        Remove(part);
+        AfxMessageBox(Format("The Command Library '%s' could not be created.", lib.c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool OpenCommandLibrary(bool compact)
+{
+    if (g_libraryDb.IsOpen()) return true;
+    s_lastFailure = -1;
+    const std::string password = GetLibraryPassword();
+    const std::string lib = InFolder(g_strLibraryFile);
+    const std::string work = InFolder("inuse JyLib.dat");
+    const std::string temp = InFolder("temp");
+    g_strLibraryWorkFile = work;
+
+    std::string source = lib;
+    try {
+        ConvertJetLibraryInPlace(lib, password);
+        if (Exists(work) && RecoverableWorkCopy(work, password)) source = work;
+    } catch (const CDbException& e) {
+        ReportDbError(e);
+        s_lastFailure = e.m_kind;
+        return false;
+    }
+
+    bool copiedHere = false;   // a plain copy of the library: nothing to keep on failure
+    if (!compact) {
+        copiedHere = source != work;
+        if (copiedHere && !CopyFileSafely(lib, work)) {
+            s_lastFailure = Exists(lib) ? CDbException::ioError : CDbException::missing;
+            return false;
+        }
+    } else {
+        CProgressScope progress(4, "Compress Database", "Compressing Database...");
+        if (!CopyFileSafely(source, temp)) {
+            s_lastFailure = Exists(source) ? CDbException::ioError : CDbException::missing;
+            return false;
+        }
+        try {
+            progress.Step();
+            CDatabase::Repair(temp, password);
+            progress.Step();
+            const std::string compacted = work + ".new";
+            CDatabase::Compact(temp, compacted, password);
+            std::error_code ec;
+            fs::rename(compacted, work, ec);
+            if (ec) {
+                Remove(compacted);
+                throw CDbException(10, CDbException::ioError, "'" + work + "': " + ec.message());
+            }
+            progress.Step();
+            Remove(temp);
+            progress.Step();
+        } catch (const CDbException& e) {
+            ReportDbError(e);
+            s_lastFailure = e.m_kind;
+            if (source != work) Remove(temp);
+            // The plain open below still runs, on whatever work copy there is.
+        }
+    }
+
+    try {
+        g_libraryDb.Open(work, password, CDatabase::exclusive);
+        s_lastFailure = -1;
+        return true;
+    } catch (const CDbException& e) {
+        ReportDbError(e);
+        if (s_lastFailure < 0 || e.m_kind != CDbException::missing) s_lastFailure = e.m_kind;
+        if (copiedHere && e.m_kind != CDbException::inUse) Remove(work);
+        return false;
+    }
+}
+
+bool CloseCommandLibrary()
+{
+    if (!g_libraryDb.IsOpen()) return true;
+    g_libraryDb.Close();
+    const std::string lib = InFolder(g_strLibraryFile);
+    const std::string backup = InFolder(g_strLibraryBackup);
+    const std::string work = g_strLibraryWorkFile;
+
+    bool backedUp = !Exists(lib) || CopyFileSafely(lib, backup);
+    bool copiedBack = CopyFileSafely(work, lib);
+    if (copiedBack) Remove(work);
+    if (!copiedBack) {
+        AfxMessageBox(Format("The Command Library could not be saved to '%s'.\n\nThe changes of this session are "
+                             "kept in '%s' and will be recovered the next time Jy Tools is launched.",
+                             lib.c_str(), work.c_str()));
+        return false;
+    }
+    if (!backedUp) {
+        AfxMessageBox(Format("The backup of the Command Library '%s' could not be written.", backup.c_str()));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// Whether the library file itself is damaged (and not merely locked, or
+// unreadable with the password in use): only then may the backup replace it.
+bool LibraryFileIsDamaged(int failure)
+{
+    if (failure == CDbException::damaged || failure == CDbException::missing) return true;
+    if (failure != CDbException::notDatabase) return false;
+    // A wrong password reads no file at all; a backup that opens with it
+    // shows that the password is right and the library is what is broken.
+    const std::string backup = InFolder(g_strLibraryBackup);
+    try {
+        if (IsJetDatabaseFile(backup)) return true;
+        CDatabase::Repair(backup, GetLibraryPassword());
+        return true;
+    } catch (const CDbException&) {
+        return false;
+    }
+}
+} // namespace
+
+bool StartCommandLibrary()
+{
+    int countdown = GetProfileInt("", "Compress DB Countdown", 1);
+    if (countdown < 1 || countdown > 5) countdown = 1;
+    --countdown;
+    const bool compact = countdown == 0;
+    WriteProfileInt("", "Compress DB Countdown", compact ? 5 : countdown);
+
+    if (OpenCommandLibrary(compact)) return true;
+    if (LastLibraryOpenFailure() != CDbException::inUse && OpenCommandLibrary(true)) return true;
+
+    const int failure = LastLibraryOpenFailure();
+    if (failure == CDbException::inUse) {
+        AfxMessageBox("The Command Library is in use by another program.\n\nJy Tools will now terminate!",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!LibraryFileIsDamaged(failure)) {
+        AfxMessageBox("The Command Library could not be opened!\n\nJy Tools will now terminate!",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const std::string backup = InFolder(g_strLibraryBackup);
+    if (Exists(backup) && CopyFileSafely(backup, InFolder(g_strLibraryFile))) {
+        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\nThe last working copy of the "
+                      "Library will be used the next time Jy Tools is launched.\n\nJy Tools will now terminate!",
+                      MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\nThe last working copy of the "
+                      "Library could not be found.\n\nJy Tools will now terminate!",
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+}

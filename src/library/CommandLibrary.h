@@ -1,0 +1,37 @@
+#pragma once
+// The command library of this run: the one global database, opened on a work
+// copy of the library file in the library folder (g_strLibraryDir) and copied
+// back at exit after the previous library file became the backup.
+#include "platform/db/CDatabase.h"
+
+#include <string>
+
+extern CDatabase g_libraryDb;
+// File names in the library folder, chosen by the IR database of this run.
+extern std::string g_strLibraryFile;     // "Jy Library.lib" or "Jy Library 313.lib"
+extern std::string g_strLibraryBackup;   // "Jy Library.bak" or "Jy Library 313.bak"
+// Library folder + "inuse JyLib.dat" once the library was opened.
+extern std::string g_strLibraryWorkFile;
+
+// 1 the old IR database, anything else the new one.
+void SetLibraryFileNames(int irDatabase);
+
+// First start: makes the library folder and, when it holds no library file,
+// an empty library (both tables, the library-date row). False after a
+// message when that fails.
+bool CreateCommandLibraryIfMissing();
+
+bool OpenCommandLibrary(bool compact);
+// Copies the library to its backup and the work copy back over the library.
+// The work copy is deleted only when it was copied back; a failure is shown
+// and answered false, and the next start recovers the work copy.
+bool CloseCommandLibrary();
+
+// Why the last OpenCommandLibrary failed (CDbException::Kind), or -1.
+int LastLibraryOpenFailure();
+
+// The start-up step: counts "Compress DB Countdown" down, opens the library
+// (compacting it every fifth start), tries once more with compaction, and
+// when the library file is damaged copies the backup over it. False after
+// its message: the program ends.
+bool StartCommandLibrary();

@@ -1,0 +1,55 @@
+#include "library/LibraryFixture.h"
+
+#include "model/AppGlobals.h"
+#include "platform/settings/Profile.h"
+
+#include <fstream>
+#include <sstream>
+
+void LibraryTest::SetUp()
+{
+    dir = profile.dir.File("Library/");
+    Paths::MakeDirs(dir);
+    g_strLibraryDir = dir;
+    SetLibraryFileNames(2);
+}
+
+void LibraryTest::TearDown()
+{
+    g_libraryDb.Close();
+    g_strLibraryDir.clear();
+}
+
+void LibraryTest::OpenFreshLibrary()
+{
+    ASSERT_TRUE(CreateCommandLibraryIfMissing());
+    ASSERT_TRUE(OpenCommandLibrary(false));
+}
+
+int LibraryTest::AddCommand(CDatabase& db, const std::string& brand, const std::string& comp,
+                            const std::string& model, const std::string& name, uint8_t type, const Bytes& data,
+                            uint8_t flags)
+{
+    CBCMSet bcm(&db);
+    bcm.OpenSet();
+    int id = bcm.AddModel(brand, comp, model);
+    CCmdSet cmd(&db);
+    cmd.OpenSet();
+    cmd.AddNew();
+    cmd.m_BCMID = id;
+    cmd.m_CmdName = name;
+    cmd.m_CmdType = type;
+    cmd.m_CmdFlags = flags;
+    cmd.m_KeyCode = 7;
+    cmd.m_Data = data;
+    cmd.Update();
+    return cmd.m_CmdID;
+}
+
+std::string LibraryTest::ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
