@@ -401,6 +401,10 @@ void DeviceSimulator::OnPacket(const Bytes& payload)
     }
     bool handled = true;
     Bytes reply = Answer(payload, handled);
+    if (hit && fault.kind == SimFault::Replace) {
+        Send(fault.bytes);
+        return;
+    }
     if (!handled) return;
     if (hit) {
         switch (fault.kind) {
@@ -414,7 +418,6 @@ void DeviceSimulator::OnPacket(const Bytes& payload)
             Send(reply);
             HangupAfterSend();
             return;
-        case SimFault::Replace: reply = fault.bytes; break;
         default: break;
         }
     }
