@@ -199,3 +199,16 @@ TEST(SerialPorts, MapFromProfile)
     std::set<std::string> unique(found.begin(), found.end());
     EXPECT_EQ(unique.size(), found.size());
 }
+
+TEST_F(CommTest, WaitsEndUnderAClockThatOnlyMovesWhenAskedTo)
+{
+    FakeClock clock;
+    Services::Install(&clock);
+    SimFaultRule silent;
+    silent.kind = SimFault::Silence;
+    sim.Inject(silent);
+    CJyProtocol protocol(&g_comm);
+    EXPECT_FALSE(protocol.Ping());
+    EXPECT_GE(clock.ticks, 1000u + 1000u);
+    Services::Install(static_cast<Clock*>(nullptr));
+}

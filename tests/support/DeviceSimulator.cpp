@@ -208,6 +208,8 @@ bool DeviceSimulator::WaitIdle(uint32_t timeoutMs) const
 void DeviceSimulator::Send(const Bytes& bytes)
 {
     if (bytes.empty()) return;
+    // A line that was idle starts carrying the bytes now, not in the past.
+    if (m_tx.empty()) m_txClock = std::max(m_txClock, Now());
     m_tx.push_back({bytes, false});
 }
 
@@ -227,7 +229,6 @@ void DeviceSimulator::Run()
     };
     std::deque<Pending> rxPending;
     double rxClock = 0;        // when the last received byte finished on the wire
-    double txClock = 0;        // when the last sent byte finished on the wire
     double lastActivity = Now();
     double lastIdleCall = 0;
 
@@ -262,7 +263,6 @@ void DeviceSimulator::Run()
         {
             std::lock_guard lock(m_mutex);
             pacing = m_pacing;
-            if (!m_tx.empty() && txClock < t - 0.001) txClock = t;   // the line was idle
             while (!m_tx.empty()) {
                 TxItem& item = m_tx.front();
                 if (item.hangup) {
@@ -272,12 +272,12 @@ void DeviceSimulator::Run()
                 }
                 size_t allowed = item.bytes.size();
                 if (pacing) {
-                    double due = (t - txClock) * rate;
+                    double due = (t - m_txClock) * rate;
                     allowed = std::min(allowed, due > 0 ? static_cast<size_t>(due) : size_t{0});
                 }
                 if (allowed == 0) {
                     size_t batch = std::min<size_t>(item.bytes.size(), 16);
-                    txWake = txClock + static_cast<double>(batch) / rate;
+                    txWake = m_txClock + static_cast<double>(batch) / rate;
                     break;
                 }
                 ssize_t w = ::write(fd, item.bytes.data(), allowed);
@@ -286,7 +286,7 @@ void DeviceSimulator::Run()
                     break;
                 }
                 m_txCount += static_cast<uint64_t>(w);
-                if (pacing) txClock += static_cast<double>(w) / rate;
+                if (pacing) m_txClock += static_cast<double>(w) / rate;
                 item.bytes.erase(item.bytes.begin(), item.bytes.begin() + w);
                 if (item.bytes.empty()) m_tx.pop_front();
                 lastActivity = t;
@@ -310,10 +310,11 @@ void DeviceSimulator::Run()
         double wake = t + 0.02;
         if (!rxPending.empty()) wake = std::min(wake, rxPending.front().due);
         if (txWake >= 0) wake = std::min(wake, txWake);
-        int timeout = static_cast<int>(std::ceil((wake - Now()) * 1000.0));
-        if (timeout < 0) timeout = 0;
+        // To the microsecond: the line's pace must not be lost to rounding.
+        double wait = std::max(0.0, wake - Now());
+        timespec ts{static_cast<time_t>(wait), static_cast<long>((wait - std::floor(wait)) * 1e9)};
         pollfd p{fd, static_cast<short>(POLLIN | (txBlocked ? POLLOUT : 0)), 0};
-        int r = ::poll(&p, 1, timeout);
+        int r = ::ppoll(&p, 1, &ts, nullptr);
         if (r > 0 && (p.revents & POLLIN)) {
             uint8_t buf[4096];
             ssize_t n = ::read(fd, buf, sizeof buf);

@@ -182,4 +182,5 @@ private:
     std::vector<std::pair<uint32_t, size_t>> m_blocks;
     Bytes m_rxBuffer;
     std::deque<TxItem> m_tx;
+    double m_txClock = 0;   // when the last byte sent finishes on the wire (seconds)
 };
