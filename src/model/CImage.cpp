@@ -173,6 +173,13 @@ bool CImage::LoadBitmapFile(const std::string& path, std::string& error)
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    return LoadBitmapData(file, error);
+}
+
+bool CImage::LoadBitmapData(const Bytes& file, std::string& error)
+{
+    error.clear();
+    FreeBits();
     auto refuse = [&](const char* why) {
         error = why;
         FreeBits();

@@ -47,6 +47,8 @@ public:
     // reason in `error` (empty when the file could not be opened, after the
     // file message was shown).
     bool LoadBitmapFile(const std::string& path, std::string& error);
+    // The same on the file's bytes.
+    bool LoadBitmapData(const Bytes& file, std::string& error);
 
     // Takes the bitmap at its own depth; the colour key is left as it was.
     bool SetFromBitmap(const CDib* bitmap);

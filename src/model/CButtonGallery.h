@@ -1,0 +1,54 @@
+#pragma once
+// A gallery file's images and its 256-colour palette: the key-image library
+// "JyPad.dat" and the touch-panel themes (".thm").
+#include "model/CBtnGalleryImage.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CButtonGallery : public CObject {
+    DECLARE_DYNCREATE(CButtonGallery)
+public:
+    constexpr CButtonGallery() = default;
+    CButtonGallery(const CButtonGallery&) = delete;
+    CButtonGallery& operator=(const CButtonGallery&) = delete;
+    ~CButtonGallery() override = default;
+
+    // Version byte 1, name, 1024 palette bytes (red, green, blue, flags),
+    // image count, each image with its class tag. Loading replaces the
+    // whole content, or leaves the gallery empty when it fails.
+    void Serialize(CArchive& ar) override;
+
+    // Empties the gallery and reads the file; on success the path is kept.
+    // FALSE when the file does not open (nothing shown) or its content is
+    // damaged (the error's own text is shown); the gallery is then empty.
+    bool LoadFromFile(const std::string& path);
+    // Writes the gallery through a temporary file renamed over the target.
+    void SaveToFile(const std::string& path) const;
+
+    // Deletes every image.
+    void RemoveAll() { m_images.clear(); }
+
+    int GetImageCount() const { return int(m_images.size()); }
+    bool IsEmpty() const { return m_images.empty(); }
+    // Null outside 0 .. count - 1.
+    CBtnGalleryImage* GetImageAt(int index) const;
+    // The first image of that id; null when none.
+    CBtnGalleryImage* FindImage(uint32_t id) const;
+    // Appended; the gallery owns it.
+    CBtnGalleryImage* Add(std::unique_ptr<CBtnGalleryImage> image);
+
+    // The palette's 256 entries as they stand.
+    void CreatePalette(CPalette& palette) const;
+    CPalette GetPalette() const;
+
+    const std::string& GetName() const { return m_strName; }
+    const std::string& GetPath() const { return m_strPath; }
+
+    std::vector<std::unique_ptr<CBtnGalleryImage>> m_images;
+    std::array<PALETTEENTRY, 256> m_palette{};
+    std::string m_strName;
+    std::string m_strPath;
+};
