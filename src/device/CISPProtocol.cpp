@@ -281,8 +281,10 @@ int CISPProtocol::ReadStatusByte()
     const size_t echo = record.size();
     record.push_back('0');
     record.push_back('0');
+    const Bytes sent(record.begin(), record.begin() + echo);
     if (SendRecord(record, kStatusMs)) return 0;
-    if (record.size() < echo + 5) return -1;
+    // A value behind a wrong echo is not the status byte.
+    if (record.size() < echo + 5 || !std::equal(sent.begin(), sent.end(), record.begin())) return -1;
     Bytes value(record.begin() + echo, record.begin() + echo + 2);
     if (!HexToBytes(value)) return -1;
     return value[0];

@@ -1,5 +1,8 @@
 #include "device/CJyBinary.h"
 
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "device/Product.h"
 #include "device/Crc16.h"
 #include "platform/archive/CArchive.h"
 #include "platform/services/Services.h"
@@ -145,6 +148,36 @@ bool CJyBinary::SaveToFile(const std::string& initialFolder)
         WriteFile(req.fileName);
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool CJyBinary::CheckAgainstDevice(uint8_t expectedProduct)
+{
+    CJyProtocol protocol(&g_comm);
+    uint32_t start = 0, size = 0;
+    if (!protocol.CheckDevice(true, true, expectedProduct) || !protocol.GetStorageInfo(start, size)) return false;
+
+    if (m_nProductCode != expectedProduct) {
+        AfxMessageBox(Format("The file is either corrupt or might be for a different device (%s?)!",
+                             GetProductName(m_nProductCode).c_str()),
+                      MB_OK);
+        return false;
+    }
+    if (m_wFirmwareVersion != protocol.m_version) {
+        AfxMessageBox(Format("The file's project data was uploaded from a(n) %s with a firmware version of %s.\n\n"
+                             "The connected %s has a firmware version of %s.\n\n\tMake sure that this does not "
+                             "cause a problem!",
+                             GetProductName(m_nProductCode).c_str(), m_strVersionText.c_str(),
+                             GetProductName(protocol.m_product).c_str(), protocol.m_versionText.c_str()),
+                      MB_OK);
+    }
+    if (m_dwProjectStart != start) {
+        AfxMessageBox(Format("The file's project starts at a different memory space, and therfore is uncompatible "
+                             "with the connected %s!",
+                             GetProductName(protocol.m_product).c_str()),
+                      MB_OK);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
+#include "devicefiles/PortFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,56 @@ TEST(BinaryFile, DialogsAndTheirErrors)
     EXPECT_FALSE(r.LoadFromFile(dir.Path()));
     EXPECT_EQ(fx.messages.shown.size(), 3u);
     EXPECT_EQ(r.m_image, Hex("01 02 03"));
+}
+
+} // namespace
+
+namespace {
+
+class BinaryCheck : public PortFixture {};
+
+TEST_F(BinaryCheck, AgainstTheConnectedDevice)
+{
+    sim.SetIdentity(5, 0x0203, "2.03");
+    sim.SetStorage(0x1000, 0x1F000);
+    struct Case {
+        uint8_t product;
+        uint16_t version;
+        uint32_t start;
+        bool ok;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {5, 0x0203, 0x1000, true, {}},
+        {5, 0x0201, 0x1000, true,
+         {"The file's project data was uploaded from a(n) QRV-66 with a firmware version of 2.01.\n\n"
+          "The connected QRV-66 has a firmware version of 2.03.\n\n\tMake sure that this does not cause a problem!"}},
+        {12, 0x0203, 0x1000, false, {"The file is either corrupt or might be for a different device (QRV-64?)!"}},
+        {5, 0x0203, 0x2000, false,
+         {"The file's project starts at a different memory space, and therfore is uncompatible with the connected "
+          "QRV-66!"}},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        CJyBinary b;
+        b.m_nProductCode = c.product;
+        b.m_wFirmwareVersion = c.version;
+        b.m_strVersionText = "2.01";
+        b.m_dwProjectStart = c.start;
+        EXPECT_EQ(b.CheckAgainstDevice(5), c.ok) << int(c.product) << " " << c.start;
+        std::vector<std::string> shown;
+        for (const auto& m : messages.shown) shown.push_back(m.text);
+        EXPECT_EQ(shown, c.shown);
+    }
+
+    // A device of another product fails the device check with its own message.
+    messages.shown.clear();
+    sim.SetIdentity(12, 0x0203, "2.03");
+    CJyBinary b;
+    b.m_nProductCode = 5;
+    EXPECT_FALSE(b.CheckAgainstDevice(5));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.Last().find("QRV-64"), std::string::npos);
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "device/CISPProtocol.h"
 #include "device/CJyFirmware.h"
 #include "device/CMyComm.h"
+#include "devicefiles/PortFixture.h"
 #include "support/Bytes.h"
-#include "support/DeviceSimulator.h"
-#include "support/FakeServices.h"
 #include "support/IspSimulator.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,29 +11,13 @@ namespace {
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-// The global port on a pseudo-terminal with the boot loader behind it. Time
-// is the system's: the waits sleep on the line.
-class Isp : public ::testing::Test {
+// The boot loader behind the port.
+class Isp : public PortFixture {
 protected:
     void SetUp() override
     {
-        Services::Install(&messages);
-        Services::Install(&timers);
-        Services::Install(&beeps);
-        Services::Install(&input);
+        PortFixture::SetUp();
         sim.SetMode(&isp);
-        sim.MapToPort(3);
-        ASSERT_TRUE(g_comm.Open(3, 9600));
-        g_comm.m_bIdleInput = false;
-    }
-    void TearDown() override
-    {
-        sim.SetMode(nullptr);
-        g_comm.Close();
-        Services::Install(static_cast<MessageService*>(nullptr));
-        Services::Install(static_cast<TimerService*>(nullptr));
-        Services::Install(static_cast<BeepService*>(nullptr));
-        Services::Install(static_cast<InputGuard*>(nullptr));
     }
 
     static CJyFirmware Firmware(std::initializer_list<const char*> lines)
@@ -46,12 +28,6 @@ protected:
         return f;
     }
 
-    TempProfile profile;
-    FakeMessageService messages;
-    FakeTimerService timers;
-    FakeBeepService beeps;
-    FakeInputGuard input;
-    DeviceSimulator sim;
     IspSimulator isp;
 };
 
@@ -208,7 +184,12 @@ TEST_F(Isp, StatusClearingStopsOnEscape)
     EXPECT_LT(isp.Records().size(), 6u);
     EXPECT_EQ(isp.Status(), 1);
 
-    // A status byte that cannot be read at all.
+    // A status byte behind a wrong echo, or none at all.
+    IspSimulator chip;
+    chip.SetReadEchoFault(true);
+    sim.SetMode(&chip);
+    g_comm.PurgeInput();
+    EXPECT_EQ(p.ReadStatusByte(), -1);
     sim.SetMode(nullptr);
     EXPECT_EQ(p.ReadStatusByte(), -1);
 }

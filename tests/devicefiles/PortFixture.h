@@ -1,0 +1,40 @@
+#pragma once
+// The global port on COM3, a pseudo-terminal with the simulated device
+// behind it. Messages, timers, beeps and input are faked; time is the
+// system's, since the waits really sleep on the line.
+#include "device/CMyComm.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+class PortFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Services::Install(&messages);
+        Services::Install(&timers);
+        Services::Install(&beeps);
+        Services::Install(&input);
+        sim.MapToPort(3);
+        ASSERT_TRUE(g_comm.Open(3, 57600));
+        g_comm.m_bIdleInput = false;
+    }
+    void TearDown() override
+    {
+        sim.SetMode(nullptr);
+        g_comm.Close();
+        Services::Install(static_cast<MessageService*>(nullptr));
+        Services::Install(static_cast<TimerService*>(nullptr));
+        Services::Install(static_cast<BeepService*>(nullptr));
+        Services::Install(static_cast<InputGuard*>(nullptr));
+    }
+
+    TempProfile profile;
+    FakeMessageService messages;
+    FakeTimerService timers;
+    FakeBeepService beeps;
+    FakeInputGuard input;
+    DeviceSimulator sim;
+};
