@@ -39,6 +39,7 @@ bool IsDeviceImage(const Bytes& img)
 std::optional<std::pair<ScrambleKey, Bytes>> RecoverImage(const Bytes& stored, uint16_t crc)
 {
     std::optional<std::pair<ScrambleKey, Bytes>> found;
+    if (stored.size() < 4) return found;   // too short to be a device image
     for (ScrambleKey key : FindImageKeys(stored, crc)) {
         Bytes img = stored;
         UnscrambleWith(img, key);

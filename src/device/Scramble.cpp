@@ -119,9 +119,14 @@ std::vector<ScrambleKey> FindImageKeys(const Bytes& stored, uint16_t crc)
 
     // For each u, the contribution of a byte value x is lo[u][x & 15] ^ hi[u][x >> 4].
     std::vector<std::array<uint16_t, 16>> lo(256), hi(256);
+    std::vector<uint8_t> used;   // the values of u that occur under this step
+    used.reserve(256);
     for (unsigned step = 0; step < 256; ++step) {
         const auto& s = sums[step];
+        used.clear();
         for (unsigned u = 0; u < 256; ++u) {
+            if (s[u].lo == 0 && s[u].hi == 0) continue;
+            used.push_back(static_cast<uint8_t>(u));
             for (unsigned x = 0; x < 16; ++x) {
                 uint16_t a = 0, b = 0;
                 for (int bit = 0; bit < 4; ++bit) {
@@ -136,7 +141,7 @@ std::vector<ScrambleKey> FindImageKeys(const Bytes& stored, uint16_t crc)
         }
         for (unsigned start = 0; start < 256; ++start) {
             uint16_t c = 0;
-            for (unsigned u = 0; u < 256; ++u) {
+            for (uint8_t u : used) {
                 uint8_t x = static_cast<uint8_t>(u - start);
                 c ^= lo[u][x & 15] ^ hi[u][x >> 4];
             }
