@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         PortFixture::SetUp();
+        ASSERT_TRUE(g_comm.Open(3, 9600));   // boot loaders talk at 9600 baud
+        g_comm.m_bIdleInput = false;
         sim.SetMode(&isp);
     }
 
@@ -127,6 +129,7 @@ TEST_F(Isp, EraseFlashByBlocks)
 TEST_F(Isp, ProgramFlashSendsDataRecordsWithRetries)
 {
     CJyFirmware fw = Firmware({":020000040000FA", ":0300100001020AE0", ":020014000304E3", ":00000001FF"});
+    sim.SetPacing(true);   // the device's answers take their time on the line
     CISPProtocol p(&g_comm);
     ASSERT_TRUE(p.Connect());
     ASSERT_TRUE(p.EraseFlash(&fw));
