@@ -45,6 +45,16 @@ TEST_F(CommTest, OpenSetsRawLineAtTheCallersBaud)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(CommTest, RefusedLineSettingsAreNamedAndLeaveThePortClosed)
+{
+    EXPECT_FALSE(g_comm.Open(3, 12345));
+    EXPECT_EQ(messages.Last(), "Failed to SetCommState for COM Port #3");
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(g_comm.IsOpen());
+    EXPECT_EQ(g_comm.m_nTimerId, 0);
+    EXPECT_TRUE(ProbeSerialDevice(sim.SlavePath()));
+}
+
 TEST_F(CommTest, AbsentOrHeldPortsAreRefusedSilently)
 {
     g_comm.Close();

@@ -52,6 +52,11 @@ constexpr uint8_t kDeviceNak = 0x15;
 
 } // namespace
 
+SimMode::~SimMode()
+{
+    if (m_attached) m_attached->SetMode(nullptr);
+}
+
 DeviceSimulator::DeviceSimulator() : m_memory(0x20000, 0xFF)
 {
     m_thread = std::thread([this] { Run(); });
@@ -61,6 +66,7 @@ DeviceSimulator::~DeviceSimulator()
 {
     m_running = false;
     if (m_thread.joinable()) m_thread.join();
+    if (m_mode) m_mode->m_attached = nullptr;
 }
 
 void DeviceSimulator::SetIdentity(uint8_t product, uint16_t version, const std::string& text)
@@ -175,7 +181,9 @@ SimBusUnit DeviceSimulator::BusUnit(uint8_t port, uint8_t configuredAddress) con
 void DeviceSimulator::SetMode(SimMode* mode)
 {
     std::lock_guard lock(m_mutex);
+    if (m_mode) m_mode->m_attached = nullptr;
     m_mode = mode;
+    if (m_mode) m_mode->m_attached = this;
     m_rxBuffer.clear();
 }
 

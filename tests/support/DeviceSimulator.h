@@ -14,10 +14,14 @@
 // simulator's state locked; the accessors below lock the same state, so a
 // test may call them at any time.
 //
+// A mode may go away before its simulator; it takes itself off then.
+//
 //   TempProfile profile;
 //   DeviceSimulator sim;             // a QRV-66 with firmware 2.01
 //   sim.MapToPort(3);                // COM3 is the simulator now
 //   g_comm.Open(3, 57600);
+//   g_comm.m_bIdleInput = false;     // else each packet first waits 1 s for an XON
+//                                    // this quiet device never sends (SetIdleXon)
 #include "platform/core/Types.h"
 #include "support/PtyPair.h"
 
@@ -43,12 +47,22 @@ public:
     virtual uint32_t Baud() const = 0;
 };
 
+class DeviceSimulator;
+
 class SimMode {
 public:
-    virtual ~SimMode() = default;
+    SimMode() = default;
+    SimMode(const SimMode&) = delete;
+    SimMode& operator=(const SimMode&) = delete;
+    // A mode that goes away first takes itself off its simulator.
+    virtual ~SimMode();
     virtual void OnBytes(const uint8_t* data, size_t n, SimLink& link) = 0;
     // Called every few milliseconds while nothing is being received.
     virtual void OnIdle(SimLink& link) {}
+
+private:
+    friend class DeviceSimulator;
+    DeviceSimulator* m_attached = nullptr;
 };
 
 enum class SimFault {
