@@ -1,0 +1,3 @@
+#include "RecTestCmd.h"
+
+IMPLEMENT_SERIAL(CRecTestCmd, CJyCommand, 1)
