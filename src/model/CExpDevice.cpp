@@ -1,6 +1,6 @@
 #include "model/CExpDevice.h"
 
-#include "device/ProductTable.h"
+#include "device/Product.h"
 
 IMPLEMENT_DYNCREATE(CExpDevice, CObject)
 
