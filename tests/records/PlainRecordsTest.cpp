@@ -109,6 +109,8 @@ TEST(CExpDevice, FileForm)
     EXPECT_EQ(back.m_nAddress, 5);
     EXPECT_TRUE(LoadFails<CExpDevice>(Hex("02 07 03")));
     EXPECT_TRUE(LoadFails<CExpDevice>(Hex("01 07")));
+    EXPECT_EQ(d.GetDisplayName(), "KDA-1.0 (Exp. to RS232)");
+    EXPECT_EQ(CExpDevice().GetDisplayName(), "UNKNOWN");
 }
 
 TEST(VirtualButtonList, FileForm)
