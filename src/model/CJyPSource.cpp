@@ -33,3 +33,9 @@ void CJyPSource::Serialize(CArchive& ar)
         ar.ThrowFormat("source bank version");
     }
 }
+
+CArchive& operator>>(CArchive& ar, std::unique_ptr<CJyPSource>& source)
+{
+    source = ar.ReadObjectOf<CJyPSource>();
+    return ar;
+}

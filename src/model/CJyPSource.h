@@ -18,3 +18,7 @@ public:
     std::vector<std::unique_ptr<CJyButton>> m_buttons;
     uint8_t m_nSourceSlot = 0xFF;
 };
+
+// Reads an object reference of class CJyPSource (null allowed), as source
+// templates and old keypad-controller files hold them.
+CArchive& operator>>(CArchive& ar, std::unique_ptr<CJyPSource>& source);
