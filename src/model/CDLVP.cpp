@@ -61,7 +61,7 @@ int CDLVP::GetKeyImageId(int keyCode) const
     return i < 0 ? -1 : m_pLayout[i].faceImageId;
 }
 
-KeyPoint CDLVP::GetKeyPosition(int keyCode) const
+POINT CDLVP::GetKeyPosition(int keyCode) const
 {
     int i = FindKeyIndex(keyCode);
     if (i < 0) return {};

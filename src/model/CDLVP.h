@@ -40,7 +40,7 @@ public:
     bool HasKey(int keyCode) const { return FindKeyIndex(keyCode) >= 0; }
     int GetKeyImageId(int keyCode) const;
     // (0, 0) for a key that is not in the layout.
-    KeyPoint GetKeyPosition(int keyCode) const;
+    POINT GetKeyPosition(int keyCode) const;
     int GetKeyValue(int keyCode) const;
     bool SetKeyValue(int keyCode, int value);
     // Value by layout entry, for the callers that walk the entries.

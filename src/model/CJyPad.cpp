@@ -6,7 +6,7 @@ IMPLEMENT_DYNCREATE(CJyPad, CObject)
 
 int GetJyPadKeyImageId(int key) { return key >= 0 && key < 64 ? g_jyPadKeyImageIds[key] : -1; }
 
-KeyPoint GetJyPadPlateOffset(int position)
+POINT GetJyPadPlateOffset(int position)
 {
     if (position >= 0 && position <= 2) return {position * CJyPad::kColumnPitch, 0};
     return {};
@@ -53,16 +53,16 @@ int CJyPad::FindPlateAtPosition(int position) const
     return -1;
 }
 
-KeyPoint CJyPad::GetKeyPlateOffset(int key) const
+POINT CJyPad::GetKeyPlateOffset(int key) const
 {
     int plate = GetKeyPlate(key);
-    return plate < 0 ? KeyPoint{} : GetJyPadPlateOffset(GetPlatePosition(plate));
+    return plate < 0 ? POINT{} : GetJyPadPlateOffset(GetPlatePosition(plate));
 }
 
-KeyPoint CJyPad::GetKeyPosition(int key) const
+POINT CJyPad::GetKeyPosition(int key) const
 {
     if (GetKeyPlate(key) < 0) return {};
-    KeyPoint offset = GetKeyPlateOffset(key);
+    POINT offset = GetKeyPlateOffset(key);
     return {offset.x + g_jyPadKeyPositions[key].x, offset.y + g_jyPadKeyPositions[key].y};
 }
 
@@ -82,7 +82,7 @@ CJyButton* CJyPad::AddKey(int key)
         b = m_keys.back().get();
     }
     b->m_nFaceImageId = (key == kInfraredKey && m_bInfrared) ? kInfraredWindowImageId : g_jyPadKeyImageIds[key];
-    KeyPoint p = GetKeyPosition(key);
+    POINT p = GetKeyPosition(key);
     b->m_nX = p.x;
     b->m_nY = p.y;
     b->m_nKeyNumber = key;

@@ -36,8 +36,8 @@ public:
     const std::string& GetName() const { return m_strName; }
     void SetName(const std::string& name) { m_strName = name; }
 
-    KeyPoint GetKeyPlateOffset(int key) const;
-    KeyPoint GetKeyPosition(int key) const;
+    POINT GetKeyPlateOffset(int key) const;
+    POINT GetKeyPosition(int key) const;
 
     CJyButton* FindKey(int key) const;
     CJyButton* AddKey(int key);
@@ -65,6 +65,6 @@ private:
 // Face image id of Jy-Pad keys 0-63; -1 outside.
 int GetJyPadKeyImageId(int key);
 // Offset of a plate position: (0, 0), (140, 0), (280, 0); (0, 0) for any other.
-KeyPoint GetJyPadPlateOffset(int position);
+POINT GetJyPadPlateOffset(int position);
 // A plate position read from a file: -1 absent or 0-2.
 inline bool IsValidJyPadPlatePosition(int position) { return position >= -1 && position <= 2; }

@@ -26,7 +26,7 @@ int CVEXA3::GetKeyImageId(int keyCode) const
     return i < 0 ? -1 : g_vexa3Layout[i].faceImageId;
 }
 
-KeyPoint CVEXA3::GetKeyPosition(int keyCode) const
+POINT CVEXA3::GetKeyPosition(int keyCode) const
 {
     int i = FindKeyIndex(keyCode);
     if (i < 0) return {};

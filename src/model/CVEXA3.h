@@ -30,7 +30,7 @@ public:
     int FindKeyIndex(int keyCode) const;
     bool HasKey(int keyCode) const { return FindKeyIndex(keyCode) >= 0; }
     int GetKeyImageId(int keyCode) const;
-    KeyPoint GetKeyPosition(int keyCode) const;
+    POINT GetKeyPosition(int keyCode) const;
     int GetKeyValue(int keyCode) const;
     bool SetKeyValue(int keyCode, int value);
     int GetValueAt(int index) const { return index >= 0 && index < kMaxKeys ? m_values[index] : -1; }

@@ -1,9 +1,9 @@
 #pragma once
 // Fixed key layouts of the keypad models: per key its key code, its face in the
 // key-image gallery and the top-left corner of the face in the keypad picture.
-#include <cstddef>
+#include "platform/gfx/GdiTypes.h"
+
 #include <cstdint>
-#include <span>
 
 struct KeyLayoutEntry {
     uint8_t keyCode;
@@ -19,10 +19,5 @@ extern const KeyLayoutEntry g_dlvp21Layout[35];
 extern const KeyLayoutEntry g_vexa3Layout[10];
 
 // Jy-Pad keys 0-63: the face image id and the face's corner relative to its plate.
-struct KeyPoint {
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const KeyPoint&) const = default;
-};
 extern const int32_t g_jyPadKeyImageIds[64];
-extern const KeyPoint g_jyPadKeyPositions[64];
+extern const POINT g_jyPadKeyPositions[64];

@@ -71,8 +71,8 @@ TEST(CDLVP, VariantsAndKeyCodes)
     EXPECT_EQ(d.GetLastKeyCode(), 0x18);
     EXPECT_FALSE(d.SetKeyValue(0x19, 1));
     EXPECT_EQ(d.GetKeyImageId(0x12), 0x890000);
-    EXPECT_EQ(d.GetKeyPosition(0x12), (KeyPoint{42, 195}));
-    EXPECT_EQ(d.GetKeyPosition(0x26), (KeyPoint{0, 0}));
+    EXPECT_EQ(d.GetKeyPosition(0x12), (POINT{42, 195}));
+    EXPECT_EQ(d.GetKeyPosition(0x26), (POINT{0, 0}));
 
     d.SetVariant(3);
     EXPECT_EQ(d.GetBackgroundImageId(), 0x810000);
@@ -147,7 +147,7 @@ TEST(CVEXA3, KeysAndCopy)
     CVEXA3 v;
     EXPECT_EQ(v.GetBackgroundImageId(), 0x1000000);
     EXPECT_EQ(v.GetKeyImageId(0x4A), 0x1030000);
-    EXPECT_EQ(v.GetKeyPosition(0x51), (KeyPoint{265, 221}));
+    EXPECT_EQ(v.GetKeyPosition(0x51), (POINT{265, 221}));
     EXPECT_FALSE(v.SetKeyValue(0x47, 1));
     EXPECT_TRUE(v.SetKeyValue(0x4E, 3));
     v.SetAddress(5);
@@ -180,16 +180,16 @@ TEST(CJyPad, PlacesPlatesAndTheInfraredWindow)
     EXPECT_EQ(p.GetPlateCount(), 3);
     EXPECT_EQ(p.FindPlateAtPosition(0), CJyPad::plateNumeric);
     EXPECT_EQ(p.FindPlateAtPosition(2), CJyPad::plateFunction);
-    EXPECT_EQ(p.GetKeyPosition(0), (KeyPoint{150, 16}));
-    EXPECT_EQ(p.GetKeyPosition(32), (KeyPoint{290, 10}));
-    EXPECT_EQ(p.GetKeyPosition(16), (KeyPoint{11, 12}));
+    EXPECT_EQ(p.GetKeyPosition(0), (POINT{150, 16}));
+    EXPECT_EQ(p.GetKeyPosition(32), (POINT{290, 10}));
+    EXPECT_EQ(p.GetKeyPosition(16), (POINT{11, 12}));
     CJyButton* k0 = p.FindKey(0);
     EXPECT_EQ(k0->m_nX, 150);
     EXPECT_EQ(k0->m_nY, 16);
     EXPECT_EQ(p.FindKey(8)->m_nFaceImageId, 0x40000);
     EXPECT_EQ(p.GetKeyValue(8), -1);
-    EXPECT_EQ(p.GetKeyPosition(13), (KeyPoint{0, 0}));
-    EXPECT_EQ(p.GetKeyPosition(64), (KeyPoint{0, 0}));
+    EXPECT_EQ(p.GetKeyPosition(13), (POINT{0, 0}));
+    EXPECT_EQ(p.GetKeyPosition(64), (POINT{0, 0}));
 }
 
 TEST(CJyPad, RemovingAPlateDropsItsIcons)
@@ -270,8 +270,8 @@ TEST(JyPadTables, FaceIdsAndOffsets)
     EXPECT_EQ(GetJyPadKeyImageId(13), -1);
     EXPECT_EQ(GetJyPadKeyImageId(50), 0);
     EXPECT_EQ(GetJyPadKeyImageId(44), 0x140000);
-    EXPECT_EQ(GetJyPadPlateOffset(2), (KeyPoint{280, 0}));
-    EXPECT_EQ(GetJyPadPlateOffset(3), (KeyPoint{0, 0}));
+    EXPECT_EQ(GetJyPadPlateOffset(2), (POINT{280, 0}));
+    EXPECT_EQ(GetJyPadPlateOffset(3), (POINT{0, 0}));
 }
 
 } // namespace
