@@ -251,11 +251,15 @@ TEST(IrRepair, LastFrameAndPairs)
     EXPECT_TRUE(once.empty());
     EXPECT_EQ(IrTimes(repeat.begin(), repeat.begin() + 4), (IrTimes{1000, 1000, 9000, 4500}));
 
+    // Three sequences without an index: nothing to prefix or remove, and
+    // removing never reaches into the sequence before the last.
     CJyCmd46 empty;
-    empty.m_code = Hex("00 00 05 00 D2 00 00 00");   // no pairs, no sequences worth a pair
     empty.m_code = Hex("00 00 06 00 D2 00 00 00 00");
     EXPECT_FALSE(empty.PrefixBurstSpacePair(1, 1));
-    EXPECT_FALSE(empty.MakeLastFrameRepeater() && empty.RemoveLastPair());
+    EXPECT_FALSE(empty.RemoveLastPair());
+    EXPECT_EQ(empty.m_code, Hex("00 00 06 00 D2 00 00 00 00"));
+    EXPECT_TRUE(empty.MakeLastFrameRepeater());
+    EXPECT_EQ(empty.m_code, Hex("00 00 06 00 D2 00 00 00 80"));
     CJyCmd46 noSequences;
     noSequences.m_code = Hex("00 00 09 00 D2 01 00 D2 01 A4 00 00");
     noSequences.m_code.resize(10);
