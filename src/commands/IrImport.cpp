@@ -1,7 +1,6 @@
 // Pronto hex text and the IR records of palette files.
 #include "commands/CJyCmd46.h"
-#include "commands/CommandGlobals.h"
-#include "platform/text/Text.h"
+#include "model/AppGlobals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,9 +131,13 @@ std::string CJyCmd46::ExportProntoHex() const
             }
         }
     }
+    static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
-    for (uint32_t w : words) text += Format("%.4X ", w);
-    if (!text.empty()) text.pop_back();
+    text.reserve(words.size() * 5);
+    for (uint32_t w : words) {
+        if (!text.empty()) text += ' ';
+        for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(w >> shift) & 0xF];
+    }
     return text;
 }
 

@@ -1,7 +1,6 @@
 // The standard IR protocols: generating their codes from their fields and
 // recognising them in decoded durations.
 #include "commands/CJyCmd46.h"
-#include "commands/CommandGlobals.h"
 #include "commands/IrTimingsForm.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "commands/PlainCommands.h"
 
-#include "commands/CommandGlobals.h"
+#include "model/AppGlobals.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 

@@ -1,5 +1,5 @@
 // Each opcode's device byte string, object fields and archive form.
-#include "commands/CommandGlobals.h"
+#include "model/AppGlobals.h"
 #include "commands/Commands.h"
 #include "support/Bytes.h"
 
@@ -17,10 +17,6 @@ void LoadPart(CJyCommand& c, const Bytes& b)
     CArchive ar(f, CArchive::load, "Test_401.jtp");
     c.Serialize(ar);
 }
-
-// The base part of a command without names: version 1, four empty strings,
-// target address, sub-address.
-Bytes Base(uint8_t target, uint8_t sub) { return Cat({Hex("01 00 00 00 00"), Bytes{target, sub}}); }
 
 template <class T>
 const T& As(const CJyCommand& c)

@@ -1,6 +1,5 @@
 // The IR code engine: timings form, carrier, generators and recognisers.
 #include "commands/CJyCmd46.h"
-#include "commands/CommandGlobals.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Pronto hex text, palette records and the repairs of a captured code.
 #include "commands/CJyCmd46.h"
-#include "commands/CommandGlobals.h"
+#include "model/AppGlobals.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>
