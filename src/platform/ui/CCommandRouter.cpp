@@ -1,0 +1,163 @@
+#include "platform/ui/CCommandRouter.h"
+
+#include "platform/text/Text.h"
+#include "platform/ui/CommandIcons.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+QJsonObject LoadTable(const char* name)
+{
+    QFile f(QString(":/tables/") + name);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+const std::map<unsigned, CommandInfo>& CommandTable()
+{
+    static const std::map<unsigned, CommandInfo> table = [] {
+        std::map<unsigned, CommandInfo> t;
+        QJsonArray list = LoadTable("commands.json").value("commands").toArray();
+        for (const auto& v : list) {
+            QJsonObject o = v.toObject();
+            t[static_cast<unsigned>(o.value("id").toInt())] = {o.value("text").toString(), o.value("tip").toString(),
+                                                               o.value("key").toString(), o.value("icon").toString()};
+        }
+        return t;
+    }();
+    return table;
+}
+
+const QJsonObject& Menus() { static const QJsonObject m = LoadTable("menus.json"); return m; }
+const QJsonObject& ToolBars() { static const QJsonObject m = LoadTable("toolbars.json"); return m; }
+} // namespace
+
+const CommandInfo* FindCommandInfo(unsigned id)
+{
+    auto it = CommandTable().find(id);
+    return it == CommandTable().end() ? nullptr : &it->second;
+}
+
+CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent) {}
+
+QAction* CCommandRouter::Action(unsigned id)
+{
+    auto it = m_actions.find(id);
+    if (it != m_actions.end()) return it->second;
+    auto* a = new QAction(this);
+    const CommandInfo* info = FindCommandInfo(id);
+    QString text = info ? info->text : QString::number(id);
+    a->setText(text);
+    m_baseText[id] = text;
+    if (info) {
+        a->setStatusTip(info->tip);
+        a->setToolTip(QString(text).remove('&').remove("..."));
+        if (!info->shortcut.isEmpty()) a->setShortcut(QKeySequence(info->shortcut));
+        if (!info->icon.isEmpty()) a->setIcon(CommandIcon(info->icon));
+    }
+    a->setData(id);
+    connect(a, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_actions[id] = a;
+    return a;
+}
+
+CCmdUI CCommandRouter::Query(unsigned id)
+{
+    CCmdUI ui(id);
+    ui.m_bEnabled = false;   // a command nobody handles is disabled
+    if (chain)
+        for (CCmdTarget* t : chain()) {
+            if (!t) continue;
+            CCmdUI probe(id);
+            if (t->OnCmdMsg(id, &probe) && probe.m_bHandled) {
+                return probe;
+            }
+        }
+    return ui;
+}
+
+bool CCommandRouter::UpdateAction(unsigned id)
+{
+    CCmdUI ui = Query(id);
+    QAction* a = Action(id);
+    a->setEnabled(ui.m_bEnabled);
+    a->setCheckable(ui.m_nCheck != 0 || a->isCheckable());
+    if (a->isCheckable()) a->setChecked(ui.m_nCheck != 0);
+    a->setText(ui.m_text ? ToQString(*ui.m_text) : m_baseText[id]);
+    return ui.m_bEnabled;
+}
+
+void CCommandRouter::UpdateAll()
+{
+    for (auto& [id, a] : m_actions) UpdateAction(id);
+}
+
+bool CCommandRouter::Execute(unsigned id)
+{
+    if (!UpdateAction(id)) return false;
+    if (chain)
+        for (CCmdTarget* t : chain())
+            if (t && t->OnCmdMsg(id, nullptr)) return true;
+    return false;
+}
+
+void CCommandRouter::FillMenu(QMenu* menu, const QVariantList& items)
+{
+    for (const QVariant& v : items) {
+        if (v.typeId() == QMetaType::QVariantMap) {
+            QVariantMap m = v.toMap();
+            QMenu* sub = menu->addMenu(m.value("menu").toString());
+            FillMenu(sub, m.value("items").toList());
+            continue;
+        }
+        unsigned id = v.toUInt();
+        if (id == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = Action(id);
+        menu->addAction(a);
+        // Items that show nothing while empty (the recent files) hide instead.
+        if (id >= 57616 && id <= 57620) {
+            connect(menu, &QMenu::aboutToShow, a, [this, a, id] { a->setVisible(UpdateAction(id)); });
+        }
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && !a->menu()) UpdateAction(a->data().toUInt());
+    });
+}
+
+void CCommandRouter::BuildMenuBar(QMenuBar* bar, unsigned resource)
+{
+    bar->clear();
+    QVariantList menus = Menus().value(QString::number(resource)).toArray().toVariantList();
+    for (const QVariant& v : menus) {
+        QVariantMap m = v.toMap();
+        QMenu* menu = bar->addMenu(m.value("menu").toString());
+        FillMenu(menu, m.value("items").toList());
+    }
+}
+
+bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource)
+{
+    QJsonValue v = ToolBars().value(QString::number(resource));
+    if (!v.isArray()) return false;
+    bar->clear();
+    for (const auto& item : v.toArray()) {
+        unsigned id = static_cast<unsigned>(item.toInt());
+        if (id == 0)
+            bar->addSeparator();
+        else
+            bar->addAction(Action(id));
+    }
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator()) UpdateAction(a->data().toUInt());
+    return true;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Every command id is one QAction, shared by menus, toolbars and shortcuts.
+// Before an action runs, and whenever the windows are idle, the routing
+// chain is asked for its state (enable, check, text); running it goes to the
+// first target of the chain that handles the id.
+#include "platform/ui/CmdTarget.h"
+
+#include <QAction>
+#include <QObject>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+class CCommandRouter : public QObject {
+    Q_OBJECT
+public:
+    explicit CCommandRouter(QObject* parent = nullptr);
+
+    // The targets asked, in order (view, document, frame, application).
+    std::function<std::vector<CCmdTarget*>()> chain;
+
+    QAction* Action(unsigned id);
+    // Asks the chain; the action shows the answer. False when disabled.
+    bool UpdateAction(unsigned id);
+    void UpdateAll();
+    // The state of an id, for status panes and tests.
+    CCmdUI Query(unsigned id);
+    // Runs the command when its state says it is enabled; false otherwise.
+    bool Execute(unsigned id);
+
+    // Fills a menu bar from the menu table `resource`.
+    void BuildMenuBar(QMenuBar* bar, unsigned resource);
+    // Loads the toolbar table `resource` into the bar; false when there is none.
+    bool LoadToolBar(QToolBar* bar, unsigned resource);
+
+    const std::map<unsigned, QAction*>& Actions() const { return m_actions; }
+
+private:
+    void FillMenu(QMenu* menu, const QVariantList& items);
+    std::map<unsigned, QAction*> m_actions;
+    std::map<unsigned, QString> m_baseText;
+};
+
+// The command table: each id's menu text, status-bar tip, shortcut and icon.
+struct CommandInfo {
+    QString text;
+    QString tip;
+    QString shortcut;
+    QString icon;
+};
+const CommandInfo* FindCommandInfo(unsigned id);

@@ -1,0 +1,120 @@
+#include "platform/ui/CInstanceLock.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const char kActivate[] = "activate\n";
+
+QString DefaultFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) {
+        dir = QDir::tempPath() + QString("/jytools-%1").arg(getuid());
+        QDir().mkpath(dir);
+        ::chmod(QFile::encodeName(dir).constData(), 0700);
+    }
+    return dir;
+}
+
+// A socket file we talk to must be a socket and belong to this user.
+bool OwnSocket(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return S_ISSOCK(st.st_mode) && st.st_uid == getuid();
+}
+
+bool PeerIsThisUser(qintptr fd)
+{
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    return cred.uid == getuid();
+}
+} // namespace
+
+CInstanceLock::CInstanceLock(const QString& folder) : m_folder(folder.isEmpty() ? DefaultFolder() : folder)
+{
+    m_socketPath = m_folder + "/jytools.sock";
+    m_lock = std::make_unique<QLockFile>(m_folder + "/jytools.lock");
+    // A lock left by a program that no longer runs is taken over at once.
+    m_lock->setStaleLockTime(0);
+}
+
+CInstanceLock::~CInstanceLock() { Release(); }
+
+bool CInstanceLock::TryLock()
+{
+    if (!m_locked) m_locked = m_lock->tryLock(0);
+    return m_locked;
+}
+
+bool CInstanceLock::AnotherInstanceRuns()
+{
+    if (TryLock()) return false;
+    if (!OwnSocket(m_socketPath)) return false;
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(1000)) return false;   // the holder has no window to show: start anyway
+    socket.write(kActivate);
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool CInstanceLock::Acquire()
+{
+    if (m_held) return true;
+    if (!TryLock()) return false;
+    // Holding the lock, any socket file left behind is stale.
+    QLocalServer::removeServer(m_socketPath);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath)) {
+        delete m_server;
+        m_server = nullptr;
+    } else {
+        connect(m_server, &QLocalServer::newConnection, this, &CInstanceLock::OnNewConnection);
+    }
+    m_held = true;
+    return true;
+}
+
+void CInstanceLock::OnNewConnection()
+{
+    while (QLocalSocket* s = m_server->nextPendingConnection()) {
+        if (!PeerIsThisUser(s->socketDescriptor())) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        auto read = [this, s] {
+            if (!s->canReadLine()) return;
+            QByteArray line = s->readLine(64);
+            if (line == kActivate && onActivate) onActivate();
+            s->disconnectFromServer();
+        };
+        connect(s, &QLocalSocket::readyRead, this, read);
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        read();
+    }
+}
+
+void CInstanceLock::Release()
+{
+    if (m_server) {
+        m_server->close();
+        delete m_server;
+        m_server = nullptr;
+    }
+    if (m_locked) m_lock->unlock();
+    m_locked = false;
+    m_held = false;
+}

@@ -1,0 +1,104 @@
+#include "platform/ui/CMDIFrameWnd.h"
+
+#include "platform/text/Text.h"
+#include "platform/ui/CommandIds.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
+{
+    m_router.chain = [this] { return RouteChain(); };
+
+    m_toolBar = new QToolBar("Toolbar", this);
+    m_toolBar->setObjectName("MainToolBar");
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    statusBar()->setSizeGripEnabled(true);
+
+    OnCommand(ID_VIEW_TOOLBAR, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); });
+    OnUpdate(ID_VIEW_TOOLBAR, [this](CCmdUI& ui) { ui.Enable(); ui.SetCheck(m_toolBar->isVisible() ? 1 : 0); });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.Enable(); ui.SetCheck(statusBar()->isVisible() ? 1 : 0); });
+    OnCommand(ID_APP_EXIT, [this] { close(); });
+
+    m_idle = new QTimer(this);
+    m_idle->setInterval(250);
+    connect(m_idle, &QTimer::timeout, this, &CMDIFrameWnd::IdlePass);
+    m_idle->start();
+}
+
+CMDIFrameWnd::~CMDIFrameWnd() = default;
+
+void CMDIFrameWnd::SetClient(QMdiArea* area)
+{
+    m_mdi = area;
+    setCentralWidget(area);
+}
+
+QMdiSubWindow* CMDIFrameWnd::ActiveChild() const { return m_mdi ? m_mdi->activeSubWindow() : nullptr; }
+
+std::vector<CCmdTarget*> CMDIFrameWnd::RouteChain()
+{
+    std::vector<CCmdTarget*> chain;
+    if (QMdiSubWindow* child = ActiveChild()) {
+        if (childTargets)
+            for (CCmdTarget* t : childTargets(child)) chain.push_back(t);
+        if (auto* t = dynamic_cast<CCmdTarget*>(child)) chain.push_back(t);
+    }
+    chain.push_back(this);
+    if (m_app) chain.push_back(m_app);
+    return chain;
+}
+
+bool CMDIFrameWnd::LoadToolBar(unsigned resource)
+{
+    if (!m_router.LoadToolBar(m_toolBar, resource)) return false;
+    m_toolBarId = resource;
+    return true;
+}
+
+void CMDIFrameWnd::LoadMenu(unsigned resource) { m_router.BuildMenuBar(menuBar(), resource); }
+
+void CMDIFrameWnd::SetIndicators(const std::vector<std::pair<unsigned, int>>& panes)
+{
+    for (auto& [id, label] : m_panes) delete label;
+    m_panes.clear();
+    for (const auto& [id, width] : panes) {
+        auto* label = new QLabel(statusBar());
+        label->setFixedWidth(width);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setObjectName(QString("pane%1").arg(id));
+        statusBar()->addPermanentWidget(label);
+        m_panes[id] = label;
+    }
+}
+
+QString CMDIFrameWnd::PaneText(unsigned id) const
+{
+    auto it = m_panes.find(id);
+    return it == m_panes.end() ? QString() : it->second->text();
+}
+
+void CMDIFrameWnd::SetMessageText(const QString& text) { statusBar()->showMessage(text); }
+
+void CMDIFrameWnd::IdlePass()
+{
+    for (QAction* a : m_toolBar->actions())
+        if (!a->isSeparator()) m_router.UpdateAction(a->data().toUInt());
+    // Shortcuts of actions that are in no visible menu still need a current state.
+    for (const auto& [id, a] : m_router.Actions())
+        if (!a->shortcut().isEmpty()) m_router.UpdateAction(id);
+    for (auto& [id, label] : m_panes) {
+        CCmdUI ui = m_router.Query(id);
+        label->setText(ui.m_bEnabled && ui.m_text ? ToQString(*ui.m_text) : QString());
+    }
+    if (onIdle) onIdle();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A multi-document main window: menu bar and toolbar from the command
+// tables, a status bar of panes answered by the command chain, an MDI area,
+// and the idle pass that keeps every command's state current.
+#include "platform/ui/CCommandRouter.h"
+#include "platform/ui/CmdTarget.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBar;
+
+class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    explicit CMDIFrameWnd(QWidget* parent = nullptr);
+    ~CMDIFrameWnd() override;
+
+    CCommandRouter& Router() { return m_router; }
+    QMdiArea* MDIClient() const { return m_mdi; }
+    QToolBar* MainToolBar() const { return m_toolBar; }
+
+    // The application's commands come last in the chain.
+    void SetAppTarget(CCmdTarget* app) { m_app = app; }
+    // The command target of a child's view and of its document, asked first.
+    std::function<std::vector<CCmdTarget*>(QMdiSubWindow*)> childTargets;
+
+    bool LoadToolBar(unsigned resource);
+    unsigned CurrentToolBar() const { return m_toolBarId; }
+    void LoadMenu(unsigned resource);
+
+    // Status panes after the stretching message pane: id and width in pixels.
+    void SetIndicators(const std::vector<std::pair<unsigned, int>>& panes);
+    QString PaneText(unsigned id) const;
+    void SetMessageText(const QString& text);
+
+    QMdiSubWindow* ActiveChild() const;
+    // One idle pass: commands, panes, then the idle hook.
+    void IdlePass();
+    std::function<void()> onIdle;
+
+    std::vector<CCmdTarget*> RouteChain();
+
+protected:
+    void SetClient(QMdiArea* area);
+
+private:
+    CCommandRouter m_router;
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    unsigned m_toolBarId = 0;
+    CCmdTarget* m_app = nullptr;
+    std::map<unsigned, QLabel*> m_panes;
+    QTimer* m_idle = nullptr;
+};

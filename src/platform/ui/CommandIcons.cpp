@@ -1,0 +1,255 @@
+#include "platform/ui/CommandIcons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+const QColor kInk(40, 52, 72);
+const QColor kPaper(250, 250, 245);
+const QColor kAccent(30, 110, 190);
+
+QPixmap Canvas(int size = 16)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+void Page(QPainter& p, QColor fill = kPaper)
+{
+    QPainterPath path;
+    path.moveTo(3, 1.5);
+    path.lineTo(10, 1.5);
+    path.lineTo(13.5, 5);
+    path.lineTo(13.5, 14.5);
+    path.lineTo(3, 14.5);
+    path.closeSubpath();
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(fill);
+    p.drawPath(path);
+    p.drawLine(QPointF(10, 1.5), QPointF(10, 5));
+    p.drawLine(QPointF(10, 5), QPointF(13.5, 5));
+}
+
+void Label(QPainter& p, const QString& text, QRectF r, QColor c = kAccent)
+{
+    QFont f = p.font();
+    f.setPixelSize(text.size() > 2 ? 5 : 6);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(r, Qt::AlignCenter, text);
+}
+
+QPixmap NewProject(const QString& label)
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    Page(p);
+    Label(p, label, QRectF(3, 6, 10.5, 8));
+    // A small star: something new.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(235, 180, 20));
+    p.drawEllipse(QPointF(4, 3), 2, 2);
+    return pm;
+}
+
+QPixmap Folder()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(240, 200, 90));
+    p.drawRect(QRectF(1.5, 4.5, 13, 9));
+    p.setBrush(QColor(250, 220, 120));
+    QPolygonF flap;
+    flap << QPointF(1.5, 13.5) << QPointF(4, 7.5) << QPointF(15, 7.5) << QPointF(12.5, 13.5);
+    p.drawPolygon(flap);
+    p.drawLine(QPointF(1.5, 4.5), QPointF(3, 2.5));
+    p.drawLine(QPointF(3, 2.5), QPointF(6.5, 2.5));
+    p.drawLine(QPointF(6.5, 2.5), QPointF(7.5, 4.5));
+    return pm;
+}
+
+QPixmap Disk()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kAccent);
+    p.drawRect(1, 1, 13, 13);
+    p.setBrush(kPaper);
+    p.drawRect(4, 1, 7, 5);
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRect(3, 9, 9, 5);
+    return pm;
+}
+
+QPixmap Arrow(bool back)
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!back) {
+        p.translate(16, 0);
+        p.scale(-1, 1);
+    }
+    p.setPen(QPen(kAccent, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(3, 4, 10, 9), 30 * 16, 200 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    QPolygonF head;
+    head << QPointF(1, 9) << QPointF(6.5, 9) << QPointF(3.5, 13.5);
+    p.drawPolygon(head);
+    return pm;
+}
+
+QPixmap Printer()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(4, 1, 8, 5);
+    p.setBrush(QColor(170, 175, 185));
+    p.drawRect(1, 6, 14, 6);
+    p.setBrush(kPaper);
+    p.drawRect(4, 10, 8, 5);
+    return pm;
+}
+
+QPixmap Question()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kAccent);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    Label(p, "?", QRectF(1.5, 1.5, 13, 13), Qt::white);
+    return pm;
+}
+
+QPixmap Chip()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setPen(QPen(kInk, 1));
+    for (int i = 0; i < 4; ++i) {
+        p.drawLine(1, 4 + 3 * i, 14, 4 + 3 * i);
+        p.drawLine(4 + 3 * i, 1, 4 + 3 * i, 14);
+    }
+    p.setBrush(QColor(60, 60, 60));
+    p.drawRect(3, 3, 9, 9);
+    return pm;
+}
+} // namespace
+
+QIcon CommandIcon(const QString& name)
+{
+    static const struct { const char* key; const char* label; } models[] = {
+        {"new-jyc10", "JY"}, {"new-qrv64", "64"}, {"new-qrv66", "66"},
+        {"new-qrv88", "88"}, {"new-kda10", "KDA"}, {"new-pv20", "PV"},
+    };
+    for (const auto& m : models)
+        if (name == m.key) return QIcon(NewProject(m.label));
+    if (name == "open") return QIcon(Folder());
+    if (name == "save") return QIcon(Disk());
+    if (name == "undo") return QIcon(Arrow(true));
+    if (name == "redo") return QIcon(Arrow(false));
+    if (name == "print") return QIcon(Printer());
+    if (name == "help") return QIcon(Question());
+    if (name == "device") return QIcon(Chip());
+    return {};
+}
+
+int TabImageCount() { return 8; }
+
+QIcon TabImage(int index)
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1));
+    switch (index) {
+    case 0:   // project tree
+        p.setBrush(kAccent);
+        p.drawRect(1, 1, 5, 4);
+        p.drawRect(8, 6, 5, 4);
+        p.drawRect(8, 11, 5, 4);
+        p.drawLine(3, 5, 3, 13);
+        p.drawLine(3, 8, 8, 8);
+        p.drawLine(3, 13, 8, 13);
+        break;
+    case 1:   // built-in commands
+        Page(p);
+        for (int y = 5; y <= 12; y += 3) p.drawLine(5, y, 11, y);
+        break;
+    case 2:   // library
+        p.setBrush(QColor(150, 60, 40));
+        p.drawRect(2, 2, 3, 12);
+        p.setBrush(QColor(40, 120, 70));
+        p.drawRect(6, 2, 3, 12);
+        p.setBrush(kAccent);
+        p.drawRect(10, 3, 3, 11);
+        break;
+    case 3:   // image gallery
+        p.setBrush(kPaper);
+        p.drawRect(1, 2, 13, 11);
+        p.setBrush(QColor(90, 160, 80));
+        p.drawPolygon(QPolygonF() << QPointF(2, 12) << QPointF(6, 6) << QPointF(10, 12));
+        p.setBrush(QColor(235, 180, 20));
+        p.drawEllipse(QPointF(11, 5), 1.5, 1.5);
+        break;
+    case 4:   // setup
+        p.setBrush(QColor(170, 175, 185));
+        p.drawEllipse(QRectF(3, 3, 10, 10));
+        p.setBrush(kPaper);
+        p.drawEllipse(QRectF(6, 6, 4, 4));
+        break;
+    case 5:   // keypad
+        p.setBrush(QColor(225, 225, 230));
+        p.drawRoundedRect(QRectF(3, 1, 10, 14), 2, 2);
+        p.setBrush(kAccent);
+        for (int y = 3; y <= 11; y += 4) p.drawRect(5, y, 6, 2);
+        break;
+    case 6:   // events
+        p.setBrush(QColor(235, 180, 20));
+        p.drawPolygon(QPolygonF() << QPointF(9, 1) << QPointF(3, 9) << QPointF(8, 9) << QPointF(6, 15)
+                                  << QPointF(13, 6) << QPointF(8, 6));
+        break;
+    default:
+        Page(p);
+        break;
+    }
+    return QIcon(pm);
+}
+
+QPixmap WatermarkPicture()
+{
+    const int w = 320, h = 200;
+    QPixmap pm(w, h);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Three bars of sound over a room: the program's mark.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    for (int i = 0; i < 3; ++i) {
+        int bh = 40 + i * 30;
+        p.drawRoundedRect(QRectF(40 + i * 36, 150 - bh, 24, bh), 6, 6);
+    }
+    QFont f;
+    f.setPixelSize(64);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kInk);
+    p.drawText(QRectF(150, 40, 170, 110), Qt::AlignCenter, "Jy");
+    f.setPixelSize(22);
+    p.setFont(f);
+    p.drawText(QRectF(0, 160, w, 36), Qt::AlignCenter, "Jy Tools");
+    return pm;
+}

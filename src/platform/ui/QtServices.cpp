@@ -1,0 +1,246 @@
+#include "platform/ui/QtServices.h"
+
+#include "platform/text/Text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+int g_guardDepth = 0;
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+} // namespace
+
+int QtMessageService::Show(const std::string& text, unsigned type, const std::string& caption)
+{
+    QMessageBox box(DialogParent());
+    box.setWindowTitle(ToQString(caption.empty() ? std::string("Jy Tools") : caption));
+    box.setText(ToQString(text));
+    switch (type & MB_ICONMASK) {
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { QMessageBox::StandardButton b; int id; };
+    std::vector<B> buttons;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (auto& b : buttons) all |= b.b;
+    box.setStandardButtons(all);
+    size_t def = (type & MB_DEFMASK) >> 8;
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].b);
+    // Esc answers Cancel where there is one, else the only button.
+    for (auto& b : buttons)
+        if (b.id == IDCANCEL) box.setEscapeButton(b.b);
+    if (buttons.size() == 1) box.setEscapeButton(buttons[0].b);
+    int r = box.exec();
+    for (auto& b : buttons)
+        if (r == b.b) return b.id;
+    return DefaultMessageAnswer(type) == IDOK && buttons.size() > 1 ? IDCANCEL : DefaultMessageAnswer(type);
+}
+
+QStringList FilterToNameFilters(const std::string& filter)
+{
+    QStringList parts = ToQString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty()) break;
+        QString name = parts[i];
+        QString pattern = parts[i + 1];
+        // Qt reads the patterns from the brackets of the name.
+        if (!name.contains('(')) name += " (" + QString(pattern).replace(';', ' ') + ")";
+        out << name;
+    }
+    return out;
+}
+
+namespace {
+// A file dialog whose OK can be refused by the caller's hook.
+class HookedFileDialog : public QFileDialog {
+public:
+    HookedFileDialog(QWidget* parent, FileDialogRequest& r) : QFileDialog(parent), m_r(r) {}
+    void accept() override
+    {
+        QStringList files = selectedFiles();
+        if (files.isEmpty()) return;
+        QString path = files.first();
+        if (!m_r.open && !m_r.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
+            path += "." + QString::fromStdString(m_r.defaultExt);
+        if (m_r.onOk && !m_r.onOk(path.toStdString())) return;
+        m_chosen = path;
+        QFileDialog::accept();
+    }
+    QString m_chosen;
+
+private:
+    FileDialogRequest& m_r;
+};
+} // namespace
+
+bool QtFileDialogService::Run(FileDialogRequest& r)
+{
+    HookedFileDialog dlg(DialogParent(), r);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setWindowTitle(ToQString(r.title.empty() ? std::string(r.open ? "Open" : "Save As") : r.title));
+    dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(r.open && r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The caller's hook decides about replacing a file.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
+    QStringList filters = FilterToNameFilters(r.filter);
+    if (!filters.isEmpty()) dlg.setNameFilters(filters);
+    if (!r.defaultExt.empty()) dlg.setDefaultSuffix(ToQString(r.defaultExt));
+    // Paths are the file system's own (UTF-8), unlike the program's texts.
+    if (!r.initialDir.empty()) dlg.setDirectory(QString::fromStdString(r.initialDir));
+    if (!r.fileName.empty()) dlg.selectFile(QString::fromStdString(r.fileName));
+    if (dlg.exec() != QDialog::Accepted || dlg.m_chosen.isEmpty()) return false;
+    r.fileName = dlg.m_chosen.toStdString();
+    return true;
+}
+
+bool QtFolderService::BrowseForFolder(std::string& folder, const std::string& title, const std::string& initial)
+{
+    QString dir = QFileDialog::getExistingDirectory(DialogParent(), ToQString(title), QString::fromStdString(initial),
+                                                    QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    folder = dir.toStdString();
+    return !folder.empty();
+}
+
+void QtBeepService::MessageBeep(unsigned) { QApplication::beep(); }
+
+bool QtInputGuard::Busy() { return g_guardDepth > 0; }
+
+bool QtInputGuard::eventFilter(QObject*, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) m_escape = true;
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::ContextMenu:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QtInputGuard::Pump()
+{
+    if (!qApp || g_guardDepth > 0) return;   // never re-entered from inside a poll
+    ++g_guardDepth;
+    qApp->installEventFilter(this);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qApp->removeEventFilter(this);
+    --g_guardDepth;
+}
+
+bool QtInputGuard::EscapePressed()
+{
+    m_escape = false;
+    Pump();
+    return m_escape;
+}
+
+void QtInputGuard::DiscardMouseInput() { Pump(); }
+
+void QtInputGuard::ProcessPaintEvents() { Pump(); }
+
+QtTimerService::~QtTimerService()
+{
+    for (auto& [id, t] : m_timers) delete t;
+}
+
+int QtTimerService::SetTimer(uint32_t intervalMs, std::function<void()> callback)
+{
+    int id = ++m_next;
+    auto* t = new QTimer;
+    t->setInterval(static_cast<int>(intervalMs));
+    QObject::connect(t, &QTimer::timeout, [callback] {
+        if (!QtInputGuard::Busy()) callback();
+    });
+    t->start();
+    m_timers[id] = t;
+    return id;
+}
+
+void QtTimerService::KillTimer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    it->second->stop();
+    it->second->deleteLater();   // the callback being run may be this timer's
+    m_timers.erase(it);
+}
+
+void QtClipboardService::SetText(const std::string& text) { QApplication::clipboard()->setText(ToQString(text)); }
+
+std::string QtClipboardService::GetText() { return FromQString(QApplication::clipboard()->text()); }
+
+void QtClipboardService::SetData(const std::string& format, const Bytes& data)
+{
+    auto* mime = new QMimeData;
+    mime->setData(ToQString(format),
+                  QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+bool QtClipboardService::GetData(const std::string& format, Bytes& data)
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasFormat(ToQString(format))) return false;
+    QByteArray b = mime->data(ToQString(format));
+    data.assign(b.begin(), b.end());
+    return true;
+}
+
+QtServices::QtServices()
+{
+    Services::Install(&messages);
+    Services::Install(&files);
+    Services::Install(&folders);
+    Services::Install(&beeps);
+    Services::Install(static_cast<InputGuard*>(&input));
+    Services::Install(&timers);
+    Services::Install(&clipboard);
+}
+
+QtServices::~QtServices()
+{
+    Services::Install(static_cast<MessageService*>(nullptr));
+    Services::Install(static_cast<FileDialogService*>(nullptr));
+    Services::Install(static_cast<FolderService*>(nullptr));
+    Services::Install(static_cast<BeepService*>(nullptr));
+    Services::Install(static_cast<InputGuard*>(nullptr));
+    Services::Install(static_cast<TimerService*>(nullptr));
+    Services::Install(static_cast<ClipboardService*>(nullptr));
+}

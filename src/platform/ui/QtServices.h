@@ -1,0 +1,88 @@
+#pragma once
+// The window-backed services the application installs at start: message
+// boxes, file dialogs with the OK hook, the folder picker, beeps, the input
+// guard of long operations, timers and the clipboard.
+#include "platform/services/Services.h"
+
+#include <QObject>
+#include <map>
+#include <memory>
+
+class QTimer;
+class QWidget;
+
+class QtMessageService : public MessageService {
+public:
+    int Show(const std::string& text, unsigned type, const std::string& caption) override;
+};
+
+class QtFileDialogService : public FileDialogService {
+public:
+    bool Run(FileDialogRequest& request) override;
+};
+
+class QtFolderService : public FolderService {
+public:
+    bool BrowseForFolder(std::string& folder, const std::string& title, const std::string& initial) override;
+};
+
+class QtBeepService : public BeepService {
+public:
+    void MessageBeep(unsigned type) override;
+};
+
+// While a long operation polls it, user input never reaches the windows:
+// mouse and key events are swallowed, Esc is remembered, paints go through.
+class QtInputGuard : public QObject, public InputGuard {
+    Q_OBJECT
+public:
+    bool EscapePressed() override;
+    void DiscardMouseInput() override;
+    void ProcessPaintEvents() override;
+    // True while a poll runs; timers hold their callbacks back meanwhile.
+    static bool Busy();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Pump();
+    bool m_escape = false;
+};
+
+class QtTimerService : public TimerService {
+public:
+    ~QtTimerService() override;
+    int SetTimer(uint32_t intervalMs, std::function<void()> callback) override;
+    void KillTimer(int id) override;
+
+private:
+    std::map<int, QTimer*> m_timers;
+    int m_next = 0;
+};
+
+class QtClipboardService : public ClipboardService {
+public:
+    void SetText(const std::string& text) override;
+    std::string GetText() override;
+    void SetData(const std::string& format, const Bytes& data) override;
+    bool GetData(const std::string& format, Bytes& data) override;
+};
+
+// Installs every one of them for its lifetime.
+class QtServices {
+public:
+    QtServices();
+    ~QtServices();
+    QtServices(const QtServices&) = delete;
+    QtMessageService messages;
+    QtFileDialogService files;
+    QtFolderService folders;
+    QtBeepService beeps;
+    QtInputGuard input;
+    QtTimerService timers;
+    QtClipboardService clipboard;
+};
+
+// Qt name filters from a filter of the form "Name (*.ext)|*.ext|...||".
+QStringList FilterToNameFilters(const std::string& filter);

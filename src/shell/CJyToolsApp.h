@@ -1,0 +1,99 @@
+#pragma once
+// The application object: start-up (settings, single instance, folders,
+// library, serial port), the project templates and the commands that open
+// and create projects, the Tools commands, auto-save on idle and the exit.
+#include "platform/ui/CmdTarget.h"
+#include "shell/CRecentFileList.h"
+#include "shell/ProjectTemplate.h"
+#include "shell/ShellHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Settings clamps, kept apart so that the rules are plain to see.
+int ClampLastPort(int port);        // 1..50
+int ClampAutoSave(int minutes);     // 0..10
+
+class CJyToolsApp : public CCmdTarget {
+public:
+    CJyToolsApp();
+    ~CJyToolsApp() override;
+
+    // What other subsystems lend the start-up and the Tools commands. A hook
+    // left empty means that part of the program is not there: start-up goes
+    // on without it and its command is disabled.
+    struct Hooks {
+        std::function<bool(bool compact, bool repair)> openLibrary;
+        std::function<void()> closeLibrary;
+        std::function<bool(const std::string& path)> createEmptyLibrary;
+        std::function<bool(int port)> openPort;
+        std::function<void()> closePort;
+        std::function<void()> identifyDevice;       // device check with messages, any product
+        std::function<void()> getProductFirmwareVersion;
+        std::function<void()> updateFirmware;       // the firmware wizard, modal
+        std::function<void()> mergeLibraries;       // the library merge command
+        std::function<void()> registerClipboardFormat;
+    } hooks;
+
+    void SetHost(ShellHost* host) { m_host = host; }
+    void SetInstanceLock(InstanceLock* lock) { m_lock = lock; }
+    void AddDocTemplate(std::unique_ptr<ProjectTemplate> t);
+    // Replaces the template of that new-file name (a document type that lands later).
+    void ReplaceDocTemplate(std::unique_ptr<ProjectTemplate> t);
+    const std::vector<std::unique_ptr<ProjectTemplate>>& Templates() const { return m_templates; }
+    ProjectTemplate* FindTemplate(const std::string& fileNewName) const;
+
+    // args: the command line without the program name.
+    bool InitInstance(const std::vector<std::string>& args);
+    int ExitInstance();
+    bool OnIdle(long count);
+
+    bool StartUp(bool showSplash);
+    void LoadSettings();
+    bool CheckSingleInstance();
+    bool CheckDirectories();
+    bool ReportMissingDirectory(const std::string& path, const std::string& name);
+    bool ReportMissingFile(const std::string& path, const std::string& name);
+    std::string BrowseForRootDirectory();
+
+    ProjectDocument* GetOpenDocument() const;
+    bool CloseAllProjects();
+    ProjectDocument* OpenDocumentFile(const std::string& path);
+    // The name rule of the IR database, then OpenDocumentFile: every open a
+    // user asks for by name (File Open, recent files, the command line).
+    ProjectDocument* OpenProjectFile(const std::string& path);
+
+    void OnFileOpen();
+    void OnFileMru(int index);
+    void OnFileNew(const std::string& fileNewName);
+    void OnToolsOptions();
+    void OnGetProductFirmwareVersion();
+    void OnUpdateFirmware();
+    void OnCommandLibraryMerge();
+    void OnAppAbout();
+
+    CRecentFileList& RecentFiles() { return m_recent; }
+    void AddToRecentFileList(const std::string& path);
+
+    // When the next automatic save is due (tick count, ms).
+    uint32_t NextAutoSaveTime() const { return m_nextAutoSave; }
+    bool OwnsInstance() const { return m_lock && m_lock->IsHeld(); }
+    const std::string& HelpFilePath() const { return m_helpFile; }
+
+private:
+    void OpenLibraryOrRecover(bool& ok);
+    void RegisterCommands();
+
+    std::vector<std::unique_ptr<ProjectTemplate>> m_templates;
+    CRecentFileList m_recent{5};
+    ShellHost* m_host = nullptr;
+    InstanceLock* m_lock = nullptr;
+    uint32_t m_nextAutoSave = 0;
+    std::string m_helpFile;
+};
+
+// The one application object of the program.
+extern CJyToolsApp* g_pApp;

@@ -1,0 +1,73 @@
+#include "shell/InstallLayout.h"
+
+#include "platform/settings/Profile.h"
+#include "shell/ShellGlobals.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string>& RequiredFolders()
+{
+    static const std::vector<std::string> folders = {
+        "Firmware", "Projects", "Library", "Icon Templates", "Icon Templates/JyPad",
+        "Icon Templates/DLVP", "Icon Templates/VEXA31", "Source Templates",
+    };
+    return folders;
+}
+
+std::string LibraryFileName(int irDatabase) { return irDatabase == 1 ? "Jy Library 313.lib" : "Jy Library.lib"; }
+std::string LibraryBackupName(int irDatabase) { return irDatabase == 1 ? "Jy Library 313.bak" : "Jy Library.bak"; }
+
+std::string ResourcesDir()
+{
+    const char* env = std::getenv("JY_RESOURCES_DIR");
+    if (env && *env) return env;
+#ifdef JY_SOURCE_DIR
+    return std::string(JY_SOURCE_DIR) + "/resources";
+#else
+    return "resources";
+#endif
+}
+
+namespace {
+void CopyIfMissing(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    if (fs::exists(to, ec) || !fs::is_regular_file(from, ec)) return;
+    fs::copy_file(from, to, fs::copy_options::skip_existing, ec);
+}
+} // namespace
+
+bool LayOutInstallation(const std::string& root, const std::string& resourcesDir, int irDatabase,
+                        const std::function<bool(const std::string&)>& createLibrary)
+{
+    std::vector<std::string> folders = RequiredFolders();
+    folders.insert(folders.end(), {"Themes", "Library/Library Merge", "PV20/Templates/Tab", "PV20/Templates/Source"});
+    if (!Paths::MakeDirs(root)) return false;
+    for (const auto& f : folders)
+        if (!Paths::MakeDirs(Paths::Join(root, f))) return false;
+    CopyIfMissing(Paths::Join(resourcesDir, kKeyImageLibrary), Paths::Join(root, kKeyImageLibrary));
+    CopyIfMissing(Paths::Join(resourcesDir, "Original.thm"), Paths::Join(root, "Themes/Original.thm"));
+    std::string lib = Paths::Join(Paths::Join(root, "Library"), LibraryFileName(irDatabase));
+    if (!Paths::FileExists(lib) && createLibrary) createLibrary(lib);
+    return true;
+}
+
+void DeriveFolders(const std::string& root, int irDatabase)
+{
+    g_strRootDir = root;
+    g_strProjectsDir = root + "/Projects";
+    g_strFirmwareDir = root + "/Firmware/";
+    g_strLibraryDir = root + "/Library/";
+    g_strLibraryFile = LibraryFileName(irDatabase);
+    g_strLibraryBackup = LibraryBackupName(irDatabase);
+    g_strPV20TabTemplateDir = root + "/PV20/Templates/Tab/";
+    g_strPV20SourceTemplateDir = root + "/PV20/Templates/Source/";
+    g_strJyPSourceDir = g_strQRV66SourceDir = g_strQRV88SourceDir = g_strQRV64SourceDir = root + "/Source Templates/";
+    g_strJyPadIconDir = root + "/Icon Templates/JyPad/";
+    g_strDLVPIconDir = root + "/Icon Templates/DLVP/";
+    g_strVEXA31IconDir = root + "/Icon Templates/VEXA31/";
+}

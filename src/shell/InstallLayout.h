@@ -1,0 +1,31 @@
+#pragma once
+// The installation's folders below the root, and the first-start layout that
+// lets the program run without a set-up step.
+#include <functional>
+#include <string>
+#include <vector>
+
+// Folders tested at every start, in order, relative to the root.
+const std::vector<std::string>& RequiredFolders();
+
+// The key-image library the start-up requires below the root.
+constexpr const char* kKeyImageLibrary = "JyPad.dat";
+
+// Library file and backup names by IR database (1 old, 2 new).
+std::string LibraryFileName(int irDatabase);
+std::string LibraryBackupName(int irDatabase);
+
+// The folder the build's shared assets are read from: $JY_RESOURCES_DIR, else
+// the source tree's resources folder.
+std::string ResourcesDir();
+
+// Makes whatever is missing of the layout below `root`: the folders, the
+// default galleries copied from `resourcesDir` when it has them, and an empty
+// library made by `createLibrary` (given the library file's full path) when
+// there is none. Never overwrites a file. False when a folder cannot be made.
+bool LayOutInstallation(const std::string& root, const std::string& resourcesDir, int irDatabase,
+                        const std::function<bool(const std::string&)>& createLibrary);
+
+// Sets every folder global derived from the root (projects, firmware,
+// library, the template folders) and the library names.
+void DeriveFolders(const std::string& root, int irDatabase);

@@ -1,0 +1,17 @@
+#include "shell/ProjectTypes.h"
+
+#include "shell/CJyToolsApp.h"
+
+const ProjectTypeInfo kProjectTypes[6] = {
+    {76, "Pelvanta Project", "PV-2.0"},
+    {79, "Jy Pad Project", "JYC-1.0"},
+    {84, "QRV-66 Project", "QRV-66"},
+    {85, "QRV-88 Project", "QRV-88"},
+    {81, "ZI-DE232 Project", "KDA-1.0 (ZI-DE232)"},
+    {83, "QRV-64 Project", "QRV-64"},
+};
+
+void RegisterProjectTemplates(CJyToolsApp& app)
+{
+    for (const auto& t : kProjectTypes) app.AddDocTemplate(std::make_unique<UnavailableTemplate>(t.fileNewName));
+}

@@ -1,0 +1,92 @@
+#include "shell/ui/CLimitFrame.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QMoveEvent>
+#include <QTimer>
+#include <QToolBar>
+
+std::function<int()> CLimitFrame::leftLimit;
+
+CLimitFrame::CLimitFrame(QWidget* parent) : QMdiSubWindow(parent)
+{
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setOption(QMdiSubWindow::RubberBandResize, false);
+    // No maximise or minimise in the system menu either.
+    if (QMenu* menu = systemMenu())
+        for (QAction* a : menu->actions()) {
+            QString t = a->text();
+            t.remove('&');
+            if (t.startsWith("Maximize") || t.startsWith("Minimize") || t.startsWith("Restore")) a->setVisible(false);
+        }
+    setWindowTitle(QString());
+}
+
+void CLimitFrame::SetTrackSizes(int minCx, int minCy, int maxCx, int maxCy)
+{
+    m_nMinCx = minCx;
+    m_nMinCy = minCy;
+    m_nMaxCx = maxCx;
+    m_nMaxCy = maxCy;
+    ApplyLimits();
+}
+
+void CLimitFrame::EnableTrackLimits(bool min, bool max)
+{
+    m_bMinLimit = min;
+    m_bMaxLimit = max;
+    ApplyLimits();
+}
+
+void CLimitFrame::ApplyLimits()
+{
+    setMinimumSize(m_bMinLimit ? QSize(m_nMinCx, m_nMinCy) : QSize(0, 0));
+    setMaximumSize(m_bMaxLimit ? QSize(m_nMaxCx, m_nMaxCy) : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void CLimitFrame::SetFixedTitle(const QString& title)
+{
+    m_strFixedTitle = title;
+    m_settingTitle = true;
+    setWindowTitle(title);
+    m_settingTitle = false;
+}
+
+QToolBar* CLimitFrame::ToolBar()
+{
+    if (!m_toolBar) {
+        m_toolBar = new QToolBar(this);
+        m_toolBar->hide();
+    }
+    return m_toolBar;
+}
+
+bool CLimitFrame::event(QEvent* e)
+{
+    // Whatever title anyone sets, the caption stays the fixed one.
+    if (e->type() == QEvent::WindowTitleChange && !m_settingTitle && windowTitle() != m_strFixedTitle) {
+        m_settingTitle = true;
+        setWindowTitle(m_strFixedTitle);
+        m_settingTitle = false;
+    }
+    return QMdiSubWindow::event(e);
+}
+
+void CLimitFrame::changeEvent(QEvent* e)
+{
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        // Maximise and minimise are refused: back to the normal state.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+        });
+    }
+}
+
+void CLimitFrame::moveEvent(QMoveEvent* e)
+{
+    QMdiSubWindow::moveEvent(e);
+    int left = leftLimit ? leftLimit() : 0;
+    if (x() < left && !property("inTabBar").toBool()) move(left, y());
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The project tab bar at the left of the MDI client: one tab per pane of the
+// open project; the pane's child frame is laid over the bar's page area while
+// its tab is active and hidden otherwise. A 6-pixel splitter at its right
+// edge sizes the bar.
+#include <QTabWidget>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QMdiSubWindow;
+class CTabBar;
+
+class CSplitterBar : public QWidget {
+    Q_OBJECT
+public:
+    CSplitterBar(CTabBar* bar, QWidget* parent);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    CTabBar* m_bar;
+    QWidget* m_previousFocus = nullptr;
+};
+
+struct CTabBarItem {
+    QWidget* view = nullptr;
+    QMdiSubWindow* frame = nullptr;
+    QString title;
+    int image = -1;
+};
+
+class CTabBar : public QTabWidget {
+    Q_OBJECT
+public:
+    // parent: the MDI client's viewport, in which the panes' frames live too.
+    explicit CTabBar(QWidget* parent);
+    ~CTabBar() override;
+
+    QWidget* AddTab(QMdiSubWindow* frame, QWidget* view, const QString& title, int image);
+    void ActivateTab(int index);
+    void RemoveTab(int index);
+    void RemoveAllTabs();
+    void Layout(int cx, int cy);
+    void LayoutPane(int index);
+    void UpdateTabs();
+
+    int BarWidth() const { return m_nWidth; }
+    QWidget* ActiveView() const { return m_pActiveView; }
+    int ItemCount() const { return static_cast<int>(m_items.size()); }
+    const CTabBarItem& Item(int i) const { return *m_items[static_cast<size_t>(i)]; }
+    CSplitterBar* Splitter() const { return m_splitter; }
+    bool IsDragging() const { return m_bDragging; }
+
+    // The splitter's drag, in the MDI client's coordinates.
+    void BeginDrag();
+    void DragTo(int x);
+    void EndDrag(int x);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QRect PageArea() const;
+    int IndexOfView(QWidget* view) const;
+
+    CSplitterBar* m_splitter = nullptr;
+    bool m_bDragging = false;
+    int m_nWidth;
+    QWidget* m_pActiveView = nullptr;
+    std::vector<std::unique_ptr<CTabBarItem>> m_items;
+};

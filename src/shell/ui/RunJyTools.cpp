@@ -1,0 +1,37 @@
+#include "shell/ui/RunJyTools.h"
+
+#include "platform/ui/CInstanceLock.h"
+#include "platform/ui/QtServices.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+
+#include <QApplication>
+
+int RunJyTools(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setOrganizationName("Corvalen");
+    QApplication::setApplicationName("Jy Tools");
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    QtServices services;
+    CJyToolsApp theApp;
+    RegisterProjectTemplates(theApp);
+    CShellWindows windows(theApp);
+    theApp.SetHost(&windows);
+    CInstanceLock lock;
+    lock.onActivate = [&windows] { windows.BringToFront(); };
+    theApp.SetInstanceLock(&lock);
+
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    if (!theApp.InitInstance(args)) {
+        theApp.ExitInstance();
+        return 1;
+    }
+    int rc = QApplication::exec();
+    theApp.ExitInstance();
+    return rc;
+}
