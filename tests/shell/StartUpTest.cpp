@@ -1,0 +1,319 @@
+// Start-up: settings, the installation folders, the library countdown and
+// recovery, the single instance, auto-save, and the main window.
+#include "ShellTestSupport.h"
+
+#include "platform/settings/Profile.h"
+#include "platform/ui/CInstanceLock.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+bool IsDir(const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); }
+bool IsFile(const std::string& p) { return QFileInfo(QString::fromStdString(p)).isFile(); }
+
+// An empty profile, the data folder in a temporary place, and resources
+// holding the default key-image library.
+struct StartUpFixture : ::testing::Test {
+    StartUpFixture()
+    {
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
+        QDir().mkpath(QString::fromStdString(data.File("res")));
+        std::ofstream(data.File("res/JyPad.dat")) << "pad";
+        std::ofstream(data.File("res/Original.thm")) << "theme";
+        qputenv("JY_RESOURCES_DIR", QByteArray::fromStdString(data.File("res")));
+        app.SetHost(&host);
+        app.hooks.createEmptyLibrary = [this](const std::string& p) {
+            createdLibrary = p;
+            std::ofstream(p) << "lib";
+            return true;
+        };
+        RegisterProjectTemplates(app);
+    }
+    ~StartUpFixture() override
+    {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("JY_RESOURCES_DIR");
+    }
+    std::string Root() const { return data.File("Jy Tools"); }
+    void MakeRoot(const std::string& root, const std::string& libName = "Jy Library.lib")
+    {
+        for (const char* f : {"Firmware", "Projects", "Library", "Icon Templates/JyPad", "Icon Templates/DLVP",
+                              "Icon Templates/VEXA31", "Source Templates"})
+            QDir().mkpath(QString::fromStdString(root + "/" + f));
+        std::ofstream(root + "/JyPad.dat") << "pad";
+        std::ofstream(root + "/Library/" + libName) << "lib";
+    }
+
+    FakeServices fakes;
+    TempProfile profile;
+    TempDir data;
+    HeadlessHost host;
+    CJyToolsApp app;
+    std::string createdLibrary;
+};
+} // namespace
+
+TEST_F(StartUpFixture, EmptyProfileLaysOutTheDataFolder)
+{
+    ASSERT_TRUE(app.StartUp(true)) << fakes.messages.Last();
+    EXPECT_EQ(host.asked, 1);
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+    EXPECT_TRUE(fakes.folders.titles.empty());
+    for (const char* f : {"Projects", "Firmware", "Library", "Themes", "Icon Templates/JyPad", "Icon Templates/DLVP",
+                          "Icon Templates/VEXA31", "Source Templates"})
+        EXPECT_TRUE(IsDir(Root() + "/" + f)) << f;
+    EXPECT_TRUE(IsFile(Root() + "/JyPad.dat"));
+    EXPECT_TRUE(IsFile(Root() + "/Themes/Original.thm"));
+    EXPECT_EQ(createdLibrary, Root() + "/Library/Jy Library.lib");
+    EXPECT_EQ(g_strRootDir, Root());
+    EXPECT_EQ(g_strProjectsDir, Root() + "/Projects");
+    EXPECT_EQ(g_strFirmwareDir, Root() + "/Firmware/");
+    EXPECT_EQ(g_strLibraryDir, Root() + "/Library/");
+    EXPECT_EQ(g_strLibraryFile, "Jy Library.lib");
+    EXPECT_EQ(g_nLastPort, 1);
+    EXPECT_EQ(g_nAutoSave, 0);
+    EXPECT_TRUE(g_bAutoProto);
+    EXPECT_TRUE(g_bBeeps);
+    // The countdown was absent (1): compaction at this start, 5 stored.
+    EXPECT_EQ(GetProfileInt("", "Compress DB Countdown", -1), 5);
+    EXPECT_GE(fakes.clock.slept, 1500u);   // the splash pause
+}
+
+TEST_F(StartUpFixture, SettingsAreClamped)
+{
+    struct Case { int port, autoSave, autoProto, beeps; int wantPort, wantSave; bool wantProto, wantBeeps; } cases[] = {
+        {0, -3, 2, 1, 1, 0, false, true},
+        {99, 25, 1, 0, 50, 10, true, false},
+        {50, 10, 0, 7, 50, 10, false, false},
+        {7, 5, 1, 1, 7, 5, true, true},
+    };
+    for (const auto& c : cases) {
+        WriteProfileInt("Settings", "Last Port", c.port);
+        WriteProfileInt("Settings", "AutoSave", c.autoSave);
+        WriteProfileInt("Settings", "AutoProto", c.autoProto);
+        WriteProfileInt("Settings", "Beeps", c.beeps);
+        app.LoadSettings();
+        EXPECT_EQ(g_nLastPort, c.wantPort) << c.port;
+        EXPECT_EQ(g_nAutoSave, c.wantSave) << c.autoSave;
+        EXPECT_EQ(g_bAutoProto, c.wantProto) << c.autoProto;
+        EXPECT_EQ(g_bBeeps, c.wantBeeps) << c.beeps;
+    }
+}
+
+TEST_F(StartUpFixture, CompactionCountdown)
+{
+    struct Case { int stored; int after; } cases[] = {{1, 5}, {9, 5}, {0, 5}, {5, 4}, {2, 1}};
+    for (const auto& c : cases) {
+        WriteProfileInt("", "Compress DB Countdown", c.stored);
+        std::vector<bool> compacted;
+        app.hooks.openLibrary = [&](bool compact, bool) { compacted.push_back(compact); return true; };
+        ASSERT_TRUE(app.StartUp(false));
+        EXPECT_EQ(GetProfileInt("", "Compress DB Countdown", -1), c.after) << c.stored;
+        ASSERT_EQ(compacted.size(), 1u);
+        EXPECT_EQ(compacted[0], c.after == 5) << c.stored;
+    }
+}
+
+TEST_F(StartUpFixture, MissingRootOffersThePickerAndDerivesFoldersFromTheNewRoot)
+{
+    std::string other = data.File("Elsewhere");
+    MakeRoot(other);
+    WriteProfileString("Settings", "Setup Path", data.File("Gone"));
+    fakes.folders.choices.push_back(other);
+    ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();
+    ASSERT_EQ(fakes.folders.titles.size(), 1u);
+    EXPECT_EQ(fakes.folders.titles[0],
+              "Please choose the Jy Tools Root Directory (i.e. 'Jy Tools' which contains 'Projects', 'Library', etc...)");
+    EXPECT_EQ(fakes.messages.shown.at(0).text, "The 'Jy Tools' directory could not be located");
+    EXPECT_EQ(g_strRootDir, other);
+    EXPECT_EQ(g_strProjectsDir, other + "/Projects");
+    EXPECT_EQ(g_strFirmwareDir, other + "/Firmware/");
+    EXPECT_EQ(g_strLibraryDir, other + "/Library/");
+    EXPECT_EQ(GetProfileString("Settings", "Setup Path"), other);
+    EXPECT_FALSE(IsDir(data.File("Gone")));   // a root of the user's is never made for them
+}
+
+TEST_F(StartUpFixture, OldDatabaseWithOnlyTheNewLibraryEndsWhenThePickerIsCancelled)
+{
+    std::string root = data.File("Mine");
+    MakeRoot(root, "Jy Library.lib");
+    WriteProfileString("Settings", "Setup Path", root);
+    host.irDatabase = 1;
+    fakes.folders.choices.push_back("");
+    EXPECT_FALSE(app.StartUp(false));
+    ASSERT_EQ(fakes.messages.shown.size(), 2u);
+    EXPECT_EQ(fakes.messages.shown[0].text, "The 'Library/Jy Library 313.lib' file could not be located");
+    EXPECT_EQ(fakes.messages.shown[1].text,
+              "At least 1 directory, or file, could not be found.\n\nJy Tools will now terminate!");
+}
+
+TEST_F(StartUpFixture, SecondPickedRootMissingFilesEndsStartUp)
+{
+    WriteProfileString("Settings", "Setup Path", data.File("Gone"));
+    std::string empty = data.File("Empty");
+    QDir().mkpath(QString::fromStdString(empty));
+    fakes.folders.choices = {empty, ""};   // the root, then cancel the projects folder picker
+    EXPECT_FALSE(app.StartUp(false));
+    EXPECT_NE(fakes.messages.Last().find("please run the setup again"), std::string::npos);
+}
+
+TEST_F(StartUpFixture, LibraryThatCannotBeOpenedRestoresTheBackup)
+{
+    ASSERT_TRUE(app.StartUp(false));
+    std::ofstream(g_strLibraryDir + "Jy Library.bak") << "backup";
+    int calls = 0;
+    app.hooks.openLibrary = [&](bool, bool) { ++calls; return false; };
+    EXPECT_FALSE(app.StartUp(false));
+    EXPECT_EQ(calls, 2);
+    EXPECT_NE(fakes.messages.Last().find("The last working copy of the Library will be used"), std::string::npos);
+    std::ifstream lib(g_strLibraryDir + "Jy Library.lib");
+    std::string content((std::istreambuf_iterator<char>(lib)), {});
+    EXPECT_EQ(content, "backup");
+}
+
+TEST_F(StartUpFixture, PortThatFailsToOpenDoesNotEndStartUp)
+{
+    bool identified = false;
+    app.hooks.openPort = [](int) { return false; };
+    app.hooks.identifyDevice = [&] { identified = true; };
+    EXPECT_TRUE(app.StartUp(false));
+    EXPECT_FALSE(identified);
+    app.hooks.openPort = [](int) { return true; };
+    EXPECT_TRUE(app.StartUp(false));
+    EXPECT_TRUE(identified);
+}
+
+TEST_F(StartUpFixture, PendingMergeRunsOnlyWithTheNewDatabase)
+{
+    int merges = 0;
+    app.hooks.mergeLibraries = [&] { ++merges; };
+    WriteProfileInt("", "MergeDB", 1);
+    host.irDatabase = 1;
+    std::ofstream(Root() + "/Library/Jy Library 313.lib") << "";
+    MakeRoot(Root(), "Jy Library 313.lib");
+    ASSERT_TRUE(app.StartUp(false));
+    EXPECT_EQ(merges, 0);
+    EXPECT_EQ(GetProfileInt("", "MergeDB", 0), 1);
+    host.irDatabase = 2;
+    ASSERT_TRUE(app.StartUp(false));
+    EXPECT_EQ(merges, 1);
+    EXPECT_EQ(GetProfileInt("", "MergeDB", 1), 0);
+}
+
+TEST_F(StartUpFixture, AutoSaveAfterTheIntervalOnTheTickClock)
+{
+    CJyToolsApp withDoc;
+    withDoc.SetHost(&host);
+    withDoc.hooks.createEmptyLibrary = app.hooks.createEmptyLibrary;
+    auto templates = RegisterFakeTemplates(withDoc);
+    WriteProfileInt("Settings", "AutoSave", 5);
+    fakes.clock.ticks = 0xFFFFFFFFu - 60000u;   // the tick count wraps during the run
+    ASSERT_TRUE(withDoc.StartUp(false));
+    FakeTemplate* doc = templates[2];
+    doc->open = true;
+    const uint32_t start = fakes.clock.ticks;
+
+    withDoc.OnIdle(0);
+    fakes.clock.Advance(5 * 60000 - 1);
+    withDoc.OnIdle(0);
+    EXPECT_EQ(doc->doc.saves, 0);
+    fakes.clock.Advance(2);
+    withDoc.OnIdle(0);
+    EXPECT_EQ(doc->doc.saves, 1);
+    EXPECT_EQ(withDoc.NextAutoSaveTime(), start + 5 * 60000 + 1 + 5 * 60000);
+    fakes.clock.Advance(4 * 60000);
+    withDoc.OnIdle(0);
+    EXPECT_EQ(doc->doc.saves, 1);
+    fakes.clock.Advance(60000 + 1);
+    withDoc.OnIdle(0);
+    EXPECT_EQ(doc->doc.saves, 2);
+    EXPECT_EQ(doc->doc.idles, 5);   // the idle hook runs on every pass
+
+    g_nAutoSave = 0;
+    fakes.clock.Advance(3600000);
+    withDoc.OnIdle(0);
+    EXPECT_EQ(doc->doc.saves, 2);
+    EXPECT_EQ(doc->doc.idles, 6);
+}
+
+TEST_F(StartUpFixture, ToolsOptionsCancelledStillReopensThePortAndWritesTheValues)
+{
+    ASSERT_TRUE(app.StartUp(false));
+    std::vector<std::string> port;
+    app.hooks.closePort = [&] { port.push_back("close"); };
+    app.hooks.openPort = [&](int n) { port.push_back("open " + std::to_string(n)); return true; };
+    g_nLastPort = 3;
+    app.OnToolsOptions();
+    EXPECT_EQ(port, (std::vector<std::string>{"close", "open 3"}));
+    EXPECT_EQ(GetProfileInt("Settings", "Last Port", 0), 3);
+    EXPECT_EQ(GetProfileInt("Settings", "AutoSave", -1), 0);
+    EXPECT_EQ(GetProfileInt("Settings", "AutoProto", -1), 1);
+    EXPECT_EQ(GetProfileInt("Settings", "Beeps", -1), 1);
+    EXPECT_EQ(GetProfileString("Settings", "Projects Directory"), g_strProjectsDir);
+}
+
+TEST(SingleInstance, SecondInstanceIsRefusedAndBringsTheFirstForward)
+{
+    TestApp();
+    TempDir folder;
+    QString where = QString::fromStdString(folder.Path());
+    CInstanceLock first(where);
+    int activations = 0;
+    first.onActivate = [&] { ++activations; };
+    ASSERT_FALSE(first.AnotherInstanceRuns());
+    ASSERT_TRUE(first.Acquire());
+
+    CInstanceLock second(where);
+    EXPECT_TRUE(second.AnotherInstanceRuns());
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 3000));
+
+    // The application refuses to start beside it, and leaves the first's values alone.
+    FakeServices fakes;
+    TempProfile profile;
+    WriteProfileString("", "InstanceMutexName", first.Name());
+    HeadlessHost host;
+    CJyToolsApp app;
+    app.SetHost(&host);
+    app.SetInstanceLock(&second);
+    EXPECT_FALSE(app.StartUp(false));
+    EXPECT_EQ(fakes.messages.Last(), "Jy Tools is already running. This instance will now terminate");
+    app.ExitInstance();
+    EXPECT_EQ(GetProfileString("", "InstanceMutexName"), first.Name());
+
+    // Once the first has ended, a new start runs.
+    first.Release();
+    CInstanceLock third(where);
+    EXPECT_FALSE(third.AnotherInstanceRuns());
+    EXPECT_TRUE(third.Acquire());
+}
+
+TEST_F(StartUpFixture, MainWindowOpensWithTheProjectToolbar)
+{
+    TestApp();
+    struct Windows : CShellWindows {
+        using CShellWindows::CShellWindows;
+        int AskIrDatabase() override { return 2; }
+    } windows(app);
+    app.SetHost(&windows);
+    ASSERT_TRUE(app.InitInstance({})) << fakes.messages.Last();
+    CMainFrame* frame = windows.MainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->CurrentToolBar(), 172u);
+    EXPECT_EQ(app.HelpFilePath(), Root() + "/Jy Tools.chm");
+    // The toolbar's New commands stay off while their project types are not in the build.
+    frame->IdlePass();
+    EXPECT_FALSE(frame->Router().Action(32852)->isEnabled());
+    EXPECT_TRUE(frame->Router().Action(57601)->isEnabled());
+    app.ExitInstance();
+}
