@@ -20,13 +20,12 @@
 class CPainter;
 class CJyPZone;
 
-// Command and status-pane ids of the base document.
+// Command and status-pane ids of the base document (ID_EDIT_UNDO,
+// ID_EDIT_REDO, ID_INDICATOR_STATUS1/2, ID_INDICATOR_MODIFIED) are the
+// framework's, shared with the windows.
+#include "platform/ui/CommandIds.h"
+
 enum : unsigned {
-    ID_EDIT_UNDO = 57643,
-    ID_EDIT_REDO = 57644,
-    ID_INDICATOR_STATUS1 = 32944,
-    ID_INDICATOR_STATUS2 = 32945,
-    ID_INDICATOR_MODIFIED = 32946,
     IDR_MAINFRAME_TOOLBAR = 172,   // the toolbar without a project
 };
 

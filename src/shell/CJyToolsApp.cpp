@@ -7,6 +7,8 @@
 #include "shell/InstallLayout.h"
 #include "shell/ProjectFileRules.h"
 #include "shell/ShellGlobals.h"
+#include "shell/CProgressDlg.h"
+#include "shell/Utility.h"
 
 #include <filesystem>
 #include <system_error>
@@ -162,7 +164,7 @@ bool CJyToolsApp::StartUp(bool showSplash)
         }
         if (ok) progress.Step();
 
-        if (ok) OpenLibraryOrRecover(ok);
+        if (ok && hooks.startLibrary && !hooks.startLibrary()) ok = false;
         if (ok) progress.Step();
 
         if (ok && GetProfileInt("", "MergeDB", 0) == 1 && g_nIrDatabase == 2) {
@@ -184,30 +186,6 @@ bool CJyToolsApp::StartUp(bool showSplash)
     return ok;
 }
 
-void CJyToolsApp::OpenLibraryOrRecover(bool& ok)
-{
-    int countdown = GetProfileInt("", "Compress DB Countdown", 1);
-    if (countdown < 1 || countdown > 5) countdown = 1;
-    --countdown;
-    bool compact = countdown == 0;
-    WriteProfileInt("", "Compress DB Countdown", compact ? 5 : countdown);
-    if (!hooks.openLibrary) return;
-    if (hooks.openLibrary(compact, false) || hooks.openLibrary(true, true)) return;
-
-    std::error_code ec;
-    std::filesystem::copy_file(g_strLibraryDir + g_strLibraryBackup, g_strLibraryDir + g_strLibraryFile,
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (!ec)
-        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\nThe last working copy of the "
-                      "Library will be used the next time Jy Tools is launched.\n\nJy Tools will now terminate!",
-                      MB_OK | MB_ICONEXCLAMATION);
-    else
-        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\nThe last working copy of the "
-                      "Library could not be found.\n\nJy Tools will now terminate!",
-                      MB_OK | MB_ICONEXCLAMATION);
-    ok = false;
-}
-
 void CJyToolsApp::LoadSettings()
 {
     g_nLastPort = ClampLastPort(GetProfileInt(kSettings, "Last Port", 1));
@@ -223,16 +201,12 @@ bool CJyToolsApp::CheckSingleInstance() { return m_lock && m_lock->AnotherInstan
 
 bool CJyToolsApp::ReportMissingDirectory(const std::string& path, const std::string& name)
 {
-    if (DirExists(path)) return true;
-    AfxMessageBox(Format("The '%s' directory could not be located", name.c_str()), MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return CheckPathExists(path, Format("The '%s' directory could not be located", name.c_str()), true, true);
 }
 
 bool CJyToolsApp::ReportMissingFile(const std::string& path, const std::string& name)
 {
-    if (Paths::FileExists(path)) return true;
-    AfxMessageBox(Format("The '%s' file could not be located", name.c_str()), MB_OK | MB_ICONEXCLAMATION);
-    return false;
+    return CheckPathExists(path, Format("The '%s' file could not be located", name.c_str()), false, true);
 }
 
 bool CJyToolsApp::CheckDirectories()
@@ -328,7 +302,10 @@ bool CJyToolsApp::CloseAllProjects()
         }
         t->CloseAllDocuments();
     }
-    if (m_host) m_host->SetWaitCursor(false);
+    if (m_host) {
+        m_host->DocumentsClosed();
+        m_host->SetWaitCursor(false);
+    }
     return ok;
 }
 
@@ -372,6 +349,7 @@ void CJyToolsApp::OnFileOpen()
 {
     if (!CloseAllProjects()) return;
     for (const auto& t : m_templates) t->CloseAllDocuments();
+    if (m_host) m_host->DocumentsClosed();
     FileDialogRequest req;
     req.open = true;
     req.initialDir = g_strProjectsDir;

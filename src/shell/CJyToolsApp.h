@@ -5,7 +5,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "shell/CRecentFileList.h"
 #include "shell/ProjectTemplate.h"
-#include "shell/ShellHost.h"
+#include "shell/AppHost.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,9 @@ public:
     // left empty means that part of the program is not there: start-up goes
     // on without it and its command is disabled.
     struct Hooks {
-        std::function<bool(bool compact, bool repair)> openLibrary;
+        // Counts down to the next compaction, opens the library and mends
+        // it from its backup when it cannot; false (after its message) ends start-up.
+        std::function<bool()> startLibrary;
         std::function<void()> closeLibrary;
         std::function<bool(const std::string& path)> createEmptyLibrary;
         std::function<bool(int port)> openPort;
@@ -38,7 +40,7 @@ public:
         std::function<void()> registerClipboardFormat;
     } hooks;
 
-    void SetHost(ShellHost* host) { m_host = host; }
+    void SetHost(AppHost* host) { m_host = host; }
     void SetInstanceLock(InstanceLock* lock) { m_lock = lock; }
     void AddDocTemplate(std::unique_ptr<ProjectTemplate> t);
     // Replaces the template of that new-file name (a document type that lands later).
@@ -84,12 +86,11 @@ public:
     const std::string& HelpFilePath() const { return m_helpFile; }
 
 private:
-    void OpenLibraryOrRecover(bool& ok);
     void RegisterCommands();
 
     std::vector<std::unique_ptr<ProjectTemplate>> m_templates;
     CRecentFileList m_recent{5};
-    ShellHost* m_host = nullptr;
+    AppHost* m_host = nullptr;
     InstanceLock* m_lock = nullptr;
     uint32_t m_nextAutoSave = 0;
     std::string m_helpFile;

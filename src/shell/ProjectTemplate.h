@@ -4,6 +4,8 @@
 // template of its own into the application.
 #include <string>
 
+class CCmdTarget;
+
 class ProjectDocument {
 public:
     virtual ~ProjectDocument() = default;
@@ -13,6 +15,8 @@ public:
     virtual bool DoFileSave() = 0;
     // The document's idle hook.
     virtual void OnAppIdle() = 0;
+    // The document's own commands and status panes, or null.
+    virtual CCmdTarget* CommandTarget() { return nullptr; }
 };
 
 class ProjectTemplate {

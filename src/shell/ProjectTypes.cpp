@@ -1,5 +1,7 @@
 #include "shell/ProjectTypes.h"
 
+#include "platform/doc/CDocTemplate.h"
+#include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 
 const ProjectTypeInfo kProjectTypes[6] = {
@@ -13,5 +15,12 @@ const ProjectTypeInfo kProjectTypes[6] = {
 
 void RegisterProjectTemplates(CJyToolsApp& app)
 {
-    for (const auto& t : kProjectTypes) app.AddDocTemplate(std::make_unique<UnavailableTemplate>(t.fileNewName));
+    // The document subsystems of this build have put their templates in the
+    // framework's registry; every other type is known but not available.
+    for (const auto& t : kProjectTypes) {
+        if (CDocTemplate* tmpl = DocTemplates::FindByFileNewName(t.fileNewName))
+            app.AddDocTemplate(std::make_unique<CDocTemplateProject>(tmpl));
+        else
+            app.AddDocTemplate(std::make_unique<UnavailableTemplate>(t.fileNewName));
+    }
 }

@@ -3,7 +3,7 @@
 // and templates that record what the application asks of them.
 #include "shell/CJyToolsApp.h"
 #include "shell/ProjectTemplate.h"
-#include "shell/ShellHost.h"
+#include "shell/AppHost.h"
 
 #include <QApplication>
 #include <string>
@@ -57,7 +57,7 @@ public:
     bool cancelSave = false;
 };
 
-class HeadlessHost : public ShellHost {
+class HeadlessHost : public AppHost {
 public:
     bool CreateMainFrame() override { return true; }
     int AskIrDatabase() override { ++asked; return irDatabase; }

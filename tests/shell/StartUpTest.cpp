@@ -83,8 +83,6 @@ TEST_F(StartUpFixture, EmptyProfileLaysOutTheDataFolder)
     EXPECT_EQ(g_nAutoSave, 0);
     EXPECT_TRUE(g_bAutoProto);
     EXPECT_TRUE(g_bBeeps);
-    // The countdown was absent (1): compaction at this start, 5 stored.
-    EXPECT_EQ(GetProfileInt("", "Compress DB Countdown", -1), 5);
     EXPECT_GE(fakes.clock.slept, 1500u);   // the splash pause
 }
 
@@ -109,18 +107,13 @@ TEST_F(StartUpFixture, SettingsAreClamped)
     }
 }
 
-TEST_F(StartUpFixture, CompactionCountdown)
+TEST_F(StartUpFixture, LibraryThatCannotBeStartedEndsStartUp)
 {
-    struct Case { int stored; int after; } cases[] = {{1, 5}, {9, 5}, {0, 5}, {5, 4}, {2, 1}};
-    for (const auto& c : cases) {
-        WriteProfileInt("", "Compress DB Countdown", c.stored);
-        std::vector<bool> compacted;
-        app.hooks.openLibrary = [&](bool compact, bool) { compacted.push_back(compact); return true; };
-        ASSERT_TRUE(app.StartUp(false));
-        EXPECT_EQ(GetProfileInt("", "Compress DB Countdown", -1), c.after) << c.stored;
-        ASSERT_EQ(compacted.size(), 1u);
-        EXPECT_EQ(compacted[0], c.after == 5) << c.stored;
-    }
+    int calls = 0;
+    app.hooks.startLibrary = [&] { ++calls; return calls > 1; };
+    EXPECT_FALSE(app.StartUp(false));
+    EXPECT_TRUE(app.StartUp(false));
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(StartUpFixture, MissingRootOffersThePickerAndDerivesFoldersFromTheNewRoot)
@@ -164,20 +157,6 @@ TEST_F(StartUpFixture, SecondPickedRootMissingFilesEndsStartUp)
     fakes.folders.choices = {empty, ""};   // the root, then cancel the projects folder picker
     EXPECT_FALSE(app.StartUp(false));
     EXPECT_NE(fakes.messages.Last().find("please run the setup again"), std::string::npos);
-}
-
-TEST_F(StartUpFixture, LibraryThatCannotBeOpenedRestoresTheBackup)
-{
-    ASSERT_TRUE(app.StartUp(false));
-    std::ofstream(g_strLibraryDir + "Jy Library.bak") << "backup";
-    int calls = 0;
-    app.hooks.openLibrary = [&](bool, bool) { ++calls; return false; };
-    EXPECT_FALSE(app.StartUp(false));
-    EXPECT_EQ(calls, 2);
-    EXPECT_NE(fakes.messages.Last().find("The last working copy of the Library will be used"), std::string::npos);
-    std::ifstream lib(g_strLibraryDir + "Jy Library.lib");
-    std::string content((std::istreambuf_iterator<char>(lib)), {});
-    EXPECT_EQ(content, "backup");
 }
 
 TEST_F(StartUpFixture, PortThatFailsToOpenDoesNotEndStartUp)

@@ -2,7 +2,7 @@
 // One running program per user: a lock file says who runs, and a local
 // socket, reachable by this user only, lets a later start ask the running
 // program to come to the front.
-#include "shell/ShellHost.h"
+#include "shell/AppHost.h"
 
 #include <QObject>
 #include <QString>

@@ -53,6 +53,8 @@ std::vector<CCmdTarget*> CMDIFrameWnd::RouteChain()
             for (CCmdTarget* t : childTargets(child)) chain.push_back(t);
         if (auto* t = dynamic_cast<CCmdTarget*>(child)) chain.push_back(t);
     }
+    if (documentTargets)
+        for (CCmdTarget* t : documentTargets()) chain.push_back(t);
     chain.push_back(this);
     if (m_app) chain.push_back(m_app);
     return chain;

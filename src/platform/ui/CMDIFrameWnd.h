@@ -30,6 +30,8 @@ public:
     void SetAppTarget(CCmdTarget* app) { m_app = app; }
     // The command target of a child's view and of its document, asked first.
     std::function<std::vector<CCmdTarget*>(QMdiSubWindow*)> childTargets;
+    // The open document's targets, asked after the active child's.
+    std::function<std::vector<CCmdTarget*>()> documentTargets;
 
     bool LoadToolBar(unsigned resource);
     unsigned CurrentToolBar() const { return m_toolBarId; }

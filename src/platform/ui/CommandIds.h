@@ -1,4 +1,5 @@
 #pragma once
+// No Qt in here: documents outside the window folders use these ids too.
 // Command ids of the framework's own commands and of the shell. Device
 // subsystems keep their own ids next to their code.
 enum : unsigned {

@@ -5,13 +5,12 @@
 #include "platform/text/Text.h"
 #include "platform/ui/CHelpViewer.h"
 #include "platform/ui/CommandIds.h"
+#include "shell/Utility.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMyMDIClient.h"
 #include "shell/ui/CTabBar.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace {
 CMainFrame* g_mainFrame = nullptr;
@@ -59,28 +58,25 @@ void CMainFrame::WinHelp(unsigned long data, unsigned command)
 void CMainFrame::SavePlacement()
 {
     QRect r = normalGeometry();
-    int show = isMaximized() ? 3 : isMinimized() ? 2 : 1;
-    WriteProfileInt(kPlacement, ".ShowCmd", show);
-    WriteProfileInt(kPlacement, ".Left", r.left());
-    WriteProfileInt(kPlacement, ".Top", r.top());
-    WriteProfileInt(kPlacement, ".Right", r.right() + 1);
-    WriteProfileInt(kPlacement, ".Bottom", r.bottom() + 1);
+    WINDOWPLACEMENT wp;
+    wp.showCmd = isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    wp.rcNormalPosition = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    SaveWindowPlacement("Main", wp);
 }
 
 void CMainFrame::RestorePlacement()
 {
-    int show = GetProfileInt(kPlacement, ".ShowCmd", 1);
-    QRect r(QPoint(GetProfileInt(kPlacement, ".Left", 40), GetProfileInt(kPlacement, ".Top", 40)),
-            QPoint(GetProfileInt(kPlacement, ".Right", 1064) - 1, GetProfileInt(kPlacement, ".Bottom", 740) - 1));
-    if (r.width() < 200 || r.height() < 150) r.setSize(QSize(1024, 700));
-    // Keep the window on the screen: left and top at least 0, and within reach.
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        QRect avail = s->availableGeometry();
-        int maxLeft = std::max(0, avail.right() - 50), maxTop = std::max(0, avail.bottom() - 50);
-        r.moveTo(std::clamp(r.left(), 0, maxLeft), std::clamp(r.top(), 0, maxTop));
+    WINDOWPLACEMENT wp;
+    if (ProfileValueExists(kPlacement, ".Right")) {
+        LoadWindowPlacement("Main", wp);
+    } else {
+        // First start: a comfortable size near the top left.
+        wp.rcNormalPosition = {40, 40, 40 + 1024, 40 + 700};
     }
-    setGeometry(r);
-    if (show == 3)
+    ClampPlacementToScreen(wp, 0, 0);
+    const PlacementRect& r = wp.rcNormalPosition;
+    setGeometry(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+    if (wp.showCmd == SW_SHOWMAXIMIZED)
         showMaximized();
     else
         showNormal();

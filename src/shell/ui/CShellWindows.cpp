@@ -3,34 +3,62 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CIrDatabaseDlg.h"
+#include "platform/doc/CDocument.h"
+#include "platform/doc/CView.h"
+#include "platform/ui/CMDIChildWnd.h"
+#include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/CMyMDIClient.h"
+#include "shell/ui/CProgressWnd.h"
+#include "shell/ui/CSplashWnd.h"
+#include "shell/ui/CTabBar.h"
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
-CShellWindows::CShellWindows(CJyToolsApp& app) : m_app(app) {}
+CShellWindows::CShellWindows(CJyToolsApp& app) : m_app(app)
+{
+    DocHost::Install(static_cast<ViewHost*>(this));
+    DocHost::Install(static_cast<ShellHost*>(this));
+}
 
-CShellWindows::~CShellWindows() = default;
+CShellWindows::~CShellWindows()
+{
+    m_progress.reset();
+    DocHost::Install(static_cast<ViewHost*>(nullptr));
+    DocHost::Install(static_cast<ShellHost*>(nullptr));
+}
 
 bool CShellWindows::CreateMainFrame()
 {
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetAppTarget(&m_app);
+    m_progress = CProgressWnd::Install(m_frame.get());
     m_frame->onIdle = [this] { m_app.OnIdle(0); };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
+    m_frame->childTargets = [](QMdiSubWindow* child) {
+        std::vector<CCmdTarget*> t;
+        if (auto* view = dynamic_cast<CCmdTarget*>(child->widget())) t.push_back(view);
+        return t;
+    };
+    m_frame->documentTargets = [this] {
+        std::vector<CCmdTarget*> t;
+        if (ProjectDocument* doc = m_app.GetOpenDocument())
+            if (CCmdTarget* target = doc->CommandTarget()) t.push_back(target);
+        return t;
+    };
     return true;
 }
 
 void CShellWindows::ShowSplash()
 {
-    if (showSplash) showSplash(m_frame.get());
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(m_frame.get());
     QApplication::processEvents();
 }
 
-void CShellWindows::HideSplash()
-{
-    if (hideSplash) hideSplash();
-}
+void CShellWindows::HideSplash() { CSplashWnd::HideSplashScreen(); }
 
 int CShellWindows::AskIrDatabase()
 {
@@ -80,4 +108,49 @@ void CShellWindows::BringToFront()
     if (m_frame->isMinimized()) m_frame->showNormal();
     m_frame->raise();
     m_frame->activateWindow();
+}
+
+void CShellWindows::DocumentsClosed()
+{
+    if (!m_frame) return;
+    // A view whose document has closed has nothing left to show.
+    for (QMdiSubWindow* sub : m_frame->MDIClient()->subWindowList())
+        if (auto* view = dynamic_cast<CView*>(sub->widget()); view && !view->GetDocument()) sub->close();
+}
+
+CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, unsigned resourceId, bool limitFrame)
+{
+    if (!m_frame || !viewClass) return nullptr;
+    std::unique_ptr<CObject> obj = viewClass->CreateObject();
+    auto* view = dynamic_cast<CView*>(obj.get());
+    auto* widget = dynamic_cast<QWidget*>(obj.get());
+    if (!view || !widget) return nullptr;
+    QMdiSubWindow* frame = limitFrame ? static_cast<QMdiSubWindow*>(new CLimitFrame) : new CMDIChildWnd;
+    frame->setObjectName(QString("frame%1").arg(resourceId));
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWidget(widget);
+    obj.release();   // the frame owns its view now
+    doc.AddView(view);
+    m_frame->MDIClient()->addSubWindow(frame);
+    frame->show();
+    m_frame->MDIClient()->setActiveSubWindow(frame);
+    return view;
+}
+
+CView* CShellWindows::GetActiveView()
+{
+    QMdiSubWindow* child = m_frame ? m_frame->ActiveChild() : nullptr;
+    return child ? dynamic_cast<CView*>(child->widget()) : nullptr;
+}
+
+void CShellWindows::AddToRecentFileList(const std::string& path) { m_app.AddToRecentFileList(path); }
+
+void CShellWindows::LoadToolBar(unsigned id)
+{
+    if (m_frame) m_frame->LoadToolBar(id);
+}
+
+void CShellWindows::RemoveAllTabs()
+{
+    if (m_frame) m_frame->TabBar()->RemoveAllTabs();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The windows of the application: the main frame, the start-up dialogs, and
 // what the application asks of them.
-#include "shell/ShellHost.h"
+#include "platform/doc/DocHost.h"
+#include "shell/AppHost.h"
 
 #include <QObject>
 #include <functional>
@@ -9,9 +10,12 @@
 
 class CJyToolsApp;
 class CMainFrame;
+class CProgressWnd;
 class QTimer;
 
-class CShellWindows : public QObject, public ShellHost {
+// Also the host of the document framework: views in child frames, the
+// recent-file list, the main toolbar and the tab bar.
+class CShellWindows : public QObject, public AppHost, public ViewHost, public ShellHost {
     Q_OBJECT
 public:
     explicit CShellWindows(CJyToolsApp& app);
@@ -27,17 +31,23 @@ public:
     bool RunOptions(int& autoSave, int& lastPort, bool& autoProto, bool& beeps) override;
     void SetWaitCursor(bool on) override;
     void RecentFilesChanged() override;
+    void DocumentsClosed() override;
+
+    CView* OpenView(CDocument& doc, const CRuntimeClass* viewClass, unsigned resourceId, bool limitFrame) override;
+    CView* GetActiveView() override;
+    void AddToRecentFileList(const std::string& path) override;
+    void LoadToolBar(unsigned id) override;
+    void RemoveAllTabs() override;
 
     // Brings the main window to the front (asked by a later start).
     void BringToFront();
     CMainFrame* MainFrame() const { return m_frame.get(); }
 
-    // Hooks the windows of other subsystems plug in.
-    std::function<void(QWidget* owner)> showSplash;
-    std::function<void()> hideSplash;
+    // The options dialog, when the helper dialogs offer one.
     std::function<bool(int&, int&, bool&, bool&)> runOptions;
 
 private:
     CJyToolsApp& m_app;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CProgressWnd> m_progress;
 };

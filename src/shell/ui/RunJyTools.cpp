@@ -3,11 +3,14 @@
 #include "platform/ui/CInstanceLock.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
+#include "shell/ProgramHooks.h"
 #include "shell/ProjectTypes.h"
+#include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int RunJyTools(int argc, char** argv)
 {
@@ -16,8 +19,14 @@ int RunJyTools(int argc, char** argv)
     QApplication::setApplicationName("Jy Tools");
     QApplication::setQuitOnLastWindowClosed(true);
 
+    SetScreenSizeProvider([]() -> std::optional<ScreenSize> {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s) return std::nullopt;
+        return ScreenSize{s->size().width(), s->size().height()};
+    });
     QtServices services;
     CJyToolsApp theApp;
+    InstallProgramHooks(theApp);
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);

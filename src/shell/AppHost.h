@@ -3,9 +3,9 @@
 // The Qt frame implements it; tests use a headless one.
 #include <string>
 
-class ShellHost {
+class AppHost {
 public:
-    virtual ~ShellHost() = default;
+    virtual ~AppHost() = default;
     virtual bool CreateMainFrame() = 0;
     virtual void ShowSplash() {}
     virtual void HideSplash() {}
@@ -18,6 +18,8 @@ public:
     virtual bool RunOptions(int& autoSave, int& lastPort, bool& autoProto, bool& beeps) { return false; }
     virtual void SetWaitCursor(bool) {}
     virtual void RecentFilesChanged() {}
+    // Projects were closed: their windows go too.
+    virtual void DocumentsClosed() {}
 };
 
 // One running program per user: the first holds the lock; a later one asks

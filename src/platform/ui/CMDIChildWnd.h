@@ -1,0 +1,11 @@
+#pragma once
+// A plain child frame of the MDI area; its commands are its own table.
+#include "platform/ui/CmdTarget.h"
+
+#include <QMdiSubWindow>
+
+class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
+    Q_OBJECT
+public:
+    explicit CMDIChildWnd(QWidget* parent = nullptr) : QMdiSubWindow(parent) {}
+};

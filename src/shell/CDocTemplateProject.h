@@ -1,0 +1,43 @@
+#pragma once
+// A document template of the document framework seen as a project type of
+// the application, and its open document seen as the open project: File
+// Save, the idle hook, and the document's own commands (Save, Save As,
+// Close, Undo, Redo) and status panes.
+#include "platform/ui/CmdTarget.h"
+#include "shell/ProjectTemplate.h"
+
+#include <memory>
+
+class CDocTemplate;
+class CDocument;
+
+class CDocProject : public ProjectDocument, public CCmdTarget {
+public:
+    explicit CDocProject(CDocument* doc);
+    std::string GetPathName() const override;
+    bool IsModified() const override;
+    bool DoFileSave() override;
+    void OnAppIdle() override;
+    CCmdTarget* CommandTarget() override { return this; }
+    CDocument* Document() const { return m_doc; }
+
+private:
+    CDocument* m_doc;
+};
+
+class CDocTemplateProject : public ProjectTemplate {
+public:
+    explicit CDocTemplateProject(CDocTemplate* tmpl) : m_tmpl(tmpl) {}
+    std::string GetFileNewName() const override;
+    ProjectDocument* OpenDocumentFile(const std::string& path) override;
+    ProjectDocument* NewDocument() override;
+    bool SaveAllModified() override;
+    void CloseAllDocuments() override;
+    ProjectDocument* GetOpenDocument() override;
+    CDocTemplate* Template() const { return m_tmpl; }
+
+private:
+    ProjectDocument* Wrap(CDocument* doc);
+    CDocTemplate* m_tmpl;
+    std::unique_ptr<CDocProject> m_open;
+};
