@@ -1,0 +1,45 @@
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+
+IMPLEMENT_DYNCREATE(CQRV64Doc, CQRV66Doc)
+
+CQRV64Doc::CQRV64Doc()
+{
+    m_strModelName = "QRV-64";
+    m_strBuiltInModel = "Audio Ctlr";
+    m_nSourceCount = 6;
+    m_nZonesPerUnit = 4;
+    m_nProductCode = 12;
+    m_strSourceTemplateDir = g_strQRV64SourceDir;
+    m_nZoneSlotCount = 24;
+    m_nClipZone = 18;
+    m_nClipJyPadBank = 19;
+    m_nClipDLVPBank = 20;
+    m_nClipVEXABank = 21;
+    m_nClipKey = 22;
+    m_nClipEvent = 23;
+    AppendSourceRecordsUpTo(m_nSourceCount);
+}
+
+bool CQRV64Doc::OnNewDocument() { return NewProject(nullptr); }
+
+void CQRV64Doc::Serialize(CArchive& ar)
+{
+    CJyDocument::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << uint8_t(1);
+        StoreBody(ar, true);
+        ar << m_nQRV64Flag;
+        return;
+    }
+    uint8_t version = ar.ReadByte();
+    if (version != 1) {
+        g_bOldFormatLoaded = true;
+        ar.ThrowFormat("project version");
+    }
+    for (auto& s : m_sources) s->Serialize(ar);
+    LoadWorkingZones(ar);
+    LoadJacksCodeGroupAndUnits(ar);
+    LoadExpansionDevices(ar);
+    ar >> m_nQRV64Flag;
+}

@@ -1,0 +1,771 @@
+#include "multizone/CQRV66Doc.h"
+
+#include "model/AppGlobals.h"
+#include "model/CCorPanel.h"
+#include "model/Galleries.h"
+#include "model/RecordIo.h"
+#include "panel/CPV20Panel.h"
+#include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CQRV66Doc, CJyDocument)
+
+std::string g_strQRV66SourceDir;
+std::string g_strQRV64SourceDir;
+std::string g_strQRV88SourceDir;
+
+namespace {
+constexpr uint32_t kAllHints = 0xFFFFFFFFu;
+constexpr int kMaxUnits = 4;
+constexpr int kSelectKeyBase = 0x30;
+constexpr int kSelectKeyLast = 0x47;
+constexpr int kFirstCommandId = 0x52;
+constexpr int kMaxVirtualButtons = 32;
+constexpr size_t kMaxItemName = 10;
+// Smallest stored zone, source record, panel and device: bound counts read
+// from a file before anything is allocated for them.
+constexpr uint32_t kMinZoneBytes = 20;
+constexpr uint32_t kMinPanelBytes = 8;
+constexpr uint32_t kMinDeviceBytes = 3;
+constexpr uint32_t kMaxExpansionDevices = 256;
+constexpr uint32_t kMaxLegacyPanels = 256;
+
+const char* const kMaxCountText = "The Virtual Button maximum count is 32";
+const char* const kBlankNameText = "Command names cannot be blank! Please enter a name!";
+const char* const kLongNameText = "Names cannot be exceed %d characters in length! Please enter a valid name!";
+const char* const kDuplicateNameText = "Name: %s\n\nThis command name already exists.\nDuplicate commands are not allowed";
+
+void Update(CQRV66Doc& doc, uint32_t flags)
+{
+    CUpdateHint hint(flags);
+    doc.UpdateAllViews(nullptr, 0, &hint);
+}
+
+std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+} // namespace
+
+// ---- Construction ------------------------------------------------------------
+
+CQRV66Doc::CQRV66Doc()
+{
+    m_strModelName = "QRV-66";
+    m_nEditMode = -1;
+    m_strSourceTemplateDir = g_strQRV66SourceDir;
+    AppendSourceRecordsUpTo(m_nSourceCount);
+    LoadKeypadGallery();
+}
+
+CQRV66Doc::~CQRV66Doc() { g_keypadGallery.RemoveAll(); }
+
+void CQRV66Doc::AppendSourceRecordsUpTo(int count)
+{
+    while (static_cast<int>(m_sources.size()) < count) m_sources.push_back(std::make_unique<SourceRecord>());
+}
+
+void CQRV66Doc::LoadKeypadGallery()
+{
+    if (!g_keypadGallery.LoadFromFile(Paths::Join(g_strRootDir, kKeypadGalleryFile)))
+        AfxMessageBox("An error occurred while trying to load data from 'JyPad.dat'", MB_OK);
+}
+
+void CQRV66Doc::DeleteContents()
+{
+    m_zones.clear();
+    m_units.clear();
+    m_expDevices.clear();
+    m_nCurrentZone = 0;
+    m_pSelectedExpDevice = nullptr;
+    m_nRS232TargetType = -1;
+    m_nRS232TargetAddress = -1;
+    CJyDocument::DeleteContents();
+}
+
+bool CQRV66Doc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bool open, CDocTemplate* tmpl)
+{
+    return PromptForProjectFile(name, titleId, open, tmpl);
+}
+
+// ---- New and open ---------------------------------------------------------------
+
+void CQRV66Doc::CreateFirstUnit()
+{
+    m_units.clear();
+    m_units.push_back(std::make_unique<ControllerUnit>());
+    m_nCurrentUnit = 0;
+    SaveWorkingSetToUnit(0);
+}
+
+bool CQRV66Doc::NewProject(void (*modelStep)(CQRV66Doc&))
+{
+    CProgressScope progress(3, "New Project", "Creating New Project...");
+    if (!CJyDocument::OnNewDocument()) return false;
+    progress.Step();
+    m_zones.clear();
+    for (int id = 0; id < m_nZonesPerUnit; ++id) {
+        auto z = std::make_unique<CJyPZone>();
+        z->m_nZoneNumber = id;
+        m_zones.push_back(std::move(z));
+    }
+    m_nCurrentZone = 0;
+    CreateFirstUnit();
+    if (modelStep) modelStep(*this);
+    ClearSnapshots();
+    CheckPoint();
+    progress.Step();
+    SetEditMode(1);
+    progress.Step();
+    Update(*this, kAllHints);
+    return true;
+}
+
+bool CQRV66Doc::OnNewDocument() { return NewProject(nullptr); }
+
+bool CQRV66Doc::OnOpenDocument(const std::string& path)
+{
+    CProgressScope progress(4, "Open Project", "Opening project...");
+    m_bUpgradedOnLoad = false;
+    if (!CJyDocument::OnOpenDocument(path)) return false;
+    SetPathName(path, true);
+    progress.Step();
+    progress.Step();
+    ClearSnapshots();
+    CheckPoint();
+    progress.Step();
+    LoadUnitIntoWorkingSet(0);
+    m_nCurrentZone = 0;
+    progress.Step();
+    if (m_bUpgradedOnLoad) CDocument::SetModifiedFlag(true);
+    Update(*this, kAllHints);
+    return true;
+}
+
+// ---- File --------------------------------------------------------------------------
+
+void CQRV66Doc::StoreBody(CArchive& ar, bool withDevices)
+{
+    for (auto& s : m_sources) s->Serialize(ar);
+    ar << static_cast<uint32_t>(m_zones.size());
+    for (auto& z : m_zones) z->Serialize(ar);
+    ar << static_cast<uint32_t>(m_bJack1Doorbell ? 1 : 0) << static_cast<uint32_t>(m_bJack2Doorbell ? 1 : 0);
+    ar << m_nJack1Timeout << m_nJack2Timeout << m_nCodeGroup;
+    int units = GetUnitCount();
+    int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
+    ar << static_cast<uint32_t>(current) << static_cast<uint32_t>(units > 0 ? units - 1 : 0);
+    for (int i = 0; i < units; ++i) {
+        if (i == current) continue;
+        ar << static_cast<uint32_t>(i);
+        m_units[i]->Serialize(ar);
+    }
+    if (withDevices) {
+        ar << static_cast<uint32_t>(m_expDevices.size());
+        for (auto& d : m_expDevices) d->Serialize(ar);
+    }
+}
+
+void CQRV66Doc::LoadWorkingZones(CArchive& ar)
+{
+    uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
+    if (n > static_cast<uint32_t>(m_nZonesPerUnit)) ar.ThrowFormat("zone count");
+    m_zones.clear();
+    for (uint32_t i = 0; i < n; ++i) {
+        auto z = std::make_unique<CJyPZone>();
+        z->Serialize(ar);
+        m_zones.push_back(std::move(z));
+    }
+}
+
+void CQRV66Doc::LoadJacksCodeGroupAndUnits(CArchive& ar)
+{
+    m_bJack1Doorbell = ar.ReadDWord() != 0;
+    m_bJack2Doorbell = ar.ReadDWord() != 0;
+    ar >> m_nJack1Timeout >> m_nJack2Timeout >> m_nCodeGroup;
+    uint32_t current = ar.ReadDWord();
+    uint32_t others = ar.ReadDWord();
+    // A project has at most four units; the current one and every other
+    // index must name one of them exactly once.
+    if (others > kMaxUnits - 1) ar.ThrowFormat("unit count");
+    if (current > others) ar.ThrowFormat("current unit");
+    m_units.clear();
+    for (uint32_t i = 0; i <= others; ++i) m_units.push_back(std::make_unique<ControllerUnit>());
+    std::vector<bool> seen(others + 1, false);
+    seen[current] = true;
+    for (uint32_t k = 0; k < others; ++k) {
+        uint32_t index = ar.ReadDWord();
+        if (index > others || seen[index]) ar.ThrowFormat("unit index");
+        seen[index] = true;
+        m_units[index]->Serialize(ar);
+        if (m_units[index]->m_zones.size() > static_cast<size_t>(m_nZonesPerUnit)) ar.ThrowFormat("zone count");
+    }
+    m_nCurrentUnit = static_cast<int>(current);
+    SaveWorkingSetToUnit(m_nCurrentUnit);
+}
+
+void CQRV66Doc::LoadExpansionDevices(CArchive& ar)
+{
+    uint32_t n = recordio::ReadCount32(ar, kMinDeviceBytes);
+    if (n > kMaxExpansionDevices) ar.ThrowFormat("expansion device count");
+    m_expDevices.clear();
+    m_pSelectedExpDevice = nullptr;
+    for (uint32_t i = 0; i < n; ++i) {
+        auto d = std::make_unique<CExpDevice>();
+        d->Serialize(ar);
+        m_expDevices.push_back(std::move(d));
+    }
+}
+
+namespace {
+// Old files carry panel records of the earlier panel designs: read, dropped.
+template <class Panel>
+void SkipPanels(CArchive& ar)
+{
+    uint32_t n = recordio::ReadCount32(ar, kMinPanelBytes);
+    if (n > kMaxLegacyPanels) ar.ThrowFormat("panel count");
+    for (uint32_t i = 0; i < n; ++i) {
+        Panel p;
+        p.Serialize(ar);
+    }
+}
+} // namespace
+
+void CQRV66Doc::LoadVersioned66(CArchive& ar, uint8_t version)
+{
+    if (version <= 5) {
+        if (version <= 2) {
+            for (auto& s : m_sources) {
+                s->m_nIconImageId = static_cast<int32_t>(ar.ReadDWord());
+                ar >> s->m_strSourceName >> s->m_strDescription;
+            }
+        } else {
+            for (auto& s : m_sources) s->Serialize(ar);
+        }
+        ar >> m_nCodeGroup;
+        m_bJack1Doorbell = ar.ReadDWord() != 0;
+        m_bJack2Doorbell = ar.ReadDWord() != 0;
+        LoadWorkingZones(ar);
+        if (version >= 2) ar >> m_nJack1Timeout >> m_nJack2Timeout;
+        if (version >= 4) ar.ReadByte();
+        if (version == 5) SkipPanels<CCorPanel>(ar);
+        CreateFirstUnit();
+        return;
+    }
+    for (auto& s : m_sources) s->Serialize(ar);
+    LoadWorkingZones(ar);
+    if (version == 6) SkipPanels<CCorPanel>(ar);
+    LoadJacksCodeGroupAndUnits(ar);
+    if (version == 9) SkipPanels<CPV20Panel>(ar);
+    if (version >= 8) LoadExpansionDevices(ar);
+}
+
+void CQRV66Doc::Serialize(CArchive& ar)
+{
+    CJyDocument::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << uint8_t(10);
+        StoreBody(ar, true);
+        return;
+    }
+    uint8_t version = ar.ReadByte();
+    if (version != 10) g_bOldFormatLoaded = true;
+    if (version < 1 || version > 10) ar.ThrowFormat("project version");
+    LoadVersioned66(ar, version);
+    if (version < 10) UpgradeOldProject(version);
+}
+
+void CQRV66Doc::CopySourceKeyMacrosToSelectKeys()
+{
+    for (auto& unit : m_units) {
+        for (auto& zone : unit->m_zones) {
+            int zid = zone->m_nZoneNumber;
+            for (int s = 0; s < m_nSourceCount; ++s) {
+                int key = zone->GetSourceKey(s);
+                if (key == -1) continue;
+                CButtonData* rec = unit->m_keys.Find(zid, s, 0, key);
+                if (!rec || rec->m_macro.IsEmpty()) continue;
+                CButtonData* select = unit->m_keys.Find(zid, s, 0, kSelectKeyBase + s);
+                if (!select) select = unit->m_keys.FindOrAdd(zid, s, 0, kSelectKeyBase + s);
+                rec->m_macro.CopyTo(select->m_macro);
+            }
+        }
+    }
+}
+
+void CQRV66Doc::UpgradeOldProject(int loadedVersion)
+{
+    if (loadedVersion >= 10) return;
+    CopySourceKeyMacrosToSelectKeys();
+    RemoveOrphanButtons();
+}
+
+// ---- Units ---------------------------------------------------------------------------
+
+ControllerUnit* CQRV66Doc::GetUnit(int unit) const
+{
+    return unit >= 0 && unit < GetUnitCount() ? m_units[unit].get() : nullptr;
+}
+
+void CQRV66Doc::SaveWorkingSetToUnit(int unit)
+{
+    ControllerUnit* u = GetUnit(unit);
+    if (!u) return;
+    u->Clear();
+    for (auto& z : m_zones) {
+        auto copy = std::make_unique<CJyPZone>();
+        z->CopyTo(*copy);
+        u->m_zones.push_back(std::move(copy));
+    }
+    u->m_keys.CopyFrom(m_buttonBag);
+    u->m_nCodeGroup = m_nCodeGroup;
+    u->m_nCurrentZone = m_nCurrentZone;
+    u->m_nEditMode = m_nEditMode;
+}
+
+void CQRV66Doc::LoadUnitIntoWorkingSet(int unit)
+{
+    ControllerUnit* u = GetUnit(unit);
+    if (!u) return;
+    m_nCurrentUnit = unit;
+    m_pCurrentButtonData = nullptr;
+    m_buttonBag.RemoveAll();
+    m_zones.clear();
+    for (auto& z : u->m_zones) {
+        auto copy = std::make_unique<CJyPZone>();
+        z->CopyTo(*copy);
+        m_zones.push_back(std::move(copy));
+    }
+    m_buttonBag.CopyFrom(u->m_keys);
+    m_nCodeGroup = u->m_nCodeGroup;
+    m_nCurrentZone = u->m_nCurrentZone;
+    m_nEditMode = u->m_nEditMode;
+    Update(*this, kAllHints);
+}
+
+bool CQRV66Doc::SwitchToUnit(int unit)
+{
+    if (!GetUnit(unit)) return false;
+    if (unit == m_nCurrentUnit) return true;
+    SaveWorkingSetToUnit(m_nCurrentUnit);
+    LoadUnitIntoWorkingSet(unit);
+    return true;
+}
+
+std::string CQRV66Doc::GetUnitName(int unit) const
+{
+    if (unit == 0) return m_strModelName + (GetUnitCount() > 1 ? " - Master" : " - Standalone");
+    return Format("%s - Slave %d", m_strModelName.c_str(), unit);
+}
+
+// ---- Zones ------------------------------------------------------------------------------
+
+CJyPZone* CQRV66Doc::FindZone(int zoneId) const
+{
+    for (const auto& z : m_zones)
+        if (z->m_nZoneNumber == zoneId) return z.get();
+    return nullptr;
+}
+
+CJyPZone* CQRV66Doc::FindZoneInAllUnits(int projectZone) const
+{
+    if (projectZone < 0 || m_nZonesPerUnit <= 0) return nullptr;
+    int unit = projectZone / m_nZonesPerUnit;
+    int id = projectZone % m_nZonesPerUnit;
+    if (unit >= GetUnitCount()) return nullptr;
+    if (unit == m_nCurrentUnit) return FindZone(id);
+    return m_units[unit]->FindZone(id);
+}
+
+CJyPZone* CQRV66Doc::GetCurrentZone() { return m_nCurrentZone == -1 ? nullptr : FindZone(m_nCurrentZone); }
+
+int CQRV66Doc::GetCurrentSourceIndex()
+{
+    CJyPZone* z = GetCurrentZone();
+    return z ? z->GetCurrentSource() : -1;
+}
+
+void CQRV66Doc::SetCurrentZone(int zoneId)
+{
+    m_nCurrentZone = zoneId;
+    m_pCurrentButtonData = nullptr;
+}
+
+bool CQRV66Doc::IsSourceUsedInAnyZone(int slot) const
+{
+    for (int n = 0; n < m_nZoneSlotCount; ++n) {
+        const CJyPZone* z = FindZoneInAllUnits(n);
+        if (z && z->GetSourceKey(slot) != -1) return true;
+    }
+    return false;
+}
+
+void CQRV66Doc::SetEditMode(int mode)
+{
+    m_pCurrentButtonData = nullptr;
+    m_nEditMode = mode;
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+bool CQRV66Doc::IsSourceKey(int zone, int key)
+{
+    if (key >= kSelectKeyBase && key <= kSelectKeyLast) return true;
+    const CJyPZone* z = FindZone(zone);
+    return z && z->FindSourceOfKey(key) != -1;
+}
+
+CButtonData* CQRV66Doc::FindOrCreateButtonData(int zone, int source, int tier, int key, bool create)
+{
+    CButtonData* rec = create ? m_buttonBag.FindOrAdd(zone, source, tier, key) : m_buttonBag.Find(zone, source, tier, key);
+    if (!rec || (key >= kSelectKeyBase && key <= kSelectKeyLast)) return rec;
+    if (tier < 3 && IsSourceKey(zone, key)) {
+        // A source key shows the macro of its source-select key.
+        CButtonData* select = create ? m_buttonBag.FindOrAdd(zone, source, tier, kSelectKeyBase + source)
+                                     : m_buttonBag.Find(zone, source, tier, kSelectKeyBase + source);
+        if (select) select->m_macro.CopyTo(rec->m_macro);
+    }
+    return rec;
+}
+
+CMacro* CQRV66Doc::GetKeyMacro(int zone, int source, int tier, int key, bool create)
+{
+    if (tier < 3 && IsSourceKey(zone, key)) key = kSelectKeyBase + source;
+    CButtonData* rec = create ? m_buttonBag.FindOrAdd(zone, source, tier, key) : m_buttonBag.Find(zone, source, tier, key);
+    return rec ? &rec->m_macro : nullptr;
+}
+
+CMacro* CQRV66Doc::GetCurrentMacro()
+{
+    CButtonData* cur = m_pCurrentButtonData;
+    if (!cur) return nullptr;
+    if (cur->m_nTier < 3 && IsSourceKey(cur->m_nZone, cur->m_nKey)) {
+        CButtonData* select = m_buttonBag.Find(cur->m_nZone, cur->m_nSource, cur->m_nTier, kSelectKeyBase + cur->m_nSource);
+        if (select) return &select->m_macro;
+    }
+    return &cur->m_macro;
+}
+
+int CQRV66Doc::FindFreeCommandId(int zone, int source, bool create)
+{
+    for (int id = kFirstCommandId; id <= 0xFF; ++id) {
+        if (id == 0x7F) continue;
+        if (m_buttonBag.Find(zone, source, 0, id)) continue;
+        if (create) m_buttonBag.FindOrAdd(zone, source, 0, id);
+        return id;
+    }
+    return -1;
+}
+
+// ---- Sources ---------------------------------------------------------------------------------
+
+SourceRecord* CQRV66Doc::FindSourceRecord(int sourceId) const
+{
+    if (sourceId < 0 || sourceId > 23) return nullptr;
+    int slot = sourceId % 8;
+    if (slot >= m_nSourceCount || slot >= static_cast<int>(m_sources.size())) return nullptr;
+    return m_sources[slot].get();
+}
+
+int CQRV66Doc::GetSourceKind(int sourceId) const
+{
+    if (sourceId >= m_nSourceCount) return 0;
+    const SourceRecord* r = FindSourceRecord(sourceId);
+    return r ? r->m_nKind : 255;
+}
+
+int CQRV66Doc::GetSourceImageId(int sourceId) const
+{
+    const SourceRecord* r = FindSourceRecord(sourceId);
+    return r ? r->m_nIconImageId : 0;
+}
+
+int CQRV66Doc::CountSourceMenus() const
+{
+    int n = 0;
+    for (int s = 0; s < m_nSourceCount && s < static_cast<int>(m_sources.size()); ++s) {
+        const SourceRecord* r = m_sources[s].get();
+        if (!r || r->m_nIconImageId == -1) continue;
+        if (r->m_nKind == kSourceAuxInput)
+            n += r->m_nOption == 0 ? 1 : (r->m_nOption == 1 || r->m_nOption == 2) ? 2 : 0;
+        else
+            ++n;
+    }
+    return n;
+}
+
+std::string CQRV66Doc::GetSourceIdName(int sourceId) const
+{
+    const SourceRecord* r = FindSourceRecord(sourceId);
+    if (!r) return {};
+    if (r->m_nKind == kSourceAuxInput) {
+        if (sourceId >= 8) return r->m_strSecondName;
+        return r->m_strCustomName.empty() ? r->m_strSourceName : r->m_strCustomName;
+    }
+    // Jukebox and tuner records may still carry their custom name in the
+    // second-name field; it counts as the custom name.
+    if ((r->m_nKind == kSourceJukebox || r->m_nKind == kSourceNrtTuner) && !r->m_strSecondName.empty())
+        return r->m_strSecondName;
+    return r->m_strCustomName.empty() ? r->m_strSourceName : r->m_strCustomName;
+}
+
+bool CQRV66Doc::SettlePendingSourceNames()
+{
+    bool changed = false;
+    for (auto& r : m_sources) {
+        if ((r->m_nKind == kSourceJukebox || r->m_nKind == kSourceNrtTuner) && !r->m_strSecondName.empty()) {
+            r->m_strCustomName = r->m_strSecondName;
+            r->m_strSecondName.clear();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// ---- Virtual buttons ------------------------------------------------------------------------
+
+void CQRV66Doc::FillVirtualButtonList(ListSink* list)
+{
+    if (!list) return;
+    list->DeleteAllItems();
+    CJyPZone* z = GetCurrentZone();
+    if (!z) return;
+    const VirtualButtonList* l = z->FindVirtualButtonList(z->GetCurrentSource());
+    if (!l) return;
+    for (int i = 0; i < l->GetCount(); ++i) {
+        int row = list->InsertItem(i, std::string());
+        list->SetItemData(row, l->m_commandIds[i]);
+    }
+}
+
+bool CQRV66Doc::IsVirtualButtonListEditable()
+{
+    int kind = GetSourceKind(GetCurrentSourceIndex());
+    return !(kind >= 1 && kind <= 10);
+}
+
+bool CQRV66Doc::MoveVirtualButton(int from, int to)
+{
+    if (from == to) return true;
+    CJyPZone* z = GetCurrentZone();
+    if (!z) return false;
+    VirtualButtonList* l = z->FindVirtualButtonList(z->GetCurrentSource());
+    if (!l || from < 0 || from >= l->GetCount() || to < 0 || to > l->GetCount()) return false;
+    std::string name = l->m_names[from];
+    uint8_t id = l->m_commandIds[from];
+    l->m_names.erase(l->m_names.begin() + from);
+    l->m_commandIds.erase(l->m_commandIds.begin() + from);
+    int at = from > to ? to : to - 1;
+    l->m_names.insert(l->m_names.begin() + at, name);
+    l->m_commandIds.insert(l->m_commandIds.begin() + at, id);
+    return true;
+}
+
+// Asks for an item name until it is acceptable as to blanks and length;
+// false on Cancel.
+bool CQRV66Doc::PromptItemName(const std::string& title, const std::string& label, std::string& name)
+{
+    for (;;) {
+        if (!Services::Dialogs().Prompt(title, label, name)) return false;
+        name = Trim(name);
+        if (name.empty()) {
+            AfxMessageBox(kBlankNameText, MB_OK);
+            continue;
+        }
+        if (name.size() > kMaxItemName) {
+            AfxMessageBox(Format(kLongNameText, static_cast<int>(kMaxItemName)), MB_OK);
+            name = Cut(name, kMaxItemName);
+            continue;
+        }
+        return true;
+    }
+}
+
+void CQRV66Doc::OnAddVirtualButton()
+{
+    CJyPZone* z = GetCurrentZone();
+    if (!z) return;
+    int cur = z->GetCurrentSource();
+    if (z->GetVirtualButtonCount(cur) >= kMaxVirtualButtons) {
+        AfxMessageBox(kMaxCountText, MB_OK);
+        return;
+    }
+    std::string name;
+    bool orphansRemoved = false;
+    for (;;) {
+        if (!PromptItemName("New Item", "Enter new item name:", name)) return;
+        if (!orphansRemoved) {
+            RemoveOrphanButtons();
+            orphansRemoved = true;
+        }
+        if (z->HasVirtualButtonName(cur, name)) {
+            AfxMessageBox(Format(kDuplicateNameText, name.c_str()), MB_OK);
+            continue;
+        }
+        break;
+    }
+    int id = FindFreeCommandId(z->m_nZoneNumber, cur, true);
+    if (id == -1) return;
+    z->AddVirtualButton(cur, static_cast<uint8_t>(id), name);
+    SetModifiedFlag(true);
+    Update(*this, 0x01);
+}
+
+void CQRV66Doc::OnAddMultipleVirtualButtons()
+{
+    CJyPZone* z = GetCurrentZone();
+    if (!z) return;
+    int cur = z->GetCurrentSource();
+    if (z->GetVirtualButtonCount(cur) >= kMaxVirtualButtons) {
+        AfxMessageBox(kMaxCountText, MB_OK);
+        return;
+    }
+    std::vector<std::string> names;
+    if (!Services::Dialogs().PromptNames("New Source Menu Items", "Enter Item Name", "Item Names", true, names))
+        return;
+    RemoveOrphanButtons();
+    for (const std::string& entered : names) {
+        std::string name = Cut(Trim(entered), kMaxItemName);
+        if (name.empty()) continue;
+        if (z->GetVirtualButtonCount(cur) >= kMaxVirtualButtons) {
+            AfxMessageBox(kMaxCountText, MB_OK);
+            break;
+        }
+        if (z->HasVirtualButtonName(cur, name)) {
+            AfxMessageBox(Format(kDuplicateNameText, name.c_str()), MB_OK);
+            continue;
+        }
+        int id = FindFreeCommandId(z->m_nZoneNumber, cur, true);
+        if (id == -1) continue;
+        z->AddVirtualButton(cur, static_cast<uint8_t>(id), name);
+    }
+    SetModifiedFlag(true);
+    Update(*this, 0x01);
+}
+
+// The list and command id of the current key when it is a virtual button.
+VirtualButtonList* CQRV66Doc::CurrentKeyList(uint8_t& commandId)
+{
+    CButtonData* cur = m_pCurrentButtonData;
+    if (!cur) return nullptr;
+    CJyPZone* z = FindZone(cur->m_nZone);
+    if (!z) return nullptr;
+    VirtualButtonList* l = z->FindVirtualButtonList(cur->m_nSource);
+    if (!l || cur->m_nKey > 0xFF || l->FindCommandId(static_cast<uint8_t>(cur->m_nKey)) < 0) return nullptr;
+    commandId = static_cast<uint8_t>(cur->m_nKey);
+    return l;
+}
+
+void CQRV66Doc::OnRenameVirtualButton()
+{
+    uint8_t id = 0;
+    VirtualButtonList* l = CurrentKeyList(id);
+    if (!l) return;
+    int index = l->FindCommandId(id);
+    std::string name = l->m_names[index];
+    if (!PromptItemName("Rename Command", "Enter new command name:", name)) return;
+    for (int i = 0; i < l->GetCount(); ++i) {
+        if (i != index && l->m_names[i] == name) {
+            AfxMessageBox(Format(kDuplicateNameText, name.c_str()), MB_OK);
+            return;
+        }
+    }
+    l->m_names[index] = name;
+    SetModifiedFlag(true);
+    Update(*this, 0x01);
+}
+
+void CQRV66Doc::OnDeleteVirtualButton()
+{
+    uint8_t id = 0;
+    VirtualButtonList* l = CurrentKeyList(id);
+    if (!l) return;
+    int index = l->FindCommandId(id);
+    l->m_names.erase(l->m_names.begin() + index);
+    l->m_commandIds.erase(l->m_commandIds.begin() + index);
+    m_pCurrentButtonData = nullptr;
+    RemoveOrphanButtons();
+    SetModifiedFlag(true);
+    Update(*this, 0x01);
+}
+
+void CQRV66Doc::OnDeleteAllVirtualButtons()
+{
+    CJyPZone* z = GetCurrentZone();
+    if (!z) return;
+    int cur = z->GetCurrentSource();
+    if (AfxMessageBox("This will delete EVERY Virtual Button.\n\nDo you want to continue?", MB_YESNO) != IDYES)
+        return;
+    SelectButtonData(-1, -1, -1, -1);
+    z->ClearVirtualButtons(cur);
+    RemoveOrphanButtons();
+    SetModifiedFlag(true);
+    Update(*this, 0x01);
+}
+
+// ---- Expansion devices -------------------------------------------------------------------------
+
+CExpDevice* CQRV66Doc::FindExpansionDevice(uint8_t type, uint8_t address) const
+{
+    for (const auto& d : m_expDevices)
+        if (d->m_nType == type && d->m_nAddress == address) return d.get();
+    return nullptr;
+}
+
+void CQRV66Doc::OnAddExpansionDevice()
+{
+    Bytes candidates;
+    for (int a = 0; a < 16; ++a)
+        if (!FindExpansionDevice(kKda10ProductCode, static_cast<uint8_t>(a))) candidates.push_back(static_cast<uint8_t>(a));
+    if (candidates.empty()) {
+        AfxMessageBox("The maximum number of units has been reached!", MB_OK);
+        return;
+    }
+    int chosen = candidates.front();
+    if (!Services::Dialogs().PickAddress("Expansion Device Setup", "Select the address of this KDA-1.0 unit.",
+                                         candidates, chosen))
+        return;
+    if (std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) return;
+    m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, static_cast<uint8_t>(chosen)));
+    Update(*this, 0x10);
+    SetModifiedFlag(true);
+}
+
+bool CQRV66Doc::OnUpdateDeleteExpansionDevice() const { return m_pSelectedExpDevice != nullptr; }
+
+void CQRV66Doc::SelectExpansionDevice(CExpDevice* device)
+{
+    m_pSelectedExpDevice = device;
+    m_nRS232TargetType = device ? device->m_nType : -1;
+    m_nRS232TargetAddress = device ? device->m_nAddress : -1;
+}
+
+void CQRV66Doc::OnDeleteExpansionDevice()
+{
+    auto it = std::find_if(m_expDevices.begin(), m_expDevices.end(),
+                           [&](const auto& d) { return d.get() == m_pSelectedExpDevice; });
+    if (!m_pSelectedExpDevice || it == m_expDevices.end()) return;
+    m_expDevices.erase(it);
+    SelectExpansionDevice(nullptr);
+    SetModifiedFlag(true);
+    Update(*this, kAllHints);
+}
+
+void CQRV66Doc::ValidateJukeboxAddresses() const
+{
+    if (JukeboxAddressesConflict(m_sources)) AfxMessageBox(kJukeboxConflictText, MB_OK);
+}
+
+void CQRV66Doc::ValidateTunerAddresses() const
+{
+    if (TunerAddressesConflict(m_sources)) AfxMessageBox(kTunerConflictText, MB_OK);
+}
+
+void CQRV66Doc::ValidateArcamAddresses() const
+{
+    if (ArcamAddressesConflict(m_sources)) AfxMessageBox(kArcamConflictText, MB_OK);
+}
+
+void CQRV66Doc::ValidateMusicServerAddresses() const
+{
+    if (MusicServerAddressesConflict(m_sources)) AfxMessageBox(kMusicServerConflictText, MB_OK);
+}

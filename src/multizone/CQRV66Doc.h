@@ -1,0 +1,225 @@
+#pragma once
+// The project document of the multi-zone controllers. One class serves the
+// QRV-66 and is the base of the QRV-64 and QRV-88 documents. A project holds
+// one to four linked units; the unit being edited lives in the document (the
+// working set: zones, key bag, code group, current zone, edit mode), the
+// others in their unit records.
+#include "model/CExpDevice.h"
+#include "model/CJyDocument.h"
+#include "model/CJyPZone.h"
+#include "model/SourceRecord.h"
+#include "multizone/AddressChecks.h"
+#include "multizone/ControllerUnit.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Source kinds of a source record.
+enum SourceKind : int {
+    kSourceNormal = 0,
+    kSourceAuxInput = 1,
+    kSourceJukebox = 2,
+    kSourceBuiltInTuner = 3,
+    kSourceNrtTuner = 4,
+    kSourcePolkXm = 5,
+    kSourceFireball = 6,
+    kSourceArcam = 7,
+    kSourceOnkyo = 8,
+    kSourceIntegra = 9,
+    kSourceJukevo = 10,
+    kSourceNone = 255,
+};
+
+// Product code of the KDA-1.0 adapter on the expansion bus.
+constexpr int kKda10ProductCode = 7;
+
+// Command ids of the document's own menu commands.
+enum : unsigned {
+    ID_ADD_EXPANSION_DEVICE = 32770,
+    ID_ADD_MULTIPLE_VIRTUAL_BUTTONS = 32771,
+    ID_ADD_VIRTUAL_BUTTON = 32772,
+    ID_DELETE_VIRTUAL_BUTTON = 32822,
+    ID_DELETE_EXPANSION_DEVICE = 32828,
+    ID_DELETE_ALL_VIRTUAL_BUTTONS = 32941,
+    ID_RENAME_VIRTUAL_BUTTON = 32942,
+    ID_INSTALLATION_INFO = 32864,
+};
+
+class CQRV66Doc : public CJyDocument {
+    DECLARE_DYNCREATE(CQRV66Doc)
+public:
+    CQRV66Doc();
+    ~CQRV66Doc() override;
+
+    // ---- Framework steps ----------------------------------------------------
+    void Serialize(CArchive& ar) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open,
+                          CDocTemplate* tmpl) override;
+
+    // ---- Hooks ---------------------------------------------------------------
+    CJyPZone* GetCurrentZone() override;
+    void SetEditMode(int mode) override;
+    bool IsSourceKey(int zone, int key) override;
+    CButtonData* FindOrCreateButtonData(int zone, int source, int tier, int key, bool create) override;
+    CMacro* GetCurrentMacro() override;
+    int FindFreeCommandId(int zone, int source, bool create) override;
+    bool MoveVirtualButton(int from, int to) override;
+
+    // After a file of an older version was read; the QRV-88 has its own.
+    virtual void UpgradeOldProject(int loadedVersion);
+    // The macro of a key; on tiers 0-2 a source key gives the macro of the
+    // source-select key 0x30 + source. The record is created when missing.
+    virtual CMacro* GetKeyMacro(int zone, int source, int tier, int key, bool create);
+
+    // ---- Units ---------------------------------------------------------------
+    int GetUnitCount() const { return static_cast<int>(m_units.size()); }
+    int GetCurrentUnit() const { return m_nCurrentUnit; }
+    void SaveWorkingSetToUnit(int unit);
+    void LoadUnitIntoWorkingSet(int unit);
+    // Leaves the current unit for another one: the working set is saved into
+    // its record first, so no path loses the edits of the unit left.
+    bool SwitchToUnit(int unit);
+    ControllerUnit* GetUnit(int unit) const;
+    // The unit tree item's text: "%s - Standalone", "%s - Master", "%s - Slave %d".
+    std::string GetUnitName(int unit) const;
+
+    // ---- Zones ---------------------------------------------------------------
+    CJyPZone* FindZone(int zoneId) const;
+    // Project zone number = unit x zones per unit + zone id.
+    CJyPZone* FindZoneInAllUnits(int projectZone) const;
+    int GetCurrentZoneId() const { return m_nCurrentZone; }
+    int GetCurrentSourceIndex();
+    void SetCurrentZone(int zoneId);
+    bool IsSourceUsedInAnyZone(int slot) const;
+
+    // ---- Sources ---------------------------------------------------------------
+    SourceRecord* FindSourceRecord(int sourceId) const;
+    int GetSourceKind(int sourceId) const;
+    int GetSourceImageId(int sourceId) const;
+    int CountSourceMenus() const;
+    // The name a source id shows (and the controller stores).
+    std::string GetSourceIdName(int sourceId) const;
+    // Moves the pending custom names of jukebox and tuner sources into place;
+    // true when a record changed.
+    bool SettlePendingSourceNames();
+
+    // ---- Virtual buttons --------------------------------------------------------
+    void FillVirtualButtonList(ListSink* list);
+    void OnAddVirtualButton();
+    void OnAddMultipleVirtualButtons();
+    void OnRenameVirtualButton();
+    void OnDeleteVirtualButton();
+    void OnDeleteAllVirtualButtons();
+    // Whether the virtual-button window may edit the current source's list.
+    bool IsVirtualButtonListEditable();
+
+    // ---- Expansion devices --------------------------------------------------------
+    CExpDevice* FindExpansionDevice(uint8_t type, uint8_t address) const;
+    void OnAddExpansionDevice();
+    void OnDeleteExpansionDevice();
+    bool OnUpdateDeleteExpansionDevice() const;
+    void SelectExpansionDevice(CExpDevice* device);
+    void ValidateJukeboxAddresses() const;
+    void ValidateTunerAddresses() const;
+    void ValidateArcamAddresses() const;
+    void ValidateMusicServerAddresses() const;
+
+    // ---- Model constants (set by each model's constructor) --------------------
+    std::string m_strBuiltInModel = "A/V Ctlr";
+    int m_nSourceCount = 6;
+    int m_nZonesPerUnit = 6;
+    int m_nProductCode = 5;
+    std::string m_strSourceTemplateDir;
+    int m_nZoneSlotCount = 24;
+    int m_nClipZone = 6;
+    int m_nClipJyPadBank = 7;
+    int m_nClipDLVPBank = 8;
+    int m_nClipKey = 10;
+    int m_nClipEvent = 11;
+    int m_nClipVEXABank = 9;
+
+    // ---- Project data ------------------------------------------------------------
+    std::vector<std::unique_ptr<CJyPZone>> m_zones;            // the working set's zones
+    std::vector<std::unique_ptr<ControllerUnit>> m_units;
+    std::vector<std::unique_ptr<CExpDevice>> m_expDevices;
+    std::vector<std::unique_ptr<SourceRecord>> m_sources;
+    int m_nCurrentZone = 0;
+    bool m_bJack1Doorbell = true;
+    bool m_bJack2Doorbell = true;
+    uint8_t m_nJack1Timeout = 10;
+    uint8_t m_nJack2Timeout = 10;
+    int m_nCurrentUnit = -1;
+    CExpDevice* m_pSelectedExpDevice = nullptr;
+    int m_nRS232TargetType = -1;
+    int m_nRS232TargetAddress = -1;
+
+protected:
+    // Sources, working zones, jacks, code group and units, as every model
+    // writes them after its version byte; expansion devices when withDevices.
+    void StoreBody(CArchive& ar, bool withDevices);
+    void LoadWorkingZones(CArchive& ar);
+    void LoadJacksCodeGroupAndUnits(CArchive& ar);
+    void LoadExpansionDevices(CArchive& ar);
+    void CreateFirstUnit();
+    // New project steps shared by the models; modelStep runs after the unit
+    // exists (the QRV-88 fills its tuner sources there).
+    bool NewProject(void (*modelStep)(CQRV66Doc&));
+    // Copies tier-0 source-key macros onto the source-select keys of every unit.
+    void CopySourceKeyMacrosToSelectKeys();
+    void AppendSourceRecordsUpTo(int count);
+    // Reads the key-image library of the keypad pictures.
+    void LoadKeypadGallery();
+
+    // An upgrade during the read asks for the modified mark, which is set
+    // once the whole file is in.
+    bool m_bUpgradedOnLoad = false;
+
+private:
+    void LoadVersioned66(CArchive& ar, uint8_t version);
+    bool PromptItemName(const std::string& title, const std::string& label, std::string& name);
+    VirtualButtonList* CurrentKeyList(uint8_t& commandId);
+};
+
+class CQRV64Doc : public CQRV66Doc {
+    DECLARE_DYNCREATE(CQRV64Doc)
+public:
+    CQRV64Doc();
+    void Serialize(CArchive& ar) override;
+    bool OnNewDocument() override;
+
+    // Only a file brings a value; new projects start with 0.
+    uint8_t m_nQRV64Flag = 0;
+};
+
+class CQRV88Doc : public CQRV66Doc {
+    DECLARE_DYNCREATE(CQRV88Doc)
+public:
+    CQRV88Doc();
+    void Serialize(CArchive& ar) override;
+    bool OnNewDocument() override;
+    void UpgradeOldProject(int loadedVersion) override;
+
+    void OnTunerRegionNorthAmerica() { SetTunerRegion(0); }
+    void OnTunerRegionEurope() { SetTunerRegion(1); }
+    bool OnUpdateTunerRegionNorthAmerica() const { return m_nTunerRegion == 0; }   // check mark
+    bool OnUpdateTunerRegionEurope() const { return m_nTunerRegion == 1; }
+
+    uint8_t m_nTunerRegion = 0;    // 0 North America, 1 Europe
+
+private:
+    void SetTunerRegion(uint8_t region);
+    void SetTunerDescriptions();
+    void RenumberTunerPresets();
+};
+
+// Source template folders of the three models.
+extern std::string g_strQRV66SourceDir;
+extern std::string g_strQRV64SourceDir;
+extern std::string g_strQRV88SourceDir;
+
+// Registers the document templates of the three models.
+void RegisterMultiZoneTemplates();

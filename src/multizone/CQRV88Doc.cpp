@@ -1,0 +1,136 @@
+#include "commands/PlainCommands.h"
+#include "model/AppGlobals.h"
+#include "model/Galleries.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/settings/Profile.h"
+
+IMPLEMENT_DYNCREATE(CQRV88Doc, CQRV66Doc)
+
+namespace {
+constexpr int kTunerImage1 = 0x10026;
+constexpr int kTunerImage2 = 0x10027;
+
+void Update(CQRV66Doc& doc, uint32_t flags)
+{
+    CUpdateHint hint(flags);
+    doc.UpdateAllViews(nullptr, 0, &hint);
+}
+
+// The key-image gallery names the two built-in tuners' images.
+void FillTunerSources(CQRV66Doc& doc);
+} // namespace
+
+CQRV88Doc::CQRV88Doc()
+{
+    m_strModelName = "QRV-88";
+    m_strBuiltInModel = "A/V Ctlr";
+    m_nSourceCount = 8;
+    m_nZonesPerUnit = 8;
+    m_nProductCode = 6;
+    m_strSourceTemplateDir = g_strQRV88SourceDir;
+    m_nZoneSlotCount = 32;
+    m_nClipZone = 12;
+    m_nClipJyPadBank = 13;
+    m_nClipDLVPBank = 14;
+    m_nClipVEXABank = 15;
+    m_nClipKey = 16;
+    m_nClipEvent = 17;
+    uint8_t region = static_cast<uint8_t>(GetProfileInt("Settings", "Tuner Region", 0));
+    m_nTunerRegion = region > 1 ? 0 : region;
+    AppendSourceRecordsUpTo(m_nSourceCount);
+}
+
+bool CQRV88Doc::OnNewDocument() { return NewProject(&FillTunerSources); }
+
+void CQRV88Doc::Serialize(CArchive& ar)
+{
+    CJyDocument::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << uint8_t(4);
+        StoreBody(ar, true);
+        ar << m_nTunerRegion;
+        return;
+    }
+    uint8_t version = ar.ReadByte();
+    if (version != 4) g_bOldFormatLoaded = true;
+    if (version < 1 || version > 4) ar.ThrowFormat("project version");
+    for (auto& s : m_sources) s->Serialize(ar);
+    LoadWorkingZones(ar);
+    LoadJacksCodeGroupAndUnits(ar);
+    if (version <= 3) UpgradeOldProject(version);
+    if (version >= 3) {
+        LoadExpansionDevices(ar);
+        ar >> m_nTunerRegion;
+    }
+}
+
+void CQRV88Doc::SetTunerDescriptions()
+{
+    const char* suffix = m_nTunerRegion == 1 ? "EURO" : "AMER";
+    m_sources[0]->m_strDescription = std::string("QRV-88 Tuner 1 - ") + suffix;
+    m_sources[1]->m_strDescription = std::string("QRV-88 Tuner 2 - ") + suffix;
+}
+
+void CQRV88Doc::RenumberTunerPresets()
+{
+    for (auto& unit : m_units) {
+        for (const auto& rec : unit->m_keys.Records()) {
+            for (const auto& cmd : rec->m_macro.Commands()) {
+                if (cmd->m_nOpcode != 'b') continue;
+                auto* preset = static_cast<CJyCmd62*>(cmd.get());
+                preset->m_nPreset = preset->m_nPreset == 0 ? 9 : static_cast<uint8_t>(preset->m_nPreset - 1);
+                preset->m_nZone = rec->m_nZone;
+                preset->UpdateName();
+            }
+        }
+    }
+}
+
+void CQRV88Doc::UpgradeOldProject(int v)
+{
+    m_sources[0]->m_nKind = kSourceBuiltInTuner;
+    m_sources[1]->m_nKind = kSourceBuiltInTuner;
+    if (v == 1 || v == 2) SetTunerDescriptions();
+    if (v == 1) {
+        m_sources[0]->m_strSourceName = m_sources[0]->m_strExtra1 = "TUNER 1";
+        m_sources[0]->m_nIconImageId = kTunerImage1;
+        m_sources[1]->m_strSourceName = m_sources[1]->m_strExtra1 = "TUNER 2";
+        m_sources[1]->m_nIconImageId = kTunerImage2;
+    }
+    if (v >= 1 && v <= 3) RenumberTunerPresets();
+    if (v == 1 || v == 2) {
+        CopySourceKeyMacrosToSelectKeys();
+        RemoveOrphanButtons();
+    }
+    // Marked modified once the file is read (see OnOpenDocument): a
+    // checkpoint now would hold a half-read project.
+    m_bUpgradedOnLoad = true;
+}
+
+void CQRV88Doc::SetTunerRegion(uint8_t region)
+{
+    if (m_nTunerRegion != region) {
+        m_nTunerRegion = region;
+        SetTunerDescriptions();
+        SetModifiedFlag(true);
+        Update(*this, 0xFFFFFFFFu);
+    }
+    WriteProfileInt("Settings", "Tuner Region", region);
+}
+
+namespace {
+void FillTunerSources(CQRV66Doc& doc)
+{
+    for (const auto& image : g_keypadGallery.m_images) {
+        if ((image->GetId() >> 16) != 1) continue;
+        int slot = image->GetName() == "TUNER 1" ? 0 : image->GetName() == "TUNER 2" ? 1 : -1;
+        if (slot < 0) continue;
+        SourceRecord& r = *doc.m_sources[slot];
+        r.m_strSourceName = image->GetName();
+        r.m_nIconImageId = static_cast<int32_t>(image->GetId());
+        r.m_strDescription = slot == 0 ? "QRV-88 Tuner 1" : "QRV-88 Tuner 2";
+        r.m_nKind = kSourceBuiltInTuner;
+        r.m_nAddress = static_cast<uint8_t>(slot);
+    }
+}
+} // namespace

@@ -1,0 +1,266 @@
+// Lookups, virtual-button lists and expansion devices of the multi-zone documents.
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MultiZoneOps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strProjectsDir = profile.dir.Path();
+        RegisterMultiZoneTemplates();
+    }
+    template <class Doc>
+    std::unique_ptr<Doc> New(const char* type)
+    {
+        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
+        auto doc = std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
+        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        EXPECT_TRUE(doc->OnNewDocument());
+        services.messages.shown.clear();   // the file-name notice
+        return doc;
+    }
+    void Assign(CQRV66Doc& doc, int slot, int kind, int option = 0, int icon = 0x10010)
+    {
+        doc.m_sources[slot]->m_nKind = kind;
+        doc.m_sources[slot]->m_nOption = option;
+        doc.m_sources[slot]->m_nIconImageId = icon;
+    }
+    std::vector<std::string> Names(CQRV66Doc& doc)
+    {
+        const VirtualButtonList* l = doc.GetCurrentZone()->FindVirtualButtonList(doc.GetCurrentSourceIndex());
+        return l ? l->m_names : std::vector<std::string>{};
+    }
+
+    TempProfile profile;
+    FakeServices services;
+};
+
+TEST_F(MultiZoneOps, SourceLookups)
+{
+    auto doc66 = New<CQRV66Doc>("QRV-66 Project");
+    EXPECT_EQ(doc66->FindSourceRecord(13), doc66->m_sources[5].get());
+    EXPECT_EQ(doc66->FindSourceRecord(17), doc66->m_sources[1].get());
+    EXPECT_EQ(doc66->FindSourceRecord(24), nullptr);
+    EXPECT_EQ(doc66->FindSourceRecord(6), nullptr);
+    EXPECT_EQ(doc66->FindSourceRecord(7), nullptr);
+    EXPECT_EQ(doc66->FindSourceRecord(-1), nullptr);
+    EXPECT_EQ(doc66->GetSourceKind(9), 0);
+    EXPECT_EQ(doc66->GetSourceImageId(7), 0);      // no record
+    EXPECT_EQ(doc66->GetSourceImageId(2), -1);     // a slot without a source
+
+    // Three used sources, one of kind 1 with option 2: four menus.
+    Assign(*doc66, 0, 0);
+    Assign(*doc66, 1, 1, 2);
+    Assign(*doc66, 3, 2);
+    EXPECT_EQ(doc66->CountSourceMenus(), 4);
+    doc66->m_sources[1]->m_nOption = 3;
+    EXPECT_EQ(doc66->CountSourceMenus(), 2);
+}
+
+TEST_F(MultiZoneOps, SourceNames)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    SourceRecord& aux = *doc->m_sources[0];
+    aux.m_nKind = 1;
+    aux.m_strSourceName = "AUX";
+    aux.m_strSecondName = "AUX2";
+    EXPECT_EQ(doc->GetSourceIdName(0), "AUX");
+    EXPECT_EQ(doc->GetSourceIdName(8), "AUX2");
+    aux.m_strCustomName = "Deck";
+    EXPECT_EQ(doc->GetSourceIdName(0), "Deck");
+
+    SourceRecord& jbx = *doc->m_sources[2];
+    jbx.m_nKind = 2;
+    jbx.m_strSourceName = "JBX1";
+    jbx.m_strSecondName = "Rock";
+    const Bytes before = StoreToBytes([&](CArchive& ar) { doc->Serialize(ar); });
+    EXPECT_EQ(doc->GetSourceIdName(2), "Rock");   // the pending custom name counts
+    EXPECT_EQ(StoreToBytes([&](CArchive& ar) { doc->Serialize(ar); }), before);   // asking changes nothing
+    EXPECT_TRUE(doc->SettlePendingSourceNames());
+    EXPECT_EQ(jbx.m_strCustomName, "Rock");
+    EXPECT_EQ(jbx.m_strSecondName, "");
+    EXPECT_EQ(doc->GetSourceIdName(2), "Rock");
+}
+
+TEST_F(MultiZoneOps, ZonesOverAllUnits)
+{
+    auto doc = New<CQRV64Doc>("QRV-64 Project");
+    for (int u = 1; u < 4; ++u) {
+        doc->m_units.push_back(std::make_unique<ControllerUnit>());
+        doc->SaveWorkingSetToUnit(u);
+    }
+    ASSERT_TRUE(doc->SwitchToUnit(3));
+    CJyPZone* z = doc->FindZoneInAllUnits(9);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z, doc->GetUnit(2)->FindZone(1));
+    EXPECT_EQ(doc->FindZoneInAllUnits(17), nullptr);    // below the 24 slots, past the units
+    EXPECT_EQ(doc->FindZoneInAllUnits(13), doc->FindZone(1));   // the working set for the current unit
+    EXPECT_EQ(doc->GetUnitName(0), "QRV-64 - Master");
+    EXPECT_EQ(doc->GetUnitName(2), "QRV-64 - Slave 2");
+
+    // A source used only in a slave's zone counts as used.
+    EXPECT_FALSE(doc->IsSourceUsedInAnyZone(4));
+    doc->GetUnit(1)->FindZone(2)->SetSourceKey(4, 6);
+    EXPECT_TRUE(doc->IsSourceUsedInAnyZone(4));
+
+    doc->SetCurrentZone(-1);
+    EXPECT_EQ(doc->GetCurrentZone(), nullptr);
+    EXPECT_EQ(doc->GetCurrentSourceIndex(), -1);
+}
+
+TEST_F(MultiZoneOps, FreeCommandIds)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    for (int id = 0x52; id <= 0x7E; ++id) doc->m_buttonBag.FindOrAdd(0, 1, 0, id);
+    EXPECT_EQ(doc->FindFreeCommandId(0, 1, false), 0x80);
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 1, 0, 0x80), nullptr);
+    EXPECT_EQ(doc->FindFreeCommandId(0, 1, true), 0x80);
+    EXPECT_NE(doc->m_buttonBag.Find(0, 1, 0, 0x80), nullptr);
+    for (int id = 0x81; id <= 0xFF; ++id) doc->m_buttonBag.FindOrAdd(0, 1, 0, id);
+    EXPECT_EQ(doc->FindFreeCommandId(0, 1, true), -1);
+}
+
+TEST_F(MultiZoneOps, VirtualButtonListOperations)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    CJyPZone* z = doc->GetCurrentZone();
+    ASSERT_NE(z, nullptr);
+    z->SetSourceKey(0, 2);
+    z->SetCurrentSource(0);
+
+    // One item: blank and too long names are asked again, an 11-character
+    // name is offered again cut to 10.
+    services.dialogs.promptAnswers = {"   ", "ABCDEFGHIJK", "ABCDEFGHIJ"};
+    doc->OnAddVirtualButton();
+    EXPECT_EQ(Names(*doc), std::vector<std::string>{"ABCDEFGHIJ"});
+    ASSERT_EQ(services.dialogs.promptTexts.size(), 3u);
+    EXPECT_EQ(services.dialogs.promptTexts[2], "ABCDEFGHIJ");
+    EXPECT_EQ(services.messages.shown.size(), 2u);
+
+    // A duplicate name is refused and asked again.
+    services.messages.shown.clear();
+    services.dialogs.promptAnswers = {"ABCDEFGHIJ", "B"};
+    doc->OnAddVirtualButton();
+    EXPECT_EQ(Names(*doc), (std::vector<std::string>{"ABCDEFGHIJ", "B"}));
+    EXPECT_EQ(services.messages.Last(), "Name: ABCDEFGHIJ\n\nThis command name already exists.\nDuplicate commands are not allowed");
+
+    services.dialogs.nameAnswers = {{"C", "D"}};
+    doc->OnAddMultipleVirtualButtons();
+    EXPECT_EQ(Names(*doc), (std::vector<std::string>{"ABCDEFGHIJ", "B", "C", "D"}));
+    const VirtualButtonList* l = z->FindVirtualButtonList(0);
+    EXPECT_EQ(l->m_commandIds, (Bytes{0x52, 0x53, 0x54, 0x55}));
+
+    // Reordering: item 0 to 3 lands before the item at 3; 3 to 0 goes first.
+    ASSERT_TRUE(doc->MoveVirtualButton(0, 3));
+    EXPECT_EQ(Names(*doc), (std::vector<std::string>{"B", "C", "ABCDEFGHIJ", "D"}));
+    ASSERT_TRUE(doc->MoveVirtualButton(3, 0));
+    EXPECT_EQ(Names(*doc), (std::vector<std::string>{"D", "B", "C", "ABCDEFGHIJ"}));
+
+    // Rename to its own name is accepted; to another item's name refused.
+    doc->SelectButtonData(0, 0, 0, 0x53);    // item "B"
+    services.dialogs.promptAnswers = {"B"};
+    doc->OnRenameVirtualButton();
+    EXPECT_EQ(Names(*doc)[1], "B");
+    services.dialogs.promptAnswers = {"C"};
+    doc->OnRenameVirtualButton();
+    EXPECT_EQ(Names(*doc)[1], "B");
+
+    doc->OnDeleteVirtualButton();
+    EXPECT_EQ(Names(*doc), (std::vector<std::string>{"D", "C", "ABCDEFGHIJ"}));
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+
+    services.messages.answers = {IDNO};
+    doc->OnDeleteAllVirtualButtons();
+    EXPECT_EQ(Names(*doc).size(), 3u);
+    services.messages.answers = {IDYES};
+    doc->OnDeleteAllVirtualButtons();
+    EXPECT_TRUE(Names(*doc).empty());
+    EXPECT_NE(z->FindVirtualButtonList(0), nullptr);   // the list itself stays
+}
+
+TEST_F(MultiZoneOps, VirtualButtonLimit)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    CJyPZone* z = doc->GetCurrentZone();
+    z->SetSourceKey(0, 2);
+    z->SetCurrentSource(0);
+    for (int i = 0; i < 31; ++i) z->AddVirtualButton(0, uint8_t(0x52 + i), "N" + std::to_string(i));
+    for (int i = 0; i < 31; ++i) doc->m_buttonBag.FindOrAdd(0, 0, 0, 0x52 + i);
+    services.dialogs.nameAnswers = {{"X", "Y", "Z"}};
+    doc->OnAddMultipleVirtualButtons();
+    EXPECT_EQ(z->GetVirtualButtonCount(0), 32);
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_EQ(services.messages.Last(), "The Virtual Button maximum count is 32");
+    services.dialogs.promptAnswers = {"W"};
+    doc->OnAddVirtualButton();
+    EXPECT_EQ(z->GetVirtualButtonCount(0), 32);
+    EXPECT_TRUE(services.dialogs.promptTitles.empty());   // refused before asking
+}
+
+TEST_F(MultiZoneOps, VirtualButtonListIsEditableOnlyForPlainSources)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    CJyPZone* z = doc->GetCurrentZone();
+    z->SetSourceKey(1, 2);
+    z->SetCurrentSource(1);
+    doc->m_sources[1]->m_nKind = 0;
+    EXPECT_TRUE(doc->IsVirtualButtonListEditable());
+    doc->m_sources[1]->m_nKind = 4;
+    EXPECT_FALSE(doc->IsVirtualButtonListEditable());
+}
+
+TEST_F(MultiZoneOps, ExpansionDevices)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, 0));
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, 2));
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, 5));
+    services.dialogs.addressAnswers = {1};
+    doc->OnAddExpansionDevice();
+    ASSERT_EQ(services.dialogs.addressCandidates.size(), 1u);
+    EXPECT_EQ(services.dialogs.addressCandidates[0].size(), 13u);
+    EXPECT_EQ(services.dialogs.addressPreselected[0], 1);
+    ASSERT_EQ(doc->m_expDevices.size(), 4u);
+    EXPECT_EQ(doc->m_expDevices[3]->m_nAddress, 1);
+    EXPECT_TRUE(doc->IsModified());
+
+    services.dialogs.addressAnswers = {-1};   // Cancel
+    doc->OnAddExpansionDevice();
+    EXPECT_EQ(doc->m_expDevices.size(), 4u);
+
+    EXPECT_FALSE(doc->OnUpdateDeleteExpansionDevice());
+    doc->SelectExpansionDevice(doc->m_expDevices[1].get());
+    EXPECT_EQ(doc->m_nRS232TargetAddress, 2);
+    doc->OnDeleteExpansionDevice();
+    ASSERT_EQ(doc->m_expDevices.size(), 3u);
+    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 0);
+    EXPECT_EQ(doc->m_expDevices[1]->m_nAddress, 5);
+    EXPECT_EQ(doc->m_expDevices[2]->m_nAddress, 1);
+    EXPECT_EQ(doc->m_nRS232TargetType, -1);
+
+    for (int a = 0; a < 16; ++a)
+        if (!doc->FindExpansionDevice(7, uint8_t(a))) doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, uint8_t(a)));
+    services.messages.shown.clear();
+    doc->OnAddExpansionDevice();
+    EXPECT_EQ(services.messages.Last(), "The maximum number of units has been reached!");
+}
+
+TEST_F(MultiZoneOps, AddressWarningsAreShownOnce)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    doc->m_sources[0]->m_nKind = 4;
+    doc->m_sources[1]->m_nKind = 4;      // both tuners at address 0
+    doc->ValidateTunerAddresses();
+    doc->ValidateJukeboxAddresses();
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_EQ(services.messages.shown[0].text.rfind("One or more sources that are configured as a NRT 2.0", 0), 0u);
+    EXPECT_EQ(services.messages.shown[0].type, unsigned(MB_OK));
+}
+
+} // namespace
