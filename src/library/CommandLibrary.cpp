@@ -11,6 +11,7 @@
 #include "shell/CProgressDlg.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -41,21 +42,64 @@ void Remove(const std::string& path)
     fs::remove(path, ec);
 }
 
-// A work copy left by a run that did not close the library: it holds that
-// run's changes. Answers whether it is sound to start from; a damaged one is
-// set aside, never deleted.
-bool RecoverableWorkCopy(const std::string& work, const std::string& password)
+// The name of the library file a work copy belongs to, kept beside it: both
+// IR databases share the work copy's name.
+std::string OwnerFile(const std::string& work) { return work + ".of"; }
+
+std::string ReadOwner(const std::string& work)
 {
+    std::ifstream f(OwnerFile(work), std::ios::binary);
+    std::string name;
+    std::getline(f, name);
+    return name;
+}
+
+bool WriteOwner(const std::string& work, const std::string& libraryFile)
+{
+    std::ofstream f(OwnerFile(work), std::ios::binary | std::ios::trunc);
+    f << libraryFile << "\n";
+    return static_cast<bool>(f.flush());
+}
+
+void SetAside(const std::string& work, const char* suffix)
+{
+    std::error_code ec;
+    fs::rename(work, work + suffix, ec);
+    if (ec) throw CDbException(10, CDbException::ioError, "'" + work + "': " + ec.message());
+    Remove(OwnerFile(work));
+}
+
+// A work copy left by a run that did not close the library holds that run's
+// changes. Answers whether this run starts from it. A copy of the other
+// library file is copied back into that one first; a damaged or unknown copy
+// is set aside, never deleted.
+bool RecoverWorkCopy(const std::string& work, const std::string& password)
+{
+    if (!Exists(work)) return false;
     try {
         CDatabase::Repair(work, password);
-        return true;
     } catch (const CDbException& e) {
         if (e.m_kind == CDbException::inUse) throw;
-        std::error_code ec;
-        fs::rename(work, work + ".damaged", ec);
-        if (ec) throw CDbException(e.m_nCode, CDbException::ioError, e.what());
+        SetAside(work, ".damaged");
         return false;
     }
+    const std::string owner = ReadOwner(work);
+    if (owner == g_strLibraryFile) return true;
+    if (owner.empty()) {
+        SetAside(work, ".unknown");
+        return false;
+    }
+    // Closes the other library as its run would have.
+    const std::string other = InFolder(owner);
+    const std::string otherBackup = InFolder(fs::path(owner).replace_extension(".bak").string());
+    if (Exists(other)) CopyFileSafely(other, otherBackup);
+    if (!CopyFileSafely(work, other)) {
+        SetAside(work, ".unknown");
+        return false;
+    }
+    Remove(work);
+    Remove(OwnerFile(work));
+    return false;
 }
 } // namespace
 
@@ -103,7 +147,7 @@ bool OpenCommandLibrary(bool compact)
     std::string source = lib;
     try {
         ConvertJetLibraryInPlace(lib, password);
-        if (Exists(work) && RecoverableWorkCopy(work, password)) source = work;
+        if (RecoverWorkCopy(work, password)) source = work;
     } catch (const CDbException& e) {
         ReportDbError(e);
         s_lastFailure = e.m_kind;
@@ -148,6 +192,10 @@ bool OpenCommandLibrary(bool compact)
 
     try {
         g_libraryDb.Open(work, password, CDatabase::exclusive);
+        if (!WriteOwner(work, g_strLibraryFile)) {
+            g_libraryDb.Close();
+            throw CDbException(10, CDbException::ioError, "'" + OwnerFile(work) + "' could not be written.");
+        }
         s_lastFailure = -1;
         return true;
     } catch (const CDbException& e) {
@@ -168,7 +216,10 @@ bool CloseCommandLibrary()
 
     bool backedUp = !Exists(lib) || CopyFileSafely(lib, backup);
     bool copiedBack = CopyFileSafely(work, lib);
-    if (copiedBack) Remove(work);
+    if (copiedBack) {
+        Remove(work);
+        Remove(OwnerFile(work));
+    }
     if (!copiedBack) {
         AfxMessageBox(Format("The Command Library could not be saved to '%s'.\n\nThe changes of this session are "
                              "kept in '%s' and will be recovered the next time Jy Tools is launched.",

@@ -175,6 +175,28 @@ TEST_F(LibraryTest, CrashedRunIsRecoveredWithAndWithoutCompaction)
         cmd.Close();
         ASSERT_TRUE(CloseCommandLibrary());
     }
+    // A crashed run of the other IR database goes back into its own library.
+    OpenFreshLibrary();
+    AddCommand(g_libraryDb, "Brand", "Comp", "Model", "Other", 'G', {'G', 0, 0});
+    g_libraryDb.Close();
+    SetLibraryFileNames(1);
+    ASSERT_TRUE(CreateCommandLibraryIfMissing());
+    ASSERT_TRUE(OpenCommandLibrary(false));
+    {
+        CCmdSet cmd(&g_libraryDb);
+        cmd.OpenSet();
+        EXPECT_EQ(cmd.Query(true), 0);
+        ASSERT_TRUE(CloseCommandLibrary());
+        CDatabase db;
+        db.Open(Lib(), GetLibraryPassword());
+        CCmdSet newer(&db);
+        newer.OpenSet();
+        newer.m_filter.Eq("CmdName", "Other");
+        EXPECT_EQ(newer.Query(true), 1);
+        EXPECT_TRUE(fs::exists(Backup()));
+    }
+    SetLibraryFileNames(2);
+
     // A damaged leftover is set aside, not deleted, and the library opens.
     std::ofstream(Work(), std::ios::binary) << std::string(8192, 'x');
     ASSERT_TRUE(OpenCommandLibrary(false));
