@@ -75,7 +75,6 @@ private:
     std::vector<ColumnInfo>* m_columns = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     int m_index = 0;
-    CDatabase* m_db = nullptr;
 };
 
 class CRecordset {
