@@ -174,7 +174,9 @@ TEST_F(TransferTest, ImportAddsMissingRowsAndReplacesCommandsWhateverTheirFlags)
     const auto cmds = Commands(g_libraryDb);
     EXPECT_EQ(std::count_if(cmds.begin(), cmds.end(), [](const Cmd& c) { return c.name == "Say \"Hi\""; }), 1);
     for (const Cmd& c : cmds) {
-        if (c.name == "Say \"Hi\"") EXPECT_EQ(c, (Cmd{"KV-1", "Say \"Hi\"", 'F', 0x01, 7, kIr1}));
+        if (c.name == "Say \"Hi\"") {
+            EXPECT_EQ(c, (Cmd{"KV-1", "Say \"Hi\"", 'F', 0x01, 7, kIr1}));
+        }
         EXPECT_NE(c.name, "Broken");
         EXPECT_NE(c.name, "Claims data");
     }
