@@ -13,10 +13,6 @@
 
 IMPLEMENT_DYNCREATE(CQRV66Doc, CJyDocument)
 
-std::string g_strQRV66SourceDir;
-std::string g_strQRV64SourceDir;
-std::string g_strQRV88SourceDir;
-
 namespace {
 constexpr uint32_t kAllHints = 0xFFFFFFFFu;
 constexpr int kMaxUnits = 4;

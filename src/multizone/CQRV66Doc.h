@@ -10,6 +10,7 @@
 #include "model/SourceRecord.h"
 #include "multizone/AddressChecks.h"
 #include "multizone/ControllerUnit.h"
+#include "shell/ShellGlobals.h"   // the source template folders
 
 #include <memory>
 #include <string>
@@ -215,11 +216,6 @@ private:
     void SetTunerDescriptions();
     void RenumberTunerPresets();
 };
-
-// Source template folders of the three models.
-extern std::string g_strQRV66SourceDir;
-extern std::string g_strQRV64SourceDir;
-extern std::string g_strQRV88SourceDir;
 
 // Registers the document templates of the three models.
 void RegisterMultiZoneTemplates();
