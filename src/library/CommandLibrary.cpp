@@ -111,11 +111,13 @@ void SetLibraryFileNames(int irDatabase)
     g_strLibraryBackup = irDatabase == 1 ? "Jy Library 313.bak" : "Jy Library.bak";
 }
 
-bool CreateCommandLibraryIfMissing()
+bool CreateCommandLibraryIfMissing() { return CreateCommandLibraryIfMissing(InFolder(g_strLibraryFile)); }
+
+bool CreateCommandLibraryIfMissing(const std::string& lib)
 {
-    const std::string lib = InFolder(g_strLibraryFile);
     if (Exists(lib)) return true;
-    Paths::MakeDirs(g_strLibraryDir);
+    const std::string folder = fs::path(lib).parent_path().string();
+    if (!folder.empty()) Paths::MakeDirs(folder);
     const std::string part = lib + ".new";
     Remove(part);
     try {

@@ -20,6 +20,8 @@ void SetLibraryFileNames(int irDatabase);
 // an empty library (both tables, the library-date row). False after a
 // message when that fails.
 bool CreateCommandLibraryIfMissing();
+// The same for the library file at that full path (its folder is made too).
+bool CreateCommandLibraryIfMissing(const std::string& libraryPath);
 
 bool OpenCommandLibrary(bool compact);
 // Copies the library to its backup and the work copy back over the library.

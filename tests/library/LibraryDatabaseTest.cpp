@@ -103,6 +103,8 @@ TEST_F(LibraryTest, FirstStartMakesAnEmptyLibrary)
     std::string before = ReadFile(Lib());
     ASSERT_TRUE(CreateCommandLibraryIfMissing());   // an existing library is left alone
     EXPECT_EQ(ReadFile(Lib()), before);
+    ASSERT_TRUE(CreateCommandLibraryIfMissing(profile.dir.File("other/Jy Library 313.lib")));
+    EXPECT_TRUE(fs::exists(profile.dir.File("other/Jy Library 313.lib")));
 
     CDatabase db;
     db.Open(Lib(), GetLibraryPassword());
