@@ -254,7 +254,7 @@ bool ImportPaletteFile(const std::string& path, const ImportInfoPrompt& prompt)
             v.type = 'F';
             v.flags = CMD_COMPLETE;
             code->Encode(v.data);
-            UpsertCommand(cmd, id, v);
+            if (AcceptCommandData(v.flags, v.data)) UpsertCommand(cmd, id, v);
         }
         t.Commit();
     } catch (const CDbException& e) {
@@ -308,8 +308,18 @@ bool ExportToLibraryFile(CDatabase& library, ExportScope scope, const std::strin
     Remove(work);
     try {
         std::error_code ec;
+        if (library.IsOpen() && fs::equivalent(path, library.GetName(), ec))
+            throw CDbException(5, CDbException::inUse, "'" + path + "' is in use.");
         if (fs::exists(path, ec)) {
             ConvertJetLibraryInPlace(path, password);
+            {
+                // Refuses a file another program holds, or one that is no library.
+                CDatabase check;
+                check.Open(path, password, CDatabase::exclusive);
+                CBCMSet probe(&check);
+                probe.m_filter.Eq("BCMID", 0);
+                probe.Open();
+            }
             if (!CopyFileSafely(path, work))
                 throw CDbException(10, CDbException::ioError, "'" + path + "' could not be read.");
         } else {

@@ -197,6 +197,16 @@ TEST_F(TransferTest, FailedExportLeavesNoFileAndKeepsAnExistingOne)
     EXPECT_EQ(ReadFile(junk), before);
     EXPECT_FALSE(fs::exists(junk + ".export"));
     EXPECT_EQ(services.messages.shown.size(), 1u);   // the engine's message
+
+    // Neither the open work copy nor a file another program holds is written.
+    EXPECT_FALSE(ExportToLibraryFile(g_libraryDb, ExportScope::brand, "SONY", "", 0, Work()));
+    const std::string held = File("held.lib");
+    ASSERT_TRUE(ExportToLibraryFile(g_libraryDb, ExportScope::brand, "DENON", "", 0, held));
+    CDatabase other;
+    other.Open(held, GetLibraryPassword());
+    const std::string heldBytes = ReadFile(held);
+    EXPECT_FALSE(ExportToLibraryFile(g_libraryDb, ExportScope::brand, "SONY", "", 0, held));
+    EXPECT_EQ(ReadFile(held), heldBytes);
 }
 
 TEST_F(TransferTest, ExportCommandShowsItsTextAndHonoursCancel)
