@@ -188,7 +188,9 @@ bool OpenCommandLibrary(bool compact)
             ReportDbError(e);
             s_lastFailure = e.m_kind;
             if (source != work) Remove(temp);
-            // The plain open below still runs, on whatever work copy there is.
+            // The plain open below still runs, on whatever work copy there is;
+            // without one it could only report the missing file.
+            if (!Exists(work)) return false;
         }
     }
 

@@ -198,6 +198,21 @@ TEST_F(TransferTest, FailedExportLeavesNoFileAndKeepsAnExistingOne)
     EXPECT_FALSE(fs::exists(junk + ".export"));
     EXPECT_EQ(services.messages.shown.size(), 1u);   // the engine's message
 
+    // Files that are no library import nothing.
+    const std::string empty = File("empty.lib");
+    {
+        CDatabase db;
+        db.Open(empty, GetLibraryPassword(), CDatabase::create);
+        db.Execute("CREATE TABLE Other (x)");
+    }
+    const size_t rows = BcmRows(g_libraryDb).size();
+    for (const std::string& bad : {junk, empty, File("none.lib")}) {
+        services.messages.shown.clear();
+        EXPECT_FALSE(ImportLibraryFile(bad)) << bad;
+        EXPECT_FALSE(services.messages.shown.empty()) << bad;
+    }
+    EXPECT_EQ(BcmRows(g_libraryDb).size(), rows);
+
     // Neither the open work copy nor a file another program holds is written.
     EXPECT_FALSE(ExportToLibraryFile(g_libraryDb, ExportScope::brand, "SONY", "", 0, Work()));
     const std::string held = File("held.lib");
