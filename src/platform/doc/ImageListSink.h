@@ -14,4 +14,12 @@ public:
     // Adds a thumbnail (scaled to fit when asked) and an item with that label
     // and data; the item's index.
     virtual int AddImage(const CImage& image, const std::string& label, uintptr_t data, bool fit) = 0;
+
+    // The image group (or face image id) whose images the list shows, -1
+    // none: fill hooks refill the list only when it changes.
+    int GetShownGroup() const { return m_nShownGroup; }
+    void SetShownGroup(int group) { m_nShownGroup = group; }
+
+private:
+    int m_nShownGroup = -1;
 };
