@@ -1,5 +1,6 @@
 #include "shell/InstallLayout.h"
 
+#include "model/Galleries.h"
 #include "platform/settings/Profile.h"
 #include "shell/ShellGlobals.h"
 
@@ -33,11 +34,18 @@ std::string ResourcesDir()
 }
 
 namespace {
-void CopyIfMissing(const std::string& from, const std::string& to)
+// The build's gallery when it has one, else an empty gallery, so that the
+// program starts; the user's own file is never replaced.
+void PlaceGallery(const std::string& from, const std::string& to)
 {
     std::error_code ec;
-    if (fs::exists(to, ec) || !fs::is_regular_file(from, ec)) return;
-    fs::copy_file(from, to, fs::copy_options::skip_existing, ec);
+    if (fs::exists(to, ec)) return;
+    if (fs::is_regular_file(from, ec) && fs::copy_file(from, to, fs::copy_options::skip_existing, ec)) return;
+    try {
+        CButtonGallery().SaveToFile(to);
+    } catch (...) {
+        // The start-up check reports the missing file.
+    }
 }
 } // namespace
 
@@ -45,12 +53,13 @@ bool LayOutInstallation(const std::string& root, const std::string& resourcesDir
                         const std::function<bool(const std::string&)>& createLibrary)
 {
     std::vector<std::string> folders = RequiredFolders();
-    folders.insert(folders.end(), {"Themes", "Library/Library Merge", "PV20/Templates/Tab", "PV20/Templates/Source"});
+    folders.insert(folders.end(),
+                   {"Themes", "Library/Library Merge", "PV20/Themes", "PV20/Templates/Tab", "PV20/Templates/Source"});
     if (!Paths::MakeDirs(root)) return false;
     for (const auto& f : folders)
         if (!Paths::MakeDirs(Paths::Join(root, f))) return false;
-    CopyIfMissing(Paths::Join(resourcesDir, kKeyImageLibrary), Paths::Join(root, kKeyImageLibrary));
-    CopyIfMissing(Paths::Join(resourcesDir, "Original.thm"), Paths::Join(root, "Themes/Original.thm"));
+    PlaceGallery(Paths::Join(resourcesDir, kKeyImageLibrary), Paths::Join(root, kKeypadGalleryFile));
+    PlaceGallery(Paths::Join(resourcesDir, "Original.thm"), Paths::Join(root, kPanelGalleryFile));
     std::string lib = Paths::Join(Paths::Join(root, "Library"), LibraryFileName(irDatabase));
     if (!Paths::FileExists(lib) && createLibrary) createLibrary(lib);
     return true;

@@ -2,6 +2,7 @@
 // recovery, the single instance, auto-save, and the main window.
 #include "ShellTestSupport.h"
 
+#include "model/CButtonGallery.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/CInstanceLock.h"
 #include "shell/ProjectTypes.h"
@@ -72,7 +73,10 @@ TEST_F(StartUpFixture, EmptyProfileLaysOutTheDataFolder)
                           "Icon Templates/VEXA31", "Source Templates"})
         EXPECT_TRUE(IsDir(Root() + "/" + f)) << f;
     EXPECT_TRUE(IsFile(Root() + "/JyPad.dat"));
-    EXPECT_TRUE(IsFile(Root() + "/Themes/Original.thm"));
+    EXPECT_TRUE(IsFile(Root() + "/PV20/Themes/Original.thm"));
+    // The build's galleries are copied as they are.
+    std::ifstream pad(Root() + "/JyPad.dat");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(pad)), {}), "pad");
     EXPECT_EQ(createdLibrary, Root() + "/Library/Jy Library.lib");
     EXPECT_EQ(g_strRootDir, Root());
     EXPECT_EQ(g_strProjectsDir, Root() + "/Projects");
@@ -84,6 +88,16 @@ TEST_F(StartUpFixture, EmptyProfileLaysOutTheDataFolder)
     EXPECT_TRUE(g_bAutoProto);
     EXPECT_TRUE(g_bBeeps);
     EXPECT_GE(fakes.clock.slept, 1500u);   // the splash pause
+}
+
+TEST_F(StartUpFixture, WithoutBuildGalleriesEmptyOnesAreMade)
+{
+    qputenv("JY_RESOURCES_DIR", QByteArray::fromStdString(data.File("nothing-here")));
+    ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();
+    CButtonGallery gallery;
+    EXPECT_TRUE(gallery.LoadFromFile(Root() + "/JyPad.dat"));
+    EXPECT_TRUE(gallery.IsEmpty());
+    EXPECT_TRUE(gallery.LoadFromFile(Root() + "/PV20/Themes/Original.thm"));
 }
 
 TEST_F(StartUpFixture, SettingsAreClamped)

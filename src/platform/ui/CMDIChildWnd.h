@@ -1,11 +1,12 @@
 #pragma once
 // A plain child frame of the MDI area; its commands are its own table.
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/CommandIcons.h"
 
 #include <QMdiSubWindow>
 
 class CMDIChildWnd : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT
 public:
-    explicit CMDIChildWnd(QWidget* parent = nullptr) : QMdiSubWindow(parent) {}
+    explicit CMDIChildWnd(QWidget* parent = nullptr) : QMdiSubWindow(parent) { setWindowIcon(AppIcon()); }
 };

@@ -253,3 +253,23 @@ QPixmap WatermarkPicture()
     p.drawText(QRectF(0, 160, w, 36), Qt::AlignCenter, "Jy Tools");
     return pm;
 }
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+        p.setBrush(QColor(120, 190, 250));
+        for (int i = 0; i < 3; ++i) p.drawRect(QRectF(3 + i * 3.7, 11 - 2.5 * (i + 1), 2.4, 2.5 * (i + 1) + 1.5));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}

@@ -10,5 +10,7 @@ QIcon CommandIcon(const QString& name);
 // commands, library, image gallery, setup, keypad, events, generic).
 QIcon TabImage(int index);
 int TabImageCount();
+// The program's own icon (window captions, the About box).
+QIcon AppIcon();
 // The watermark picture; drawn by the client area at 10 % opacity.
 QPixmap WatermarkPicture();

@@ -39,7 +39,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("About Jy Tools");
     auto* icon = new QLabel(this);
-    icon->setPixmap(WatermarkPicture().scaled(64, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setPixmap(AppIcon().pixmap(32, 32));
     auto* text = new QLabel("Jy Tools Version 4.0.1 (Build 1913)", this);
     auto* ok = new QPushButton("OK", this);
     ok->setDefault(true);

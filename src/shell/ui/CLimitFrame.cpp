@@ -1,5 +1,7 @@
 #include "shell/ui/CLimitFrame.h"
 
+#include "platform/ui/CommandIcons.h"
+
 #include <QEvent>
 #include <QMenu>
 #include <QMoveEvent>
@@ -21,6 +23,7 @@ CLimitFrame::CLimitFrame(QWidget* parent) : QMdiSubWindow(parent)
             if (t.startsWith("Maximize") || t.startsWith("Minimize") || t.startsWith("Restore")) a->setVisible(false);
         }
     setWindowTitle(QString());
+    setWindowIcon(AppIcon());
 }
 
 void CLimitFrame::SetTrackSizes(int minCx, int minCy, int maxCx, int maxCy)

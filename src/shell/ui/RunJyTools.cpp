@@ -1,6 +1,7 @@
 #include "shell/ui/RunJyTools.h"
 
 #include "platform/ui/CInstanceLock.h"
+#include "platform/ui/CommandIcons.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ProgramHooks.h"
@@ -18,6 +19,7 @@ int RunJyTools(int argc, char** argv)
     QApplication::setOrganizationName("Corvalen");
     QApplication::setApplicationName("Jy Tools");
     QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setWindowIcon(AppIcon());
 
     SetScreenSizeProvider([]() -> std::optional<ScreenSize> {
         QScreen* s = QGuiApplication::primaryScreen();

@@ -1,0 +1,112 @@
+// The application over the document framework's templates: which views are
+// told what after an open and a new project, and an automatic save that
+// fails leaves the last good file.
+#include "ShellTestSupport.h"
+
+#include "model/CUpdateHint.h"
+#include "platform/archive/CArchive.h"
+#include "platform/core/Exceptions.h"
+#include "platform/doc/CDocTemplate.h"
+#include "platform/doc/CDocument.h"
+#include "platform/doc/CView.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/ShellGlobals.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+// A project of one text after its type string; it can be told to fail its saves.
+class NoteDoc : public CDocument {
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << std::string("Note Project") << text;
+            if (failSaves) throw CArchiveException(CArchiveException::generic, GetPathName());
+        } else {
+            std::string type;
+            ar >> type >> text;
+        }
+    }
+    std::string text;
+    static inline bool failSaves = false;
+};
+
+struct HintRecorder : CView {
+    void OnUpdate(CView*, intptr_t, CObject* hint) override
+    {
+        auto* h = dynamic_cast<CUpdateHint*>(hint);
+        flags.push_back(h ? h->m_dwFlags : 0);
+    }
+    std::vector<uint32_t> flags;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+struct DocFixture : ::testing::Test {
+    DocFixture()
+    {
+        NoteDoc::failSaves = false;
+        auto t = std::make_unique<CDocTemplate>("Note", "Note Project", "Jy Tools Project (*.jtp)", ".jtp",
+                                                [this] {
+                                                    auto d = std::make_unique<NoteDoc>();
+                                                    d->AddView(&views);
+                                                    return d;
+                                                });
+        tmpl = t.get();
+        owned = std::move(t);
+        app.AddDocTemplate(std::make_unique<CDocTemplateProject>(tmpl));
+    }
+    FakeServices fakes;
+    TempProfile profile;
+    TempDir dir;
+    HintRecorder views;
+    std::unique_ptr<CDocTemplate> owned;
+    CDocTemplate* tmpl;
+    CJyToolsApp app;
+};
+} // namespace
+
+TEST_F(DocFixture, OpenTellsEveryViewThatAllChanged)
+{
+    std::string path = dir.File("n_401.jtp");
+    std::ofstream(path, std::ios::binary) << std::string("\x0CNote Project\x05hello", 19);
+    ProjectDocument* doc = app.OpenDocumentFile(path);
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(views.flags, std::vector<uint32_t>{0xFFFFFFFFu});
+    EXPECT_EQ(app.GetOpenDocument(), doc);
+    EXPECT_TRUE(app.CloseAllProjects());
+    EXPECT_EQ(app.GetOpenDocument(), nullptr);
+}
+
+TEST_F(DocFixture, FailedAutoSaveKeepsTheLastGoodFile)
+{
+    std::string path = dir.File("n_401.jtp");
+    const std::string good("\x0CNote Project\x04good", 18);
+    std::ofstream(path, std::ios::binary) << good;
+    ASSERT_NE(app.OpenDocumentFile(path), nullptr);
+    auto* note = static_cast<NoteDoc*>(tmpl->GetDocuments().front().get());
+
+    // The first save is due at once: the clock of the run starts at start-up, which this test skips.
+    g_nAutoSave = 1;
+    note->text = "changed but unsaved";
+    note->SetModifiedFlag(true);
+    NoteDoc::failSaves = true;
+    app.OnIdle(0);
+    EXPECT_EQ(ReadAll(path), good);
+    EXPECT_TRUE(note->IsModified());
+
+    NoteDoc::failSaves = false;
+    fakes.clock.Advance(60001);
+    app.OnIdle(0);
+    EXPECT_FALSE(note->IsModified());
+    EXPECT_NE(ReadAll(path).find("changed but unsaved"), std::string::npos);
+}

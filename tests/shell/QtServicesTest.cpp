@@ -1,0 +1,88 @@
+// The window-backed services: the input guard of long operations and the
+// file dialog's OK hook.
+#include "ShellTestSupport.h"
+
+#include "platform/ui/QtServices.h"
+#include "support/TempDir.h"
+
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+TEST(QtServicesTest, InputGuardTakesEscAndSwallowsTheMouse)
+{
+    TestApp();
+    QtInputGuard guard;
+    QPushButton button("Go");
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+
+    auto post = [&](QEvent::Type type) {
+        QPointF p(5, 5);
+        QCoreApplication::postEvent(&button, new QMouseEvent(type, p, button.mapToGlobal(p), Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress);
+    post(QEvent::MouseButtonRelease);
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(guard.EscapePressed());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(guard.EscapePressed());   // each Esc is seen once
+
+    // Outside a long operation the same input reaches the button.
+    post(QEvent::MouseButtonPress);
+    post(QEvent::MouseButtonRelease);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(QtServicesTest, FileDialogKeepsOpenWhileTheHookRefuses)
+{
+    TestApp();
+    TempDir dir;
+    std::ofstream(dir.File("taken.jtp")) << "x";
+    QtFileDialogService files;
+    FileDialogRequest req;
+    req.open = false;
+    req.initialDir = dir.Path();
+    req.filter = "Jy Tools Project (*.jtp)|*.jtp||";
+    req.defaultExt = "jtp";
+    std::vector<std::string> asked;
+    req.onOk = [&](const std::string& path) {
+        asked.push_back(path);
+        return path.find("taken") == std::string::npos;
+    };
+    // Type a name and press OK twice: first a taken name, then a new one without its extension.
+    int step = 0, ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        if (++ticks > 200) QMetaObject::invokeMethod(dlg, "reject");   // never hang the run
+        if (step == 0) {
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText("taken.jtp");
+            QMetaObject::invokeMethod(dlg, "accept");
+            step = 1;
+        } else if (step == 1) {
+            EXPECT_TRUE(dlg->isVisible());
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText("House");
+            QMetaObject::invokeMethod(dlg, "accept");
+            step = 2;
+        }
+    });
+    timer.start(20);
+    ASSERT_TRUE(files.Run(req));
+    EXPECT_EQ(req.fileName, dir.File("House.jtp"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], dir.File("taken.jtp"));
+
+    EXPECT_EQ(FilterToNameFilters("Jy Tools Project Files (*.jtp)|*.jtp||"),
+              QStringList{"Jy Tools Project Files (*.jtp)"});
+    EXPECT_EQ(FilterToNameFilters("Bitmaps|*.bmp;*.dib|All|*.*||"), (QStringList{"Bitmaps (*.bmp *.dib)", "All (*.*)"}));
+}
