@@ -2,6 +2,8 @@
 
 #include "model/AppGlobals.h"
 #include "model/CBtnGalleryImage.h"
+#include "model/CButtonGallery.h"
+#include "model/KeyDrawing.h"
 
 IMPLEMENT_SERIAL(CJyButton, CObject, 1)
 
@@ -68,4 +70,67 @@ void CJyButton::CopyTo(CJyButton& destination) const
         m_pCustomImage->CopyTo(*copy);
         destination.m_pCustomImage = std::move(copy);
     }
+}
+
+void CJyButton::Draw(const CButtonGallery& gallery, CPainter& g, int dx, int dy,
+                     const CImageAttributes* attributes) const
+{
+    const CBtnGalleryImage* face = gallery.FindImage(static_cast<uint32_t>(m_nFaceImageId));
+    if (!face) return;
+    int x = m_nX + dx;
+    int y = m_nY + dy;
+    face->Draw(g, x, y, attributes);
+    POINT hot{x + face->m_ptHotSpot.x, y + face->m_ptHotSpot.y};
+    if (m_nIconImageId != -1) {
+        if (const CBtnGalleryImage* icon = gallery.FindImage(static_cast<uint32_t>(m_nIconImageId)))
+            icon->DrawCentered(g, hot.x, hot.y, nullptr);
+        return;
+    }
+    if (!m_strLabel.empty())
+        DrawCenteredLabel(g, m_strLabel, hot, ArgbFromColorRef(m_nTextColor), float(m_nFontSize), m_nFontStyle);
+}
+
+void CJyButton::DrawInRect(const CButtonGallery& gallery, CPainter& g, float x, float y, float width, float height,
+                           const CImageAttributes* attributes) const
+{
+    const CBtnGalleryImage* face = gallery.FindImage(static_cast<uint32_t>(m_nFaceImageId));
+    if (!face) return;
+    const CBtnGalleryImage* icon =
+        m_nIconImageId != -1 ? gallery.FindImage(static_cast<uint32_t>(m_nIconImageId)) : nullptr;
+
+    CArgbBitmap picture(face->GetWidth(), face->GetHeight(), 0);
+    if (picture.IsNull()) return;
+    {
+        CPainter p(picture);
+        face->Draw(p, 0, 0, nullptr);
+        const POINT hot = face->m_ptHotSpot;
+        if (icon) {
+            // Halves rounded up: an odd size sits one pixel left or up.
+            icon->Draw(p, hot.x - (icon->GetWidth() + 1) / 2, hot.y - (icon->GetHeight() + 1) / 2, nullptr);
+        }
+        if (!m_strLabel.empty()) {
+            const FontSpec font{"Arial", float(m_nFontSize), m_nFontStyle};
+            SizeF box = p.MeasureString(m_strLabel, font);
+            p.DrawString(m_strLabel, font,
+                         PointF{float(hot.x - int(box.width) / 2), float(hot.y - int(box.height) / 2)},
+                         ArgbFromColorRef(m_nTextColor));
+        }
+    }
+
+    // Fit keeping the aspect ratio, centred across the spare direction.
+    float bw = float(picture.GetWidth());
+    float bh = float(picture.GetHeight());
+    RectF dest{x, y, width, height};
+    if (width > 0 && height > 0) {
+        float pictureRatio = bw / bh;
+        float targetRatio = width / height;
+        if (pictureRatio > targetRatio) {
+            dest.height = width * bh / bw;
+            dest.y = y + (height - dest.height) / 2;
+        } else if (pictureRatio < targetRatio) {
+            dest.width = height * bw / bh;
+            dest.x = x + (width - dest.width) / 2;
+        }
+    }
+    g.DrawImage(picture, dest, attributes);
 }

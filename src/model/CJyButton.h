@@ -3,6 +3,8 @@
 // gallery, its place in the picture, an optional label, an optional image of its
 // own and the key's macro.
 #include "model/CMacro.h"
+#include "platform/gfx/ImageAttributes.h"
+#include "platform/gfx/Painter.h"
 #include "platform/archive/CArchive.h"
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 
 class CBtnGalleryImage;
+class CButtonGallery;
 
 class CJyButton : public CObject {
     DECLARE_SERIAL(CJyButton)
@@ -25,6 +28,16 @@ public:
     // Copies every field, the macro as clones of its commands and the custom
     // image as an image of the destination's own.
     void CopyTo(CJyButton& destination) const;
+
+    // The face at the key's position plus (dx, dy) through the attributes, then
+    // the icon on the face's hot spot, or the label when there is no icon.
+    // Nothing at all when the face is not in the gallery.
+    void Draw(const CButtonGallery& gallery, CPainter& g, int dx, int dy,
+              const CImageAttributes* attributes = nullptr) const;
+    // The face with its icon and its label, scaled into the rectangle with its
+    // aspect ratio kept (printed reports).
+    void DrawInRect(const CButtonGallery& gallery, CPainter& g, float x, float y, float width, float height,
+                    const CImageAttributes* attributes = nullptr) const;
 
     CBtnGalleryImage* GetCustomImage() const { return m_pCustomImage.get(); }
     void SetCustomImage(std::unique_ptr<CBtnGalleryImage> image);

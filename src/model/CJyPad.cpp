@@ -1,5 +1,8 @@
 #include "model/CJyPad.h"
 
+#include "model/Galleries.h"
+#include "model/KeyDrawing.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE(CJyPad, CObject)
@@ -167,4 +170,80 @@ void CJyPad::CopyTo(CJyPad& destination) const
     destination.m_nNumericPos = m_nNumericPos;
     destination.m_bInfrared = m_bInfrared;
     destination.m_strName = m_strName;
+}
+
+RECT GetJyPadKeyRect(int key, int x, int y)
+{
+    return GetGalleryImageRect(g_keypadGallery, GetJyPadKeyImageId(key), x, y);
+}
+
+namespace {
+// Keys of a plate in ascending order.
+void PlateKeys(int plate, int& first, int& last)
+{
+    switch (plate) {
+    case CJyPad::plateMaster: first = 0; last = 12; break;
+    case CJyPad::plateNumeric: first = 16; last = 31; break;
+    default: first = 32; last = 45; break;
+    }
+}
+} // namespace
+
+int CJyPad::HitTest(int x, int y) const
+{
+    if (y < 0 || y >= kPlateHeight) return -1;
+    int column;
+    if (x >= 0 && x < kPlateWidth) column = 0;
+    else if (x >= 140 && x < 280) column = 1;
+    else if (x >= 280 && x < 420) column = 2;
+    else return -1;
+    int plate = FindPlateAtPosition(column);
+    if (plate < 0) return -1;
+    POINT offset = GetJyPadPlateOffset(column);
+    int first, last;
+    PlateKeys(plate, first, last);
+    for (int key = first; key <= last; ++key) {
+        if (key == kInfraredKey && m_bInfrared) continue;
+        const POINT& p = g_jyPadKeyPositions[key];
+        if (GetJyPadKeyRect(key, offset.x + p.x, offset.y + p.y).Contains(x, y)) return key;
+    }
+    return -1;
+}
+
+void CJyPad::Draw(CPainter& g) const
+{
+    CImageAttributes dim;
+    SetDimMatrix(dim, 0.8f);
+    if (const CBtnGalleryImage* bg = g_keypadGallery.FindImage(0)) {
+        for (int plate = 0; plate < 3; ++plate) {
+            int position = GetPlatePosition(plate);
+            if (position == -1) continue;
+            POINT offset = GetJyPadPlateOffset(position);
+            bg->Draw(g, offset.x, offset.y, nullptr);
+        }
+    }
+    for (const auto& key : m_keys) key->Draw(g_keypadGallery, g, 0, 0, &dim);
+}
+
+void CJyPad::DrawKeyNumbers(CPainter& g) const
+{
+    CImageAttributes dim;
+    SetDimMatrix(dim, 0.8f);
+    const CBtnGalleryImage* bg = g_keypadGallery.FindImage(0);
+    for (int plate : {plateMaster, plateNumeric, plateFunction}) {
+        int position = GetPlatePosition(plate);
+        if (position == -1) continue;
+        POINT offset = GetJyPadPlateOffset(position);
+        if (bg) bg->Draw(g, offset.x, offset.y, nullptr);
+        int first, last;
+        PlateKeys(plate, first, last);
+        for (int key = first; key <= last; ++key) {
+            int x = offset.x + g_jyPadKeyPositions[key].x;
+            int y = offset.y + g_jyPadKeyPositions[key].y;
+            if (key == kInfraredKey && m_bInfrared)
+                DrawButtonImages(g_keypadGallery, g, kInfraredWindowImageId, -1, x, y, &dim);
+            else
+                DrawNumberedKeyImage(g_keypadGallery, g, g_jyPadKeyImageIds[key], key, x, y, &dim);
+        }
+    }
 }

@@ -46,6 +46,14 @@ public:
     int GetKeyValue(int key) const;
     bool SetKeyValue(int key, int value);
 
+    // The key under a point of the picture (picture pixels); -1.
+    int HitTest(int x, int y) const;
+    // The keypad picture: plate backgrounds, then every key dimmed.
+    void Draw(CPainter& g) const;
+    // The layout picture of the printed reports: every key of the present
+    // plates from the tables, numbered key + 1.
+    void DrawKeyNumbers(CPainter& g) const;
+
     const std::vector<std::unique_ptr<CJyButton>>& GetKeys() const { return m_keys; }
 
     // The plate a key belongs to (master, function, numeric); -1 for keys on no plate.
@@ -66,5 +74,8 @@ private:
 int GetJyPadKeyImageId(int key);
 // Offset of a plate position: (0, 0), (140, 0), (280, 0); (0, 0) for any other.
 POINT GetJyPadPlateOffset(int position);
+// The face rectangle of a key placed at (x, y); empty when the key has no face
+// or the key-image gallery does not hold it.
+RECT GetJyPadKeyRect(int key, int x, int y);
 // A plate position read from a file: -1 absent or 0-2.
 inline bool IsValidJyPadPlatePosition(int position) { return position >= -1 && position <= 2; }

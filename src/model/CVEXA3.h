@@ -2,10 +2,14 @@
 // The ten-key VEXA 3.1 keypad picture of a zone, with its fixed layout. Per
 // layout entry it keeps the icon shown on the key (the key's value).
 #include "model/KeypadLayouts.h"
+#include "platform/gfx/ImageAttributes.h"
+#include "platform/gfx/Painter.h"
 #include "platform/archive/CArchive.h"
 
 #include <cstdint>
 #include <string>
+
+class CButtonGallery;
 
 class CVEXA3 : public CObject {
     DECLARE_DYNCREATE(CVEXA3)
@@ -33,6 +37,21 @@ public:
     POINT GetKeyPosition(int keyCode) const;
     int GetKeyValue(int keyCode) const;
     bool SetKeyValue(int keyCode, int value);
+    // The key code whose face contains the point (picture pixels); -1.
+    int HitTest(int x, int y) const;
+    // The keypad picture from the key-image gallery: background, then every
+    // key dimmed.
+    void Draw(CPainter& g) const;
+    // The layout picture of the printed reports: faces numbered key code + 1.
+    void DrawKeyNumbers(CPainter& g) const;
+    // One key: at its place in the picture; at (x, y); scaled into a rectangle.
+    void DrawKey(int keyCode, const CButtonGallery& gallery, CPainter& g,
+                 const CImageAttributes* attributes = nullptr) const;
+    void DrawKeyAt(int keyCode, const CButtonGallery& gallery, CPainter& g, int x, int y,
+                   const CImageAttributes* attributes = nullptr) const;
+    void DrawKeyInRect(int keyCode, const CButtonGallery& gallery, CPainter& g, float x, float y, float width,
+                       float height, const CImageAttributes* attributes = nullptr) const;
+
     int GetValueAt(int index) const { return index >= 0 && index < kMaxKeys ? m_values[index] : -1; }
 
     const KeyLayoutEntry* GetLayout() const { return g_vexa3Layout; }

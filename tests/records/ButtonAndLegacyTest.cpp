@@ -81,6 +81,28 @@ TEST(CJyButton, RefusesDamagedData)
     EXPECT_TRUE(LoadFails<CJyButton>(wrongClass));
 }
 
+TEST(CJyButton, CustomImageIsStoredWithItsClass)
+{
+    CJyButton b;
+    auto image = std::make_unique<CBtnGalleryImage>();
+    ASSERT_TRUE(image->SetFromGdiplusBitmap(CArgbBitmap(3, 2, 0xFF102030), kOpaqueWhite));
+    image->m_dwId = 0x10099;
+    image->m_strName = "MINE";
+    b.SetCustomImage(std::move(image));
+    Bytes out = StoreRecord(b);
+    Bytes tag = ClassTag("CBtnGalleryImage");
+    ASSERT_GT(out.size(), 13 + tag.size());
+    EXPECT_EQ(ToHex(Bytes(out.begin() + 13, out.begin() + 13 + tag.size())), ToHex(tag));
+
+    CJyButton back;
+    LoadRecord(out, back);
+    ASSERT_NE(back.GetCustomImage(), nullptr);
+    EXPECT_EQ(back.GetCustomImage()->m_dwId, 0x10099u);
+    EXPECT_EQ(back.GetCustomImage()->GetWidth(), 3);
+    EXPECT_EQ(back.GetCustomImage()->m_strName, "MINE");
+    EXPECT_EQ(StoreRecord(back), out);
+}
+
 TEST(CJyButton, CopyIsDeep)
 {
     CJyButton a;
@@ -91,7 +113,9 @@ TEST(CJyButton, CopyIsDeep)
     a.m_strFontName = "Courier";
     a.m_rect[2] = 7;
     a.m_macro.Add(std::make_unique<CRecTestCmd>(4));
-    a.SetCustomImage(std::make_unique<CBtnGalleryImage>());
+    auto image = std::make_unique<CBtnGalleryImage>();
+    image->m_dwId = 0x10077;
+    a.SetCustomImage(std::move(image));
     CJyButton b;
     b.SetCustomImage(std::make_unique<CBtnGalleryImage>());
     b.m_macro.Add(std::make_unique<CRecTestCmd>(8));
@@ -107,6 +131,7 @@ TEST(CJyButton, CopyIsDeep)
     EXPECT_EQ(static_cast<CRecTestCmd*>(b.m_macro.GetAt(0))->value, 4);
     ASSERT_NE(b.GetCustomImage(), nullptr);
     EXPECT_NE(b.GetCustomImage(), a.GetCustomImage());
+    EXPECT_EQ(b.GetCustomImage()->m_dwId, 0x10077u);
 
     CJyButton plain;
     plain.CopyTo(b);
