@@ -100,6 +100,21 @@ TEST(CJyPZone, ReadsVersion2To4)
     }
 }
 
+TEST(CJyPZone, Version4ReadsPastATouchPanelRecord)
+{
+    Bytes panel = Cat({Hex("01 05"), Le32(-1), S("Panel"), Hex("00"), S("Original"), Hex("00"), Le32(0), Le32(0)});
+    Bytes file = Cat({Hex("04"), Le32(1), Le32(0), Le32(11), Le32(9), Hex("FF"), S("Old"), Le32(1), Repeat(kNone, 8),
+                      Le32(0), Le32(0), Le32(1), panel, Le32(0), Le32(1)});
+    CJyPZone z;
+    LoadRecord(file, z);
+    EXPECT_EQ(z.m_strName, "Old");
+    EXPECT_TRUE(z.m_bPreampMuting);
+    // A damaged panel record fails the zone.
+    Bytes damaged = file;
+    damaged[damaged.size() - 8 - panel.size()] = 2;   // the panel's version byte
+    EXPECT_TRUE(LoadFails<CJyPZone>(damaged));
+}
+
 TEST(CJyPZone, Version1HoldsNothingMore)
 {
     CJyPZone z;
