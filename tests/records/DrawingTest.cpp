@@ -5,6 +5,7 @@
 #include "model/CJyPad.h"
 #include "model/CVEXA3.h"
 #include "model/Galleries.h"
+#include "model/KeyDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,30 @@ TEST_F(KeypadGallery, JyPadPictures)
     EXPECT_EQ(numbered.GetPixel(187, 33), kDimRed);     // away from the number at the hot spot
     EXPECT_EQ(numbered.GetPixel(187, 164), 0xFFCCCC00u);
     EXPECT_EQ(numbered.GetPixel(38, 38), kDimGreen);
+}
+
+TEST_F(KeypadGallery, NumberedPicturesLabelKeyCodePlusOne)
+{
+    Add(0x870000, 40, 40, kRed, {20, 20});   // face of DLVP key 0x10 at (31, 162)
+    CDLVP d;
+    d.SetVariant(2);
+    CArgbBitmap numbered = Paint(300, 260, [&](CPainter& g) { d.DrawKeyNumbers(g); });
+    CImageAttributes dim;
+    SetDimMatrix(dim, 0.8f);
+    auto numberedAs = [&](int number) {
+        return Paint(300, 260, [&](CPainter& g) {
+            DrawNumberedKeyImage(g_keypadGallery, g, 0x870000, number, 31, 162, &dim);
+        });
+    };
+    auto same = [](const CArgbBitmap& a, const CArgbBitmap& b) {
+        for (int y = 0; y < a.GetHeight(); ++y)
+            for (int x = 0; x < a.GetWidth(); ++x)
+                if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(numbered, numberedAs(0x10)));    // "17"
+    EXPECT_FALSE(same(numbered, numberedAs(0x0F)));   // not "16"
+    EXPECT_EQ(numbered.GetPixel(33, 164), kDimRed);
 }
 
 TEST(JyPadKeyRect, EmptyWithoutFace)
