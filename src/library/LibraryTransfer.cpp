@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,8 +228,10 @@ bool ImportPaletteFile(const std::string& path, const ImportInfoPrompt& prompt)
     if (!f) return false;
     // 65535 records at most: the count is 16 bits.
     constexpr size_t kMaxFile = 65535 * kPaletteRecordSize + 2;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
     Bytes file;
-    file.resize(kMaxFile);
+    file.resize(ec ? kMaxFile : std::min<size_t>(static_cast<size_t>(size), kMaxFile));
     f.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
     file.resize(static_cast<size_t>(f.gcount()));
 
