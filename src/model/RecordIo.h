@@ -16,13 +16,4 @@ inline uint32_t ReadCount32(CArchive& ar, uint32_t minBytesEach)
     return n;
 }
 
-// A framework count (16-bit, or 0xFFFF and 32-bit) followed by elements of at
-// least minBytesEach bytes.
-inline uint32_t ReadFrameworkCount(CArchive& ar, uint32_t minBytesEach)
-{
-    uint32_t n = ar.ReadCount();
-    ar.Require(static_cast<uint64_t>(n) * (minBytesEach ? minBytesEach : 1));
-    return n;
-}
-
 } // namespace recordio
