@@ -124,7 +124,8 @@ bool Write(const std::vector<Pair>& pairs, const std::vector<uint8_t>& once, con
     }
     if (!AppendSequence(once, onceRepeats && repeat.empty() ? 0x80 : 0, code)) return false;
     if (!AppendSequence(repeat, 0x80, code)) return false;
-    if (code.size() - 3 > 0xFF) return false;
+    // A code without any pair would be too short to be read again.
+    if (code.size() < kMinCodeSize || code.size() - 3 > 0xFF) return false;
     code[2] = static_cast<uint8_t>(code.size() - 3);
     out = std::move(code);
     return true;

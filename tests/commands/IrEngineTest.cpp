@@ -168,6 +168,7 @@ TEST(IrBuild, LimitsOfTheForm)
         {"128 indices in the repeat part", {}, long128, 38000},
         {"a value above 131071 us", {131072, 500}, {}, 38000},
         {"an odd number of values", {500, 500, 500}, {}, 38000},
+        {"no values at all", {}, {}, 38000},
         {"a carrier divisor beyond 16 bits", {500, 500}, {}, 100},
     };
     for (const auto& r : refused) {

@@ -99,6 +99,7 @@ TEST(Pronto, DamagedTextIsRefusedAndTheCodeKept)
         "5000 0000 0001 0000 0028 0046",                // RC5 system out of range
         "5000 0000 0002 0000 0005 0046 0000 0000",      // RC5 words of the wrong size
         "0000 FFFF 0001 0000 FFFF FFFF",                // durations and carrier beyond the form
+        "0000 18AD 0000 0000",                          // no pairs
         "",
         "zzzz",
     };
