@@ -52,6 +52,14 @@ public:
     int AutoDetectPort();
     bool Ping();
     bool GetStorageInfo(uint32_t& start, uint32_t& size);
+    bool GetStorageInfo(uint32_t* start, uint32_t* size)
+    {
+        uint32_t s = 0, n = 0;
+        if (!start || !size || !GetStorageInfo(s, n)) return false;
+        *start = s;
+        *size = n;
+        return true;
+    }
     bool EraseMemory(uint32_t start, uint32_t end, uint32_t timeoutMs);
     bool ReadMemory(Bytes& data, uint32_t start, uint32_t end);
     bool ProgramMemory(const Bytes& image, uint32_t start);

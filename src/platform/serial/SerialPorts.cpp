@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
-#include <linux/serial.h>
 #include <set>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -53,19 +50,17 @@ std::vector<std::string> NumberedDevices(const std::vector<std::string>& names, 
 }
 
 // The kernel makes a ttyS node for every possible legacy UART; only those
-// with hardware behind them count as ports.
+// with hardware behind them count as ports (a UART of type 0 is none).
 bool LegacyPortPresent(const std::string& name)
 {
-    std::string sys = "/sys/class/tty/" + name + "/device";
-    if (::access(sys.c_str(), F_OK) != 0) return false;
-    std::string driver = RealPath(sys + "/driver");
-    if (driver.size() < 10 || driver.compare(driver.size() - 10, 10, "serial8250") != 0) return true;
-    int fd = ::open(("/dev/" + name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    serial_struct ss{};
-    bool present = ::ioctl(fd, TIOCGSERIAL, &ss) == 0 && ss.type != PORT_UNKNOWN;
-    ::close(fd);
-    return present;
+    const std::string sys = "/sys/class/tty/" + name;
+    if (::access((sys + "/device").c_str(), F_OK) != 0) return false;
+    FILE* f = std::fopen((sys + "/type").c_str(), "r");
+    if (!f) return true;
+    int type = -1;
+    bool read = std::fscanf(f, "%d", &type) == 1;
+    std::fclose(f);
+    return !read || type != 0;
 }
 
 } // namespace
