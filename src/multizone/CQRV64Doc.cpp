@@ -18,7 +18,17 @@ CQRV64Doc::CQRV64Doc()
     m_nClipVEXABank = 21;
     m_nClipKey = 22;
     m_nClipEvent = 23;
+    m_bAllAddressChecks = false;
     AppendSourceRecordsUpTo(m_nSourceCount);
+}
+
+// The sources are system settings, changed on the first unit only: a slave
+// shows the names and custom names disabled, the other columns as they are.
+void CQRV64Doc::FillSourceAssignments(SourceAssignments& page)
+{
+    CQRV66Doc::FillSourceAssignments(page);
+    page.allEnabled = true;
+    page.namesEnabled = m_nCurrentUnit == 0;
 }
 
 bool CQRV64Doc::OnNewDocument() { return NewProject(nullptr); }

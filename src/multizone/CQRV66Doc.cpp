@@ -517,6 +517,131 @@ bool CQRV66Doc::SettlePendingSourceNames()
     return changed;
 }
 
+// ---- Source assignments ------------------------------------------------------------------
+
+void CQRV66Doc::FillSourceAssignments(SourceAssignments& page)
+{
+    page.namesEnabled = m_nCurrentUnit == 0;
+    page.allEnabled = m_nCurrentUnit == 0;
+    page.icons.clear();
+    for (const auto& img : g_keypadGallery.m_images)
+        if ((img->GetId() >> 16) == 1 && (img->GetId() & 0xFFFF) >= 16) page.icons.emplace_back(img->GetId(), img->GetName());
+    page.rows.clear();
+    for (int i = 0; i < m_nSourceCount; ++i) {
+        SourceRecord row = *m_sources[i];
+        row.m_nAddress &= 0x0F;
+        page.rows.push_back(row);
+    }
+}
+
+void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
+{
+    if (m_nCurrentUnit != 0) return;
+    if (static_cast<int>(rows.size()) < m_nSourceCount) return;
+    for (SourceRecord& r : rows) {
+        r.m_strSecondName = Cut(r.m_strSecondName, kMaxItemName);
+        r.m_strCustomName = Cut(r.m_strCustomName, kMaxItemName);
+    }
+    for (int i = 0; i < m_nSourceCount; ++i) {
+        const SourceRecord& stored = *m_sources[i];
+        if (stored.m_nIconImageId == -1) continue;
+        SourceRecord& now = rows[i];
+        if (now.m_nIconImageId == -1 && IsSourceUsedInAnyZone(i)) {
+            AfxMessageBox(Format("The '%s' source is no longer assigned, but it is currently being used by at least 1 "
+                                 "zone!\n\nThis source must be deleted from every zone, before deleting the source "
+                                 "assignment!",
+                                 stored.m_strSourceName.c_str()),
+                          MB_OK | MB_ICONSTOP);
+            now = stored;
+        } else if (now.m_nIconImageId != stored.m_nIconImageId) {
+            std::string q = Format("The '%s' source has been changed to a '%s' source.\nThis change may not be "
+                                   "sychronized with existing commands in existing zones.\t\t\t\t\n\nDo you still "
+                                   "want to continue?",
+                                   stored.m_strSourceName.c_str(), now.m_strSourceName.c_str());
+            if (AfxMessageBox(q, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
+        }
+    }
+    for (int i = 0; i < m_nSourceCount; ++i) m_sources[i]->CopyFrom(rows[i]);
+
+    for (int n = 0; n < m_nZoneSlotCount; ++n) {
+        CJyPZone* z = FindZoneInAllUnits(n);
+        if (!z) continue;
+        for (int s = 0; s < m_nSourceCount; ++s) {
+            const SourceRecord& r = *m_sources[s];
+            int key = z->GetSourceKey(s);
+            if (key == -1) {
+                z->RemoveVirtualButtonList(s);
+                z->RemoveVirtualButtonList(s + 8);
+                z->RemoveVirtualButtonList(s + 16);
+                continue;
+            }
+            z->AddVirtualButtonList(s);
+            if (r.m_nKind != kSourceAuxInput) {
+                if (m_bAllAddressChecks && r.m_nKind >= kSourceJukebox) {
+                    z->ClearVirtualButtons(s);
+                } else {
+                    z->RemoveVirtualButtonList(s + 8);
+                    z->RemoveVirtualButtonList(s + 16);
+                }
+            } else if (r.m_nOption == 1) {
+                z->AddVirtualButtonList(s + 8);
+                z->RemoveVirtualButtonList(s + 16);
+                z->ClearVirtualButtons(s);
+            } else if (r.m_nOption == 2) {
+                z->RemoveVirtualButtonList(s + 8);
+                z->AddVirtualButtonList(s + 16);
+                z->ClearVirtualButtons(s);
+            } else {
+                z->RemoveVirtualButtonList(s + 8);
+                z->RemoveVirtualButtonList(s + 16);
+                z->ClearVirtualButtons(s);
+            }
+            z->SetKeyValue(key, r.m_nIconImageId, keypadTypeJyPad);
+        }
+    }
+    if (m_bAllAddressChecks) {
+        ValidateArcamAddresses();
+        ValidateMusicServerAddresses();
+    }
+    ValidateJukeboxAddresses();
+    ValidateTunerAddresses();
+    RemoveOrphanButtons();
+    Update(*this, 0x13);
+    SetModifiedFlag(true);
+}
+
+void CQRV66Doc::AssignSourceKey(CJyPZone* zone, int source, int key)
+{
+    if (!zone) return;
+    zone->SetSourceKey(source, key);
+    zone->SetKeyValue(key, GetSourceImageId(source), keypadTypeJyPad);
+    zone->AddVirtualButtonList(source);
+    const SourceRecord* r = FindSourceRecord(source);
+    if (r && r->m_nKind == kSourceAuxInput) {
+        if (r->m_nOption == 1) zone->AddVirtualButtonList(source + 8);
+        if (r->m_nOption == 2) zone->AddVirtualButtonList(source + 16);
+    }
+}
+
+void CQRV66Doc::ReassignSourceKeys(CJyPZone* zone)
+{
+    if (!zone) return;
+    std::vector<int> had;
+    for (int s = 0; s < CJyPZone::kSourceSlots; ++s) {
+        int key = zone->GetSourceKey(s);
+        if (key == -1) continue;
+        zone->SetKeyValue(key, -1, keypadTypeJyPad);
+        zone->SetSourceKey(s, -1);
+        had.push_back(s);
+    }
+    for (int s : had) {
+        uint8_t key = zone->FindUnusedSourceKey();
+        if (key == 0xFF) break;
+        zone->SetSourceKey(s, key);
+        zone->SetKeyValue(key, GetSourceImageId(s), keypadTypeJyPad);
+    }
+}
+
 // ---- Virtual buttons ------------------------------------------------------------------------
 
 void CQRV66Doc::FillVirtualButtonList(ListSink* list)

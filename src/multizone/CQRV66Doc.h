@@ -32,6 +32,15 @@ enum SourceKind : int {
     kSourceNone = 255,
 };
 
+// What the "Source Assignments" page shows and edits: one row per source
+// slot, the icons it offers, and which columns may change.
+struct SourceAssignments {
+    bool namesEnabled = true;     // source-name lists and custom-name fields
+    bool allEnabled = true;       // every column (a slave unit of a QRV-66/88 edits none)
+    std::vector<std::pair<uint32_t, std::string>> icons;   // image id, image name
+    std::vector<SourceRecord> rows;                        // address: its low 4 bits only
+};
+
 // Product code of the KDA-1.0 adapter on the expansion bus.
 constexpr int kKda10ProductCode = 7;
 
@@ -108,6 +117,15 @@ public:
     // true when a record changed.
     bool SettlePendingSourceNames();
 
+    // The "Source Assignments" page: filled from the records; applied from
+    // the records the page built from its rows.
+    virtual void FillSourceAssignments(SourceAssignments& page);
+    virtual void ApplySourceAssignments(std::vector<SourceRecord> rows);
+    // Gives a zone's key to a source: its icon and virtual button lists follow.
+    void AssignSourceKey(CJyPZone* zone, int source, int key);
+    // Gives the assigned sources the zone's first unused keys again.
+    void ReassignSourceKeys(CJyPZone* zone);
+
     // ---- Virtual buttons --------------------------------------------------------
     void FillVirtualButtonList(ListSink* list);
     void OnAddVirtualButton();
@@ -166,6 +184,9 @@ protected:
     void LoadJacksCodeGroupAndUnits(CArchive& ar);
     void LoadExpansionDevices(CArchive& ar);
     void CreateFirstUnit();
+    // The QRV-66 and QRV-88 run all four adapter checks, the QRV-64 two; their
+    // second-input lists stay when a source of kind 2 or more is applied.
+    bool m_bAllAddressChecks = true;
     // New project steps shared by the models; modelStep runs after the unit
     // exists (the QRV-88 fills its tuner sources there).
     bool NewProject(void (*modelStep)(CQRV66Doc&));
@@ -191,6 +212,7 @@ public:
     CQRV64Doc();
     void Serialize(CArchive& ar) override;
     bool OnNewDocument() override;
+    void FillSourceAssignments(SourceAssignments& page) override;
 
     // Only a file brings a value; new projects start with 0.
     uint8_t m_nQRV64Flag = 0;

@@ -264,3 +264,108 @@ TEST_F(MultiZoneOps, AddressWarningsAreShownOnce)
 }
 
 } // namespace
+
+namespace {
+
+class SourceAssignmentsTest : public MultiZoneOps {};
+
+TEST_F(SourceAssignmentsTest, SlaveUnitsCannotChangeTheSources)
+{
+    auto doc = New<CQRV64Doc>("QRV-64 Project");
+    doc->m_units.push_back(std::make_unique<ControllerUnit>());
+    doc->SaveWorkingSetToUnit(1);
+    ASSERT_TRUE(doc->SwitchToUnit(1));
+    SourceAssignments page;
+    doc->FillSourceAssignments(page);
+    EXPECT_FALSE(page.namesEnabled);
+    EXPECT_TRUE(page.allEnabled);
+    std::vector<SourceRecord> rows = page.rows;
+    rows[0].m_nIconImageId = 0x10011;
+    doc->ApplySourceAssignments(rows);
+    EXPECT_EQ(doc->m_sources[0]->m_nIconImageId, -1);
+
+    auto doc66 = New<CQRV66Doc>("QRV-66 Project");
+    doc66->m_units.push_back(std::make_unique<ControllerUnit>());
+    doc66->SaveWorkingSetToUnit(1);
+    ASSERT_TRUE(doc66->SwitchToUnit(1));
+    doc66->FillSourceAssignments(page);
+    EXPECT_FALSE(page.allEnabled);
+}
+
+TEST_F(SourceAssignmentsTest, ApplyKeepsUsedSourcesAndAsksBeforeAChange)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    Assign(*doc, 0, 0, 0, 0x10010);
+    doc->m_sources[0]->m_strSourceName = "CD";
+    Assign(*doc, 1, 0, 0, 0x10012);
+    doc->m_sources[1]->m_strSourceName = "DVD";
+    CJyPZone* z = doc->FindZone(0);
+    z->SetSourceKey(0, 2);
+    const int undo = doc->UndoCount();
+
+    SourceAssignments page;
+    doc->FillSourceAssignments(page);
+    std::vector<SourceRecord> rows = page.rows;
+    rows[0].m_nIconImageId = -1;            // used by zone 0: kept, with a message
+    rows[1].m_nIconImageId = 0x10013;       // changed: asked
+    rows[1].m_strSourceName = "VCR";
+    rows[2].m_strCustomName = "ABCDEFGHIJKL";
+
+    services.messages.answers = {IDOK, IDNO};
+    doc->ApplySourceAssignments(rows);
+    EXPECT_EQ(doc->m_sources[1]->m_nIconImageId, 0x10012);   // No: nothing changed
+    EXPECT_EQ(doc->UndoCount(), undo);
+    ASSERT_EQ(services.messages.shown.size(), 2u);
+    EXPECT_EQ(services.messages.shown[0].text.rfind("The 'CD' source is no longer assigned", 0), 0u);
+    EXPECT_EQ(services.messages.shown[1].text.rfind("The 'DVD' source has been changed to a 'VCR' source.", 0), 0u);
+    EXPECT_EQ(services.messages.shown[1].type & MB_DEFMASK, unsigned(MB_DEFBUTTON2));
+
+    services.messages.answers = {IDOK, IDYES};
+    doc->ApplySourceAssignments(rows);
+    EXPECT_EQ(doc->m_sources[0]->m_nIconImageId, 0x10010);
+    EXPECT_EQ(doc->m_sources[1]->m_nIconImageId, 0x10013);
+    EXPECT_EQ(doc->m_sources[2]->m_strCustomName, "ABCDEFGHIJ");
+    EXPECT_NE(z->FindVirtualButtonList(0), nullptr);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->UndoCount(), undo + 1);
+}
+
+TEST_F(SourceAssignmentsTest, SecondInputListsFollowTheOption)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    Assign(*doc, 2, 1, 0, 0x10010);
+    CJyPZone* z = doc->FindZone(1);
+    doc->AssignSourceKey(z, 2, 5);
+    EXPECT_EQ(z->GetSourceKey(2), 5);
+    EXPECT_NE(z->FindVirtualButtonList(2), nullptr);
+    EXPECT_EQ(z->FindVirtualButtonList(10), nullptr);
+
+    SourceAssignments page;
+    doc->FillSourceAssignments(page);
+    page.rows[2].m_nOption = 2;
+    doc->ApplySourceAssignments(page.rows);
+    EXPECT_NE(z->FindVirtualButtonList(18), nullptr);
+    EXPECT_EQ(z->FindVirtualButtonList(10), nullptr);
+    page.rows[2].m_nOption = 1;
+    doc->ApplySourceAssignments(page.rows);
+    EXPECT_NE(z->FindVirtualButtonList(10), nullptr);
+    EXPECT_EQ(z->FindVirtualButtonList(18), nullptr);
+    // The source leaves the zone: every list of it goes.
+    z->SetSourceKey(2, -1);
+    doc->ApplySourceAssignments(page.rows);
+    EXPECT_EQ(z->FindVirtualButtonList(2), nullptr);
+    EXPECT_EQ(z->FindVirtualButtonList(10), nullptr);
+}
+
+TEST_F(SourceAssignmentsTest, ReassigningGivesTheFirstUnusedKeys)
+{
+    auto doc = New<CQRV66Doc>("QRV-66 Project");
+    CJyPZone* z = doc->FindZone(0);
+    z->SetSourceKey(1, 6);
+    z->SetSourceKey(4, 3);
+    doc->ReassignSourceKeys(z);
+    EXPECT_EQ(z->GetSourceKey(1), 0);
+    EXPECT_EQ(z->GetSourceKey(4), 1);
+}
+
+} // namespace
