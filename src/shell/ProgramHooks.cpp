@@ -28,9 +28,9 @@ void ShowProductFirmwareVersion()
 void InstallProgramHooks(CJyToolsApp& app)
 {
     auto& h = app.hooks;
-    h.createEmptyLibrary = [](const std::string&) {
+    h.createEmptyLibrary = [](const std::string& path) {
         SetLibraryFileNames(g_nIrDatabase);
-        return CreateCommandLibraryIfMissing();
+        return CreateCommandLibraryIfMissing(path);
     };
     h.startLibrary = [] {
         SetLibraryFileNames(g_nIrDatabase);

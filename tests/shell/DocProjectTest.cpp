@@ -4,6 +4,10 @@
 #include "ShellTestSupport.h"
 
 #include "model/CUpdateHint.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/ProjectFileRules.h"
+#include "shell/ProjectTypes.h"
 #include "platform/archive/CArchive.h"
 #include "platform/core/Exceptions.h"
 #include "platform/doc/CDocTemplate.h"
@@ -109,4 +113,41 @@ TEST_F(DocFixture, FailedAutoSaveKeepsTheLastGoodFile)
     app.OnIdle(0);
     EXPECT_FALSE(note->IsModified());
     EXPECT_NE(ReadAll(path).find("changed but unsaved"), std::string::npos);
+}
+
+TEST(MultiZoneProjects, NewProjectIsSavedAtOnceAndOpensAgainAsItsModel)
+{
+    FakeServices fakes;
+    TempProfile profile;
+    TempDir dir;
+    RegisterMultiZoneTemplates();
+    CJyToolsApp app;
+    RegisterProjectTemplates(app);
+    g_nIrDatabase = 2;
+    g_strProjectsDir = dir.Path();
+
+    CCmdUI ui(ID_FILE_NEW_QRV88);
+    ASSERT_TRUE(app.OnCmdMsg(ID_FILE_NEW_QRV88, &ui));
+    EXPECT_TRUE(ui.m_bEnabled);
+    CCmdUI jyc(ID_FILE_NEW_JYC10);
+    app.OnCmdMsg(ID_FILE_NEW_JYC10, &jyc);
+    EXPECT_FALSE(jyc.m_bEnabled);   // no keypad-controller documents in this build
+
+    fakes.files.choices.push_back(dir.File("House.jtp"));
+    app.OnCmdMsg(ID_FILE_NEW_QRV88, nullptr);
+    ASSERT_NE(app.GetOpenDocument(), nullptr) << fakes.messages.Last();
+    const std::string path = dir.File("House_401.jtp");
+    EXPECT_EQ(app.GetOpenDocument()->GetPathName(), path);
+    EXPECT_FALSE(app.GetOpenDocument()->IsModified());
+    std::string type, error;
+    ASSERT_TRUE(ReadDocumentType(path, type, error));
+    EXPECT_EQ(type, "QRV-88 Project");
+
+    ASSERT_TRUE(app.CloseAllProjects());
+    ProjectDocument* doc = app.OpenProjectFile(path);
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CDocument* opened = DocTemplates::FindByFileNewName("QRV-88 Project")->GetDocuments().front().get();
+    EXPECT_NE(dynamic_cast<CQRV88Doc*>(opened), nullptr);
+    app.CloseAllProjects();
+    DocTemplates::RemoveAll();
 }

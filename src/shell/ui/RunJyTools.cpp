@@ -1,5 +1,6 @@
 #include "shell/ui/RunJyTools.h"
 
+#include "multizone/CQRV66Doc.h"
 #include "platform/ui/CInstanceLock.h"
 #include "platform/ui/CommandIcons.h"
 #include "platform/ui/QtServices.h"
@@ -29,6 +30,7 @@ int RunJyTools(int argc, char** argv)
     QtServices services;
     CJyToolsApp theApp;
     InstallProgramHooks(theApp);
+    RegisterMultiZoneTemplates();
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);
