@@ -4,6 +4,7 @@
 #include "device/CMyComm.h"
 #include "device/Product.h"
 #include "library/CommandLibrary.h"
+#include "library/LibraryMerge.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "shell/CJyToolsApp.h"
@@ -44,5 +45,6 @@ void InstallProgramHooks(CJyToolsApp& app)
         protocol.CheckDevice(true, true, 0);
     };
     h.getProductFirmwareVersion = ShowProductFirmwareVersion;
+    h.mergeLibraries = CommandLibraryMerge;
     h.registerClipboardFormat = RegisterThemeClipboardFormat;
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CIrDatabaseDlg.h"
+#include "shell/ui/COptionsDlg.h"
 #include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/ui/CMDIChildWnd.h"
@@ -85,7 +86,18 @@ void CShellWindows::ShowAbout()
 
 bool CShellWindows::RunOptions(int& autoSave, int& lastPort, bool& autoProto, bool& beeps)
 {
-    return runOptions ? runOptions(autoSave, lastPort, autoProto, beeps) : false;
+    if (runOptions) return runOptions(autoSave, lastPort, autoProto, beeps);
+    COptionsDlg dlg(m_frame.get());
+    dlg.m_nAutoSave = autoSave;
+    dlg.m_nPort = lastPort;
+    dlg.m_bAutoProto = autoProto;
+    dlg.m_bBeeps = beeps;
+    if (dlg.exec() != QDialog::Accepted) return false;
+    autoSave = dlg.m_nAutoSave;
+    lastPort = dlg.m_nPort;
+    autoProto = dlg.m_bAutoProto;
+    beeps = dlg.m_bBeeps;
+    return true;
 }
 
 void CShellWindows::SetWaitCursor(bool on)

@@ -1,5 +1,7 @@
 #include "shell/ui/CTabBar.h"
 
+#include "platform/doc/CView.h"
+#include "platform/text/Text.h"
 #include "platform/ui/CommandIcons.h"
 #include "shell/TabBarWidth.h"
 
@@ -85,6 +87,16 @@ QWidget* CTabBar::AddTab(QMdiSubWindow* frame, QWidget* view, const QString& tit
         if (view != m_pActiveView) frame->hide();
     }
     UpdateTabs();
+    return view;
+}
+
+CView* CTabBar::AddTab(CView* view, const std::string& title, int image)
+{
+    auto* widget = dynamic_cast<QWidget*>(view);
+    if (!widget) return view;
+    QMdiSubWindow* frame = nullptr;
+    for (QWidget* w = widget->parentWidget(); w && !frame; w = w->parentWidget()) frame = qobject_cast<QMdiSubWindow*>(w);
+    AddTab(frame, widget, ToQString(title), image);
     return view;
 }
 

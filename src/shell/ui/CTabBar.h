@@ -6,8 +6,10 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CView;
 class QMdiSubWindow;
 class CTabBar;
 
@@ -42,6 +44,9 @@ public:
     ~CTabBar() override;
 
     QWidget* AddTab(QMdiSubWindow* frame, QWidget* view, const QString& title, int image);
+    // A view of the document framework that lives in a child frame; its
+    // frame is the one holding it. Returns the view.
+    CView* AddTab(CView* view, const std::string& title, int image);
     void ActivateTab(int index);
     void RemoveTab(int index);
     void RemoveAllTabs();

@@ -1,0 +1,112 @@
+#include "shell/ui/COptionsDlg.h"
+
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+COptionsDlg::COptionsDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("Jy Tools Settings");
+    m_port = new QComboBox(this);
+    m_port->setObjectName("port");
+    auto* detect = new QPushButton("Auto-Detect", this);
+    detect->setObjectName("autoDetect");
+    m_autoSave = new QSpinBox(this);
+    m_autoSave->setObjectName("autoSave");
+    m_autoSave->setRange(0, 10);
+    m_autoProto = new QCheckBox("Auto-Protocol (IR Learning)", this);
+    m_beeps = new QCheckBox("Audible Feedback (Beeping)", this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(m_port, 1);
+    portRow->addWidget(detect);
+    auto* form = new QFormLayout;
+    form->addRow("Serial Port:", portRow);
+    form->addRow("AutoSave (minutes):", m_autoSave);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_autoProto);
+    layout->addWidget(m_beeps);
+    layout->addWidget(buttons);
+
+    connect(m_port, &QComboBox::activated, this, &COptionsDlg::OnSelchangePort);
+    connect(detect, &QPushButton::clicked, this, &COptionsDlg::OnAutoDetect);
+    connect(buttons, &QDialogButtonBox::accepted, this, &COptionsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+int COptionsDlg::exec()
+{
+    g_comm.Close();
+    {
+        QSignalBlocker block(m_port);
+        m_port->clear();
+        for (int port = 1; port <= 20; ++port)
+            if (g_comm.PortExists(port)) m_port->addItem(QString::number(port), port);
+    }
+    SelectPort(m_nPort);
+    m_autoSave->setValue(std::clamp(m_nAutoSave, 0, 10));
+    m_autoProto->setChecked(m_bAutoProto);
+    m_beeps->setChecked(m_bBeeps);
+    return QDialog::exec();
+}
+
+void COptionsDlg::SelectPort(int port)
+{
+    QSignalBlocker block(m_port);
+    m_port->setCurrentIndex(m_port->findData(port));
+}
+
+void COptionsDlg::OnSelchangePort(int index)
+{
+    if (index < 0) return;
+    m_nPort = m_port->itemData(index).toInt();
+    CProgressScope progress(1, "Search for Device", "Searching for any Device...");
+    g_comm.Close();
+    if (!g_comm.Open(m_nPort, 57600)) {
+        progress.Fail(Format("Failed to open Port %d", m_nPort));
+    } else {
+        CJyProtocol protocol(&g_comm);
+        if (protocol.CheckDevice(true, true, 0)) {
+            progress.Step();
+            progress.Done(Format("Found Device on Port %d", m_nPort));
+        } else {
+            progress.Fail("Failed to Communicate with any Device");
+        }
+    }
+    g_comm.Close();
+}
+
+void COptionsDlg::OnAutoDetect()
+{
+    int port = 0;
+    {
+        CJyProtocol protocol(&g_comm);
+        port = protocol.AutoDetectPort();
+    }
+    g_comm.Close();
+    if (port > 0) {
+        m_nPort = port;
+        SelectPort(port);
+    }
+}
+
+void COptionsDlg::accept()
+{
+    m_nAutoSave = m_autoSave->value();
+    m_bAutoProto = m_autoProto->isChecked();
+    m_bBeeps = m_beeps->isChecked();
+    QDialog::accept();
+}
