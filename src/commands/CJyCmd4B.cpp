@@ -35,14 +35,16 @@ bool CJyCmd4B::CopyFrom(const CJyCommand& other)
 {
     if (other.m_nOpcode != m_nOpcode) return false;
     const auto& wrapper = static_cast<const CJyCmd4B&>(other);
-    if (!wrapper.m_child) {
-        // Nothing to carry through the byte string: copy the fields directly.
-        m_nCondition = wrapper.m_nCondition;
-        m_nState = wrapper.m_nState;
-        m_child.reset();
-    } else if (!Decode(other.EncodedBytes()) || !m_child || !m_child->CopyFrom(*wrapper.m_child)) {
-        return false;
+    // The child copies itself through its own byte string; a chain that
+    // ends without a command (which has no byte string) copies as well.
+    std::unique_ptr<CJyCommand> child;
+    if (wrapper.m_child) {
+        child = wrapper.m_child->Clone();
+        if (!child) return false;
     }
+    m_nCondition = wrapper.m_nCondition;
+    m_nState = wrapper.m_nState;
+    m_child = std::move(child);
     m_strName = other.m_strName;
     m_strBrand = other.m_strBrand;
     m_strComponent = other.m_strComponent;

@@ -193,6 +193,13 @@ TEST(Wrappers, WithoutChildNothingBreaks)
     ASSERT_TRUE(clone);
     EXPECT_EQ(clone->GetName(), "(SrcPwr)");
     EXPECT_EQ(static_cast<CJyCmd4B&>(*clone).m_nCondition, 8);
+    // A chain whose inner wrapper lost its child copies too.
+    CJyCmd4B outer;
+    outer.m_strName = "Outer";
+    outer.SetChild(k.Clone());
+    auto chainClone = outer.Clone();
+    ASSERT_TRUE(chainClone);
+    EXPECT_EQ(chainClone->GetName(), "(Outer, SrcPwr)");
     // Written and read back with a null child.
     Bytes file = StoreToBytes([&](CArchive& ar) { ar.WriteObject(&k); });
     CMemFile f(file);
