@@ -116,6 +116,11 @@ TEST(CommandForms, BytesObjectAndArchiveAgree)
         c->Encode(out);
         EXPECT_EQ(ToHex(out), ToHex(encoded));
 
+        std::unique_ptr<CJyCommand> clone = c->Clone();
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(clone->GetRuntimeClass(), c->GetRuntimeClass());
+        EXPECT_TRUE(clone->IsEqual(*c, false));
+
         c->m_strName.clear();   // the delay's constructor names it
         EXPECT_EQ(ToHex(StorePart(*c)), ToHex(Hex(k.archive)));
 
