@@ -11,7 +11,7 @@
 class CButtonGallery : public CObject {
     DECLARE_DYNCREATE(CButtonGallery)
 public:
-    constexpr CButtonGallery() = default;
+    CButtonGallery() = default;
     CButtonGallery(const CButtonGallery&) = delete;
     CButtonGallery& operator=(const CButtonGallery&) = delete;
     ~CButtonGallery() override = default;
