@@ -35,6 +35,12 @@ TEST(Widgets, ColorComboBoxTable)
     EXPECT_EQ(box.GetSelectedColor(), 0xFF0000u);
     box.SelectColor(0x123456);           // not in the table
     EXPECT_EQ(box.currentIndex(), 12);
+    // The closed box draws the selected colour's swatch.
+    box.resize(150, 24);
+    QImage shot = box.grab().toImage();
+    bool blue = false;
+    for (int x = 0; x < 50 && !blue; ++x) blue = shot.pixel(x, 12) == qRgb(0, 0, 255);
+    EXPECT_TRUE(blue);
     box.setCurrentIndex(-1);
     EXPECT_EQ(box.GetSelectedColor(), 0u);
 }

@@ -38,6 +38,20 @@ void CColorComboBox::SelectColor(COLORREF color)
         }
 }
 
+void CColorComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    int i = currentIndex();
+    if (i < 0) return;
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    CColorItemDelegate::DrawItem(&p, field, GetSelectedColor(), itemText(i), false, hasFocus(), isEnabled(), palette());
+}
+
 QRect CColorItemDelegate::SwatchRect(const QRect& item)
 {
     QRect third(item.left(), item.top(), item.width() / 3, item.height());

@@ -22,6 +22,10 @@ public:
     void SelectColor(COLORREF color);
 
     static constexpr int kColorRole = Qt::UserRole + 1;
+
+protected:
+    // The closed box shows the selected item as the list draws it.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // Draws one item: window-coloured ground (highlighted when selected), a
