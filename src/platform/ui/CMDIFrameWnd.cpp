@@ -75,7 +75,7 @@ void CMDIFrameWnd::SetIndicators(const std::vector<std::pair<unsigned, int>>& pa
     m_panes.clear();
     for (const auto& [id, width] : panes) {
         auto* label = new QLabel(statusBar());
-        label->setFixedWidth(width);
+        label->setMinimumWidth(width);   // grows when a text needs more
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setObjectName(QString("pane%1").arg(id));
         statusBar()->addPermanentWidget(label);
