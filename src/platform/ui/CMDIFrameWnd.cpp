@@ -2,6 +2,9 @@
 
 #include "platform/text/Text.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/QtServices.h"
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QMdiArea>
@@ -93,6 +96,12 @@ void CMDIFrameWnd::SetMessageText(const QString& text) { statusBar()->showMessag
 
 void CMDIFrameWnd::IdlePass()
 {
+    // Idle means the main loop waits for input: not inside a modal dialog or
+    // a long operation, and never inside an idle pass that is still running.
+    static bool running = false;
+    if (running || QApplication::activeModalWidget() || QtInputGuard::Busy()) return;
+    running = true;
+    struct Reset { ~Reset() { running = false; } } reset;
     for (QAction* a : m_toolBar->actions())
         if (!a->isSeparator()) m_router.UpdateAction(a->data().toUInt());
     // Shortcuts of actions that are in no visible menu still need a current state.
