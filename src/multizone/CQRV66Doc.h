@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Source kinds of a source record.
@@ -147,6 +148,62 @@ public:
     void ValidateArcamAddresses() const;
     void ValidateMusicServerAddresses() const;
 
+    // ---- Compile, catalogue, events, routing -----------------------------------
+    // The unique-command table of a compile: byte strings in order of first
+    // use, and for every command object the index of its string.
+    using CommandTable = std::vector<Bytes>;
+    using CommandMap = std::unordered_map<const CJyCommand*, size_t>;
+    using StringAddresses = std::unordered_map<std::string, uint32_t>;
+    using CommandList = std::vector<std::unique_ptr<CJyCommand>>;
+
+    // The memory image of the current unit for a controller whose project
+    // memory starts at `base`. The key records are tidied first (a change
+    // there marks the document modified); the image itself is built from
+    // copies and leaves the project as it was. On false (after a message)
+    // `image` is unchanged; uniqueCount receives the number of distinct
+    // commands of the project's own keys.
+    virtual bool CompileProject(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount);
+    // Source and virtual-button names, each distinct text once with its 0
+    // byte, from firstAddress on; answers the number of strings.
+    int BuildStringTable(Bytes& strings, StringAddresses& addresses, uint32_t firstAddress) const;
+    // Encodes every command of the bag into the table (-1 after its message).
+    static int CompileUniqueCommands(CommandTable& table, CommandMap& map, CButtonBag& bag, bool shareIdentical);
+    // The n-th used source id: assigned slots, then second outputs, then third outputs; -1 past the last.
+    int GetNthSourceId(int n) const;
+    // Length word, CRC word and the smallest size of a whole image.
+    static bool CheckImage(const Bytes& image);
+    void OnCheckMemoryUsage();
+
+    // Creates every event record, recounts the use of every key record and
+    // deletes the records nothing uses. Does not mark the document modified.
+    void RemoveOrphanButtons() override;
+    // The built-in commands view: its tree and the command objects it owns.
+    virtual void BuildCommandCatalogue(TreeBuilder* tree, CommandList& commands);
+    virtual void NameBuiltInCommand(CJyCommand* cmd);
+    virtual void PlaceDefaultAVRouting(int zoneId);
+    void OnPlaceDefaultAVRouting();
+    // -1 for a value that is not remapped.
+    virtual void RemapRoutingCommand(CJyCommand* cmd, int oldZone, int newZone, int oldSource, int newSource);
+    void RemapMacro(CMacro* macro, int oldZone, int newZone, int oldSource, int newSource);
+    // A built-in command of this model ('I', 'L', 'V', 'W', 'X', 'b', 'c', 0xA1,
+    // 0xA3) with brand, component, model and target address; null for others.
+    std::unique_ptr<CJyCommand> MakeBuiltInCommand(uint8_t opcode) const;
+
+protected:
+    // What the image of a model adds to the common layout.
+    struct ImageModel {
+        bool fixedHeaderBytes = false;   // 0x12, 0x02 after the length word
+        bool optionByte = false;         // a third system byte before the jack timeouts
+        uint8_t option = 0;
+    };
+    bool CompileImage(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount, const ImageModel& model);
+    // The orphan sweep; true when it changed a key record.
+    virtual bool SweepOrphanButtons() { return SweepKeyRecords(0); }
+    bool SweepKeyRecords(int firstSourceEvent);
+    // Default routing; video: 0 none, 1 the slot, 2 the slot except built-in tuners (Clear).
+    void PlaceRoutingCommands(int zoneId, int video);
+
+public:
     // ---- Model constants (set by each model's constructor) --------------------
     std::string m_strBuiltInModel = "A/V Ctlr";
     int m_nSourceCount = 6;
@@ -216,6 +273,13 @@ public:
 
     // Only a file brings a value; new projects start with 0.
     uint8_t m_nQRV64Flag = 0;
+
+    // ---- Compile, catalogue, routing ------------------------------------------
+    bool CompileProject(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount) override;
+    void BuildCommandCatalogue(TreeBuilder* tree, CommandList& commands) override;
+    void NameBuiltInCommand(CJyCommand* cmd) override;
+    void PlaceDefaultAVRouting(int zoneId) override;
+    void RemapRoutingCommand(CJyCommand* cmd, int oldZone, int newZone, int oldSource, int newSource) override;
 };
 
 class CQRV88Doc : public CQRV66Doc {
@@ -232,6 +296,20 @@ public:
     bool OnUpdateTunerRegionEurope() const { return m_nTunerRegion == 1; }
 
     uint8_t m_nTunerRegion = 0;    // 0 North America, 1 Europe
+
+    // ---- Compile, catalogue, events, routing ------------------------------------
+    bool CompileProject(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount) override;
+    void RemoveOrphanButtons() override;
+    void BuildCommandCatalogue(TreeBuilder* tree, CommandList& commands) override;
+    void NameBuiltInCommand(CJyCommand* cmd) override;
+    void PlaceDefaultAVRouting(int zoneId) override;
+    void RemapRoutingCommand(CJyCommand* cmd, int oldZone, int newZone, int oldSource, int newSource) override;
+
+protected:
+    // The built-in tuners have no per-source system events.
+    bool SweepOrphanButtons() override { return SweepKeyRecords(2); }
+
+public:
 
 private:
     void SetTunerRegion(uint8_t region);
