@@ -11,6 +11,8 @@
 #include "shell/ui/CTabBar.h"
 
 #include <QCloseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 CMainFrame* g_mainFrame = nullptr;
@@ -18,6 +20,12 @@ const char* const kPlacement = "Settings\\Main";
 } // namespace
 
 CMainFrame* CMainFrame::Instance() { return g_mainFrame; }
+
+QPrinter& CMainFrame::Printer()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
 
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 {
@@ -31,6 +39,12 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     SetIndicators({{ID_INDICATOR_STATUS1, 300}, {ID_INDICATOR_STATUS2, 100}, {ID_INDICATOR_MODIFIED, 100}});
     SetMessageText("Ready");
 
+    OnCommand(ID_FILE_PRINT_SETUP, [this] {
+        QPrintDialog dlg(&Printer(), this);
+        dlg.setWindowTitle("Print Setup");
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+        dlg.exec();
+    });
     OnCommand(ID_HELP_FINDER, [this] { WinHelp(0, 0); });
     OnCommand(ID_DEFAULT_HELP, [this] { WinHelp(0, 0); });
     OnCommand(ID_HELP, [this] { WinHelp(0, 0); });

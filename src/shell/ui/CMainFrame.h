@@ -6,6 +6,7 @@
 #include <functional>
 
 class CMyMDIClient;
+class QPrinter;
 class CTabBar;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -28,6 +29,9 @@ public:
 
     void SavePlacement();
     void RestorePlacement();
+
+    // The printer File / Print Setup sets up; the reports print on it.
+    static QPrinter& Printer();
 
     // The main window of the program, null while there is none.
     static CMainFrame* Instance();
