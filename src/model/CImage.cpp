@@ -383,7 +383,7 @@ CRegion CImage::CreateColorKeyRegion(int x, int y, bool keyPixels) const
             bool in = xx < w && isKey(row, yy, xx) == keyPixels;
             if (in && run < 0) run = xx;
             if (!in && run >= 0) {
-                region.AddRect(RECT{x + run, y + yy, x + xx, y + yy + 1});
+                region.AddRun(RECT{x + run, y + yy, x + xx, y + yy + 1});
                 run = -1;
             }
         }

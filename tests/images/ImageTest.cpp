@@ -188,6 +188,10 @@ TEST(Image, ColourKeyRegions)
     EXPECT_TRUE(visible.Contains(0, 0));
     EXPECT_FALSE(visible.Contains(1, 0));
     EXPECT_TRUE(visible.Contains(1, 1));
+    // What is not visible within the image is the key pixel.
+    EXPECT_EQ(visible.Complement(RECT{0, 0, 3, 2}), img.CreateColorKeyRegion(0, 0, true));
+    EXPECT_TRUE(visible.Intersect(img.CreateColorKeyRegion(0, 0, true)).IsEmpty());
+    EXPECT_EQ(visible.Union(img.CreateColorKeyRegion(0, 0, true)).GetRects(), (std::vector<RECT>{{0, 0, 3, 2}}));
 
     // A key colour that the palette lacks: nothing is key, everything visible
     // (index 0, red, must not be taken for the key).

@@ -12,6 +12,10 @@ public:
 
     // Adds a rectangle that may overlap the region (an empty one is ignored).
     void AddRect(const RECT& r);
+    // Adds one horizontal run; runs come row by row from the top, left to
+    // right within a row, and never overlap (as a scan of pixels gives them),
+    // which keeps large regions cheap.
+    void AddRun(const RECT& r);
     bool IsEmpty() const;
     bool Contains(int x, int y) const;
     RECT GetBounds() const;
@@ -28,5 +32,7 @@ public:
     friend bool operator==(const CRegion& a, const CRegion& b);
 
 private:
-    std::vector<RECT> m_rects;   // may overlap; normalised through the platform on demand
+    friend CRegion MakeRegion(const std::vector<RECT>& banded);
+    std::vector<RECT> m_rects;   // may overlap unless banded; normalised on demand
+    bool m_banded = true;        // rows top down, no overlaps
 };
