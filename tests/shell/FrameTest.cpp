@@ -193,6 +193,10 @@ TEST_F(FrameFixture, CommandsAreAskedBeforeTheyRun)
     open->trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(open->shortcut(), QKeySequence("Ctrl+O"));
+    // Shortcuts that no menu carries live on the main window.
+    QAction* transmit = frame.Router().Action(32958);
+    EXPECT_TRUE(frame.actions().contains(transmit));
+    EXPECT_EQ(transmit->shortcut(), QKeySequence("F8"));
 
     // A handler without an update handler is enabled; an id nobody handles is not.
     EXPECT_TRUE(frame.Router().Execute(ID_TOOLS_OPTIONS));

@@ -161,3 +161,11 @@ bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource)
         if (!a->isSeparator()) UpdateAction(a->data().toUInt());
     return true;
 }
+
+void CCommandRouter::LoadAccelerators(QWidget* window)
+{
+    for (const auto& item : ToolBars().value("accelerators").toArray()) {
+        QAction* a = Action(static_cast<unsigned>(item.toInt()));
+        if (!window->actions().contains(a)) window->addAction(a);
+    }
+}

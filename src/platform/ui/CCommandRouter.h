@@ -37,6 +37,9 @@ public:
     // Loads the toolbar table `resource` into the bar; false when there is none.
     bool LoadToolBar(QToolBar* bar, unsigned resource);
 
+    // The shortcuts that no menu or toolbar carries, made live on `window`.
+    void LoadAccelerators(QWidget* window);
+
     const std::map<unsigned, QAction*>& Actions() const { return m_actions; }
 
 private:

@@ -32,6 +32,7 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
     OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.Enable(); ui.SetCheck(statusBar()->isVisible() ? 1 : 0); });
     OnCommand(ID_APP_EXIT, [this] { close(); });
 
+    m_router.LoadAccelerators(this);
     m_idle = new QTimer(this);
     m_idle->setInterval(250);
     connect(m_idle, &QTimer::timeout, this, &CMDIFrameWnd::IdlePass);

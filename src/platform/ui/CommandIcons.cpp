@@ -146,6 +146,36 @@ QPixmap Chip()
     p.drawRect(3, 3, 9, 9);
     return pm;
 }
+QPixmap DownArrow()
+{
+    QPixmap pm = Chip();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 160, 70));
+    p.drawPolygon(QPolygonF() << QPointF(5, 1) << QPointF(11, 1) << QPointF(11, 6) << QPointF(14, 6)
+                              << QPointF(8, 12) << QPointF(2, 6) << QPointF(5, 6));
+    return pm;
+}
+
+QPixmap Template(bool out)
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    Page(p);
+    p.setBrush(kAccent);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) p.drawRect(5, 4 + i * 3, 3, 2);
+    p.setBrush(out ? QColor(40, 160, 70) : QColor(200, 90, 40));
+    QPolygonF arrow;
+    if (out)
+        arrow << QPointF(9, 9) << QPointF(15, 12) << QPointF(9, 15);
+    else
+        arrow << QPointF(15, 9) << QPointF(9, 12) << QPointF(15, 15);
+    p.drawPolygon(arrow);
+    return pm;
+}
 } // namespace
 
 QIcon CommandIcon(const QString& name)
@@ -163,6 +193,8 @@ QIcon CommandIcon(const QString& name)
     if (name == "print") return QIcon(Printer());
     if (name == "help") return QIcon(Question());
     if (name == "device") return QIcon(Chip());
+    if (name == "download") return QIcon(DownArrow());
+    if (name == "export" || name == "import") return QIcon(Template(name == "export"));
     return {};
 }
 
