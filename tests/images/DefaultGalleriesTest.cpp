@@ -3,6 +3,7 @@
 #define GEN_GALLERIES_NO_MAIN
 #include "../../tools/gen_galleries.cpp"
 
+#include "model/KeypadLayouts.h"
 #include "platform/archive/CMemFile.h"
 #include "support/TempDir.h"
 
@@ -36,21 +37,32 @@ TEST(DefaultGalleries, ShippedFilesAreUpToDate)
             << f << " differs from what tools/gen_galleries draws; run: build/tools/gen_galleries resources";
 }
 
-struct Need {
-    uint32_t id;
-    int maxW, maxH;   // the room its places in the keypad pictures leave
-};
+// Every face of a layout is in the gallery, inside the picture, and clear of
+// the other faces (hit tests take the first face rectangle that holds a point).
+void CheckLayout(const CButtonGallery& g, const char* what, const std::vector<std::pair<int32_t, POINT>>& faces,
+                 SIZE picture, int mayOverlap = -1)
+{
+    std::vector<RECT> rects;
+    for (const auto& [id, at] : faces) {
+        const CBtnGalleryImage* img = g.FindImage(uint32_t(id));
+        ASSERT_NE(img, nullptr) << what << " " << std::hex << id;
+        EXPECT_TRUE(img->HasCache());
+        rects.push_back(img->GetRect().Offset(at.x, at.y));
+        EXPECT_LE(rects.back().right, picture.cx) << what << " " << std::hex << id;
+        EXPECT_LE(rects.back().bottom, picture.cy) << what << " " << std::hex << id;
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            if (int(i) != mayOverlap && int(j) != mayOverlap)
+                EXPECT_TRUE(rects[i].Intersect(rects[j]).IsEmpty()) << what << " entries " << i << " and " << j;
+}
 
-const Need kFaces[] = {
-    {0x10000, 62, 37},    {0x30000, 44, 27},    {0x40000, 44, 27},    {0x50000, 54, 32},    {0x60000, 63, 32},
-    {0x70000, 54, 38},    {0x80000, 63, 38},    {0x90000, 37, 43},    {0xA0000, 36, 46},    {0xB0000, 34, 46},
-    {0xC0000, 47, 34},    {0xD0000, 47, 40},    {0xE0000, 105, 21},   {0xF0000, 22, 57},    {0x100000, 46, 57},
-    {0x110000, 105, 23},  {0x120000, 62, 40},   {0x130000, 62, 40},   {0x140000, 62, 35},   {0x20000, 70, 41},
-    {0x870000, 64, 28},   {0x880000, 33, 80},   {0x890000, 53, 32},   {0x8A0000, 30, 80},   {0x8B0000, 99, 33},
-    {0x8C0000, 63, 48},   {0x8D0000, 68, 49},   {0x8E0000, 63, 51},   {0x8F0000, 68, 51},   {0x800000, 300, 260},
-    {0x810000, 440, 260}, {0x1000000, 360, 270}, {0x1010000, 101, 99}, {0x1020000, 107, 79}, {0x1030000, 44, 99},
-    {0x1050000, 33, 43},  {0x1060000, 51, 43},  {0x1070000, 95, 49},
-};
+std::vector<std::pair<int32_t, POINT>> Entries(const KeyLayoutEntry* layout, int n)
+{
+    std::vector<std::pair<int32_t, POINT>> out;
+    for (int i = 0; i < n; ++i) out.push_back({layout[i].faceImageId, POINT{layout[i].x, layout[i].y}});
+    return out;
+}
 
 TEST(DefaultGalleries, KeypadImagesOfEveryLayout)
 {
@@ -58,13 +70,24 @@ TEST(DefaultGalleries, KeypadImagesOfEveryLayout)
     ASSERT_NE(g.GetImageAt(0), nullptr);
     EXPECT_EQ(g.GetImageAt(0)->GetId(), 0u);   // the Jy-Pad plate: image 0 and id 0
     EXPECT_EQ(g.GetImageAt(0)->GetSize(), (SIZE{135, 262}));
-    for (const Need& n : kFaces) {
-        const CBtnGalleryImage* img = g.FindImage(n.id);
-        ASSERT_NE(img, nullptr) << std::hex << n.id;
-        EXPECT_LE(img->GetWidth(), n.maxW) << std::hex << n.id;
-        EXPECT_LE(img->GetHeight(), n.maxH) << std::hex << n.id;
-        EXPECT_TRUE(img->HasCache());
+
+    struct Plate { const char* name; int first, last; };
+    for (const Plate& p : {Plate{"master", 0, 12}, Plate{"numeric", 16, 31}, Plate{"function", 32, 45}}) {
+        std::vector<std::pair<int32_t, POINT>> faces;
+        for (int k = p.first; k <= p.last; ++k) faces.push_back({g_jyPadKeyImageIds[k], g_jyPadKeyPositions[k]});
+        CheckLayout(g, p.name, faces, SIZE{135, 262});
     }
+    std::vector<std::pair<int32_t, POINT>> infrared;
+    for (int k = 0; k <= 12; ++k) infrared.push_back({k == 8 ? 0x40000 : g_jyPadKeyImageIds[k], g_jyPadKeyPositions[k]});
+    CheckLayout(g, "master with infrared window", infrared, SIZE{135, 262});
+    CheckLayout(g, "DLVP-1.1", Entries(g_dlvp11Layout, 21), SIZE{300, 260});
+    CheckLayout(g, "DLVP-2.1", Entries(g_dlvp21Layout, 35), SIZE{440, 260});
+    CheckLayout(g, "VEXA 3.1", Entries(g_vexa3Layout, 10), SIZE{360, 270}, 2);   // key 0x4A overlaps by design
+    for (uint32_t id : {0x800000u, 0x810000u, 0x1000000u}) EXPECT_NE(g.FindImage(id), nullptr) << std::hex << id;
+    EXPECT_EQ(g.FindImage(0x800000)->GetSize(), (SIZE{300, 260}));
+    EXPECT_EQ(g.FindImage(0x810000)->GetSize(), (SIZE{440, 260}));
+    EXPECT_EQ(g.FindImage(0x1000000)->GetSize(), (SIZE{360, 270}));
+
     // Source icons that the source pages and the QRV-88 tuners name.
     ASSERT_NE(g.FindImage(0x10026), nullptr);
     ASSERT_NE(g.FindImage(0x10027), nullptr);
@@ -73,9 +96,12 @@ TEST(DefaultGalleries, KeypadImagesOfEveryLayout)
     for (uint32_t index : {27u, 38u, 39u, 40u, 42u, 48u, 49u, 52u, 60u, 61u, 62u, 63u})
         EXPECT_NE(g.FindImage(0x10000 | index), nullptr) << index;
     // Every face a key can carry an icon on offers icons (index 16 and up).
-    for (const Need& n : kFaces) {
-        uint32_t group = n.id >> 16;
-        if (group == 0x4 || group == 0x80 || group == 0x81 || group == 0x100) continue;
+    std::vector<int32_t> faceIds(g_jyPadKeyImageIds, g_jyPadKeyImageIds + 46);
+    for (const auto& e : Entries(g_dlvp21Layout, 35)) faceIds.push_back(e.first);
+    for (const auto& e : Entries(g_vexa3Layout, 10)) faceIds.push_back(e.first);
+    for (int32_t face : faceIds) {
+        if (face <= 0) continue;
+        uint32_t group = uint32_t(face) >> 16;
         int icons = 0;
         for (int i = 0; i < g.GetImageCount(); ++i)
             icons += g.GetImageAt(i)->GetGroup() == group && g.GetImageAt(i)->GetIndex() >= 16;
