@@ -63,3 +63,21 @@ TEST(Painter, PdfPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Painter, ResamplingIsBilinearOnPixelCentres)
+{
+    CArgbBitmap src(2, 1);
+    src.SetPixel(0, 0, 0xFF000000u);
+    src.SetPixel(1, 0, 0xFFFFFFFFu);
+    CArgbBitmap out = src.ScaledBilinear(4, 1);
+    const uint8_t expected[] = {0, 64, 191, 255};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(ArgbR(out.GetPixel(x, 0)), expected[x]) << x;
+        EXPECT_EQ(ArgbA(out.GetPixel(x, 0)), 255) << x;
+    }
+    EXPECT_TRUE(src.ScaledBilinear(0, 5).IsNull());
+}
+
+} // namespace
