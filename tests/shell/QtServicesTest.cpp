@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "platform/ui/QtServices.h"
+#include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <QFileDialog>
@@ -85,4 +86,39 @@ TEST(QtServicesTest, FileDialogKeepsOpenWhileTheHookRefuses)
     EXPECT_EQ(FilterToNameFilters("Jy Tools Project Files (*.jtp)|*.jtp||"),
               QStringList{"Jy Tools Project Files (*.jtp)"});
     EXPECT_EQ(FilterToNameFilters("Bitmaps|*.bmp;*.dib|All|*.*||"), (QStringList{"Bitmaps (*.bmp *.dib)", "All (*.*)"}));
+}
+
+TEST(QtServicesTest, NameListRefusesDuplicatesWhenAsked)
+{
+    TestApp();
+    FakeServices fakes;   // catches the messages
+    QtDialogService dialogs;
+    for (bool noDuplicates : {true, false}) {
+        fakes.messages.shown.clear();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            timer.stop();
+            auto* edit = dlg->findChild<QLineEdit*>();
+            QPushButton* add = nullptr;
+            for (auto* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == "Add") add = b;
+            for (const char* name : {"POWER", "POWER", "A name much longer than thirty characters"}) {
+                edit->setText(name);
+                add->click();
+            }
+            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+        });
+        timer.start(20);
+        std::vector<std::string> names;
+        ASSERT_TRUE(dialogs.PromptNames("New Commands", "Name", "Commands", noDuplicates, names));
+        if (noDuplicates) {
+            EXPECT_EQ(names, (std::vector<std::string>{"POWER", "A name much longer than thirty"}));
+            EXPECT_EQ(fakes.messages.Last(), "Duplicate commands are not allowed. Rename the command.");
+        } else {
+            EXPECT_EQ(names.size(), 3u);
+            EXPECT_EQ(fakes.messages.Last(), "FYI: Duplicate command name was found.");
+        }
+    }
 }

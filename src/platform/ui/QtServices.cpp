@@ -4,6 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -232,6 +239,7 @@ QtServices::QtServices()
     Services::Install(static_cast<InputGuard*>(&input));
     Services::Install(&timers);
     Services::Install(&clipboard);
+    Services::Install(&dialogs);
 }
 
 QtServices::~QtServices()
@@ -243,4 +251,81 @@ QtServices::~QtServices()
     Services::Install(static_cast<InputGuard*>(nullptr));
     Services::Install(static_cast<TimerService*>(nullptr));
     Services::Install(static_cast<ClipboardService*>(nullptr));
+    Services::Install(static_cast<DialogService*>(nullptr));
+}
+
+bool QtDialogService::Prompt(const std::string& title, const std::string& label, std::string& text)
+{
+    bool ok = false;
+    QString answer = QInputDialog::getText(DialogParent(), ToQString(title), ToQString(label), QLineEdit::Normal,
+                                           ToQString(text), &ok);
+    if (ok) text = FromQString(answer);
+    return ok;
+}
+
+bool QtDialogService::PromptNames(const std::string& title, const std::string& entryLabel,
+                                  const std::string& listLabel, bool noDuplicates, std::vector<std::string>& names)
+{
+    QDialog dlg(DialogParent());
+    dlg.setWindowTitle(ToQString(title));
+    auto* edit = new QLineEdit(&dlg);
+    edit->setMaxLength(30);
+    auto* add = new QPushButton("Add", &dlg);
+    auto* remove = new QPushButton("Remove", &dlg);
+    auto* list = new QListWidget(&dlg);
+    for (const auto& n : names) list->addItem(ToQString(n));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    auto* entryRow = new QHBoxLayout;
+    entryRow->addWidget(edit, 1);
+    entryRow->addWidget(add);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(ToQString(entryLabel), &dlg));
+    layout->addLayout(entryRow);
+    layout->addWidget(new QLabel(ToQString(listLabel), &dlg));
+    layout->addWidget(list);
+    layout->addWidget(remove, 0, Qt::AlignLeft);
+    layout->addWidget(buttons);
+    QObject::connect(add, &QPushButton::clicked, &dlg, [&] {
+        QString name = edit->text().trimmed();
+        if (name.isEmpty()) return;
+        if (!list->findItems(name, Qt::MatchExactly).isEmpty()) {
+            if (noDuplicates) {
+                AfxMessageBox("Duplicate commands are not allowed. Rename the command.", MB_OK | MB_ICONEXCLAMATION);
+                return;
+            }
+            AfxMessageBox("FYI: Duplicate command name was found.", MB_OK | MB_ICONINFORMATION);
+        }
+        list->addItem(name);
+        edit->clear();
+        edit->setFocus();
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, add, &QPushButton::click);
+    QObject::connect(remove, &QPushButton::clicked, &dlg, [list] { delete list->currentItem(); });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    add->setAutoDefault(false);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    names.clear();
+    for (int i = 0; i < list->count(); ++i) names.push_back(FromQString(list->item(i)->text()));
+    return true;
+}
+
+bool QtDialogService::PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
+                                  int& chosen)
+{
+    QStringList items;
+    int current = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        items << QString::number(candidates[i], 16).toUpper();
+        if (candidates[i] == chosen) current = static_cast<int>(i);
+    }
+    if (items.isEmpty()) return false;
+    bool ok = false;
+    QString answer = QInputDialog::getItem(DialogParent(), ToQString(caption), ToQString(prompt), items, current,
+                                           false, &ok);
+    if (!ok) return false;
+    int index = static_cast<int>(items.indexOf(answer));
+    if (index < 0) return false;
+    chosen = candidates[static_cast<size_t>(index)];
+    return true;
 }

@@ -69,6 +69,16 @@ public:
     bool GetData(const std::string& format, Bytes& data) override;
 };
 
+// The small prompts: one line of text, a list of new names, a bus address.
+class QtDialogService : public DialogService {
+public:
+    bool Prompt(const std::string& title, const std::string& label, std::string& text) override;
+    bool PromptNames(const std::string& title, const std::string& entryLabel, const std::string& listLabel,
+                     bool noDuplicates, std::vector<std::string>& names) override;
+    bool PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
+                     int& chosen) override;
+};
+
 // Installs every one of them for its lifetime.
 class QtServices {
 public:
@@ -82,6 +92,7 @@ public:
     QtInputGuard input;
     QtTimerService timers;
     QtClipboardService clipboard;
+    QtDialogService dialogs;
 };
 
 // Qt name filters from a filter of the form "Name (*.ext)|*.ext|...||".
