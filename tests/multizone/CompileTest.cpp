@@ -233,6 +233,31 @@ TEST_F(Compile, SmallQrv88MasterOfThree)
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, kEventTier, 1), nullptr);   // swept as an orphan
 }
 
+TEST_F(Compile, SystemFlagsOfLinkedUnitsAndJacks)
+{
+    struct Case {
+        int units, current;
+        bool bell1, bell2;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {1, 0, true, true, 0x00},  {2, 0, true, true, 0x24},   {3, 0, true, false, 0x66},
+        {4, 0, true, true, 0xE4},  {2, 1, true, true, 0x08},   {3, 2, true, true, 0x0C},
+        {4, 3, false, false, 0x13},
+    };
+    for (const Case& c : cases) {
+        auto doc = New<CQRV66Doc>();
+        while (doc->GetUnitCount() < c.units) doc->m_units.push_back(std::make_unique<ControllerUnit>());
+        doc->m_nCurrentUnit = c.current;
+        doc->m_bJack1Doorbell = c.bell1;
+        doc->m_bJack2Doorbell = c.bell2;
+        doc->FindZone(0)->m_strName = "ABCDEFGHIJ";   // exactly ten: the field still ends with a 0 byte
+        Bytes image = Image(*doc, 0);
+        EXPECT_EQ(image[0x26], c.flags) << c.units << " units, unit " << c.current;
+        EXPECT_EQ(ToHex(Bytes(image.begin() + 0x2A, image.begin() + 0x35)), ToHex(Hex("4142434445464748494A 00")));
+    }
+}
+
 // ---- Properties of the compile --------------------------------------------------------------
 
 TEST_F(Compile, BasesDifferOnlyInAddressWords)
