@@ -137,6 +137,124 @@ public:
     // Whether the virtual-button window may edit the current source's list.
     bool IsVirtualButtonListEditable();
 
+    // ---- Placement rules, key properties, clipboard ------------------------------
+    // Every command that reaches a key or event passes the placement rules.
+    // On true the key's macro owns the command (taken out of `cmd`); on false
+    // `cmd` still holds it. An empty `cmd` only asks, without any message,
+    // whether the key can take one more command.
+    bool AddCommand(std::unique_ptr<CJyCommand>& cmd) override;
+    bool PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd) override;
+    bool PlaceCommandOnKey(int zone, int source, int tier, int key, std::unique_ptr<CJyCommand>& cmd);
+    bool PlaceCommands(CButtonData* key, const CMacro* macro) override;
+    // Replaces the key's macro by clones of `macro`, all or nothing; commands
+    // the model does not carry (video routing on the QRV-64) are left out.
+    bool PasteMacroOnKey(int zone, int source, int tier, int key, const CMacro* macro);
+    void DeleteButtonData(int zone, int source, int tier, int key);
+    void FillCommandList(ListSink* list) override;
+
+    // Power conditions of the command at `row` of the current macro.
+    void OnTogglePowerManagement(int row);
+    bool OnUpdateTogglePowerManagement(int row);
+    void OnCommonSourcePowerOff(int row);
+    bool OnUpdateCommonSourcePowerOff(int row);
+    bool IsCommonSourcePowerOffChecked(int row);
+
+    // Keypad icon layout templates (".tem").
+    void OnExportIconLayout();
+    void OnImportIconLayout();
+    bool OnUpdateIconLayout();
+    // False (nothing changed) for a null zone, a file that cannot be read or a
+    // file that is no icon layout of that keypad type.
+    bool ImportIconLayout(CJyPZone* zone, const std::string& path, int keypadType);
+
+    // Key and source properties.
+    void OnForceGlobalPriorityOff() { ForceGlobalPriority(true); }
+    void OnForceGlobalPriorityOn() { ForceGlobalPriority(false); }
+    void OnForceZonePriorityOff() { ForceZonePriority(true); }
+    void OnForceZonePriorityOn() { ForceZonePriority(false); }
+    void OnForceSourcePriorityOff() { ForceSourcePriority(true); }
+    void OnForceSourcePriorityOn() { ForceSourcePriority(false); }
+    bool OnUpdateSourceCommand();
+    void SetZonePriority(CJyPZone* zone, bool off);
+    void SetSourcePriority(CJyPZone* zone, int source, bool off);
+    void OnPunchPrioritySetting();
+    bool OnUpdatePunchPrioritySetting();
+    void OnMuteRelayKey();
+    bool OnUpdateMuteRelayKey();
+    bool IsMuteRelayKeyChecked();
+    std::string GetMuteRelayKeyText();
+    void OnZonePowerOffKey();
+    bool OnUpdateZonePowerOffKey();
+    bool IsZonePowerOffKeyChecked();
+    void OnPriorityOff();
+    bool OnUpdatePriorityOff();
+    bool IsPriorityOffChecked() const;
+    void OnPriorityOn();
+    bool OnUpdatePriorityOn() const { return m_pCurrentButtonData != nullptr; }
+    bool IsPriorityOnChecked() const;
+    void OnDeleteIcon();
+    bool OnUpdateDeleteIcon();
+    void OnPunchKeysCommands();
+    bool OnUpdatePunchKeysCommands();
+    // tier 1-4: "Switch To Tier 1" .. "Switch To Tier 4".
+    void OnInsertTierCommand(int tier);
+    bool OnUpdateInsertTierCommand() const { return true; }
+    void OnEditTier(int tier);
+    bool OnUpdateEditTier() const { return m_nEditMode != 8; }
+    bool IsEditTierChecked(int tier) const { return m_nCurrentTier == tier; }
+    void OnDeleteKeyCommands();
+    bool OnUpdateDeleteKeyCommands() const { return m_pCurrentButtonData != nullptr; }
+
+    // Keys, keypad addresses, clipboard.
+    void SwapKeys(CJyPZone* zone, int keyA, int keyB) override;
+    void SetCurrentKeypadAddress(int address);
+    void OnKeypadAddress(int address) { SetCurrentKeypadAddress(address); }
+    bool OnUpdateKeypadAddress(int address);
+    bool IsKeypadAddressChecked(int address);
+    void OnEditCopy() { CopyCurrentKey(false); }
+    void OnEditCut() { CopyCurrentKey(true); }
+    bool OnUpdateEditCopy() const { return m_pCurrentButtonData != nullptr; }
+    void OnEditPaste();
+    bool OnUpdateEditPaste() { return !GetEditPasteText().empty(); }
+    // The paste item's text; empty when it is disabled.
+    std::string GetEditPasteText();
+    void OnCopySourceBankCommands();
+    bool OnUpdateCopySourceBankCommands() { return OnUpdateSourceCommand(); }
+    // The current key's Jy-Code (custom 1, custom 2, data 1, data 2).
+    bool GetCurrentKeyJyCode(uint8_t code[4]);
+    void OnExportProntoHex();
+    void DeleteZoneKeyData(CButtonBag* bag, int zone);
+    void CopyOrMoveZoneKeys(int fromZone, int toZone, bool copy);
+
+protected:
+    // What the models' placement and power rules differ in.
+    struct PlacementModel {
+        bool sourceKeysBySlot = false;     // tiers 1-2: only keys that select a slot are source keys
+        bool ownSerialPort = false;        // RS-232 without an adapter goes to the controller's port
+        bool videoRouting = true;          // false: 'I' commands are not carried
+        bool tunerControlInEvents = true;
+        int statusInputs = 2;
+    };
+    virtual PlacementModel GetPlacementModel() const { return {}; }
+    enum class Placement { placed, refused, dropped };
+    Placement PlaceByRules(int zone, int source, int tier, int key, std::unique_ptr<CJyCommand>& cmd);
+
+private:
+    CButtonData* KeyRecord(int zone, int source, int tier, int key, bool create);
+    std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
+                                                 const std::string& name) const;
+    void ForceGlobalPriority(bool off);
+    void ForceZonePriority(bool off);
+    void ForceSourcePriority(bool off);
+    void SetPriority(CJyPZone* zone, int source, int firstKey, int lastKey, bool off);
+    void SetKeyPriorityOnTiers(int zone, int source, int key, bool off);
+    void CopyCurrentKey(bool cut);
+    bool PasteSourceBank(int family);
+    int CurrentKeyNumber() const { return m_pCurrentButtonData ? m_pCurrentButtonData->m_nKey : -1; }
+    bool CurrentKeyIs(bool (CJyPZone::*test)(int) const);
+
+public:
+
     // ---- Expansion devices --------------------------------------------------------
     CExpDevice* FindExpansionDevice(uint8_t type, uint8_t address) const;
     void OnAddExpansionDevice();
@@ -267,6 +385,8 @@ class CQRV64Doc : public CQRV66Doc {
     DECLARE_DYNCREATE(CQRV64Doc)
 public:
     CQRV64Doc();
+    // ---- Placement rules ------------------------------------------------------
+    PlacementModel GetPlacementModel() const override;
     void Serialize(CArchive& ar) override;
     bool OnNewDocument() override;
     void FillSourceAssignments(SourceAssignments& page) override;
@@ -286,6 +406,8 @@ class CQRV88Doc : public CQRV66Doc {
     DECLARE_DYNCREATE(CQRV88Doc)
 public:
     CQRV88Doc();
+    // ---- Placement rules ------------------------------------------------------
+    PlacementModel GetPlacementModel() const override;
     void Serialize(CArchive& ar) override;
     bool OnNewDocument() override;
     void UpgradeOldProject(int loadedVersion) override;

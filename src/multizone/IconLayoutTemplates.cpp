@@ -1,0 +1,175 @@
+#include "multizone/IconLayoutTemplates.h"
+
+#include "multizone/CQRV66Doc.h"
+#include "platform/archive/CMemFile.h"
+#include "platform/text/Text.h"
+
+const char kJyPadIconLayoutType[] = "JyP-EXPORTICONLAYOUT";
+const char kDLVPIconLayoutType[] = "DLVP-EXPORTICONLAYOUT";
+const char kVEXA31IconLayoutType[] = "VEXA31-EXPORTICONLAYOUT";
+
+namespace {
+constexpr int kLayoutKeys = 64;
+constexpr int kOldLayoutKeys = 48;
+constexpr uint32_t kMaxVexaEntries = 256;
+constexpr size_t kMaxTemplateBytes = 1 << 20;
+constexpr uint32_t kSourceIconGroup = 1;
+
+const char kTemplateFilter[] = "Jy-Pad Button Template Files (*.tem)|*.tem||";
+
+bool IsSharedType(int type) { return type == keypadTypeJyPad || type == keypadTypeDLVP; }
+
+std::string TemplateFolder(int editMode)
+{
+    switch (editMode) {
+    case keypadTypeJyPad: return g_strJyPadIconDir;
+    case keypadTypeDLVP: return g_strDLVPIconDir;
+    case keypadTypeVEXA3: return g_strVEXA31IconDir;
+    default: return {};
+    }
+}
+
+FileDialogRequest TemplateDialog(bool open, int editMode)
+{
+    FileDialogRequest req;
+    req.open = open;
+    req.defaultExt = "tem";
+    req.filter = kTemplateFilter;
+    req.initialDir = TemplateFolder(editMode);
+    req.overwritePrompt = !open;
+    req.mustExist = open;
+    return req;
+}
+} // namespace
+
+Bytes EncodeIconLayout(const CJyPZone& zone, int editMode)
+{
+    CMemFile file(4096);
+    CArchive ar(file, CArchive::store);
+    if (IsSharedType(editMode)) {
+        const CJyPad* pad = zone.GetJyPad();
+        const CDLVP* dlvp = zone.GetDLVP();
+        if (!pad && !dlvp) return {};
+        ar << (pad ? kJyPadIconLayoutType : kDLVPIconLayoutType) << uint8_t(2);
+        for (int key = 0; key < kLayoutKeys; ++key)
+            ar << static_cast<int32_t>(pad ? pad->GetKeyValue(key) : dlvp->GetKeyValue(key));
+    } else if (editMode == keypadTypeVEXA3) {
+        const CVEXA3* vexa = zone.GetVEXA3();
+        if (!vexa) return {};
+        ar << kVEXA31IconLayoutType << uint8_t(1) << static_cast<uint32_t>(vexa->GetKeyCount());
+        for (int i = 0; i < vexa->GetKeyCount(); ++i) {
+            int code = vexa->GetKeyCodeAt(i);
+            ar << static_cast<int32_t>(code) << static_cast<int32_t>(vexa->GetKeyValue(code));
+        }
+    } else {
+        return {};
+    }
+    ar.Flush();
+    return file.Detach();
+}
+
+std::vector<std::pair<int, int32_t>> DecodeIconLayout(const Bytes& data, int keypadType, const std::string& fileName)
+{
+    std::vector<std::pair<int, int32_t>> entries;
+    CMemFile file(data);
+    CArchive ar(file, CArchive::load, fileName);
+    if (IsSharedType(keypadType)) {
+        std::string type = ar.ReadString();
+        if (type != kJyPadIconLayoutType && type != kDLVPIconLayoutType) ar.ThrowFormat("not an icon layout");
+        uint8_t version = ar.ReadByte();
+        if (version != 1 && version != 2) ar.ThrowFormat("icon layout version");
+        int count = version == 1 ? kOldLayoutKeys : kLayoutKeys;
+        for (int key = 0; key < count; ++key) entries.emplace_back(key, ar.ReadInt());
+    } else if (keypadType == keypadTypeVEXA3) {
+        if (ar.ReadString() != kVEXA31IconLayoutType) ar.ThrowFormat("not a VEXA 3.1 icon layout");
+        if (ar.ReadByte() != 1) ar.ThrowFormat("icon layout version");
+        uint32_t n = ar.ReadDWord();
+        if (n > kMaxVexaEntries) ar.ThrowFormat("icon layout count");
+        ar.Require(uint64_t(n) * 8);
+        for (uint32_t i = 0; i < n; ++i) {
+            int32_t code = ar.ReadInt();
+            int32_t value = ar.ReadInt();
+            entries.emplace_back(code, value);
+        }
+    }
+    return entries;
+}
+
+// ---- Document commands ----------------------------------------------------------------
+
+bool CQRV66Doc::OnUpdateIconLayout()
+{
+    const CJyPZone* z = GetCurrentZone();
+    if (!z) return false;
+    if (IsSharedType(m_nEditMode)) return z->GetJyPad() || z->GetDLVP();
+    if (m_nEditMode == keypadTypeVEXA3) return z->GetVEXA3() != nullptr;
+    return false;
+}
+
+void CQRV66Doc::OnExportIconLayout()
+{
+    const CJyPZone* z = GetCurrentZone();
+    if (!z || (!z->GetJyPad() && !z->GetDLVP() && !z->GetVEXA3())) return;
+    Bytes data = EncodeIconLayout(*z, m_nEditMode);
+    if (data.empty()) return;
+    FileDialogRequest req = TemplateDialog(false, m_nEditMode);
+    if (!Services::FileDialog().Run(req)) return;
+    try {
+        // Through a temporary file: a failed export keeps the file it was to replace.
+        WriteFileAtomically(req.fileName, data);
+    } catch (const CException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CQRV66Doc::OnImportIconLayout()
+{
+    CJyPZone* z = GetCurrentZone();
+    if (!z || (!z->GetJyPad() && !z->GetDLVP() && !z->GetVEXA3())) return;
+    if (!IsSharedType(m_nEditMode) && m_nEditMode != keypadTypeVEXA3) return;
+    FileDialogRequest req = TemplateDialog(true, m_nEditMode);
+    if (!Services::FileDialog().Run(req)) return;
+    ImportIconLayout(z, req.fileName, m_nEditMode);
+}
+
+// The whole file is read before anything is set, so a damaged template
+// leaves the keypad as it was.
+bool CQRV66Doc::ImportIconLayout(CJyPZone* zone, const std::string& path, int keypadType)
+{
+    if (!zone || (!IsSharedType(keypadType) && keypadType != keypadTypeVEXA3)) return false;
+    Bytes data;
+    try {
+        data = ReadWholeFile(path, kMaxTemplateBytes);
+    } catch (const CFileException&) {
+        return false;   // a missing default layout leaves the keypad's own icons
+    }
+    std::vector<std::pair<int, int32_t>> entries;
+    try {
+        entries = DecodeIconLayout(data, keypadType, path);
+    } catch (const CArchiveException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    bool changed = false;
+    for (const auto& [key, value] : entries) {
+        if (IsSharedType(keypadType)) {
+            // Source keys keep their source icons, and no source icon is taken over.
+            if (IsSourceKey(zone->m_nZoneNumber, key) || (static_cast<uint32_t>(value) >> 16) == kSourceIconGroup)
+                continue;
+            // Either template type goes to the zone's Jy-Pad, else to its DLVP.
+            if (CJyPad* pad = zone->GetJyPad())
+                changed |= pad->GetKeyValue(key) != value && pad->SetKeyValue(key, value);
+            else if (CDLVP* dlvp = zone->GetDLVP())
+                changed |= dlvp->GetKeyValue(key) != value && dlvp->SetKeyValue(key, value);
+        } else if (CVEXA3* vexa = zone->GetVEXA3()) {
+            if (vexa->HasKey(key) && vexa->GetKeyValue(key) != value) {
+                vexa->SetKeyValue(key, value);
+                changed = true;
+            }
+        }
+    }
+    CUpdateHint hint(HINT_CURRENT | HINT_PANEL);
+    UpdateAllViews(nullptr, 0, &hint);
+    if (changed) SetModifiedFlag(true);
+    return true;
+}

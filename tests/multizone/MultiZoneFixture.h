@@ -1,0 +1,118 @@
+#pragma once
+// Multi-zone documents of each model made through their templates, with the
+// fake services installed, and small command builders.
+#include "commands/Commands.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneDialogs.h"
+#include "support/Bytes.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+class ScriptedPowerManagement : public PowerManagementDialog {
+public:
+    bool Run(const std::vector<std::string>& inputs, int& mode, int& input) override
+    {
+        offered = inputs;
+        presetMode = mode;
+        presetInput = input;
+        if (!ok) return false;
+        mode = answerMode;
+        input = answerInput;
+        return true;
+    }
+    bool ok = true;
+    int answerMode = 0, answerInput = 0;
+    int presetMode = -1, presetInput = -1;
+    std::vector<std::string> offered;
+};
+
+class MultiZoneFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strProjectsDir = profile.dir.Path();
+        RegisterMultiZoneTemplates();
+        MultiZoneDialogs::Install(&power);
+    }
+    void TearDown() override { MultiZoneDialogs::Install(nullptr); }
+
+    template <class Doc = CQRV66Doc>
+    std::unique_ptr<Doc> New(const std::string& type)
+    {
+        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
+        auto doc = std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
+        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        EXPECT_TRUE(doc->OnNewDocument());
+        services.messages.shown.clear();   // the file-name notice
+        return doc;
+    }
+
+    static Bytes State(CQRV66Doc& doc)
+    {
+        return StoreToBytes([&](CArchive& ar) { doc.Serialize(ar); });
+    }
+
+    TempProfile profile;
+    FakeServices services;
+    ScriptedPowerManagement power;
+};
+
+inline std::unique_ptr<CJyCommand> Delay(uint8_t tenths = 10) { return std::make_unique<CJyCmd42>(tenths); }
+
+inline std::unique_ptr<CJyCommand> AudioSource(int zone, int source)
+{
+    auto c = std::make_unique<CJyCmd56>();
+    c->m_nZone = uint8_t(zone);
+    c->m_nSource = uint8_t(source);
+    return c;
+}
+
+inline std::unique_ptr<CJyCommand> VideoSource(int zone, int source)
+{
+    auto c = std::make_unique<CJyCmd49>();
+    c->m_nZone = uint8_t(zone);
+    c->m_nSource = uint8_t(source);
+    return c;
+}
+
+inline std::unique_ptr<CJyCommand> Level(int zone, int action)
+{
+    auto c = std::make_unique<CJyCmd57>();
+    c->m_nZone = uint8_t(zone);
+    c->m_nAction = uint8_t(action);
+    return c;
+}
+
+inline std::unique_ptr<CJyCommand> Tone(int zone)
+{
+    auto c = std::make_unique<CJyCmd58>();
+    c->m_nZone = uint8_t(zone);
+    return c;
+}
+
+inline std::unique_ptr<CJyCommand> MuteRelay(int mode)
+{
+    auto c = std::make_unique<CJyCmd51>();
+    c->m_nMode = uint8_t(mode);
+    return c;
+}
+
+inline std::unique_ptr<CJyCommand> Wrapped(std::unique_ptr<CJyCommand> child, int condition, int state,
+                                            const std::string& name)
+{
+    auto k = std::make_unique<CJyCmd4B>();
+    k->m_nCondition = uint8_t(condition);
+    k->m_nState = uint8_t(state);
+    k->m_strName = name;
+    k->SetChild(std::move(child));
+    return k;
+}
+
+inline std::unique_ptr<CJyCommand> Named(std::unique_ptr<CJyCommand> c, const std::string& name)
+{
+    c->m_strName = name;
+    return c;
+}
