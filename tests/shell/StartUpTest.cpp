@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QSysInfo>
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -288,6 +289,20 @@ TEST(SingleInstance, SecondInstanceIsRefusedAndBringsTheFirstForward)
     CInstanceLock third(where);
     EXPECT_FALSE(third.AnotherInstanceRuns());
     EXPECT_TRUE(third.Acquire());
+    third.Release();
+
+    // A lock and socket left behind by a program that crashed are taken over.
+    {
+        std::ofstream stale(folder.File("jytools.lock"));
+        stale << "2147480000\n" << QCoreApplication::applicationName().toStdString() << "\n"
+              << QSysInfo::machineHostName().toStdString() << "\n";
+        std::ofstream(folder.File("jytools.sock")) << "";
+    }
+    CInstanceLock fourth(where);
+    EXPECT_FALSE(fourth.AnotherInstanceRuns());
+    EXPECT_TRUE(fourth.Acquire());
+    CInstanceLock fifth(where);
+    EXPECT_TRUE(fifth.AnotherInstanceRuns());
 }
 
 TEST_F(StartUpFixture, MainWindowOpensWithTheProjectToolbar)
