@@ -19,8 +19,6 @@ const char kMuteCommandsText[] =
 const char kMutePriorityText[] =
     "The Mute (Relay/Preamp) Key must have Priority set to 'ON'. This change has been made.";
 const char kPowerOffPriorityText[] = "The Zone Power Off Key must have Priority set to 'ON'. This change has been made.";
-const char kPunchCommandsText[] =
-    "This action will overwrite existing commands under this key for all other sources. Continue?";
 const char kDeleteCommandsText[] = "This will delete all associated commands. Continue?";
 
 bool Confirm(const char* text) { return AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2) == IDYES; }
