@@ -114,6 +114,12 @@ TEST_F(FrameFixture, TabsShowOnePaneAtATime)
     QTest::mouseClick(bar->tabBar(), Qt::LeftButton, {}, tab0.center());
     EXPECT_TRUE(tree.frame->isVisible());
     EXPECT_EQ(bar->ActiveView(), tree.view);
+
+    // A pane whose frame was closed leaves an empty tab behind.
+    delete lib.frame;
+    bar->ActivateTab(1);
+    EXPECT_EQ(bar->ActiveView(), nullptr);
+    EXPECT_FALSE(tree.frame->isVisible());
 }
 
 TEST_F(FrameFixture, RemovingTheActiveTabLeavesItsFrameAndShowsNoPane)

@@ -3,6 +3,8 @@
 // open project; the pane's child frame is laid over the bar's page area while
 // its tab is active and hidden otherwise. A 6-pixel splitter at its right
 // edge sizes the bar.
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
@@ -29,9 +31,10 @@ private:
     QWidget* m_previousFocus = nullptr;
 };
 
+// A pane's frame may be closed while its tab stays: the item then holds nulls.
 struct CTabBarItem {
-    QWidget* view = nullptr;
-    QMdiSubWindow* frame = nullptr;
+    QPointer<QWidget> view;
+    QPointer<QMdiSubWindow> frame;
     QString title;
     int image = -1;
 };
@@ -78,6 +81,6 @@ private:
     CSplitterBar* m_splitter = nullptr;
     bool m_bDragging = false;
     int m_nWidth;
-    QWidget* m_pActiveView = nullptr;
+    QPointer<QWidget> m_pActiveView;
     std::vector<std::unique_ptr<CTabBarItem>> m_items;
 };
