@@ -36,7 +36,10 @@ bool CShellWindows::CreateMainFrame()
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetAppTarget(&m_app);
     m_progress = CProgressWnd::Install(m_frame.get());
-    m_frame->onIdle = [this] { m_app.OnIdle(0); };
+    m_frame->onIdle = [this] {
+        DocumentsClosed();   // a project closed by its own command leaves its windows behind
+        m_app.OnIdle(0);
+    };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
     m_frame->childTargets = [](QMdiSubWindow* child) {
         std::vector<CCmdTarget*> t;
@@ -127,7 +130,9 @@ void CShellWindows::DocumentsClosed()
     if (!m_frame) return;
     // A view whose document has closed has nothing left to show.
     for (QMdiSubWindow* sub : m_frame->MDIClient()->subWindowList())
-        if (auto* view = dynamic_cast<CView*>(sub->widget()); view && !view->GetDocument()) sub->close();
+        if (auto* view = dynamic_cast<CView*>(sub->widget());
+            view && !view->GetDocument() && sub->property("documentView").toBool())
+            sub->close();
 }
 
 CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, unsigned resourceId, bool limitFrame)
@@ -140,6 +145,7 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
     QMdiSubWindow* frame = limitFrame ? static_cast<QMdiSubWindow*>(new CLimitFrame) : new CMDIChildWnd;
     frame->setObjectName(QString("frame%1").arg(resourceId));
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setProperty("documentView", true);
     frame->setWidget(widget);
     obj.release();   // the frame owns its view now
     doc.AddView(view);
