@@ -351,6 +351,26 @@ public:
     int m_nRS232TargetType = -1;
     int m_nRS232TargetAddress = -1;
 
+    // ---- Transfer and device tests ---------------------------------------------
+    // Menu commands (MultiZoneTransfer.h has their ids).
+    void OnDownload();
+    void OnVerifyProject();
+    void OnUploadBinary();
+    void OnDownloadBinary();
+    void OnTransmitKeyCode();
+    // The connected controller of this model: where its project memory
+    // starts and how many bytes it holds.
+    bool ReadStorageInfo(uint32_t* start, uint32_t* limit, bool show);
+    // The image stored in the controller. Its failure text goes to `reason`
+    // when given, else into a message box.
+    bool ReadProjectFromDevice(Bytes& image, std::string* reason = nullptr);
+    // Compares the controller's image with `image` (null: the project compiled now).
+    bool VerifyProject(std::string& error, const Bytes* image);
+    // Erase, program and ping, after its own messages on failure.
+    bool WriteImageToDevice(const Bytes& image);
+    void TestCommand(CJyCommand* cmd) override;
+    int TestCurrentMacro() override;
+
 protected:
     // Sources, working zones, jacks, code group and units, as every model
     // writes them after its version byte; expansion devices when withDevices.

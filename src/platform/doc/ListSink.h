@@ -43,3 +43,11 @@ public:
     std::vector<Row> rows;
     int lastShown = -1;        // the row last scrolled into view
 };
+
+// A view that holds a key's command list (the tabbed setup window with its
+// "Command List" page); device tests walk the list while a macro runs.
+class CommandListHost {
+public:
+    virtual ~CommandListHost() = default;
+    virtual ListSink* GetCommandList() = 0;   // null while the page is not there
+};

@@ -1,0 +1,195 @@
+// Storage information, writing an image, and the device tests of the
+// multi-zone documents.
+#include "multizone/MultiZoneTransfer.h"
+
+#include "commands/CJyCmd42.h"
+#include "commands/CJyCmd46.h"
+#include "commands/PlainCommands.h"
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/doc/ListSink.h"
+#include "platform/services/Services.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kImageEraseMs = 3000;
+constexpr uint32_t kDelaySliceMs = 50;
+constexpr uint32_t kIrPauseMs = 200;
+constexpr int kColumnCommand = 1;
+
+int32_t TicksLeft(uint32_t deadline) { return static_cast<int32_t>(deadline - GetTickCount()); }
+
+ListSink* FindCommandList(const CDocument& doc)
+{
+    for (CView* v : doc.GetViews())
+        if (auto* host = dynamic_cast<CommandListHost*>(v))
+            if (ListSink* list = host->GetCommandList()) return list;
+    return nullptr;
+}
+
+// Before a test on a controller of the project's own model: the context
+// the following command runs in.
+void SendContext(CJyProtocol& protocol, uint8_t zone, uint8_t source)
+{
+    protocol.Ping();
+    CJyCmd52 context(zone, 0, source, 0xFF);
+    context.Test(protocol);
+}
+
+} // namespace
+
+std::string FormatMemoryReport(uint32_t limit, uint32_t size)
+{
+    // A controller that reports no memory at all has every byte over its limit.
+    const float usage = limit ? static_cast<float>(size) * 100.0f / static_cast<float>(limit) : 100.0f;
+    return Format("The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%d bytes\n\tProject size: "
+                  "\t%d bytes\n\tMemory Usage:\t%0.1f%%\n\nDownload terminated!",
+                  static_cast<int>(limit), static_cast<int>(size), static_cast<double>(usage));
+}
+
+std::array<uint8_t, 4> MakeJyCodeBytes(uint8_t codeGroup, const CButtonData& key, const CJyPZone& zone,
+                                       int keypadAddress)
+{
+    const uint8_t source = key.m_nSource;
+    const bool sourceKey = zone.FindSourceOfKey(key.m_nKey) >= 0;
+    return {
+        codeGroup,
+        static_cast<uint8_t>((codeGroup & 0xE0) | (source & 0x1F)),
+        static_cast<uint8_t>(((key.m_nZone << 5) & 0xFF) | (keypadAddress & 0x1F)),
+        static_cast<uint8_t>(sourceKey ? 0x30 + source : key.m_nKey & 0xFF),
+    };
+}
+
+bool CQRV66Doc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool show)
+{
+    if (!g_comm.IsOpen()) {
+        AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        return false;
+    }
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, show, static_cast<uint8_t>(m_nProductCode))) return false;
+    if (!protocol.GetStorageInfo(start, limit)) {
+        if (show)
+            AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
+                          MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool CQRV66Doc::WriteImageToDevice(const Bytes& image)
+{
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+    // An image the memory cannot hold is refused before anything is erased.
+    if (image.empty() || image.size() > limit) {
+        AfxMessageBox(FormatMemoryReport(limit, static_cast<uint32_t>(image.size())), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    CJyProtocol protocol(&g_comm);
+    const uint32_t end = start + static_cast<uint32_t>(image.size()) - 1;   // the image's last byte
+    if (!protocol.EraseMemory(start, end, kImageEraseMs)) {
+        AfxMessageBox(Format("Failed to Erase %s's Memory", m_strModelName.c_str()), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!protocol.ProgramMemory(image, start)) {
+        AfxMessageBox("Failed to Program Memory", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!protocol.Ping()) {
+        AfxMessageBox(Format("The %s did not answer after programming!", m_strModelName.c_str()),
+                      MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+void CQRV66Doc::TestCommand(CJyCommand* cmd)
+{
+    if (!cmd) return;
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, 0)) return;
+    if (protocol.m_product == m_nProductCode) {
+        uint8_t zoneIndex = 0, source = 0;
+        if (CJyPZone* zone = GetCurrentZone()) {
+            zoneIndex = static_cast<uint8_t>(zone->m_nZoneNumber);
+            source = static_cast<uint8_t>(std::max(zone->GetCurrentSource(), 0));
+        }
+        SendContext(protocol, zoneIndex, source);
+    }
+    cmd->m_nTargetAddress = protocol.m_product;
+    cmd->m_nSubAddress = 0;
+    cmd->Test(protocol);
+}
+
+int CQRV66Doc::TestCurrentMacro()
+{
+    ListSink* list = FindCommandList(*this);
+    CMacro* macro = GetCurrentMacro();
+    if (!list || !macro || macro->IsEmpty()) return 0;
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, 0)) return 0;
+
+    InputGuard& input = Services::Input();
+    m_strStatusText1 = "Press 'Esc' to end Testing";
+    bool stop = false;
+    const int count = macro->GetSize();
+    for (int i = 0; i < count && !stop; ++i) {
+        if (input.EscapePressed()) break;
+        CJyCommand* cmd = macro->GetAt(i);
+        if (!cmd) continue;
+        list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        const uint8_t opcode = cmd->GetOpcode();
+        if (opcode == 'B') {
+            // The program waits out a delay itself, counting down in the list.
+            const uint8_t tenths = static_cast<CJyCmd42*>(cmd)->GetDelay();
+            const uint32_t deadline = GetTickCount() + tenths * 100u;
+            for (;;) {
+                if (input.EscapePressed()) {
+                    stop = true;
+                    break;
+                }
+                const int32_t left = TicksLeft(deadline);
+                if (left <= 0) break;
+                CJyCmd42 remaining;
+                remaining.SetDelay(static_cast<uint8_t>(left / 100));
+                list->SetItemText(i, kColumnCommand, remaining.GetName());
+                list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+                Sleep(kDelaySliceMs);
+            }
+            list->SetItemText(i, kColumnCommand, cmd->GetName());
+            continue;
+        }
+        const bool ok = cmd->Test(protocol) != 0;
+        if (!ok && g_bBeeps) MessageBeep(MB_ICONEXCLAMATION);
+        // These outputs need a moment on the line before the next command.
+        const bool pauses = opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q';
+        if (pauses && i + 1 < count) Sleep(kIrPauseMs);
+    }
+
+    m_strStatusText1.clear();
+    list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    input.DiscardMouseInput();   // clicks made during the run do nothing
+    return 1;
+}
+
+void CQRV66Doc::OnTransmitKeyCode()
+{
+    CJyPZone* zone = GetCurrentZone();
+    CButtonData* key = GetCurrentButtonData();
+    if (!zone || !key) return;
+    const int keypadAddress = zone->GetCurrentKeypadAddress(GetEditMode());
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, 0)) return;
+    if (protocol.m_product == m_nProductCode) SendContext(protocol, 0, 0);
+    const std::array<uint8_t, 4> code = MakeJyCodeBytes(m_nCodeGroup, *key, *zone, keypadAddress);
+    CJyCmd46 nec;
+    if (!nec.GenerateNecCode(code[0], code[1], code[2], code[3], true)) return;
+    nec.Test(protocol);
+}

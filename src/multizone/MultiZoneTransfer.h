@@ -1,0 +1,32 @@
+#pragma once
+// Transfers between a multi-zone project and its controller, and the device
+// tests run from the project: the command ids and the pieces that do not
+// need a device.
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CButtonData;
+class CJyPZone;
+
+// Command ids of the transfer commands.
+enum : unsigned {
+    ID_MZ_DOWNLOAD = 32834,          // "Download\tCtrl+D"
+    ID_MZ_DOWNLOAD_BINARY = 32835,
+    ID_MZ_TRANSMIT_KEY_CODE = 32958, // "TX Button's Jy-Code\tF8"
+    ID_MZ_UPLOAD_BINARY = 32960,
+    ID_MZ_VERIFY_PROJECT = 32961,    // "Verify to Current Project"
+};
+
+// The message of an image that does not fit the controller's project memory.
+std::string FormatMemoryReport(uint32_t limit, uint32_t size);
+
+// The four NEC bytes (custom 1, custom 2, data 1, data 2) by which the
+// controller knows a key: code group, key's source, zone and keypad address;
+// a source key sends 0x30 + its source, any other key its number.
+std::array<uint8_t, 4> MakeJyCodeBytes(uint8_t codeGroup, const CButtonData& key, const CJyPZone& zone,
+                                       int keypadAddress);
+
+// The erase before a download ends with the 4 KB block that holds the
+// image's last byte.
+inline uint32_t DownloadEraseEnd(uint32_t start, uint32_t size) { return (start + size - 1) | 0xFFFu; }

@@ -1,0 +1,128 @@
+#pragma once
+// A multi-zone project and the simulated controller behind COM3. Every
+// service is faked; the fake clock also paces the port's waits, which move
+// it on by the time they really waited.
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/doc/CView.h"
+#include "platform/doc/ListSink.h"
+#include "shell/CProgressDlg.h"
+#include "support/Bytes.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <type_traits>
+
+// The clock of the fakes, remembering each sleep of the program.
+class SleepLog : public FakeClock {
+public:
+    void Sleep(uint32_t ms) override
+    {
+        sleeps.push_back(ms);
+        FakeClock::Sleep(ms);
+    }
+    std::vector<uint32_t> sleeps;
+};
+
+// The tabbed setup window as far as a macro test sees it: its command list.
+// Its "Command" column remembers every text it was given.
+class CommandListView : public CView, public CommandListHost {
+public:
+    struct List : MemoryList {
+        bool SetItemText(int row, int column, const std::string& text) override
+        {
+            if (column == 1) commandTexts.push_back(text);
+            return MemoryList::SetItemText(row, column, text);
+        }
+        std::vector<std::string> commandTexts;
+    };
+    void OnUpdate(CView*, intptr_t, CObject*) override {}
+    ListSink* GetCommandList() override { return &list; }
+    List list;
+};
+
+// The progress window's text when its outermost level closes: the note an
+// operation ended with.
+class NoteRecorder : public ProgressView {
+public:
+    void Create() override {}
+    void Destroy() override { notes.push_back(g_progressDlg.Text()); }
+    void Refresh(bool) override {}
+    std::string Last() const { return notes.empty() ? std::string() : notes.back(); }
+    std::vector<std::string> notes;
+};
+
+class TransferFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Services::Install(&clock);
+        g_progressDlg.AttachView(&progress);
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        g_bBeeps = true;
+        RegisterMultiZoneTemplates();
+        sim.MapToPort(3);
+        ASSERT_TRUE(g_comm.Open(3, 57600));
+        g_comm.m_bIdleInput = false;
+    }
+    void TearDown() override
+    {
+        g_comm.Close();
+        g_progressDlg.AttachView(nullptr);
+        Services::Install(static_cast<Clock*>(nullptr));
+    }
+
+    template <class Doc>
+    std::unique_ptr<Doc> New()
+    {
+        const char* type = std::is_same_v<Doc, CQRV64Doc>   ? "QRV-64 Project"
+                           : std::is_same_v<Doc, CQRV88Doc> ? "QRV-88 Project"
+                                                            : "QRV-66 Project";
+        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
+        auto doc = std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
+        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        EXPECT_TRUE(doc->OnNewDocument());
+        services.messages.shown.clear();   // the key-image library is not installed here
+        return doc;
+    }
+
+    // The device as a controller of that model with firmware it supports.
+    void Connect(uint8_t product)
+    {
+        const char* name = product == 12 ? "QRV-64" : product == 6 ? "QRV-88" : "QRV-66";
+        sim.SetIdentity(product, 0x0201, std::string(name) + " V2.01");
+    }
+
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> t;
+        for (const ShownMessage& m : services.messages.shown) t.push_back(m.text);
+        return t;
+    }
+    // Requests of one command byte, in order.
+    std::vector<Bytes> RequestsOf(uint8_t command) const
+    {
+        std::vector<Bytes> r;
+        for (const Bytes& p : sim.Requests())
+            if (!p.empty() && p[0] == command) r.push_back(p);
+        return r;
+    }
+
+    TempProfile profile;
+    FakeServices services;
+    SleepLog clock;
+    NoteRecorder progress;
+    DeviceSimulator sim;
+};
+
+// Little-endian words of a request.
+inline uint32_t RequestWord(const Bytes& p, size_t at)
+{
+    return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
+}
