@@ -1,0 +1,186 @@
+// Download, verify and read-back of a multi-zone project, and binary image
+// files of the stored project.
+#include "multizone/MultiZoneTransfer.h"
+
+#include "device/CJyBinary.h"
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/services/Services.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+
+namespace {
+
+constexpr uint32_t kDownloadEraseMs = 9000;
+constexpr int kDownloadBlock = 128;
+
+} // namespace
+
+void CQRV66Doc::OnDownload()
+{
+    const std::string caption = "Download Project to " + m_strModelName;
+    CProgressScope progress(6, caption.c_str(), "Processing...");
+    progress.Step();
+    std::string error;
+
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return;   // its own messages; no note
+
+    auto failed = [&] {
+        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        progress.Fail("Download Unsuccessful!");
+    };
+
+    progress.Step();
+    error = "Failed to Compile Project";
+    Bytes image;
+    int unique = 0;
+    if (!CompileProject(image, start, true, &unique)) return failed();
+
+    progress.Step();
+    const uint32_t size = static_cast<uint32_t>(image.size());
+    error = FormatMemoryReport(limit, size);
+    if (image.empty() || size > limit) return failed();
+
+    CJyProtocol protocol(&g_comm);
+    error = Format("Failed to Erase %s's Memory", m_strModelName.c_str());
+    if (!protocol.EraseMemory(start, DownloadEraseEnd(start, size), kDownloadEraseMs)) return failed();
+
+    progress.Step();
+    error = "Failed to Program Memory";
+    if (!protocol.ProgramMemoryCancelable(image, start, kDownloadBlock)) return failed();
+
+    progress.Step();
+    if (!VerifyProject(error, &image)) return failed();
+
+    progress.Step();
+    // One lost answer is forgiven; a controller that answers neither ping
+    // has not come back from programming.
+    error = Format("The %s did not answer after programming!", m_strModelName.c_str());
+    if (!protocol.Ping() && !protocol.Ping()) return failed();
+
+    progress.Done("Download Successful!");
+}
+
+bool CQRV66Doc::VerifyProject(std::string& error, const Bytes* image)
+{
+    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
+    CProgressScope progress(3, caption.c_str(), "Verifying...");
+    // A step that shows its own message leaves nothing more to show.
+    error.clear();
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+    progress.Step();
+
+    Bytes compiled;
+    if (!image) {
+        error = "The current project could not be compiled!";
+        int unique = 0;
+        if (!CompileProject(compiled, start, true, &unique)) return false;
+        image = &compiled;
+    }
+
+    progress.Step();
+    error = Format("The %s's project data could not be read!", m_strModelName.c_str());
+    Bytes stored;
+    std::string reason;
+    if (!ReadProjectFromDevice(stored, &reason)) {
+        // The read-back's own text says what went wrong; it is the one shown.
+        error = reason;
+        return false;
+    }
+
+    progress.Step();
+    error = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
+    return stored == *image;
+}
+
+void CQRV66Doc::OnVerifyProject()
+{
+    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
+    CProgressScope progress(2, caption.c_str(), "Verifying...");
+    progress.Step();
+    std::string error;
+    if (VerifyProject(error, nullptr)) {
+        progress.Done("The " + m_strModelName + " has been verified to the current project!");
+        return;
+    }
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+}
+
+bool CQRV66Doc::ReadProjectFromDevice(Bytes& image, std::string* reason)
+{
+    if (reason) reason->clear();
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+
+    std::string error = Format("Failed to read %s's project data!", m_strModelName.c_str());
+    const std::string corrupt = Format("%s's project data is corrupt!", m_strModelName.c_str());
+    auto failed = [&](const std::string& text) {
+        if (reason) *reason = text;
+        else AfxMessageBox(text, MB_OK);
+        return false;
+    };
+
+    CJyProtocol protocol(&g_comm);
+    Bytes head;
+    if (!protocol.ReadMemory(head, start, start + 3) || head.size() != 4) return failed(error);
+    // The length word decides how much is read: one that cannot hold its own
+    // header, or that runs past the project memory, is not an image.
+    const uint32_t length = static_cast<uint32_t>(head[2]) << 8 | head[3];
+    if (length < 4 || length > limit) return failed(corrupt);
+
+    Bytes data;
+    if (!protocol.ReadMemory(data, start, start + length - 1)) return failed(error);
+    if (!CheckImage(data)) return failed(corrupt);
+    image = std::move(data);
+    return true;
+}
+
+void CQRV66Doc::OnUploadBinary()
+{
+    const std::string caption = "Upload Binary Project From " + m_strModelName;
+    CProgressScope progress(4, caption.c_str(), "Uploading...");
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, static_cast<uint8_t>(m_nProductCode))) return;
+    progress.Step();
+
+    CJyBinary file;
+    if (!ReadProjectFromDevice(file.m_image)) return;
+    progress.Step();
+
+    uint32_t limit = 0;
+    if (!protocol.GetStorageInfo(&file.m_dwProjectStart, &limit)) {
+        AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
+                      MB_OK | MB_ICONSTOP);
+        return;
+    }
+    progress.Step();
+
+    file.m_nProductCode = protocol.m_product;
+    file.m_strVersionText = protocol.m_versionText;
+    file.m_wFirmwareVersion = protocol.m_version;
+    if (file.SaveToFile(g_strProjectsDir)) progress.Done("Upload Successful!");
+    else progress.Fail("Upload Unsuccessful!");
+}
+
+void CQRV66Doc::OnDownloadBinary()
+{
+    const std::string caption = "Download Binary Project To " + m_strModelName;
+    CProgressScope progress(2, caption.c_str(), "Downloading...");
+    CJyBinary file;
+    bool ok = file.LoadFromFile(g_strProjectsDir) && file.CheckAgainstDevice(static_cast<uint8_t>(m_nProductCode));
+    if (ok && !CheckImage(file.m_image)) {
+        AfxMessageBox("The file's project data is corrupt!", MB_OK);
+        ok = false;
+    }
+    if (!ok) {
+        progress.Fail("Download Unsuccessful!");
+        return;
+    }
+    progress.Step();
+    if (WriteImageToDevice(file.m_image)) progress.Done("Download Successful!");
+    else progress.Fail("Download Unsuccessful!");
+}
