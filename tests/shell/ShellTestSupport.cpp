@@ -7,6 +7,7 @@ QApplication& TestApp()
     static int argc = 1;
     static char name[] = "test_shell";
     static char* argv[] = {name, nullptr};
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
