@@ -26,6 +26,12 @@ CDocProject::CDocProject(CDocument* doc) : m_doc(doc)
     }
 }
 
+bool CDocProject::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    if (auto* own = dynamic_cast<CCmdTarget*>(m_doc); own && own->OnCmdMsg(id, ui)) return true;
+    return CCmdTarget::OnCmdMsg(id, ui);
+}
+
 std::string CDocProject::GetPathName() const { return m_doc->GetPathName(); }
 bool CDocProject::IsModified() const { return m_doc->IsModified(); }
 // The document's own save writes through a temporary file renamed over the

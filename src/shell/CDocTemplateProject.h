@@ -19,6 +19,8 @@ public:
     bool DoFileSave() override;
     void OnAppIdle() override;
     CCmdTarget* CommandTarget() override { return this; }
+    // A document that is a command target itself is asked first.
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     CDocument* Document() const { return m_doc; }
 
 private:

@@ -22,9 +22,16 @@
 #include <gtest/gtest.h>
 
 namespace {
-// A project of one text after its type string; it can be told to fail its saves.
-class NoteDoc : public CDocument {
+// A project of one text after its type string; it can be told to fail its
+// saves. It answers one command of its own.
+class NoteDoc : public CDocument, public CCmdTarget {
 public:
+    NoteDoc()
+    {
+        OnCommand(32834, [this] { ++downloads; });
+        OnUpdate(ID_EDIT_UNDO, [](CCmdUI& ui) { ui.Enable(false); });
+    }
+    int downloads = 0;
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
@@ -87,6 +94,15 @@ TEST_F(DocFixture, OpenTellsEveryViewThatAllChanged)
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(views.flags, std::vector<uint32_t>{0xFFFFFFFFu});
     EXPECT_EQ(app.GetOpenDocument(), doc);
+
+    // Its commands: the document's own first, then those every project has.
+    CCmdTarget* commands = doc->CommandTarget();
+    ASSERT_NE(commands, nullptr);
+    EXPECT_TRUE(commands->OnCmdMsg(32834, nullptr));
+    EXPECT_EQ(static_cast<NoteDoc*>(tmpl->GetDocuments().front().get())->downloads, 1);
+    CCmdUI modified(ID_INDICATOR_MODIFIED);
+    ASSERT_TRUE(commands->OnCmdMsg(ID_INDICATOR_MODIFIED, &modified));
+    EXPECT_EQ(modified.m_text.value_or(""), "Project Unmodified");
     EXPECT_TRUE(app.CloseAllProjects());
     EXPECT_EQ(app.GetOpenDocument(), nullptr);
 }
