@@ -1,7 +1,7 @@
 #pragma once
 // Transfers between a multi-zone project and its controller, and the device
-// tests run from the project: the command ids and the pieces that do not
-// need a device.
+// tests run from the project: the command ids and the helpers that need no
+// device.
 #include <array>
 #include <cstdint>
 #include <string>
