@@ -59,6 +59,11 @@ void CShellWindows::ShowSplash()
 {
     CSplashWnd::EnableSplashScreen(true);
     CSplashWnd::ShowSplashScreen(m_frame.get());
+    // The questions and messages of the start-up must show above the splash.
+    if (CSplashWnd* splash = CSplashWnd::Current()) {
+        splash->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        splash->show();
+    }
     QApplication::processEvents();
 }
 
