@@ -40,19 +40,34 @@ bool CQRV66Doc::OnUpdateSourceCommand()
 
 // ---- Priorities ------------------------------------------------------------------------
 
+// The same as setting the flag on every key address of the range and then
+// dropping the records nothing uses, without making the thousands of records
+// that the sweep would delete again: the sweep first makes every record in
+// use, a VEXA keypad (whose records the sweep only keeps) gets its keys'.
 void CQRV66Doc::SetPriority(CJyPZone* zone, int source, int firstKey, int lastKey, bool off)
 {
     const int id = zone->m_nZoneNumber;
-    for (int s = source < 0 ? 0 : source; s < (source < 0 ? kSourceIds : source + 1); ++s)
-        for (int key = firstKey; key <= lastKey; ++key) {
-            if (zone->IsMuteKey(key) || zone->IsPowerOffKey(key)) continue;
-            // A key that selects the source always works.
-            bool alwaysOn = source < 0 ? IsSourceKey(id, key)
-                                       : key == 0x30 + s || (s < CJyPZone::kSourceSlots && key == zone->GetSourceKey(s));
-            for (int tier = 0; tier < kKeyTiers; ++tier)
-                FindOrCreateButtonData(id, s, tier, key, true)->SetPriorityOff(off && !alwaysOn);
+    const int firstSource = source < 0 ? 0 : source, lastSource = source < 0 ? kSourceIds - 1 : source;
+    RemoveOrphanButtons();
+    if (const CVEXA3* vexa = zone->GetVEXA3()) {
+        for (int s = firstSource; s <= lastSource; ++s) {
+            if (!zone->IsSourceUsed(s)) continue;
+            std::vector<int> keys{0x30 + s};
+            for (int i = 0; i < vexa->GetKeyCount(); ++i) keys.push_back(vexa->GetKeyCodeAt(i));
+            for (int key : keys)
+                if (key >= firstKey && key <= lastKey)
+                    for (int tier = 0; tier < kKeyTiers; ++tier) FindOrCreateButtonData(id, s, tier, key, true);
         }
-    // Drops the records made here that nothing uses.
+    }
+    for (const auto& r : m_buttonBag.Records()) {
+        const int s = r->m_nSource, key = r->m_nKey;
+        if (r->m_nZone != id || r->m_nTier >= kKeyTiers || s < firstSource || s > lastSource) continue;
+        if (key < firstKey || key > lastKey || zone->IsMuteKey(key) || zone->IsPowerOffKey(key)) continue;
+        // A key that selects the source always works.
+        const bool alwaysOn = source < 0 ? IsSourceKey(id, key)
+                                         : key == 0x30 + s || (s < CJyPZone::kSourceSlots && key == zone->GetSourceKey(s));
+        r->SetPriorityOff(off && !alwaysOn);
+    }
     RemoveOrphanButtons();
 }
 
