@@ -154,6 +154,20 @@ TEST_F(Download, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)
     EXPECT_TRUE(RequestsOf('N').empty());
 }
 
+TEST_F(Download, ProjectThatDoesNotCompileEndsBeforeTheErase)
+{
+    auto doc = Project<CQRV66Doc>(5);
+    CButtonData* key = doc->m_buttonBag.FindOrAdd(0, 0, 0, 2);
+    while (key->m_macro.GetSize() <= 64) key->m_macro.Add(ProjectIrCode(0, 2, uint8_t(key->m_macro.GetSize())));
+    doc->OnDownload();
+    // The compile's own reason first, then the download's text.
+    ASSERT_GE(Shown().size(), 2u);
+    EXPECT_EQ(Shown().front(), "(ERROR!) Too many commands underneath a key.\t");
+    EXPECT_EQ(Shown().back(), "Failed to Compile Project");
+    EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
+    EXPECT_TRUE(RequestsOf('N').empty());
+}
+
 TEST(DownloadErase, EndsWithTheBlockOfTheLastByte)
 {
     EXPECT_EQ(DownloadEraseEnd(0x1000, 0x1000), 0x1FFFu);   // last byte ends a block
