@@ -2,10 +2,12 @@
 // file dialog's OK hook.
 #include "ShellTestSupport.h"
 
+#include "platform/ui/CHelpViewer.h"
 #include "platform/ui/QtServices.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -121,4 +123,17 @@ TEST(QtServicesTest, NameListRefusesDuplicatesWhenAsked)
             EXPECT_EQ(fakes.messages.Last(), "FYI: Duplicate command name was found.");
         }
     }
+}
+
+TEST(HelpViewer, FindsThePagesBesideTheHelpFile)
+{
+    TempDir dir;
+    QString helpFile = QString::fromStdString(dir.File("Jy Tools.chm"));
+    EXPECT_TRUE(HelpPageFor(helpFile, -1).isEmpty());
+    QDir().mkpath(QString::fromStdString(dir.File("Jy Tools")));
+    std::ofstream(dir.File("Jy Tools/index.html")) << "<p>Contents</p>";
+    std::ofstream(dir.File("Jy Tools/130.html")) << "<p>Topic</p>";
+    EXPECT_EQ(HelpPageFor(helpFile, -1), QString::fromStdString(dir.File("Jy Tools/index.html")));
+    EXPECT_EQ(HelpPageFor(helpFile, 130), QString::fromStdString(dir.File("Jy Tools/130.html")));
+    EXPECT_EQ(HelpPageFor(helpFile, 7), QString::fromStdString(dir.File("Jy Tools/index.html")));
 }
