@@ -236,6 +236,7 @@ bool CQRV66Doc::PasteMacroOnKey(int zone, int source, int tier, int key, const C
     macro->CopyTo(incoming);
 
     const bool existed = KeyRecord(zone, source, tier, key, false) != nullptr;
+    if (!existed && incoming.IsEmpty()) return true;   // an empty key needs no record
     CButtonData* rec = KeyRecord(zone, source, tier, key, true);
     CMacro backup;
     while (!rec->m_macro.IsEmpty()) backup.Add(rec->m_macro.Detach(0));
