@@ -271,6 +271,8 @@ bool CQRV66Doc::CompileImage(Bytes& image, uint32_t base, bool shareIdentical, i
         CommandMap map;
         int own = CompileUniqueCommands(table, map, work, shareIdentical);
         if (uniqueCount) *uniqueCount = own;
+        // The first pass has shown its message; a second would show it again.
+        if (own < 0) return false;
     }
     for (int z = 0; z < zones; ++z) {
         const CJyPZone* zone = FindZone(z);

@@ -357,7 +357,7 @@ TEST_F(Compile, RefusedProjects)
         services.messages.shown.clear();
         EXPECT_FALSE(doc->CompileProject(image, c.base, true, nullptr));
         EXPECT_EQ(image, Hex("01 02 03"));
-        ASSERT_FALSE(services.messages.shown.empty());
+        ASSERT_EQ(services.messages.shown.size(), 1u);   // shown once, not once per pass
         EXPECT_EQ(services.messages.Last(), c.message);
         EXPECT_EQ(services.messages.shown.back().type & MB_ICONMASK, unsigned(MB_ICONSTOP));
     }
