@@ -174,6 +174,7 @@ public:
     void OnForceZonePriorityOn() { ForceZonePriority(false); }
     void OnForceSourcePriorityOff() { ForceSourcePriority(true); }
     void OnForceSourcePriorityOn() { ForceSourcePriority(false); }
+    bool OnUpdateForcePriority() const { return true; }   // global and zone
     bool OnUpdateSourceCommand();
     void SetZonePriority(CJyPZone* zone, bool off);
     void SetSourcePriority(CJyPZone* zone, int source, bool off);
@@ -214,6 +215,7 @@ public:
     void OnEditCopy() { CopyCurrentKey(false); }
     void OnEditCut() { CopyCurrentKey(true); }
     bool OnUpdateEditCopy() const { return m_pCurrentButtonData != nullptr; }
+    bool OnUpdateEditCut() const { return m_pCurrentButtonData != nullptr; }
     void OnEditPaste();
     bool OnUpdateEditPaste() { return !GetEditPasteText().empty(); }
     // The paste item's text; empty when it is disabled.
@@ -223,6 +225,7 @@ public:
     // The current key's Jy-Code (custom 1, custom 2, data 1, data 2).
     bool GetCurrentKeyJyCode(uint8_t code[4]);
     void OnExportProntoHex();
+    bool OnUpdateExportProntoHex() const { return true; }
     void DeleteZoneKeyData(CButtonBag* bag, int zone);
     void CopyOrMoveZoneKeys(int fromZone, int toZone, bool copy);
 
@@ -250,8 +253,6 @@ private:
     void SetKeyPriorityOnTiers(int zone, int source, int key, bool off);
     void CopyCurrentKey(bool cut);
     bool PasteSourceBank(int family);
-    int CurrentKeyNumber() const { return m_pCurrentButtonData ? m_pCurrentButtonData->m_nKey : -1; }
-    bool CurrentKeyIs(bool (CJyPZone::*test)(int) const);
 
 public:
 

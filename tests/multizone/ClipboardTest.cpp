@@ -121,6 +121,15 @@ TEST_F(Clipboard, CutKeyPastesOnceAndARefusalKeepsIt)
     doc->OnEditPaste();
     EXPECT_EQ(Key(0, 0, 0, 11)->m_macro.GetSize(), 1);
     EXPECT_EQ(doc->GetEditPasteText(), "");   // a second paste is not offered
+
+    // A cut source key gives up its source-select commands.
+    Put(0, 1, 0, 3, Delay(8));
+    doc->SelectButtonData(0, 1, 0, 3);
+    doc->OnEditCut();
+    EXPECT_TRUE(Key(0, 1, 0, 0x31)->m_macro.IsEmpty());
+    doc->SelectButtonData(0, 1, 0, 12);
+    doc->OnEditPaste();
+    EXPECT_EQ(Key(0, 1, 0, 12)->m_macro.GetSize(), 1);
 }
 
 TEST_F(Clipboard, EventCommandsOnOneTier)
