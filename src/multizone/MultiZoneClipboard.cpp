@@ -1,6 +1,7 @@
 // Copy, cut and paste of a multi-zone project's commands, keys, events and
 // source banks through the program clipboard; punching a key's commands into
 // the other source banks; copying and moving the key data of a zone.
+#include "commands/CJyCmd4B.h"
 #include "model/AppClipboard.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/CVexaBankClip.h"
@@ -32,6 +33,17 @@ std::unique_ptr<CButtonData> CopyOf(const CButtonData& r)
     auto copy = std::make_unique<CButtonData>();
     r.CopyTo(*copy);
     return copy;
+}
+
+// The routing of a macro moved to another zone or source, also where a
+// power condition wraps it: the placement rules judge the wrapped command.
+void Remap(CQRV66Doc& doc, CMacro* macro, int oldZone, int newZone, int oldSource, int newSource)
+{
+    doc.RemapMacro(macro, oldZone, newZone, oldSource, newSource);
+    for (const auto& cmd : macro->Commands())
+        if (cmd->GetOpcode() == 0x4B)
+            if (CJyCommand* inner = static_cast<CJyCmd4B*>(cmd.get())->GetInnermostCommand())
+                doc.RemapRoutingCommand(inner, oldZone, newZone, oldSource, newSource);
 }
 
 // The key codes of the zone's keypad picture of a family (6, 13, 15).
@@ -130,7 +142,7 @@ void CQRV66Doc::OnEditPaste()
             for (const auto& e : bag->Records()) {
                 CMacro macro;
                 e->m_macro.CopyTo(macro);
-                RemapMacro(&macro, e->m_nZone, zone, e->m_nSource, source);
+                Remap(*this, &macro, e->m_nZone, zone, e->m_nSource, source);
                 bool ok = PasteMacroOnKey(zone, source, e->m_nTier, key, &macro);
                 placedAll &= ok;
                 changed |= ok;
@@ -199,7 +211,7 @@ bool CQRV66Doc::PasteSourceBank(int family)
             key = kSelectKeyBase + cur;
         CMacro macro;
         e->m_macro.CopyTo(macro);
-        RemapMacro(&macro, e->m_nZone, id, e->m_nSource, cur);
+        Remap(*this, &macro, e->m_nZone, id, e->m_nSource, cur);
         PasteMacroOnKey(id, cur, e->m_nTier, key, &macro);
     }
 
@@ -309,7 +321,7 @@ void CQRV66Doc::OnPunchKeysCommands()
         for (int s = 0; s < kSourceIds; ++s) {
             CMacro macro;
             original.CopyTo(macro);
-            RemapMacro(&macro, zone, zone, source, s);
+            Remap(*this, &macro, zone, zone, source, s);
             PasteMacroOnKey(zone, s, tier, key, &macro);   // a refusal keeps that bank's commands
         }
     }
@@ -331,7 +343,7 @@ void CQRV66Doc::CopyOrMoveZoneKeys(int fromZone, int toZone, bool copy)
     for (CButtonData* r : moving) {
         CButtonData* target = copy ? m_buttonBag.Add(CopyOf(*r)) : r;
         target->m_nZone = uint8_t(toZone);
-        RemapMacro(&target->m_macro, fromZone, toZone, -1, -1);
+        Remap(*this, &target->m_macro, fromZone, toZone, -1, -1);
     }
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();

@@ -103,6 +103,22 @@ TEST_F(Clipboard, KeyPastedIntoAnotherBankFollowsItsSource)
     EXPECT_EQ(At<CJyCmd56>(0, 0, 15, 2, 1)->m_nSource, 1);
 }
 
+TEST_F(Clipboard, WrappedRoutingFollowsTheKeyToAnotherZone)
+{
+    Put(0, 1, 0, 10, Wrapped(AudioSource(0, 1), 0, 1, "TogON-1"));
+    doc->SelectButtonData(0, 1, 0, 10);
+    doc->OnEditCopy();
+    doc->SelectButtonData(1, 2, 0, 10);
+    doc->OnEditPaste();
+    auto* k = At<CJyCmd4B>(1, 2, 0, 10, 0);
+    ASSERT_NE(k, nullptr);
+    auto* v = dynamic_cast<CJyCmd56*>(k->GetChild());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_nZone, 1);
+    EXPECT_EQ(v->m_nSource, 2);
+    EXPECT_TRUE(services.messages.shown.empty());
+}
+
 TEST_F(Clipboard, CutKeyPastesOnceAndARefusalKeepsIt)
 {
     Put(0, 0, 0, 10, Delay(4));
