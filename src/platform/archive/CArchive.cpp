@@ -35,12 +35,6 @@ void CArchive::CheckLoading() const
     if (!IsLoading()) Throw(CArchiveException::writeOnly);
 }
 
-void CArchive::Write(const void* p, size_t n)
-{
-    CheckStoring();
-    m_file.Write(p, n);
-}
-
 void CArchive::Read(void* p, size_t n)
 {
     CheckLoading();
@@ -279,8 +273,12 @@ void CArchive::WriteObject(const CObject* obj)
         *this << wNullTag;
         return;
     }
-    auto it = m_storeMap.find(obj);
-    if (it != m_storeMap.end()) {
+    // One hash lookup per object: a placeholder is entered at once and given
+    // its index after its class (element references survive rehashing).
+    const CRuntimeClass* cls = obj->GetRuntimeClass();
+    if (cls->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " cannot be stored");
+    auto [it, fresh] = m_storeMap.try_emplace(obj, 0u);
+    if (!fresh) {
         uint32_t idx = it->second;
         if (idx < wBigObjectTag) {
             *this << static_cast<uint16_t>(idx);
@@ -289,11 +287,13 @@ void CArchive::WriteObject(const CObject* obj)
         }
         return;
     }
-    const CRuntimeClass* cls = obj->GetRuntimeClass();
-    if (cls->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " cannot be stored");
+    uint32_t& slot = it->second;
     WriteClass(cls);
-    if (m_nMapCount >= nMaxMapCount) Throw(CArchiveException::badIndex);
-    m_storeMap[obj] = m_nMapCount++;
+    if (m_nMapCount >= nMaxMapCount) {
+        m_storeMap.erase(obj);
+        Throw(CArchiveException::badIndex);
+    }
+    slot = m_nMapCount++;
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 

@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <cstring>
 
-void CMemFile::Write(const void* p, size_t n)
+void CMemFile::WriteSlow(const void* p, size_t n)
 {
     if (n == 0) return;
     size_t end = m_pos + n;
