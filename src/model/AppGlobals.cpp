@@ -2,9 +2,9 @@
 
 int g_nIrDatabase = 2;
 bool g_bOldFormatLoaded = false;
-bool g_bAutoProto = false;
+bool g_bAutoProto = true;
 int g_nAutoSave = 0;
-int g_nLastPort = 0;
+int g_nLastPort = 1;
 bool g_bBeeps = true;
 
 std::string g_strRootDir;

@@ -200,3 +200,24 @@ TEST(Archive, ErrorNamesTheFile)
 }
 
 } // namespace
+
+namespace {
+TEST(MemFile, WritesInsideAndPastTheEndAndGrows)
+{
+    CMemFile f(4);
+    f.Write("abcdef", 6);
+    f.Seek(2);
+    f.Write("XYZWV", 5);   // overwrites 4 bytes and extends by 1
+    f.Write("!", 1);
+    EXPECT_EQ(f.GetLength(), 8u);
+    EXPECT_EQ(std::string(f.Data().begin(), f.Data().end()), "abXYZWV!");
+    std::string big(10000, 'q');
+    f.Write(big.data(), big.size());
+    EXPECT_EQ(f.GetLength(), 10008u);
+    EXPECT_EQ(f.GetPosition(), 10008u);
+    f.SeekToBegin();
+    char head[3];
+    EXPECT_EQ(f.Read(head, 3), 3u);
+    EXPECT_EQ(std::string(head, 3), "abX");
+}
+} // namespace

@@ -6,6 +6,7 @@
 #include "platform/services/Services.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CObject)
 
@@ -129,7 +130,14 @@ bool CDocument::DoSave(const std::string& path, bool replace)
     return true;
 }
 
-bool CDocument::DoFileSave() { return DoSave(GetPathName(), true); }
+bool CDocument::DoFileSave()
+{
+    // A document without a file, or whose file cannot be written, asks for a name.
+    const std::string& path = GetPathName();
+    if (path.empty() || (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0))
+        return DoSave(std::string(), true);
+    return DoSave(path, true);
+}
 
 bool CDocument::SaveModified()
 {

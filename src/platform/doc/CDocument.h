@@ -51,7 +51,8 @@ public:
     // Save (path given) or Save As (no path); replace: the document takes the
     // new name.
     virtual bool DoSave(const std::string& path, bool replace = true);
-    // File Save: Save when the document has a path, else Save As.
+    // File Save: Save to the document's file; Save As when it has none or
+    // the file is read-only.
     bool DoFileSave();
     // Asks whether to save a modified document; false when the user cancels.
     virtual bool SaveModified();
