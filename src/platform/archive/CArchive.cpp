@@ -35,6 +35,12 @@ void CArchive::CheckLoading() const
     if (!IsLoading()) Throw(CArchiveException::writeOnly);
 }
 
+void CArchive::Write(const void* p, size_t n)
+{
+    if (m_mode != store) CheckStoring();
+    m_file.Write(p, n);
+}
+
 void CArchive::Read(void* p, size_t n)
 {
     CheckLoading();

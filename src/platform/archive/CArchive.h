@@ -28,11 +28,7 @@ public:
     void Flush() {}
 
     // Raw bytes.
-    void Write(const void* p, size_t n)
-    {
-        if (m_mode != store) CheckStoring();
-        m_file.Write(p, n);
-    }
+    void Write(const void* p, size_t n);
     void Read(void* p, size_t n);            // throws endOfFile when short
     size_t BytesLeft() const { return m_file.Remaining(); }
     // Throws endOfFile unless at least n more bytes can be read; readers call

@@ -7,10 +7,18 @@
 #include <QSaveFile>
 #include <cstring>
 
-void CMemFile::WriteSlow(const void* p, size_t n)
+void CMemFile::Write(const void* p, size_t n)
 {
     if (n == 0) return;
     size_t end = m_pos + n;
+    if (m_pos == m_data.size() && end <= m_data.capacity()) {
+        // Appending within the reserve, the common case of every store: no
+        // zero fill before the copy.
+        const auto* b = static_cast<const uint8_t*>(p);
+        m_data.insert(m_data.end(), b, b + n);
+        m_pos = end;
+        return;
+    }
     if (end > m_data.size()) {
         if (end > m_data.capacity()) {
             size_t cap = m_data.capacity();

@@ -8,17 +8,7 @@ public:
     explicit CMemFile(size_t growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
     explicit CMemFile(Bytes data) : m_data(std::move(data)) {}
 
-    void Write(const void* p, size_t n)
-    {
-        // Appending within the reserve is the common case of every store.
-        if (m_pos == m_data.size() && m_data.capacity() - m_pos >= n) {
-            const auto* b = static_cast<const uint8_t*>(p);
-            m_data.insert(m_data.end(), b, b + n);
-            m_pos += n;
-            return;
-        }
-        WriteSlow(p, n);
-    }
+    void Write(const void* p, size_t n);
     size_t Read(void* p, size_t n);           // bytes actually read
     void SeekToBegin() { m_pos = 0; }
     void Seek(size_t pos) { m_pos = pos < m_data.size() ? pos : m_data.size(); }
@@ -30,7 +20,6 @@ public:
     Bytes Detach();
 
 private:
-    void WriteSlow(const void* p, size_t n);
     Bytes m_data;
     size_t m_pos = 0;
     size_t m_grow = 1024;

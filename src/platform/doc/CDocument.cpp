@@ -132,7 +132,8 @@ bool CDocument::DoSave(const std::string& path, bool replace)
 
 bool CDocument::DoFileSave()
 {
-    // A document without a file, or whose file cannot be written, asks for a name.
+    // A document without a file, or whose file cannot be written, asks for
+    // a name (Save As).
     const std::string& path = GetPathName();
     if (path.empty() || (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0))
         return DoSave(std::string(), true);

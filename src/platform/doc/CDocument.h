@@ -51,8 +51,7 @@ public:
     // Save (path given) or Save As (no path); replace: the document takes the
     // new name.
     virtual bool DoSave(const std::string& path, bool replace = true);
-    // File Save: Save to the document's file; Save As when it has none or
-    // the file is read-only.
+    // File Save: Save when the document has a path, else Save As.
     bool DoFileSave();
     // Asks whether to save a modified document; false when the user cancels.
     virtual bool SaveModified();
