@@ -41,6 +41,12 @@ struct FileDialogRequest {
     bool mustExist = false;
     // Asked on OK with the chosen full path; false keeps the dialog open.
     std::function<bool(const std::string&)> onOk;
+    // An extra check box below the standard controls when optionOn: its
+    // group label and label; optionChecked is its state in and out.
+    bool optionOn = false;
+    std::string optionGroupLabel = "Options";
+    std::string optionCheckLabel = "Option 1";
+    bool optionChecked = false;
 };
 
 class FileDialogService {

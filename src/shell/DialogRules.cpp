@@ -1,0 +1,103 @@
+#include "shell/DialogRules.h"
+
+#include "platform/text/Text.h"
+
+#include <cctype>
+
+std::string CheckSerialSettings(const SerialSettings& s)
+{
+    // Every group needs a choice: the caller would otherwise store a setting
+    // that no line can take.
+    if (s.baud < 0 || s.baud > 7 || s.dataBits < 0 || s.dataBits > 1 || s.stopBits < 0 || s.stopBits > 1 ||
+        s.parity < 0 || s.parity > 2)
+        return "Select the baud rate, the data bits, the stop bits and the parity.";
+    if (s.dataBits == 0 && s.parity == 0 && s.stopBits == 0)
+        return "This setting (7 data bits, No Parity, 1 Stop Bit) is not supported.";
+    if (s.dataBits == 1 && s.parity != 0 && s.stopBits == 1)
+        return "This setting (8 data bits, Even/Odd Parity, 2 Stop Bits) is not supported.";
+    return {};
+}
+
+std::string CheckAutoSave(int minutes)
+{
+    if (minutes < 0 || minutes > kMaxAutoSave) return Format("Please enter an integer between 0 and %d.", kMaxAutoSave);
+    return {};
+}
+
+std::string CheckImportInfo(const std::string& brand, const std::string& component, const std::string& model)
+{
+    if (brand.empty()) return "You must enter a Brand name!";
+    if (component.empty()) return "You must enter a Component name!";
+    if (model.empty()) return "You must enter a Model name!";
+    return {};
+}
+
+NewCommandList::AddOutcome NewCommandList::Add(const std::string& typed)
+{
+    AddOutcome r;
+    std::string name = Trim(typed);
+    if (name.empty()) return r;
+    if (name.size() > kMaxCommandName) name.resize(kMaxCommandName);
+    for (const std::string& n : m_names)
+        if (EqualsNoCase(n, name)) {
+            if (m_bRefuseDuplicates) {
+                r.message = kDuplicateRefused;
+                return r;
+            }
+            r.message = kDuplicateFound;
+            break;
+        }
+    m_names.push_back(name);
+    r.added = true;
+    return r;
+}
+
+std::string NewCommandList::Remove(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_names.size())) return {};
+    std::string name = m_names[static_cast<size_t>(index)];
+    m_names.erase(m_names.begin() + index);
+    return name;
+}
+
+std::string AddressText(uint8_t address) { return Format("%X", address); }
+
+int FindAddressIndex(const Bytes& candidates, int chosen)
+{
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] == chosen) return static_cast<int>(i);
+    return -1;
+}
+
+std::string CodeGroupText(uint8_t group) { return Format("0x%.2X", group); }
+
+std::string IpAddressText(uint32_t a)
+{
+    return Format("%u.%u.%u.%u", (a >> 24) & 0xFF, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+}
+
+bool ParseIpAddress(const std::string& text, uint32_t& address)
+{
+    uint32_t value = 0;
+    int fields = 0;
+    size_t i = 0;
+    while (fields < 4) {
+        if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        unsigned field = 0;
+        int digits = 0;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            field = field * 10 + unsigned(text[i] - '0');
+            if (++digits > 3 || field > 255) return false;
+            ++i;
+        }
+        value = (value << 8) | field;
+        ++fields;
+        if (fields < 4) {
+            if (i >= text.size() || text[i] != '.') return false;
+            ++i;
+        }
+    }
+    if (i != text.size()) return false;
+    address = value;
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What the helper dialogs decide, without their windows: which serial line
+// settings are refused, the checks of the import information, the name list
+// of the new-command dialog, the entries of the address and code-group
+// combos, the power-management combo rule and the IP address text.
+#include "platform/core/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Serial port settings ----------------------------------------------------
+inline const char* const kBaudTexts[] = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+inline const char* const kDataBitsTexts[] = {"7 Bits", "8 Bits"};
+inline const char* const kStopBitsTexts[] = {"1 Bit", "2 Bits"};
+inline const char* const kParityTexts[] = {"None", "Odd", "Even"};
+
+struct SerialSettings {
+    int baud = -1;       // 0..7
+    int dataBits = -1;   // 0: 7 bits, 1: 8 bits
+    int stopBits = -1;   // 0: 1 bit, 1: 2 bits
+    int parity = -1;     // 0 none, 1 odd, 2 even
+};
+// The message that refuses the settings, empty when they are accepted.
+std::string CheckSerialSettings(const SerialSettings& s);
+
+// ---- Options -------------------------------------------------------------------
+inline constexpr int kMaxAutoSave = 10;
+// The range message of the AutoSave field, empty when the value is in 0..10.
+std::string CheckAutoSave(int minutes);
+
+// ---- Power management ---------------------------------------------------------
+inline const char* const kPowerModeTexts[] = {"Disable power management", "Allow component to power 'ON'",
+                                              "Allow component to power 'OFF'"};
+// The input combo is enabled only for the modes that power a component.
+inline bool PowerInputEnabled(int mode) { return mode == 1 || mode == 2; }
+
+// ---- IR command import information -------------------------------------------------
+// The first missing field's message, empty when all three are given.
+std::string CheckImportInfo(const std::string& brand, const std::string& component, const std::string& model);
+
+// ---- New command names -----------------------------------------------------------
+inline constexpr int kMaxCommandName = 30;
+inline constexpr const char* kDuplicateRefused = "Duplicate commands are not allowed. Rename the command.";
+inline constexpr const char* kDuplicateFound = "FYI: Duplicate command name was found.";
+
+class NewCommandList {
+public:
+    explicit NewCommandList(bool refuseDuplicates = false) : m_bRefuseDuplicates(refuseDuplicates) {}
+    struct AddOutcome {
+        bool added = false;
+        std::string message;   // shown to the user, empty for none
+    };
+    // ">>": the trimmed name goes to the end of the list.
+    AddOutcome Add(const std::string& name);
+    // "<<": takes the entry out of the list; empty when the index is none.
+    std::string Remove(int index);
+    const std::vector<std::string>& Names() const { return m_names; }
+    void SetNames(std::vector<std::string> names) { m_names = std::move(names); }
+    bool RefusesDuplicates() const { return m_bRefuseDuplicates; }
+
+private:
+    bool m_bRefuseDuplicates;
+    std::vector<std::string> m_names;
+};
+
+// ---- Address picker and code groups ------------------------------------------------
+std::string AddressText(uint8_t address);        // "%X"
+// The candidate whose address is `chosen`, -1 when none is.
+int FindAddressIndex(const Bytes& candidates, int chosen);
+std::string CodeGroupText(uint8_t group);        // "0x%.2X"
+
+// ---- IP address ---------------------------------------------------------------------
+// The first field is the high byte.
+std::string IpAddressText(uint32_t address);
+// Four dotted fields of 0..255 each; false otherwise (address unchanged).
+bool ParseIpAddress(const std::string& text, uint32_t& address);

@@ -1,0 +1,283 @@
+#include "shell/ui/CDragListCtrl.h"
+
+#include "platform/text/Text.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kScrollTimerMs = 50;
+
+BandRect ToBand(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+} // namespace
+
+CDragListCtrl::CDragListCtrl(QWidget* parent) : QTreeWidget(parent), m_nThreshold(QApplication::startDragDistance())
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    header()->setSectionsClickable(false);
+    header()->setStretchLastSection(false);
+    setColumnCount(0);
+}
+
+int CDragListCtrl::InsertColumn(int column, const std::string& title, int width)
+{
+    int n = columnCount();
+    column = std::clamp(column, 0, n);
+    QStringList titles;
+    for (int i = 0; i < n; ++i) titles << headerItem()->text(i);
+    titles.insert(column, ToQString(title));
+    setColumnCount(n + 1);
+    setHeaderLabels(titles);
+    setColumnWidth(column, width);
+    return column;
+}
+
+int CDragListCtrl::GetColumnWidth(int column) const { return column < columnCount() ? columnWidth(column) : 0; }
+
+void CDragListCtrl::SetColumnWidth(int column, int width)
+{
+    if (column < columnCount()) setColumnWidth(column, width);
+}
+
+void CDragListCtrl::DeleteAllItems()
+{
+    if (m_bDragging || m_bArmed) EndDrag();
+    clear();
+}
+
+int CDragListCtrl::InsertItem(int row, const std::string& text, int image)
+{
+    row = std::clamp(row, 0, topLevelItemCount());
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, ToQString(text));
+    item->setData(0, kImageRole, image);
+    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
+    insertTopLevelItem(row, item);
+    ApplyIcon(item);
+    return row;
+}
+
+bool CDragListCtrl::SetItemText(int row, int column, const std::string& text)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || column < 0) return false;
+    if (column >= columnCount()) setColumnCount(column + 1);
+    item->setText(column, ToQString(text));
+    return true;
+}
+
+bool CDragListCtrl::SetItemData(int row, uintptr_t data)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) return false;
+    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    return true;
+}
+
+std::string CDragListCtrl::GetItemText(int row, int column) const
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    return item ? FromQString(item->text(column)) : std::string();
+}
+
+uintptr_t CDragListCtrl::GetItemData(int row) const
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    return item ? static_cast<uintptr_t>(item->data(0, kDataRole).toULongLong()) : 0;
+}
+
+bool CDragListCtrl::SetItemImage(int row, int image)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) return false;
+    item->setData(0, kImageRole, image);
+    ApplyIcon(item);
+    return true;
+}
+
+int CDragListCtrl::GetItemImage(int row) const
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+int CDragListCtrl::GetSelectedIndex() const
+{
+    QList<QTreeWidgetItem*> sel = selectedItems();
+    return sel.isEmpty() ? -1 : indexOfTopLevelItem(sel.first());
+}
+
+bool CDragListCtrl::SetItemState(int row, unsigned state, unsigned mask)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) return false;
+    if (mask & LVIS_SELECTED) item->setSelected((state & LVIS_SELECTED) != 0);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    scrollToItem(item);
+    return true;
+}
+
+int CDragListCtrl::RowAt(const QPoint& pos) const
+{
+    QTreeWidgetItem* item = itemAt(pos);
+    return item ? indexOfTopLevelItem(item) : -1;
+}
+
+void CDragListCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mask)
+{
+    m_images.clear();
+    if (width <= 0 || strip.isNull()) return;
+    QPixmap masked = strip;
+    masked.setMask(strip.createMaskFromColor(mask));
+    for (int x = 0; x + width <= masked.width(); x += width) m_images.emplace_back(masked.copy(x, 0, width, masked.height()));
+    setIconSize(QSize(width, masked.height()));
+    for (int i = 0; i < topLevelItemCount(); ++i) ApplyIcon(topLevelItem(i));
+}
+
+bool CDragListCtrl::LoadImageStrip(unsigned bitmapId, const QColor& mask)
+{
+    for (const char* ext : {".png", ".bmp"}) {
+        QString path = QString(":/bitmaps/%1%2").arg(bitmapId).arg(ext);
+        if (QFile::exists(path)) {
+            SetImageStrip(QPixmap(path), 16, mask);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDragListCtrl::ApplyIcon(QTreeWidgetItem* item)
+{
+    int image = item->data(0, kImageRole).toInt();
+    item->setIcon(0, image >= 0 && image < static_cast<int>(m_images.size()) ? m_images[static_cast<size_t>(image)]
+                                                                              : QIcon());
+}
+
+// ---- Dragging ---------------------------------------------------------------------
+
+void CDragListCtrl::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+        m_bArmed = false;
+        int row = RowAt(e->position().toPoint());
+        if (row >= 0) {
+            m_bArmed = true;
+            m_press = e->position().toPoint();
+            m_nSourceIndex = m_nDropIndex = row;
+            m_nPrevDropIndex = -1;
+        }
+    }
+    QTreeWidget::mousePressEvent(e);
+}
+
+void CDragListCtrl::mouseMoveEvent(QMouseEvent* e)
+{
+    QPoint p = e->position().toPoint();
+    if (!(e->buttons() & Qt::LeftButton) || !m_bArmed) {
+        if (!m_bDragging) QTreeWidget::mouseMoveEvent(e);
+        return;
+    }
+    if (!m_bDragging) {
+        if (!LeavesDragArm(m_press.x(), m_press.y(), p.x(), p.y(), m_nThreshold)) return;
+        m_bDragging = true;
+        grabMouse();
+    }
+    m_nPrevDropIndex = m_nDropIndex;
+    m_nDropIndex = RowAt(p);
+    if (m_nDropIndex < 0) {
+        SetBand({});
+        m_nScrollSides = ScrollSides(ToBand(viewport()->rect()), p.x(), p.y());
+        if (m_nScrollSides && !m_scrollTimer) {
+            m_scrollTimer = new QTimer(this);
+            connect(m_scrollTimer, &QTimer::timeout, this, &CDragListCtrl::OnScrollTimer);
+            m_scrollTimer->start(kScrollTimerMs);
+        }
+        return;
+    }
+    StopTimer();
+    if (m_nDropIndex != m_nPrevDropIndex || m_band.IsEmpty()) {
+        QRect r = visualItemRect(topLevelItem(m_nDropIndex));
+        SetBand(InsertionBand(ToBand(r), ToBand(viewport()->rect()), m_nSourceIndex, m_nDropIndex));
+    }
+}
+
+void CDragListCtrl::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && m_bDragging) {
+        int source = m_nSourceIndex, drop = m_nDropIndex;
+        EndDrag();
+        if (drop >= 0 && drop != source && drop < GetItemCount()) {
+            emit itemMoved(source, drop);
+            if (onMove) onMove(source, drop);
+        }
+        e->accept();
+        return;
+    }
+    m_bArmed = false;
+    QTreeWidget::mouseReleaseEvent(e);
+}
+
+void CDragListCtrl::EndDrag()
+{
+    StopTimer();
+    SetBand({});
+    if (m_bDragging) releaseMouse();
+    m_bDragging = false;
+    m_bArmed = false;
+    m_nDropIndex = -1;
+}
+
+void CDragListCtrl::StopTimer()
+{
+    if (!m_scrollTimer) return;
+    m_scrollTimer->stop();
+    m_scrollTimer->deleteLater();
+    m_scrollTimer = nullptr;
+}
+
+void CDragListCtrl::OnScrollTimer()
+{
+    if (!m_bDragging) {
+        StopTimer();
+        return;
+    }
+    int dx = 0, dy = 0;
+    ScrollStep(m_nScrollSides, dx, dy);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
+}
+
+void CDragListCtrl::SetBand(const BandRect& band)
+{
+    if (band == m_band) return;
+    m_band = band;
+    viewport()->update();
+}
+
+void CDragListCtrl::paintEvent(QPaintEvent* e)
+{
+    QTreeWidget::paintEvent(e);
+    if (m_band.IsEmpty()) return;
+    QPainter p(viewport());
+    p.fillRect(QRect(m_band.left, m_band.top, m_band.right - m_band.left, m_band.bottom - m_band.top),
+               QBrush(palette().text().color(), Qt::Dense4Pattern));
+}

@@ -1,0 +1,274 @@
+#include "shell/ui/CFuncListView.h"
+
+#include "model/CJyDocument.h"
+#include "model/CJyPZone.h"
+#include "model/CUpdateHint.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
+#include "shell/ui/CInPlaceEdit.h"
+#include "shell/ui/CMacroSetupView.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/ViewPlacement.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+IMPLEMENT_DYNCREATE(CFuncListView, CView)
+
+namespace {
+const char* const kPlacementName = "FuncListView";
+const char* const kSection = "Settings\\FuncListView";
+constexpr int kNameColumn = 1;
+constexpr int kCommandsImage = 6;
+} // namespace
+
+std::vector<unsigned> CFuncListView::contextMenuCommands = {
+    ID_ADD_VIRTUAL_BUTTON,    ID_ADD_MULTIPLE_VIRTUAL_BUTTONS, ID_RENAME_VIRTUAL_BUTTON, 0,
+    ID_DELETE_VIRTUAL_BUTTON, ID_DELETE_ALL_VIRTUAL_BUTTONS,   0,                        ID_EDIT_CLEAR,
+};
+
+CFuncListView::CFuncListView(QWidget* parent) : CDragListCtrl(parent)
+{
+    setObjectName("funcList");
+    SetDragThreshold(10);
+    m_edit = new CInPlaceEdit(viewport());
+    m_edit->setObjectName("inPlaceEdit");
+    m_edit->hide();
+    connect(m_edit, &CInPlaceEdit::editEnded, this,
+            [this](bool cancelled) { EndRename(FromQString(m_edit->text()), cancelled); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
+    connect(this, &CDragListCtrl::itemMoved, this, [this](int source, int drop) { OnDrop(source, drop); });
+    OnCommand(ID_EDIT_CLEAR, [this] { OnEditClear(); });
+    LoadImageStrip(3, QColor(255, 255, 255));
+    QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
+}
+
+CFuncListView::~CFuncListView()
+{
+    if (m_bInitialUpdateDone && !m_bSaved) SaveSettings();
+}
+
+CJyDocument* CFuncListView::Doc() const { return dynamic_cast<CJyDocument*>(GetDocument()); }
+CQRV66Doc* CFuncListView::MultiZoneDoc() const { return dynamic_cast<CQRV66Doc*>(GetDocument()); }
+
+void CFuncListView::OnInitialUpdate()
+{
+    if (m_bInitialUpdateDone) return;
+    m_bInitialUpdateDone = true;
+    RestoreFramePlacement(this, kPlacementName);
+    setColumnCount(0);
+    InsertColumn(0, "Button ID", ClampColumnWidth(0, GetProfileInt(kSection, "W0", DefaultColumnWidth(0))));
+    InsertColumn(1, "Name", ClampColumnWidth(1, GetProfileInt(kSection, "W1", DefaultColumnWidth(1))));
+    if (CJyDocument* d = Doc()) {
+        CUpdateHint hint(HINT_CURRENT | 0x02);
+        d->UpdateAllViews(nullptr, 0, &hint);
+    }
+}
+
+void CFuncListView::SaveSettings()
+{
+    m_bSaved = true;
+    int left = FrameLeft(this);
+    if (left >= 1 && left <= 1999) SaveFramePlacement(this, kPlacementName);
+    WriteProfileInt(kSection, "W0", GetColumnWidth(0));
+    WriteProfileInt(kSection, "W1", GetColumnWidth(1));
+    WriteProfileInt(kSection, "W2", GetColumnWidth(2));
+}
+
+void CFuncListView::OnUpdate(CView*, intptr_t, CObject*)
+{
+    if (m_bSelecting) {
+        // Not while the list is telling the document about its selection.
+        QTimer::singleShot(0, this, [this] { Refill(); });
+        return;
+    }
+    Refill();
+}
+
+void CFuncListView::OnDocumentClosing()
+{
+    if (IsRenaming()) EndRename({}, true);
+    m_bFilling = true;
+    DeleteAllItems();
+    m_bFilling = false;
+}
+
+void CFuncListView::Refill()
+{
+    CQRV66Doc* d = MultiZoneDoc();
+    if (IsRenaming()) {
+        m_edit->hide();
+        m_nEditedColumn = m_nEditedRow = -1;
+    }
+    m_bFilling = true;
+    if (!d) {
+        DeleteAllItems();
+    } else {
+        m_nZoneId = d->GetCurrentZoneId();
+        m_nSourceIndex = d->GetCurrentSourceIndex();
+        m_nTier = d->m_nCurrentTier;
+        d->FillVirtualButtonList(this);
+        for (int row = 0; row < GetItemCount(); ++row) SetRowTexts(row);
+    }
+    m_bFilling = false;
+    viewport()->update();
+}
+
+void CFuncListView::SetRowTexts(int row)
+{
+    CQRV66Doc* d = MultiZoneDoc();
+    if (!d) return;
+    int k = static_cast<int>(GetItemData(row));
+    CButtonData* data = d->FindOrCreateButtonData(m_nZoneId, m_nSourceIndex, m_nTier, k, false);
+    CJyPZone* zone = d->GetCurrentZone();
+    SetItemText(row, 0, ButtonIdText(k));
+    SetItemText(row, 1, zone ? zone->GetVirtualButtonName(m_nSourceIndex, static_cast<uint8_t>(k)) : std::string());
+    SetItemImage(row, data && !data->m_macro.IsEmpty() ? kCommandsImage : -1);
+}
+
+void CFuncListView::SelectRowKey(int row)
+{
+    CJyDocument* d = Doc();
+    if (!d || row < 0) return;
+    int k = static_cast<int>(GetItemData(row));
+    m_bSelecting = true;
+    d->SelectButtonData(m_nZoneId, m_nSourceIndex, m_nTier, k);
+    m_bSelecting = false;
+}
+
+void CFuncListView::OnSelectionChanged()
+{
+    if (m_bFilling) return;
+    int row = GetSelectedIndex();
+    CJyDocument* d = Doc();
+    if (!d || row < 0) return;
+    SelectRowKey(row);
+    m_bSelecting = true;
+    CUpdateHint hint(HINT_CURRENT);
+    d->UpdateAllViews(this, 0, &hint);
+    m_bSelecting = false;
+    if (d->m_bTestMode) {
+        viewport()->repaint();
+        d->TestCurrentMacro();
+    }
+}
+
+void CFuncListView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton) {
+        int row = RowAt(e->position().toPoint());
+        CJyDocument* d = Doc();
+        if (d && row >= 0) {
+            SelectRowKey(row);
+            if (d->m_bTestMode) {
+                viewport()->repaint();
+                d->TestCurrentMacro();
+            }
+            m_bSelecting = true;
+            CUpdateHint hint(HINT_CURRENT);
+            d->UpdateAllViews(this, 0, &hint);
+            m_bSelecting = false;
+        }
+    }
+    CDragListCtrl::mousePressEvent(e);
+}
+
+void CFuncListView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QPoint p = e->position().toPoint();
+    int row = RowAt(p);
+    // Only a click on the Name cell (or right of it) begins a rename.
+    if (row >= 0 && columnAt(p.x()) != 0) {
+        BeginRename(row);
+        e->accept();
+        return;
+    }
+    CDragListCtrl::mouseDoubleClickEvent(e);
+}
+
+bool CFuncListView::BeginRename(int row)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || IsRenaming()) return false;
+    QRect cell = visualRect(indexFromItem(item, kNameColumn));
+    m_nEditedColumn = kNameColumn;
+    m_nEditedRow = row;
+    m_edit->setText(item->text(kNameColumn));
+    m_edit->resize(std::max(cell.width(), 40), cell.height() + 2);
+    m_edit->Pin(cell.left(), cell.top() - 1);
+    m_edit->show();
+    m_edit->selectAll();
+    m_edit->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CFuncListView::EndRename(const std::string& text, bool cancelled)
+{
+    if (!IsRenaming()) return;
+    int row = m_nEditedRow;
+    m_nEditedColumn = m_nEditedRow = -1;
+    m_edit->hide();
+    CQRV66Doc* d = MultiZoneDoc();
+    CJyPZone* zone = d ? d->GetCurrentZone() : nullptr;
+    if (zone && row >= 0 && row < GetItemCount()) {
+        RenameOutcome r = CheckVirtualButtonRename(text, cancelled);
+        if (!r.message.empty()) AfxMessageBox(r.message);
+        if (r.accepted) {
+            SetItemText(row, kNameColumn, r.name);
+            zone->RenameVirtualButton(m_nSourceIndex, static_cast<uint8_t>(GetItemData(row)), r.name);
+            d->SetModifiedFlag(true);
+        }
+    }
+    if (QTreeWidgetItem* item = topLevelItem(row)) {
+        m_bFilling = true;
+        item->setSelected(false);
+        m_bFilling = false;
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CFuncListView::OnDrop(int source, int drop)
+{
+    CJyDocument* d = Doc();
+    int target = ReorderTarget(source, drop, GetItemCount());
+    if (!d || target < 0) return;
+    d->MoveVirtualButton(source, target);
+    CUpdateHint hint(HINT_ALL);
+    d->UpdateAllViews(nullptr, 0, &hint);
+    d->SetModifiedFlag(true);
+    if (QTreeWidgetItem* item = topLevelItem(drop)) scrollToItem(item);
+}
+
+void CFuncListView::OnEditClear()
+{
+    CJyDocument* d = Doc();
+    if (!d) return;
+    if (AfxMessageBox("This will delete all associated commands. Continue?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CButtonData* data = d->GetCurrentButtonData();
+    if (!data) return;
+    data->m_macro.RemoveAll();
+    CUpdateHint hint(HINT_CURRENT);
+    d->UpdateAllViews(nullptr, 0, &hint);
+    d->SetModifiedFlag(true);
+}
+
+void CFuncListView::contextMenuEvent(QContextMenuEvent* e)
+{
+    CMainFrame* main = CMainFrame::Instance();
+    if (!main) return;
+    QMenu menu(this);
+    for (unsigned id : contextMenuCommands) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        main->Router().UpdateAction(id);
+        menu.addAction(main->Router().Action(id));
+    }
+    menu.exec(e->globalPos());
+}

@@ -1,0 +1,137 @@
+#include "shell/ui/CProjectView.h"
+
+#include "model/CJyDocument.h"
+#include "model/CUpdateHint.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/ListRules.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+IMPLEMENT_DYNCREATE(CProjectView, CView)
+
+CProjectView::CProjectView(QWidget* parent) : CTreeCtrl(parent)
+{
+    setObjectName("projectTree");
+    setMouseTracking(true);
+    OnCommand(ID_EDIT_COPY, [this] {
+        if (CJyDocument* d = Doc(); d && GetSelectedItem()) d->OnProjectTreeCopy(this, GetSelectedItem());
+    });
+    OnCommand(ID_EDIT_PASTE, [this] {
+        if (CJyDocument* d = Doc(); d && GetSelectedItem()) d->OnProjectTreePaste(this, GetSelectedItem());
+    });
+    OnUpdate(ID_EDIT_PASTE, OnUpdateAlwaysEnabled);
+    QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
+}
+
+CJyDocument* CProjectView::Doc() const { return dynamic_cast<CJyDocument*>(GetDocument()); }
+
+void CProjectView::LoadImageList(unsigned bitmapId) { LoadImageStrip(bitmapId, QColor(255, 0, 255)); }
+
+void CProjectView::SetBoldItem(HTREEITEM item)
+{
+    if (m_boldItem && m_boldItem != item) SetItemBold(m_boldItem, false);
+    m_boldItem = item;
+    SetItemBold(item, true);
+}
+
+void CProjectView::SetBoldUnitItem(HTREEITEM item)
+{
+    if (m_boldUnitItem && m_boldUnitItem != item) SetItemBold(m_boldUnitItem, false);
+    m_boldUnitItem = item;
+    SetItemBold(item, true);
+}
+
+HTREEITEM CProjectView::FindItemOfObject(const void* object) const
+{
+    auto it = m_objectMap.find(object);
+    return it == m_objectMap.end() ? nullptr : it->second;
+}
+
+HTREEITEM CProjectView::FindItem(HTREEITEM start, const std::string& text) const
+{
+    return FindTreeItem(*this, start, text);
+}
+
+void CProjectView::OnInitialUpdate()
+{
+    if (m_bInitialUpdateDone) return;
+    m_bInitialUpdateDone = true;
+}
+
+void CProjectView::ClearStaleItems()
+{
+    // A refill deletes every item: handles kept from before are void.
+    m_boldItem = m_boldUnitItem = nullptr;
+    m_dragSource = m_dropTarget = nullptr;
+    m_bDragging = false;
+}
+
+void CProjectView::DeleteAllItems()
+{
+    m_boldItem = m_boldUnitItem = nullptr;
+    m_dragSource = m_dropTarget = nullptr;
+    CTreeCtrl::DeleteAllItems();
+}
+
+void CProjectView::OnUpdate(CView*, intptr_t, CObject* pHint)
+{
+    if (!(HintFlags(pHint) & HINT_STRUCTURE)) return;
+    CJyDocument* d = Doc();
+    if (!d) return;
+    d->FillProjectTree(this);
+}
+
+void CProjectView::OnDocumentClosing()
+{
+    ClearStaleItems();
+    m_objectMap.clear();
+}
+
+void CProjectView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) {
+        HTREEITEM item = HitTest(e->position().toPoint());
+        if (CJyDocument* d = Doc()) d->OnProjectTreeSelect(this, item);
+        // The document's hook may have rebuilt the tree.
+        item = HitTest(e->position().toPoint());
+        if (item) setCurrentItem(Q(item));
+    }
+    QTreeWidget::mousePressEvent(e);
+}
+
+void CProjectView::mouseMoveEvent(QMouseEvent* e)
+{
+    QTreeWidget::mouseMoveEvent(e);
+    HTREEITEM item = HitTest(e->position().toPoint());
+    if (m_bDragging) {
+        m_dropTarget = item;
+        CJyDocument* d = Doc();
+        SelectDropTarget(d ? d->GetProjectTreeDropTarget(this, m_dragSource, item) : nullptr);
+    } else if ((e->buttons() & Qt::LeftButton) && item) {
+        m_dragSource = item;
+        m_dropTarget = nullptr;
+        m_bDragging = true;
+        grabMouse();
+    }
+}
+
+void CProjectView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && m_bDragging) {
+        m_bDragging = false;
+        releaseMouse();
+        QPoint p = e->position().toPoint();
+        if (CJyDocument* d = Doc()) d->OnProjectTreeDrop(this, m_dragSource, m_dropTarget, p.x(), p.y());
+        SelectDropTarget(nullptr);
+    }
+    QTreeWidget::mouseReleaseEvent(e);
+}
+
+void CProjectView::contextMenuEvent(QContextMenuEvent* e)
+{
+    QPoint g = e->globalPos();
+    if (CJyDocument* d = Doc()) d->OnProjectTreeContextMenu(this, g.x(), g.y());
+    e->accept();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The project tree: the document fills it (on an update whose hint has bit
+// 0x10) and decides what every click, drag, context menu, copy and paste
+// means; the view only forwards them.
+#include "platform/doc/CView.h"
+#include "platform/ui/CmdTarget.h"
+#include "shell/ui/CTreeCtrl.h"
+
+#include <unordered_map>
+
+class CJyDocument;
+
+class CProjectView : public CTreeCtrl, public CView, public CCmdTarget {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CProjectView)
+public:
+    explicit CProjectView(QWidget* parent = nullptr);
+
+    // The item images: 16-pixel images of a bitmap, magenta transparent.
+    void LoadImageList(unsigned bitmapId);
+    void SetBoldItem(HTREEITEM item);
+    void SetBoldUnitItem(HTREEITEM item);
+    HTREEITEM GetBoldItem() const { return m_boldItem; }
+    HTREEITEM GetBoldUnitItem() const { return m_boldUnitItem; }
+    HTREEITEM FindItemOfObject(const void* object) const;
+    // Depth first from `start` (null: the first root item), children before
+    // the item itself.
+    HTREEITEM FindItem(HTREEITEM start, const std::string& text) const;
+
+    // Handles kept by the view die with the items.
+    void DeleteAllItems() override;
+
+    void OnInitialUpdate();
+    using CCmdTarget::OnUpdate;
+    void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
+    void OnDocumentClosing() override;
+
+    bool IsDragging() const { return m_bDragging; }
+    HTREEITEM GetDragSource() const { return m_dragSource; }
+    HTREEITEM GetDropTarget() const { return m_dropTarget; }
+
+    // Model object -> its tree item; the document fills and reads it.
+    std::unordered_map<const void*, HTREEITEM> m_objectMap;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    CJyDocument* Doc() const;
+    void ClearStaleItems();
+
+    bool m_bDragging = false;
+    HTREEITEM m_dropTarget = nullptr;
+    HTREEITEM m_dragSource = nullptr;
+    HTREEITEM m_boldItem = nullptr;
+    HTREEITEM m_boldUnitItem = nullptr;
+    bool m_bInitialUpdateDone = false;
+};

@@ -1,0 +1,210 @@
+#include "shell/ui/CTabbedDialogView.h"
+
+#include "model/CJyDocument.h"
+#include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CTabbedChildDlg.h"
+#include "shell/ui/ViewPlacement.h"
+
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+
+IMPLEMENT_DYNCREATE(CTabbedDialogView, CView)
+
+std::function<bool(QToolBar*, unsigned)> CTabbedDialogView::toolBarLoader = [](QToolBar* bar, unsigned id) {
+    CMainFrame* main = CMainFrame::Instance();
+    return main && main->Router().LoadToolBar(bar, id);
+};
+
+CTabbedDialogView::CTabbedDialogView(QWidget* parent) : QWidget(parent)
+{
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName("tabs203");
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->hide();
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { ShowPage(index); });
+    // The creator adds the pages right after making the view; the initial
+    // update follows once the event loop runs.
+    QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
+}
+
+CTabbedDialogView::~CTabbedDialogView()
+{
+    if (!m_bSaved && m_frame) SaveSettings();
+}
+
+bool CTabbedDialogView::AddPage(CTabbedChildDlg* page, unsigned templateId, unsigned toolbarId,
+                                const std::string& title)
+{
+    if (!page) return false;
+    page->setParent(this);
+    page->SetTemplateId(templateId);
+    page->SetDocument(dynamic_cast<CJyDocument*>(GetDocument()));
+    page->hide();
+    if (!page->IsInitialised()) page->OnInitDialog();
+    {
+        QSignalBlocker block(m_tabs);
+        m_tabs->addTab(ToQString(title));
+    }
+    m_pages.push_back(page);
+    m_toolBarIds.push_back(toolbarId);
+    LayoutPages();
+    return true;
+}
+
+CTabbedChildDlg* CTabbedDialogView::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
+CTabbedChildDlg* CTabbedDialogView::GetActivePage() const { return GetPage(m_nActivePage); }
+
+CTabbedChildDlg* CTabbedDialogView::FindPageOfClass(const CRuntimeClass* cls) const
+{
+    for (CTabbedChildDlg* p : m_pages)
+        if (p->GetRuntimeClass() == cls) return p;
+    return nullptr;
+}
+
+SetupPage* CTabbedDialogView::FindPage(const CRuntimeClass* cls) { return FindPageOfClass(cls); }
+
+int CTabbedDialogView::ToolBarHeight() const
+{
+    return m_toolBar && !m_toolBar->isHidden() ? m_toolBar->sizeHint().height() : 0;
+}
+
+QRect CTabbedDialogView::GetPageRect() const
+{
+    int top = ToolBarHeight() + m_tabs->sizeHint().height();
+    QRect area(0, top, width(), std::max(0, height() - top));
+    return area.adjusted(6, 6, -6, -6);
+}
+
+void CTabbedDialogView::PlacePage(CTabbedChildDlg* page)
+{
+    if (!page) return;
+    if (GetPageCount() < 2) {
+        int top = ToolBarHeight();
+        page->setGeometry(0, top, width(), std::max(0, height() - top));
+    } else {
+        page->setGeometry(GetPageRect());
+    }
+    page->raise();
+}
+
+void CTabbedDialogView::LayoutPages()
+{
+    int top = ToolBarHeight();
+    if (m_toolBar) m_toolBar->setGeometry(0, 0, width(), top);
+    if (GetPageCount() < 2) {
+        m_tabs->hide();
+    } else {
+        m_tabs->setGeometry(0, top, width(), m_tabs->sizeHint().height());
+        m_tabs->show();
+    }
+    PlacePage(GetActivePage());
+}
+
+void CTabbedDialogView::ShowPage(int index)
+{
+    PageSwitch s = PlanShowPage(m_nActivePage, index, m_toolBarIds);
+    if (!s.change) {
+        // A refused index leaves the tab row on the page shown.
+        QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(m_nActivePage);
+        return;
+    }
+    if (CTabbedChildDlg* old = GetPage(s.hide)) old->hide();
+    if (s.removeToolbar) {
+        if (m_toolBar) {
+            m_toolBar->deleteLater();
+            m_toolBar->hide();
+            m_toolBar = nullptr;
+        }
+        m_nLoadedToolBar = kNoToolbar;
+    } else {
+        if (!m_toolBar) {
+            m_toolBar = new QToolBar(this);
+            m_toolBar->setObjectName("pageToolBar");
+        }
+        m_toolBar->clear();
+        if (toolBarLoader) toolBarLoader(m_toolBar, s.loadToolbar);
+        m_toolBar->show();
+        m_nLoadedToolBar = s.loadToolbar;
+    }
+    m_nActivePage = s.show;
+    LayoutPages();
+    if (CTabbedChildDlg* page = GetPage(s.show)) {
+        PlacePage(page);
+        page->show();
+        page->OnUpdate(nullptr, 0, nullptr);
+    }
+    QSignalBlocker block(m_tabs);
+    m_tabs->setCurrentIndex(m_nActivePage);
+}
+
+void CTabbedDialogView::OnInitialUpdate()
+{
+    if (m_bInitialUpdateDone) return;
+    m_bInitialUpdateDone = true;
+    WatchFrame();
+    if (!m_strName.empty()) RestoreFramePlacement(this, m_strName);
+    for (CTabbedChildDlg* p : m_pages) {
+        if (!p->GetDocument()) p->SetDocument(dynamic_cast<CJyDocument*>(GetDocument()));
+        p->OnInitialUpdate();
+    }
+    int index = 0;
+    if (!m_strName.empty())
+        index = ClampStoredTab(GetProfileInt(TabbedViewSection(m_strName), "Tab", 0), GetPageCount());
+    // Without pages there is nothing to show.
+    ShowPage(GetPageCount() > 0 ? index : -1);
+}
+
+void CTabbedDialogView::OnUpdate(CView* sender, intptr_t hint, CObject* pHint)
+{
+    for (CTabbedChildDlg* p : m_pages) p->OnUpdate(sender, hint, pHint);
+}
+
+bool CTabbedDialogView::OnCmdMsg(unsigned id, CCmdUI* ui)
+{
+    if (CTabbedChildDlg* page = GetActivePage())
+        if (page->OnCmdMsg(id, ui)) return true;
+    return CCmdTarget::OnCmdMsg(id, ui);
+}
+
+void CTabbedDialogView::SaveSettings()
+{
+    m_bSaved = true;
+    if (m_strName.empty()) return;
+    SaveFramePlacement(this, m_strName);
+    WriteProfileInt(TabbedViewSection(m_strName), "Tab", m_nActivePage);
+}
+
+void CTabbedDialogView::WatchFrame()
+{
+    QMdiSubWindow* frame = FrameOf(this);
+    if (frame && frame != m_frame) {
+        m_frame = frame;
+        frame->installEventFilter(this);
+    }
+}
+
+bool CTabbedDialogView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_frame && e->type() == QEvent::Close) SaveSettings();
+    return QWidget::eventFilter(watched, e);
+}
+
+void CTabbedDialogView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    LayoutPages();
+    if (CTabbedChildDlg* page = GetActivePage()) page->show();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A setup window: a row of tabs and under it one page per tab, with a
+// toolbar that changes with the page. Every update of the document goes to
+// every page; a command goes to the shown page first, then to the view's own
+// table. A named view remembers its frame's placement and the page shown in
+// "Settings\<name>" ("Tab"). With fewer than two pages there is no tab row
+// and the page fills the view.
+#include "platform/doc/CView.h"
+#include "platform/doc/SetupPage.h"
+#include "platform/ui/CmdTarget.h"
+#include "shell/TabbedPages.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CTabbedChildDlg;
+class QMdiSubWindow;
+class QTabBar;
+class QToolBar;
+
+enum : int { IDC_TABBED_VIEW_TABS = 203 };
+
+class CTabbedDialogView : public QWidget, public CView, public CCmdTarget, public SetupPageHost {
+    Q_OBJECT
+    DECLARE_DYNCREATE(CTabbedDialogView)
+public:
+    explicit CTabbedDialogView(QWidget* parent = nullptr);
+    ~CTabbedDialogView() override;
+
+    // The settings name; empty remembers nothing.
+    void SetName(const std::string& name) { m_strName = name; }
+    const std::string& GetName() const { return m_strName; }
+
+    // The view owns the page from now on. toolbarId kNoToolbar: none.
+    bool AddPage(CTabbedChildDlg* page, unsigned templateId, unsigned toolbarId, const std::string& title);
+    void ShowPage(int index);
+    CTabbedChildDlg* GetActivePage() const;
+    int GetActiveIndex() const { return m_nActivePage; }
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CTabbedChildDlg* GetPage(int index) const;
+    // The first page whose class is exactly that one.
+    CTabbedChildDlg* FindPageOfClass(const CRuntimeClass* cls) const;
+    SetupPage* FindPage(const CRuntimeClass* cls) override;
+    // The tab row's display area shrunk by 6 pixels on every side.
+    QRect GetPageRect() const;
+
+    // Restores the placement and the remembered page; runs once (also by
+    // itself when the event loop first runs after the view was made).
+    void OnInitialUpdate();
+    using CCmdTarget::OnUpdate;
+    void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+    // Writes the placement and "Tab" (also done when the frame closes).
+    void SaveSettings();
+
+    QTabBar* TabControl() const { return m_tabs; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    unsigned LoadedToolBar() const { return m_nLoadedToolBar; }
+
+    // Loads a toolbar resource into a bar; the default uses the main frame's
+    // command table.
+    static std::function<bool(QToolBar*, unsigned)> toolBarLoader;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void LayoutPages();
+    void PlacePage(CTabbedChildDlg* page);
+    int ToolBarHeight() const;
+    void WatchFrame();
+
+    std::string m_strName;
+    std::vector<CTabbedChildDlg*> m_pages;       // children of the view
+    std::vector<unsigned> m_toolBarIds;
+    int m_nActivePage = -1;
+    QToolBar* m_toolBar = nullptr;
+    unsigned m_nLoadedToolBar = kNoToolbar;
+    QTabBar* m_tabs;
+    bool m_bInitialUpdateDone = false;
+    bool m_bSaved = false;
+    QPointer<QMdiSubWindow> m_frame;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// A tree window that documents fill through the tree-builder interface:
+// items carry a text, an image pair from the tree's image strip and a data
+// word. Base of the project tree and of the click-select tree.
+#include "platform/doc/TreeBuilder.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QTreeWidget>
+#include <vector>
+
+class CTreeCtrl : public QTreeWidget, public TreeBuilder {
+    Q_OBJECT
+public:
+    explicit CTreeCtrl(QWidget* parent = nullptr);
+
+    static QTreeWidgetItem* Q(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
+    static HTREEITEM H(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
+
+    void DeleteAllItems() override;
+    HTREEITEM InsertItem(const std::string& text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
+                         HTREEITEM after = TVI_LAST) override;
+    bool DeleteItem(HTREEITEM item) override;
+    std::string GetItemText(HTREEITEM item) const override;
+    bool SetItemText(HTREEITEM item, const std::string& text) override;
+    bool SetItemImage(HTREEITEM item, int image, int selectedImage) override;
+    uintptr_t GetItemData(HTREEITEM item) const override;
+    bool SetItemData(HTREEITEM item, uintptr_t data) override;
+    HTREEITEM GetParentItem(HTREEITEM item) const override;
+    HTREEITEM GetChildItem(HTREEITEM item) const override;
+    HTREEITEM GetNextSiblingItem(HTREEITEM item) const override;
+    HTREEITEM GetSelectedItem() const override;
+    bool SelectItem(HTREEITEM item) override;
+    bool Expand(HTREEITEM item, bool expand = true) override;
+    bool IsExpanded(HTREEITEM item) const override;
+
+    // The item's normal image index, -1 when it has none.
+    int GetItemImage(HTREEITEM item) const;
+    HTREEITEM HitTest(const QPoint& pos) const { return H(itemAt(pos)); }
+    // The drop highlight of a drag (null clears it).
+    void SelectDropTarget(HTREEITEM item);
+    HTREEITEM GetDropHilightItem() const { return m_dropHilite; }
+    void SetItemBold(HTREEITEM item, bool bold);
+    bool IsItemBold(HTREEITEM item) const;
+
+    // Images cut from a strip of `width`-pixel images; `mask` is transparent.
+    void SetImageStrip(const QPixmap& strip, int width, const QColor& mask);
+    // The strip of a bitmap resource (":/bitmaps/<id>.png" or ".bmp");
+    // false when there is none.
+    bool LoadImageStrip(unsigned bitmapId, const QColor& mask);
+    int ImageCount() const { return static_cast<int>(m_images.size()); }
+
+private:
+    bool Live(HTREEITEM item) const;
+    void ApplyIcon(QTreeWidgetItem* item);
+    std::vector<QIcon> m_images;
+    HTREEITEM m_dropHilite = nullptr;
+};

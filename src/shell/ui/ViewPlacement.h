@@ -1,0 +1,20 @@
+#pragma once
+// Placement of a view's child frame kept in the settings under a name,
+// restored inside the MDI client right of the project tab bar.
+#include <string>
+
+class QWidget;
+class QMdiSubWindow;
+
+// The child frame that holds the widget, or null.
+QMdiSubWindow* FrameOf(QWidget* widget);
+// The left limit of project windows: the tab bar's width and its splitter.
+int ProjectWindowLeftLimit();
+// Loads the placement of that name, keeps it inside the MDI client (left
+// at least the tab bar limit, top at least 0) and applies it to the frame.
+// False when the widget has no frame.
+bool RestoreFramePlacement(QWidget* view, const std::string& name);
+// Saves the frame's normal rectangle under the name; false without a frame.
+bool SaveFramePlacement(QWidget* view, const std::string& name);
+// The frame's normal left edge, or -1 without a frame.
+int FrameLeft(QWidget* view);
