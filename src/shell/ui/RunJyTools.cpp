@@ -10,6 +10,7 @@
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "shell/ui/ShellDialogServices.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -28,6 +29,7 @@ int RunJyTools(int argc, char** argv)
         return ScreenSize{s->size().width(), s->size().height()};
     });
     QtServices services;
+    ShellDialogServices dialogServices;   // prompts, name lists, address picker, file dialog
     CJyToolsApp theApp;
     InstallProgramHooks(theApp);
     RegisterMultiZoneTemplates();

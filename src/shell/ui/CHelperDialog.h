@@ -1,0 +1,29 @@
+#pragma once
+// Ground of the small modal dialogs: the caller sets the members, runs it
+// with DoModal (IDOK or IDCANCEL) and reads the members back. Controls are
+// named "id<control id>" so that they can be found by id.
+#include <QDialog>
+#include <QString>
+
+class QDialogButtonBox;
+class QWidget;
+
+class CHelperDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CHelperDialog(QWidget* parent);
+    // Runs the dialog: IDOK or IDCANCEL.
+    int DoModal();
+    // The control of that id, or null.
+    QWidget* GetDlgItem(int id) const;
+    QDialogButtonBox* Buttons() const { return m_buttons; }
+
+protected:
+    // Members to controls, before the dialog shows.
+    virtual void OnInitDialog() {}
+    static void Name(QWidget* w, int id);
+    QDialogButtonBox* m_buttons;
+};
+
+// The parent of a dialog that a service opens: the active window.
+QWidget* ActiveDialogParent();
