@@ -100,6 +100,11 @@ ByteGridModel::EditOutcome ByteGridModel::TextChanged(const std::string& typed)
     int index = c - 1;
     if (m_nRow == kHexRow) {
         std::string text = ToUpper(FilterHex(typed));
+        if (text.empty() && !typed.empty()) {
+            // Nothing but characters a hexadecimal cell refuses (a paste).
+            r.changed = false;
+            return r;
+        }
         int value = 0;
         if (text.size() == 1) value = HexValue(text[0]);
         else if (text.size() >= 2) value = HexValue(text[0]) * 16 + HexValue(text[1]);

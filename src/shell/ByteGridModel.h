@@ -37,6 +37,7 @@ public:
     struct EditOutcome {
         std::string boxText;   // what the editor shows afterwards
         bool moved = false;    // the current column moved on
+        bool changed = true;   // false: the text held nothing the cell takes
     };
     // A change of the editor's text in the current cell.
     EditOutcome TextChanged(const std::string& text);

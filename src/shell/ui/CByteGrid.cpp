@@ -114,6 +114,7 @@ void CByteGrid::ShowEditBox()
         return;
     }
     m_edit->setText(ToQString(m_model.CurrentText()));
+    m_lastText = m_edit->text();
     m_edit->selectAll();
     m_edit->setGeometry(visualItemRect(item));
     m_edit->show();
@@ -134,6 +135,10 @@ void CByteGrid::OnTextEdited(const QString& text)
 {
     int before = m_model.Column();
     ByteGridModel::EditOutcome r = m_model.TextChanged(FromQString(text));
+    if (!r.changed) {
+        m_edit->setText(m_lastText);
+        return;
+    }
     Refresh();
     emit bytesChanged();
     if (r.moved || m_model.Column() != before) {
@@ -146,6 +151,7 @@ void CByteGrid::OnTextEdited(const QString& text)
         m_edit->setText(ToQString(r.boxText));
         m_edit->setCursorPosition(caret);
     }
+    m_lastText = m_edit->text();
 }
 
 void CByteGrid::AfterDelete()

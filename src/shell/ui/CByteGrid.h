@@ -53,5 +53,6 @@ private:
 
     ByteGridModel m_model;
     QLineEdit* m_edit;
+    QString m_lastText;   // the box's text before the last edit
     bool m_bSyncing = false;
 };
