@@ -33,6 +33,7 @@ CDragListCtrl::CDragListCtrl(QWidget* parent) : QTreeWidget(parent), m_nThreshol
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     header()->setSectionsClickable(false);
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(8);
     setColumnCount(0);
 }
 
@@ -202,7 +203,8 @@ void CDragListCtrl::mouseMoveEvent(QMouseEvent* e)
         grabMouse();
     }
     m_nPrevDropIndex = m_nDropIndex;
-    m_nDropIndex = RowAt(p);
+    // Rows scrolled out of sight are no drop targets.
+    m_nDropIndex = viewport()->rect().contains(p) ? RowAt(p) : -1;
     if (m_nDropIndex < 0) {
         SetBand({});
         m_nScrollSides = ScrollSides(ToBand(viewport()->rect()), p.x(), p.y());

@@ -1,0 +1,223 @@
+// The key list of a multi-zone project and the drag-reorder list.
+#include "WindowsTestSupport.h"
+#include "commands/CJyCmd42.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/settings/Profile.h"
+#include "shell/ui/CDragListCtrl.h"
+#include "shell/ui/CFuncListView.h"
+#include "shell/ui/CInPlaceEdit.h"
+#include "shell/ui/CMacroSetupView.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+class KeyList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strProjectsDir = profile.dir.Path();
+        RegisterMultiZoneTemplates();
+        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
+        doc.reset(dynamic_cast<CQRV66Doc*>(d.release()));
+        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        ASSERT_TRUE(doc->OnNewDocument());
+        CJyPZone* z = doc->GetCurrentZone();
+        ASSERT_NE(z, nullptr);
+        z->SetSourceKey(0, 2);
+        z->SetCurrentSource(0);
+        services.dialogs.nameAnswers = {{"A", "B", "C", "D"}};
+        doc->OnAddMultipleVirtualButtons();
+        services.messages.shown.clear();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        doc.reset();
+    }
+    void Open()
+    {
+        view = std::make_unique<CFuncListView>();
+        doc->AddView(view.get());
+        view->resize(300, 200);
+        view->OnInitialUpdate();
+    }
+    std::vector<std::string> Names()
+    {
+        const VirtualButtonList* l = doc->GetCurrentZone()->FindVirtualButtonList(doc->GetCurrentSourceIndex());
+        return l ? l->m_names : std::vector<std::string>{};
+    }
+
+    TempProfile profile;
+    FakeServices services;
+    std::unique_ptr<CQRV66Doc> doc;
+    std::unique_ptr<CFuncListView> view;
+};
+
+TEST_F(KeyList, ShowsTheVirtualButtonsOfTheCurrentSource)
+{
+    doc->SelectButtonData(doc->GetCurrentZoneId(), 0, 0, 0x53)->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(3)));
+    Open();
+    ASSERT_EQ(view->GetItemCount(), 4);
+    EXPECT_EQ(view->headerItem()->text(0), "Button ID");
+    EXPECT_EQ(view->headerItem()->text(1), "Name");
+    EXPECT_EQ(view->GetItemText(0, 0), "83");   // button id 0x52, shown from 1
+    EXPECT_EQ(view->GetItemText(0, 1), "A");
+    EXPECT_EQ(view->GetItemText(3, 1), "D");
+    EXPECT_EQ(view->GetItemImage(1), 6);         // the key with commands
+    EXPECT_EQ(view->GetItemImage(0), -1);
+}
+
+TEST_F(KeyList, StoredColumnWidthsAreClamped)
+{
+    WriteProfileInt("Settings\\FuncListView", "W0", 5);
+    WriteProfileInt("Settings\\FuncListView", "W1", 300);
+    Open();
+    EXPECT_EQ(view->GetColumnWidth(0), 20);
+    EXPECT_EQ(view->GetColumnWidth(1), 250);
+    view->SetColumnWidth(0, 70);
+    view->SaveSettings();
+    EXPECT_EQ(GetProfileInt("Settings\\FuncListView", "W0", 0), 70);
+    EXPECT_EQ(GetProfileInt("Settings\\FuncListView", "W2", -1), 0);
+}
+
+TEST_F(KeyList, SelectingARowSelectsItsKey)
+{
+    Open();
+    view->SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CButtonData* current = doc->GetCurrentButtonData();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->m_nKey, 0x54);
+}
+
+TEST_F(KeyList, RenameInPlace)
+{
+    Open();
+    view->show();
+    ASSERT_TRUE(view->BeginRename(1));
+    EXPECT_TRUE(view->Editor()->isVisible());
+    EXPECT_EQ(view->Editor()->text(), "B");
+    view->Editor()->setText("  Living Room TV ");
+    QTest::keyClick(view->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(view->IsRenaming());
+    EXPECT_EQ(Names()[1], "Living Roo");
+    EXPECT_EQ(view->GetItemText(1, 1), "Living Roo");
+    EXPECT_EQ(services.messages.Last(), "The maximum length was exceeded. The name has been truncated.");
+    EXPECT_TRUE(doc->IsModified());
+
+    // Esc, and a name of blanks only, change nothing.
+    for (const char* typed : {"Other", "    "}) {
+        services.messages.shown.clear();
+        ASSERT_TRUE(view->BeginRename(2));
+        view->Editor()->setText(typed);
+        QTest::keyClick(view->Editor(), std::string(typed) == "Other" ? Qt::Key_Escape : Qt::Key_Return);
+        EXPECT_EQ(Names()[2], "C");
+        EXPECT_EQ(services.messages.Last(), "The name cannot be left blank. Operation cancelled!");
+    }
+}
+
+TEST_F(KeyList, DroppingMovesTheButton)
+{
+    Open();
+    view->OnDrop(0, 2);   // down: behind the drop item
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C", "A", "D"}));
+    view->OnDrop(3, 0);   // up: before it
+    EXPECT_EQ(Names(), (std::vector<std::string>{"D", "B", "C", "A"}));
+    view->OnDrop(1, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"D", "B", "C", "A"}));
+    EXPECT_EQ(view->GetItemText(0, 1), "D");   // the list follows
+}
+
+TEST_F(KeyList, DeleteCommandsAsksFirst)
+{
+    Open();
+    CButtonData* data = doc->SelectButtonData(doc->GetCurrentZoneId(), 0, 0, 0x52);
+    data->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(3)));
+    services.messages.answers = {IDNO, IDYES};
+    view->OnCmdMsg(ID_EDIT_CLEAR, nullptr);
+    EXPECT_EQ(data->m_macro.GetSize(), 1);
+    view->OnCmdMsg(ID_EDIT_CLEAR, nullptr);
+    EXPECT_TRUE(data->m_macro.IsEmpty());
+    EXPECT_EQ(services.messages.Last(), "This will delete all associated commands. Continue?");
+}
+
+class DragList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        list.InsertColumn(0, "Command", 150);
+        for (int i = 0; i < 40; ++i) list.InsertItem(i, "item " + std::to_string(i));
+        list.resize(200, 200);
+        list.show();
+        list.onMove = [this](int s, int d) { moves.emplace_back(s, d); };
+    }
+    QPoint Row(int row) { return list.visualItemRect(list.topLevelItem(row)).center(); }
+    QWidget* Port() { return list.viewport(); }
+    CDragListCtrl list;
+    std::vector<std::pair<int, int>> moves;
+};
+
+TEST_F(DragList, DropOnAnotherItemIsReported)
+{
+    list.SetDragThreshold(10);
+    Mouse(Port(), QEvent::MouseButtonPress, Row(1), Qt::LeftButton, Qt::LeftButton);
+    Mouse(Port(), QEvent::MouseMove, Row(1) + QPoint(5, 3), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(list.IsDragging());   // less than 10 pixels
+    Mouse(Port(), QEvent::MouseMove, Row(3), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(list.IsDragging());
+    EXPECT_EQ(list.DropIndex(), 3);
+    QRect r3 = list.visualItemRect(list.topLevelItem(3));
+    EXPECT_EQ(list.Band().top, r3.top() + r3.height());   // below the source: under the drop item
+    Mouse(Port(), QEvent::MouseButtonRelease, Row(3), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(list.IsDragging());
+    EXPECT_TRUE(list.Band().IsEmpty());
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
+}
+
+TEST_F(DragList, DropOnItselfOrOutsideSendsNothing)
+{
+    list.SetDragThreshold(4);
+    Mouse(Port(), QEvent::MouseButtonPress, Row(2), Qt::LeftButton, Qt::LeftButton);
+    Mouse(Port(), QEvent::MouseMove, Row(4), Qt::NoButton, Qt::LeftButton);
+    Mouse(Port(), QEvent::MouseMove, Row(2), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(list.Band().IsEmpty());
+    Mouse(Port(), QEvent::MouseButtonRelease, Row(2), Qt::LeftButton, Qt::NoButton);
+
+    Mouse(Port(), QEvent::MouseButtonPress, Row(2), Qt::LeftButton, Qt::LeftButton);
+    Mouse(Port(), QEvent::MouseMove, QPoint(50, -40), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(list.AutoScrolling());
+    Mouse(Port(), QEvent::MouseButtonRelease, QPoint(50, -40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(list.AutoScrolling());
+    EXPECT_TRUE(moves.empty());
+}
+
+TEST_F(DragList, AutoScrollsWhileOutsideTheList)
+{
+    list.SetDragThreshold(4);
+    Mouse(Port(), QEvent::MouseButtonPress, Row(1), Qt::LeftButton, Qt::LeftButton);
+    Mouse(Port(), QEvent::MouseMove, QPoint(50, Port()->height() + 20), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(list.AutoScrolling());
+    int before = list.verticalScrollBar()->value();
+    list.OnScrollTimer();
+    EXPECT_EQ(list.verticalScrollBar()->value(), before + 30);
+    // Back over an item: the scrolling stops.
+    Mouse(Port(), QEvent::MouseMove, QPoint(50, 30), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(list.AutoScrolling());
+    Mouse(Port(), QEvent::MouseButtonRelease, QPoint(50, 30), Qt::LeftButton, Qt::NoButton);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The project tree and the events tree: filled by the document on their
+// own hint bits, clicks and commands handed to the document.
+#include "WindowsTestSupport.h"
+#include "commands/CJyCmd42.h"
+#include "model/CJyDocument.h"
+#include "shell/ListRules.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CMacroSetupView.h"
+#include "shell/ui/CProjectView.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TreeDoc : public CJyDocument {
+public:
+    void FillProjectTree(TreeBuilder* tree) override
+    {
+        ++treeFills;
+        tree->DeleteAllItems();
+        HTREEITEM zone = tree->InsertItem("Zone 1", 1, 1);
+        tree->InsertItem("Keypad", 2, 2, zone);
+        tree->InsertItem("Zone 2", 1, 1);
+        tree->Expand(zone);
+    }
+    void OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item) override
+    {
+        selected.push_back(item ? tree->GetItemText(item) : "(none)");
+    }
+    void OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item) override { copied.push_back(tree->GetItemText(item)); }
+    void OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item) override { pasted.push_back(tree->GetItemText(item)); }
+    void FillEventsTree(TreeBuilder* tree) override
+    {
+        ++eventFills;
+        tree->DeleteAllItems();
+        HTREEITEM sys = tree->InsertItem("System", 0, 0);
+        tree->SetItemData(tree->InsertItem("System On", 0, 0, sys), MakeButtonKey(0, 0, 15, 2));
+        tree->SetItemData(tree->InsertItem("System Off", 0, 0, sys), MakeButtonKey(0, 0, 15, 1));
+        tree->Expand(sys);
+    }
+    void SelectEvent(uint32_t key) override { events.push_back(key); }
+    int treeFills = 0, eventFills = 0;
+    std::vector<std::string> selected, copied, pasted;
+    std::vector<uint32_t> events;
+};
+
+class TreeViews : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+    void Update(uint32_t flags)
+    {
+        CUpdateHint hint(flags);
+        doc.UpdateAllViews(nullptr, 0, &hint);
+    }
+    TempProfile profile;
+    FakeServices services;
+    TreeDoc doc;
+};
+
+TEST_F(TreeViews, ProjectTreeIsRebuiltOnlyOnItsHintBit)
+{
+    CProjectView view;
+    doc.AddView(&view);
+    Update(HINT_MACRO);
+    Update(HINT_CURRENT);
+    doc.UpdateAllViews(nullptr);   // no hint object
+    EXPECT_EQ(doc.treeFills, 0);
+    EXPECT_EQ(view.topLevelItemCount(), 0);
+    Update(HINT_STRUCTURE);
+    EXPECT_EQ(doc.treeFills, 1);
+    EXPECT_EQ(view.topLevelItemCount(), 2);
+    Update(HINT_ALL);
+    EXPECT_EQ(doc.treeFills, 2);
+}
+
+TEST_F(TreeViews, ProjectTreeLookupsAndBoldItems)
+{
+    CProjectView view;
+    doc.AddView(&view);
+    Update(HINT_STRUCTURE);
+    HTREEITEM z1 = view.FindItem(nullptr, "Zone 1");
+    HTREEITEM z2 = view.FindItem(nullptr, "Zone 2");
+    HTREEITEM keypad = view.FindItem(nullptr, "Keypad");
+    ASSERT_TRUE(z1 && z2 && keypad);
+    EXPECT_EQ(view.GetParentItem(keypad), z1);
+    EXPECT_EQ(view.GetItemImage(keypad), 2);
+    EXPECT_EQ(view.GetItemImage(nullptr), -1);
+
+    view.m_objectMap[&doc] = z2;
+    EXPECT_EQ(view.FindItemOfObject(&doc), z2);
+    EXPECT_EQ(view.FindItemOfObject(&view), nullptr);
+
+    view.SetBoldItem(z1);
+    view.SetBoldItem(z2);
+    EXPECT_FALSE(view.IsItemBold(z1));
+    EXPECT_TRUE(view.IsItemBold(z2));
+    view.SetBoldUnitItem(keypad);
+    EXPECT_TRUE(view.IsItemBold(z2));
+    EXPECT_TRUE(view.IsItemBold(keypad));
+
+    // A rebuild drops the handles the view kept.
+    Update(HINT_STRUCTURE);
+    EXPECT_EQ(view.GetBoldItem(), nullptr);
+    view.SetBoldItem(view.FindItem(nullptr, "Zone 2"));
+}
+
+TEST_F(TreeViews, PressesSelectThroughTheDocument)
+{
+    CProjectView view;
+    doc.AddView(&view);
+    view.resize(300, 300);
+    view.show();
+    Update(HINT_STRUCTURE);
+    QTreeWidgetItem* z2 = CTreeCtrl::Q(view.FindItem(nullptr, "Zone 2"));
+    QPoint p = view.visualItemRect(z2).center();
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, p);
+    EXPECT_EQ(view.currentItem(), z2);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 290));
+    EXPECT_EQ(doc.selected, (std::vector<std::string>{"Zone 2", "(none)"}));
+}
+
+TEST_F(TreeViews, CopyAndPasteGoToTheDocument)
+{
+    CProjectView view;
+    doc.AddView(&view);
+    Update(HINT_STRUCTURE);
+    CCmdUI paste(ID_EDIT_PASTE);
+    EXPECT_TRUE(view.OnCmdMsg(ID_EDIT_PASTE, &paste));
+    EXPECT_TRUE(paste.m_bEnabled);
+    view.OnCmdMsg(ID_EDIT_COPY, nullptr);   // nothing selected: nothing asked
+    EXPECT_TRUE(doc.copied.empty());
+    view.SelectItem(view.FindItem(nullptr, "Keypad"));
+    view.OnCmdMsg(ID_EDIT_COPY, nullptr);
+    view.OnCmdMsg(ID_EDIT_PASTE, nullptr);
+    EXPECT_EQ(doc.copied, std::vector<std::string>{"Keypad"});
+    EXPECT_EQ(doc.pasted, std::vector<std::string>{"Keypad"});
+}
+
+TEST_F(TreeViews, EventsTreeIsRefilledOnlyOnTheMacroBit)
+{
+    CMacroSetupView view;
+    doc.AddView(&view);
+    view.OnInitialUpdate();
+    EXPECT_EQ(doc.eventFills, 1);
+    Update(HINT_STRUCTURE);
+    Update(HINT_CURRENT);
+    EXPECT_EQ(doc.eventFills, 1);
+    Update(HINT_MACRO);
+    EXPECT_EQ(doc.eventFills, 2);
+    EXPECT_TRUE(doc.events.empty());   // filling selects nothing
+}
+
+TEST_F(TreeViews, SelectingAnEventAndDeletingItsCommands)
+{
+    CMacroSetupView view;
+    doc.AddView(&view);
+    view.OnInitialUpdate();
+    const uint32_t on = MakeButtonKey(0, 0, 15, 2);
+    CButtonData* data = doc.m_buttonBag.FindOrAdd(0, 0, 15, 2);
+    data->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(5)));
+
+    CClickSelectTree* tree = view.Tree();
+    HTREEITEM item = FindTreeItem(*tree, nullptr, "System On");
+    ASSERT_NE(item, nullptr);
+    tree->SelectItem(item);
+    EXPECT_EQ(doc.events, std::vector<uint32_t>{on});
+
+    EXPECT_TRUE(view.OnCmdMsg(ID_EDIT_CLEAR, nullptr));
+    EXPECT_TRUE(data->m_macro.IsEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.eventFills, 2);   // the update of bit 0x40
+}
+
+} // namespace
