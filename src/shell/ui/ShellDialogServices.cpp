@@ -4,7 +4,7 @@
 #include "shell/ui/CNewCommandDlg.h"
 #include "shell/ui/CPromptDlg.h"
 
-bool QtDialogService::Prompt(const std::string& title, const std::string& label, std::string& text)
+bool ShellDialogService::Prompt(const std::string& title, const std::string& label, std::string& text)
 {
     CPromptDlg dlg(ActiveDialogParent());
     dlg.m_strCaption = title;
@@ -15,7 +15,7 @@ bool QtDialogService::Prompt(const std::string& title, const std::string& label,
     return true;
 }
 
-bool QtDialogService::PromptNames(const std::string& title, const std::string& entryLabel,
+bool ShellDialogService::PromptNames(const std::string& title, const std::string& entryLabel,
                                   const std::string& listLabel, bool noDuplicates, std::vector<std::string>& names)
 {
     CNewCommandDlg dlg(ActiveDialogParent());
@@ -28,7 +28,7 @@ bool QtDialogService::PromptNames(const std::string& title, const std::string& e
     return true;
 }
 
-bool QtDialogService::PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
+bool ShellDialogService::PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
                                   int& chosen)
 {
     CAddressPickerDlg dlg(ActiveDialogParent());

@@ -1,11 +1,12 @@
 #pragma once
 // The helper dialogs behind the dialog services that documents ask: text
 // prompts, name lists, address picking, and the file dialog with its
-// optional check box. The application installs them for its lifetime.
+// optional check box. The application installs them for its lifetime,
+// after QtServices, whose plain prompts they take the place of.
 #include "platform/services/Services.h"
 #include "shell/ui/CFileDialogEx.h"
 
-class QtDialogService : public DialogService {
+class ShellDialogService : public DialogService {
 public:
     bool Prompt(const std::string& title, const std::string& label, std::string& text) override;
     bool PromptNames(const std::string& title, const std::string& entryLabel, const std::string& listLabel,
@@ -20,6 +21,6 @@ public:
     ~ShellDialogServices();
     ShellDialogServices(const ShellDialogServices&) = delete;
     ShellDialogServices& operator=(const ShellDialogServices&) = delete;
-    QtDialogService dialogs;
+    ShellDialogService dialogs;
     CFileDialogExService files;
 };
