@@ -158,7 +158,6 @@ class DragList : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TestApp();
         list.InsertColumn(0, "Command", 150);
         for (int i = 0; i < 40; ++i) list.InsertItem(i, "item " + std::to_string(i));
         list.resize(200, 200);
@@ -167,6 +166,7 @@ protected:
     }
     QPoint Row(int row) { return list.visualItemRect(list.topLevelItem(row)).center(); }
     QWidget* Port() { return list.viewport(); }
+    QApplication& app = TestApp();   // before any widget
     CDragListCtrl list;
     std::vector<std::pair<int, int>> moves;
 };

@@ -193,7 +193,9 @@ bool CByteGrid::eventFilter(QObject* watched, QEvent* e)
     default:
         break;
     }
-    if (m_model.Row() == ByteGridModel::kHexRow && !k->text().isEmpty()) {
+    // Shortcuts (a paste) pass; what they insert is filtered as it arrives.
+    bool shortcut = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (m_model.Row() == ByteGridModel::kHexRow && !shortcut && !k->text().isEmpty()) {
         QChar c = k->text().at(0);
         if (c.isPrint() && !(c.unicode() < 128 && ByteGridModel::IsHexInput(static_cast<char>(c.unicode()))))
             return true;   // dropped
