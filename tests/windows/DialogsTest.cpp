@@ -8,6 +8,7 @@
 #include "shell/ui/CImportInfoDlg.h"
 #include "shell/ui/CInstallInfoDlg.h"
 #include "shell/ui/CNewCommandDlg.h"
+#include "shell/ui/COptionsDlg.h"
 #include "shell/ui/CPowerManagementDlg.h"
 #include "shell/ui/CPromptDlg.h"
 #include "shell/ui/CSerialPortDlg.h"
@@ -27,6 +28,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,23 @@ TEST_F(Dialogs, SerialPortShowsTheCallersSettings)
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_nBaud, 4);
+}
+
+TEST_F(Dialogs, OptionsKeepAutoSaveInItsRange)
+{
+    COptionsDlg dlg;
+    dlg.m_nAutoSave = 12;
+    dlg.m_bBeeps = false;
+    WhenShown([&] {
+        auto* spin = dlg.findChild<QSpinBox*>("autoSave");
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->value(), 10);
+        spin->setValue(3);
+        dlg.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_nAutoSave, 3);
+    EXPECT_FALSE(dlg.m_bBeeps);
 }
 
 TEST_F(Dialogs, InstallationInformation)
