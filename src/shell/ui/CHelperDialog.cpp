@@ -12,10 +12,12 @@ CHelperDialog::CHelperDialog(QWidget* parent) : QDialog(parent)
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-int CHelperDialog::DoModal()
+int CHelperDialog::DoModal() { return exec() == QDialog::Accepted ? IDOK : IDCANCEL; }
+
+int CHelperDialog::exec()
 {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return QDialog::exec();
 }
 
 QWidget* CHelperDialog::GetDlgItem(int id) const { return findChild<QWidget*>(QString("id%1").arg(id)); }

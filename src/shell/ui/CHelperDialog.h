@@ -14,6 +14,8 @@ public:
     explicit CHelperDialog(QWidget* parent);
     // Runs the dialog: IDOK or IDCANCEL.
     int DoModal();
+    // Members go to the controls first, however the dialog is run.
+    int exec() override;
     // The control of that id, or null.
     QWidget* GetDlgItem(int id) const;
     QDialogButtonBox* Buttons() const { return m_buttons; }
