@@ -154,6 +154,20 @@ TEST_F(KeyList, DeleteCommandsAsksFirst)
     EXPECT_EQ(services.messages.Last(), "This will delete all associated commands. Continue?");
 }
 
+TEST(InPlaceEdit, StaysWherePinned)
+{
+    TestApp();
+    QWidget parent;
+    CInPlaceEdit edit(&parent);
+    parent.show();
+    edit.Pin(40, 9);
+    edit.move(0, 0);
+    EXPECT_EQ(edit.pos(), QPoint(40, 9));
+    edit.setGeometry(5, 5, 120, 22);   // the size may change, the place not
+    EXPECT_EQ(edit.pos(), QPoint(40, 9));
+    EXPECT_EQ(edit.width(), 120);
+}
+
 class DragList : public ::testing::Test {
 protected:
     void SetUp() override

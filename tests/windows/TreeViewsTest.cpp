@@ -10,6 +10,7 @@
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,16 @@ public:
         tree->Expand(sys);
     }
     void SelectEvent(uint32_t key) override { events.push_back(key); }
+    HTREEITEM GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over) override
+    {
+        // Only zones take a drop.
+        return over && tree->GetItemText(over).rfind("Zone", 0) == 0 ? over : nullptr;
+    }
+    void OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM target, int, int) override
+    {
+        drops.push_back(tree->GetItemText(dragged) + " -> " + (target ? tree->GetItemText(target) : "(none)"));
+    }
+    std::vector<std::string> drops;
     int treeFills = 0, eventFills = 0;
     std::vector<std::string> selected, copied, pasted;
     std::vector<uint32_t> events;
@@ -120,6 +131,35 @@ TEST_F(TreeViews, PressesSelectThroughTheDocument)
     EXPECT_EQ(view.currentItem(), z2);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 290));
     EXPECT_EQ(doc.selected, (std::vector<std::string>{"Zone 2", "(none)"}));
+}
+
+TEST_F(TreeViews, DragAndDropAsksTheDocument)
+{
+    CProjectView view;
+    doc.AddView(&view);
+    view.resize(300, 300);
+    view.show();
+    Update(HINT_STRUCTURE);
+    auto at = [&](const char* text) { return view.visualItemRect(CTreeCtrl::Q(view.FindItem(nullptr, text))).center(); };
+    auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+        QMouseEvent e(type, QPointF(p), QPointF(view.viewport()->mapToGlobal(p)), b, bs, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &e);
+    };
+    send(QEvent::MouseButtonPress, at("Keypad"), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at("Keypad") + QPoint(2, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(view.IsDragging());
+    send(QEvent::MouseMove, at("Zone 2"), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(view.GetDropHilightItem(), view.FindItem(nullptr, "Zone 2"));
+    send(QEvent::MouseMove, at("Keypad"), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(view.GetDropHilightItem(), nullptr);   // the document refuses it
+    send(QEvent::MouseMove, at("Zone 2"), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at("Zone 2"), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(view.IsDragging());
+    EXPECT_EQ(view.GetDropHilightItem(), nullptr);
+    EXPECT_EQ(doc.drops, std::vector<std::string>{"Keypad -> Zone 2"});
+    // Both stay known after the drop.
+    EXPECT_EQ(view.GetDragSource(), view.FindItem(nullptr, "Keypad"));
+    EXPECT_EQ(view.GetDropTarget(), view.FindItem(nullptr, "Zone 2"));
 }
 
 TEST_F(TreeViews, CopyAndPasteGoToTheDocument)
