@@ -10,6 +10,8 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -167,6 +169,36 @@ TEST_F(TabbedView, RemembersThePageShown)
     v->ShowPage(2);
     v->SaveSettings();
     EXPECT_EQ(GetProfileInt(section, "Tab", -1), 2);
+}
+
+TEST_F(TabbedView, NamedViewRestoresAndSavesItsFramePlacement)
+{
+    const std::string section = "Settings\\ZoneSetup";
+    WriteProfileInt(section, ".Left", 100);
+    WriteProfileInt(section, ".Top", 10);
+    WriteProfileInt(section, ".Right", 400);
+    WriteProfileInt(section, ".Bottom", 300);
+    WriteProfileInt(section, "Tab", 1);
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    CTabbedDialogView* v = view.release();
+    QMdiSubWindow* frame = area.addSubWindow(v);
+    frame->show();
+    v->SetName("ZoneSetup");
+    v->AddPage(new NamePage, 41, kNoToolbar, "a");
+    v->AddPage(new NamePage, 42, kNoToolbar, "b");
+    v->OnInitialUpdate();
+    EXPECT_EQ(frame->geometry(), QRect(100, 10, 300, 290));
+    EXPECT_EQ(v->GetActiveIndex(), 1);
+
+    v->ShowPage(0);
+    frame->setGeometry(120, 30, 350, 250);
+    frame->close();   // the frame's close saves the window's state
+    EXPECT_EQ(GetProfileInt(section, "Tab", -1), 0);
+    EXPECT_EQ(GetProfileInt(section, ".Left", -1), 120);
+    EXPECT_EQ(GetProfileInt(section, ".Bottom", -1), 280);
+    doc.RemoveView(v);
 }
 
 TEST_F(TabbedView, ToolbarFollowsThePage)
