@@ -4,6 +4,8 @@ void CSnapshotUndo::CheckPoint()
 {
     if (m_nSuppress > 0) return;
     CMemFile file(kSnapshotGrowSize);
+    // A snapshot is about as large as the one before: reserve that at once.
+    if (!m_undo.empty()) file.Reserve(m_undo.front().size() + m_undo.front().size() / 8);
     {
         CArchive ar(file, CArchive::store);
         Serialize(ar);

@@ -1,5 +1,6 @@
 #include "platform/archive/CArchive.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -12,8 +13,12 @@ constexpr uint32_t nMaxMapCount = 0x3FFFFFFEu;
 constexpr size_t kMaxClassName = 64;
 } // namespace
 
+namespace {
+std::atomic<uint64_t> g_nextArchiveSerial{1};
+} // namespace
+
 CArchive::CArchive(CMemFile& file, Mode mode, std::string fileName)
-    : m_file(file), m_mode(mode), m_fileName(std::move(fileName))
+    : m_file(file), m_mode(mode), m_fileName(std::move(fileName)), m_nSerial(g_nextArchiveSerial++)
 {
     if (mode == load) m_loadClasses.push_back(nullptr);  // index 0: null
 }
@@ -35,12 +40,6 @@ void CArchive::CheckLoading() const
     if (!IsLoading()) Throw(CArchiveException::writeOnly);
 }
 
-void CArchive::Write(const void* p, size_t n)
-{
-    if (m_mode != store) CheckStoring();
-    m_file.Write(p, n);
-}
-
 void CArchive::Read(void* p, size_t n)
 {
     CheckLoading();
@@ -51,20 +50,6 @@ void CArchive::Read(void* p, size_t n)
 void CArchive::Require(uint64_t n) const
 {
     if (m_file.Remaining() < n) Throw(CArchiveException::endOfFile);
-}
-
-CArchive& CArchive::operator<<(uint16_t v)
-{
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    Write(b, 2);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(uint32_t v)
-{
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    Write(b, 4);
-    return *this;
 }
 
 CArchive& CArchive::operator<<(uint64_t v)
@@ -256,9 +241,10 @@ std::vector<std::string> CArchive::ReadStringArray()
 
 void CArchive::WriteClass(const CRuntimeClass* cls)
 {
-    auto it = m_storeMap.find(cls);
-    if (it != m_storeMap.end()) {
-        uint32_t idx = it->second;
+    bool inserted = false;
+    uint32_t* slot = m_storeMap.FindOrInsert(cls, inserted);
+    if (!inserted) {
+        uint32_t idx = *slot;
         if (idx < wBigObjectTag) {
             *this << static_cast<uint16_t>(wClassTag | idx);
         } else {
@@ -266,10 +252,10 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
         }
         return;
     }
+    *slot = m_nMapCount++;
     std::string name = cls->m_lpszClassName;
     *this << wNewClassTag << cls->m_wSchema << static_cast<uint16_t>(name.size());
     Write(name.data(), name.size());
-    m_storeMap[cls] = m_nMapCount++;
 }
 
 void CArchive::WriteObject(const CObject* obj)
@@ -279,13 +265,10 @@ void CArchive::WriteObject(const CObject* obj)
         *this << wNullTag;
         return;
     }
-    // One hash lookup per object: a placeholder is entered at once and given
-    // its index after its class (element references survive rehashing).
     const CRuntimeClass* cls = obj->GetRuntimeClass();
     if (cls->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " cannot be stored");
-    auto [it, fresh] = m_storeMap.try_emplace(obj, 0u);
-    if (!fresh) {
-        uint32_t idx = it->second;
+    if (obj->m_nStoredBy == m_nSerial) {
+        uint32_t idx = obj->m_nStoredIndex;
         if (idx < wBigObjectTag) {
             *this << static_cast<uint16_t>(idx);
         } else {
@@ -293,13 +276,10 @@ void CArchive::WriteObject(const CObject* obj)
         }
         return;
     }
-    uint32_t& slot = it->second;
     WriteClass(cls);
-    if (m_nMapCount >= nMaxMapCount) {
-        m_storeMap.erase(obj);
-        Throw(CArchiveException::badIndex);
-    }
-    slot = m_nMapCount++;
+    if (m_nMapCount >= nMaxMapCount) Throw(CArchiveException::badIndex);
+    obj->m_nStoredBy = m_nSerial;
+    obj->m_nStoredIndex = m_nMapCount++;
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 

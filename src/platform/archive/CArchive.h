@@ -4,12 +4,12 @@
 // tagged with their class in one index space per archive.
 #include "platform/archive/CMemFile.h"
 #include "platform/archive/CObject.h"
+#include "platform/archive/PointerIndex.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CArchive {
@@ -28,7 +28,11 @@ public:
     void Flush() {}
 
     // Raw bytes.
-    void Write(const void* p, size_t n);
+    void Write(const void* p, size_t n)
+    {
+        if (m_mode != store) CheckStoring();
+        m_file.Write(p, n);
+    }
     void Read(void* p, size_t n);            // throws endOfFile when short
     size_t BytesLeft() const { return m_file.Remaining(); }
     // Throws endOfFile unless at least n more bytes can be read; readers call
@@ -38,9 +42,19 @@ public:
     // Fixed-width numbers.
     CArchive& operator<<(uint8_t v) { Write(&v, 1); return *this; }
     CArchive& operator<<(int8_t v) { Write(&v, 1); return *this; }
-    CArchive& operator<<(uint16_t v);
+    CArchive& operator<<(uint16_t v)
+    {
+        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        Write(b, 2);
+        return *this;
+    }
     CArchive& operator<<(int16_t v) { return *this << static_cast<uint16_t>(v); }
-    CArchive& operator<<(uint32_t v);
+    CArchive& operator<<(uint32_t v)
+    {
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        Write(b, 4);
+        return *this;
+    }
     CArchive& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
     CArchive& operator<<(uint64_t v);
     CArchive& operator<<(int64_t v) { return *this << static_cast<uint64_t>(v); }
@@ -135,7 +149,8 @@ private:
     Mode m_mode;
     std::string m_fileName;
     uint32_t m_nMapCount = 1;                               // next index; 0 is null
-    std::unordered_map<const void*, uint32_t> m_storeMap;   // class or object -> index
+    PointerIndex m_storeMap;                                // class -> index
+    uint64_t m_nSerial;                                     // marks the objects this archive wrote
     std::vector<const CRuntimeClass*> m_loadClasses;        // index -> class (null for objects)
 };
 

@@ -5,30 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 
-void CMemFile::Write(const void* p, size_t n)
+void CMemFile::WriteSlow(const void* p, size_t n)
 {
     if (n == 0) return;
     size_t end = m_pos + n;
-    if (m_pos == m_data.size() && end <= m_data.capacity()) {
-        // Appending within the reserve, the common case of every store: no
-        // zero fill before the copy.
-        const auto* b = static_cast<const uint8_t*>(p);
-        m_data.insert(m_data.end(), b, b + n);
-        m_pos = end;
-        return;
-    }
     if (end > m_data.size()) {
-        if (end > m_data.capacity()) {
-            size_t cap = m_data.capacity();
-            while (cap < end) cap += m_grow > cap ? m_grow : cap;  // linear steps, then doubling
-            m_data.reserve(cap);
-        }
-        m_data.resize(end);
+        size_t cap = m_data.size();
+        while (cap < end) cap += m_grow > cap ? m_grow : cap;  // linear steps, then doubling
+        m_data.resize(cap);
     }
     std::memcpy(m_data.data() + m_pos, p, n);
     m_pos = end;
+    if (m_pos > m_size) m_size = m_pos;
 }
 
 size_t CMemFile::Read(void* p, size_t n)
@@ -41,14 +32,18 @@ size_t CMemFile::Read(void* p, size_t n)
 
 void CMemFile::SetLength(size_t n)
 {
-    m_data.resize(n);
+    if (n > m_data.size()) m_data.resize(n);
+    if (n > m_size) std::fill(m_data.begin() + static_cast<std::ptrdiff_t>(m_size), m_data.begin() + static_cast<std::ptrdiff_t>(n), uint8_t(0));
+    m_size = n;
     if (m_pos > n) m_pos = n;
 }
 
 Bytes CMemFile::Detach()
 {
+    m_data.resize(m_size);
     Bytes out;
     out.swap(m_data);
+    m_size = 0;
     m_pos = 0;
     return out;
 }

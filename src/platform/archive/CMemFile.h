@@ -3,24 +3,45 @@
 // into one and written out of one; undo snapshots live in one).
 #include "platform/core/Types.h"
 
+#include <cstring>
+
 class CMemFile {
 public:
     explicit CMemFile(size_t growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
-    explicit CMemFile(Bytes data) : m_data(std::move(data)) {}
+    explicit CMemFile(Bytes data) : m_data(std::move(data)), m_size(m_data.size()) {}
 
-    void Write(const void* p, size_t n);
+    void Write(const void* p, size_t n)
+    {
+        // The buffer runs ahead of the file's length, so a store is one copy.
+        if (n <= m_data.size() - m_pos) {
+            std::memcpy(m_data.data() + m_pos, p, n);
+            m_pos += n;
+            if (m_pos > m_size) m_size = m_pos;
+            return;
+        }
+        WriteSlow(p, n);
+    }
     size_t Read(void* p, size_t n);           // bytes actually read
     void SeekToBegin() { m_pos = 0; }
-    void Seek(size_t pos) { m_pos = pos < m_data.size() ? pos : m_data.size(); }
+    void Seek(size_t pos) { m_pos = pos < m_size ? pos : m_size; }
     size_t GetPosition() const { return m_pos; }
-    size_t GetLength() const { return m_data.size(); }
-    size_t Remaining() const { return m_data.size() - m_pos; }
+    size_t GetLength() const { return m_size; }
+    size_t Remaining() const { return m_size - m_pos; }
     void SetLength(size_t n);
-    const Bytes& Data() const { return m_data; }
+    // Room for n bytes without growing.
+    void Reserve(size_t n) { if (n > m_data.size()) m_data.resize(n); }
+    const Bytes& Data() const
+    {
+        m_data.resize(m_size);
+        return m_data;
+    }
     Bytes Detach();
 
 private:
-    Bytes m_data;
+    void WriteSlow(const void* p, size_t n);
+
+    mutable Bytes m_data;    // at least m_size bytes; those past it are spare
+    size_t m_size = 0;
     size_t m_pos = 0;
     size_t m_grow = 1024;
 };

@@ -26,12 +26,23 @@ struct CRuntimeClass {
 
 class CObject {
 public:
+    CObject() = default;
+    // A copy is a new object for every archive: the store marks stay behind.
+    CObject(const CObject&) {}
+    CObject& operator=(const CObject&) { return *this; }
     virtual ~CObject() = default;
     virtual const CRuntimeClass* GetRuntimeClass() const;
     virtual void Serialize(CArchive& ar);
     bool IsKindOf(const CRuntimeClass* cls) const;
     static const CRuntimeClass classCObject;
     static const CRuntimeClass* GetThisClass() { return &classCObject; }
+
+private:
+    friend class CArchive;
+    // Which storing archive wrote this object, and its index there: finding
+    // an object written before costs no lookup.
+    mutable uint64_t m_nStoredBy = 0;
+    mutable uint32_t m_nStoredIndex = 0;
 };
 
 #define RUNTIME_CLASS(cls) (&cls::class##cls)
