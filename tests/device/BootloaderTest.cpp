@@ -1,6 +1,6 @@
 // Routed packets to units on a controller's bus and the direct boot loader,
 // end to end against the simulated device.
-#include "DeviceFixture.h"
+#include "support/DeviceFixture.h"
 
 namespace {
 SimFaultRule Reply(const std::string& hex, uint8_t command = 0xE0)

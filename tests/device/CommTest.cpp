@@ -1,5 +1,5 @@
 // The serial port over a real termios line to a pseudo-terminal.
-#include "DeviceFixture.h"
+#include "support/DeviceFixture.h"
 
 #include "platform/serial/SerialPorts.h"
 #include "platform/settings/Profile.h"

@@ -1,5 +1,5 @@
 // The device operations end to end against the simulated device.
-#include "DeviceFixture.h"
+#include "support/DeviceFixture.h"
 
 #include "device/Product.h"
 #include "shell/CProgressDlg.h"

@@ -4,7 +4,7 @@
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
-#include "devicefiles/PortFixture.h"
+#include "support/DeviceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -191,7 +191,7 @@ TEST(BinaryFile, DialogsAndTheirErrors)
 
 namespace {
 
-class BinaryCheck : public PortFixture {};
+class BinaryCheck : public DeviceFixture {};
 
 TEST_F(BinaryCheck, AgainstTheConnectedDevice)
 {

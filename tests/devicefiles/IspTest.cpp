@@ -1,7 +1,7 @@
 #include "device/CISPProtocol.h"
 #include "device/CJyFirmware.h"
 #include "device/CMyComm.h"
-#include "devicefiles/PortFixture.h"
+#include "support/DeviceFixture.h"
 #include "support/Bytes.h"
 #include "support/IspSimulator.h"
 
@@ -12,11 +12,11 @@ namespace {
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 // The boot loader behind the port.
-class Isp : public PortFixture {
+class Isp : public DeviceFixture {
 protected:
     void SetUp() override
     {
-        PortFixture::SetUp();
+        DeviceFixture::SetUp();
         ASSERT_TRUE(g_comm.Open(3, 9600));   // boot loaders talk at 9600 baud
         g_comm.m_bIdleInput = false;
         sim.SetMode(&isp);

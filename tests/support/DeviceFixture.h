@@ -1,15 +1,17 @@
 #pragma once
-// The global port on COM3, a pseudo-terminal with the simulated device
-// behind it. Messages, timers, beeps and input are faked; time is the
-// system's, since the waits really sleep on the line.
+// The global port on COM3, a pseudo-terminal with the simulated device behind
+// it. Messages, timers, beeps and input are faked; time is the system's, since
+// the waits really sleep on the line.
+#include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
+#include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-class PortFixture : public ::testing::Test {
+class DeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -19,7 +21,7 @@ protected:
         Services::Install(&input);
         sim.MapToPort(3);
         ASSERT_TRUE(g_comm.Open(3, 57600));
-        g_comm.m_bIdleInput = false;
+        g_comm.m_bIdleInput = false;   // a quiet device: no XON wait before each packet
     }
     void TearDown() override
     {
