@@ -34,11 +34,6 @@ const char* const kBlankNameText = "Command names cannot be blank! Please enter 
 const char* const kLongNameText = "Names cannot be exceed %d characters in length! Please enter a valid name!";
 const char* const kDuplicateNameText = "Name: %s\n\nThis command name already exists.\nDuplicate commands are not allowed";
 
-void Update(CQRV66Doc& doc, uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    doc.UpdateAllViews(nullptr, 0, &hint);
-}
 
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 } // namespace
@@ -113,7 +108,7 @@ bool CQRV66Doc::NewProject(void (*modelStep)(CQRV66Doc&))
     progress.Step();
     SetEditMode(1);
     progress.Step();
-    Update(*this, kAllHints);
+    UpdateViews(kAllHints);
     return true;
 }
 
@@ -134,7 +129,7 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     m_nCurrentZone = 0;
     progress.Step();
     if (m_bUpgradedOnLoad) CDocument::SetModifiedFlag(true);
-    Update(*this, kAllHints);
+    UpdateViews(kAllHints);
     return true;
 }
 
@@ -295,6 +290,12 @@ void CQRV66Doc::UpgradeOldProject(int loadedVersion)
     RemoveOrphanButtons();
 }
 
+void CQRV66Doc::UpdateViews(uint32_t flags)
+{
+    CUpdateHint hint(flags);
+    UpdateAllViews(nullptr, 0, &hint);
+}
+
 // ---- Units ---------------------------------------------------------------------------
 
 ControllerUnit* CQRV66Doc::GetUnit(int unit) const
@@ -335,7 +336,7 @@ void CQRV66Doc::LoadUnitIntoWorkingSet(int unit)
     m_nCodeGroup = u->m_nCodeGroup;
     m_nCurrentZone = u->m_nCurrentZone;
     m_nEditMode = u->m_nEditMode;
-    Update(*this, kAllHints);
+    UpdateViews(kAllHints);
 }
 
 bool CQRV66Doc::SwitchToUnit(int unit)
@@ -606,7 +607,7 @@ void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
     ValidateJukeboxAddresses();
     ValidateTunerAddresses();
     RemoveOrphanButtons();
-    Update(*this, 0x13);
+    UpdateViews(0x13);
     SetModifiedFlag(true);
 }
 
@@ -728,7 +729,7 @@ void CQRV66Doc::OnAddVirtualButton()
     if (id == -1) return;
     z->AddVirtualButton(cur, static_cast<uint8_t>(id), name);
     SetModifiedFlag(true);
-    Update(*this, 0x01);
+    UpdateViews(0x01);
 }
 
 void CQRV66Doc::OnAddMultipleVirtualButtons()
@@ -760,7 +761,7 @@ void CQRV66Doc::OnAddMultipleVirtualButtons()
         z->AddVirtualButton(cur, static_cast<uint8_t>(id), name);
     }
     SetModifiedFlag(true);
-    Update(*this, 0x01);
+    UpdateViews(0x01);
 }
 
 // The list and command id of the current key when it is a virtual button.
@@ -792,7 +793,7 @@ void CQRV66Doc::OnRenameVirtualButton()
     }
     l->m_names[index] = name;
     SetModifiedFlag(true);
-    Update(*this, 0x01);
+    UpdateViews(0x01);
 }
 
 void CQRV66Doc::OnDeleteVirtualButton()
@@ -806,7 +807,7 @@ void CQRV66Doc::OnDeleteVirtualButton()
     m_pCurrentButtonData = nullptr;
     RemoveOrphanButtons();
     SetModifiedFlag(true);
-    Update(*this, 0x01);
+    UpdateViews(0x01);
 }
 
 void CQRV66Doc::OnDeleteAllVirtualButtons()
@@ -820,7 +821,7 @@ void CQRV66Doc::OnDeleteAllVirtualButtons()
     z->ClearVirtualButtons(cur);
     RemoveOrphanButtons();
     SetModifiedFlag(true);
-    Update(*this, 0x01);
+    UpdateViews(0x01);
 }
 
 // ---- Expansion devices -------------------------------------------------------------------------
@@ -847,7 +848,7 @@ void CQRV66Doc::OnAddExpansionDevice()
         return;
     if (std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) return;
     m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, static_cast<uint8_t>(chosen)));
-    Update(*this, 0x10);
+    UpdateViews(0x10);
     SetModifiedFlag(true);
 }
 
@@ -868,7 +869,7 @@ void CQRV66Doc::OnDeleteExpansionDevice()
     m_expDevices.erase(it);
     SelectExpansionDevice(nullptr);
     SetModifiedFlag(true);
-    Update(*this, kAllHints);
+    UpdateViews(kAllHints);
 }
 
 void CQRV66Doc::ValidateJukeboxAddresses() const

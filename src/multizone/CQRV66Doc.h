@@ -113,6 +113,9 @@ public:
     // source-select key 0x30 + source. The record is created when missing.
     virtual CMacro* GetKeyMacro(int zone, int source, int tier, int key, bool create);
 
+    // Tells every view what changed (flags of CUpdateHint, no rectangle).
+    void UpdateViews(uint32_t flags);
+
     // ---- Units ---------------------------------------------------------------
     int GetUnitCount() const { return static_cast<int>(m_units.size()); }
     int GetCurrentUnit() const { return m_nCurrentUnit; }

@@ -10,11 +10,6 @@ namespace {
 constexpr int kTunerImage1 = 0x10026;
 constexpr int kTunerImage2 = 0x10027;
 
-void Update(CQRV66Doc& doc, uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    doc.UpdateAllViews(nullptr, 0, &hint);
-}
 
 // The key-image gallery names the two built-in tuners' images.
 void FillTunerSources(CQRV66Doc& doc);
@@ -113,7 +108,7 @@ void CQRV88Doc::SetTunerRegion(uint8_t region)
         m_nTunerRegion = region;
         SetTunerDescriptions();
         SetModifiedFlag(true);
-        Update(*this, 0xFFFFFFFFu);
+        UpdateViews(0xFFFFFFFFu);
     }
     WriteProfileInt("Settings", "Tuner Region", region);
 }

@@ -22,11 +22,6 @@ const char kOverwriteBankText[] =
 const char kPunchCommandsText[] =
     "This action will overwrite existing commands under this key for all other sources. Continue?";
 
-void Notify(CQRV66Doc& doc, uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    doc.UpdateAllViews(nullptr, 0, &hint);
-}
 
 std::unique_ptr<CButtonData> CopyOf(const CButtonData& r)
 {
@@ -91,7 +86,7 @@ void CQRV66Doc::CopyCurrentKey(bool cut)
         }
     }
     if (cut) {
-        Notify(*this, HINT_MACRO);
+        UpdateViews(HINT_MACRO);
         SetModifiedFlag(true);
     }
 }
@@ -163,7 +158,7 @@ void CQRV66Doc::OnEditPaste()
     // A paste that was refused leaves a cut's content for another try.
     if (placedAll && g_appClipboard.IsCut()) g_appClipboard.Clear();
     if (changed) {
-        Notify(*this, HINT_MACRO);
+        UpdateViews(HINT_MACRO);
         SetModifiedFlag(true);
     }
 }
@@ -231,7 +226,7 @@ bool CQRV66Doc::PasteSourceBank(int family)
     }
 
     RemoveOrphanButtons();
-    Notify(*this, HINT_MACRO | HINT_CURRENT);
+    UpdateViews(HINT_MACRO | HINT_CURRENT);
     SetModifiedFlag(true);
     return true;
 }
@@ -326,7 +321,7 @@ void CQRV66Doc::OnPunchKeysCommands()
         }
     }
     RemoveOrphanButtons();
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }
 

@@ -23,11 +23,6 @@ enum : int {
     kEventPartyMode = 7,
 };
 
-void Update(CQRV66Doc& doc, uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    doc.UpdateAllViews(nullptr, 0, &hint);
-}
 
 bool Remappable(int from, int to) { return from >= 0 && to >= 0; }
 
@@ -207,7 +202,7 @@ void CQRV66Doc::PlaceRoutingCommands(int zoneId, int video)
         macro.InsertAt(0, std::move(picture));
     }
     RemoveOrphanButtons();
-    Update(*this, 0x13);
+    UpdateViews(0x13);
     SetModifiedFlag(true);
 }
 

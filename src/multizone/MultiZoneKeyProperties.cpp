@@ -25,11 +25,6 @@ bool Confirm(const char* text) { return AfxMessageBox(text, MB_YESNO | MB_DEFBUT
 
 bool IsKeypadMode(int mode) { return mode == keypadTypeJyPad || mode == keypadTypeDLVP || mode == keypadTypeVEXA3; }
 
-void Notify(CQRV66Doc& doc, uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    doc.UpdateAllViews(nullptr, 0, &hint);
-}
 } // namespace
 
 bool CQRV66Doc::OnUpdateSourceCommand()
@@ -122,7 +117,7 @@ void CQRV66Doc::ForceSourcePriority(bool off)
     if (source == -1 || !Confirm(kSourceKeysText)) return;
     SetSourcePriority(z, source, off);
     SetModifiedFlag(true);
-    Notify(*this, HINT_CURRENT | HINT_PANEL);
+    UpdateViews(HINT_CURRENT | HINT_PANEL);
 }
 
 void CQRV66Doc::SetKeyPriorityOnTiers(int zone, int source, int key, bool off)
@@ -150,7 +145,7 @@ void CQRV66Doc::OnPunchPrioritySetting()
     for (int s = 0; s < m_nSourceCount; ++s)
         if (z->GetSourceKey(s) != -1) SetKeyPriorityOnTiers(z->m_nZoneNumber, s, key, off);
     SetModifiedFlag(true);
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
 }
 
 bool CQRV66Doc::OnUpdatePriorityOff()
@@ -169,7 +164,7 @@ void CQRV66Doc::OnPriorityOff()
     if (!OnUpdatePriorityOff()) return;
     CButtonData* cur = m_pCurrentButtonData;
     SetKeyPriorityOnTiers(cur->m_nZone, cur->m_nSource, cur->m_nKey, true);
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }
 
@@ -178,7 +173,7 @@ void CQRV66Doc::OnPriorityOn()
     CButtonData* cur = m_pCurrentButtonData;
     if (!cur) return;
     SetKeyPriorityOnTiers(cur->m_nZone, cur->m_nSource, cur->m_nKey, false);
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }
 
@@ -226,7 +221,7 @@ void CQRV66Doc::OnMuteRelayKey()
         if (z->GetPowerOffKey(type) == key) z->SetPowerOffKey(type, -1);
         z->SetMuteKey(type, key);
     }
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }
 
@@ -251,7 +246,7 @@ void CQRV66Doc::OnZonePowerOffKey()
     if (z->GetMuteKey(type) == key) z->SetMuteKey(type, -1);
     z->SetPowerOffKey(type, z->GetPowerOffKey(type) == key ? -1 : key);
     RemoveOrphanButtons();
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }
 
@@ -268,7 +263,7 @@ void CQRV66Doc::OnDeleteIcon()
 {
     if (!OnUpdateDeleteIcon()) return;
     GetCurrentZone()->ClearKeyValue(m_pCurrentButtonData->m_nKey, m_nEditMode);
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }
 
@@ -303,6 +298,6 @@ void CQRV66Doc::OnDeleteKeyCommands()
         // The key's own copy of a source-select macro goes too.
         cur->m_macro.RemoveAll();
     }
-    Notify(*this, HINT_MACRO);
+    UpdateViews(HINT_MACRO);
     SetModifiedFlag(true);
 }

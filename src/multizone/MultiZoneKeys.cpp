@@ -7,11 +7,6 @@ namespace {
 constexpr int kKeyTiers = 3;
 constexpr int kSelectKeyBase = 0x30;
 
-void Notify(CQRV66Doc& doc, uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    doc.UpdateAllViews(nullptr, 0, &hint);
-}
 } // namespace
 
 void CQRV66Doc::SwapKeys(CJyPZone* zone, int keyA, int keyB)
@@ -58,7 +53,7 @@ void CQRV66Doc::SetCurrentKeypadAddress(int address)
     CJyPZone* z = GetCurrentZone();
     if (!z || address < 0 || address > 15) return;
     z->SelectKeypad(address, m_nEditMode);
-    Notify(*this, HINT_CURRENT);
+    UpdateViews(HINT_CURRENT);
 }
 
 bool CQRV66Doc::OnUpdateKeypadAddress(int address)

@@ -83,11 +83,6 @@ int ZoneOf(const CJyCommand& c)
     }
 }
 
-void Notify(CQRV66Doc& doc, uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    doc.UpdateAllViews(nullptr, 0, &hint);
-}
 
 int CommandListImage(uint8_t opcode)
 {
@@ -217,7 +212,7 @@ bool CQRV66Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd)
 bool CQRV66Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
 {
     if (!cmd || !PlaceCommand(m_pCurrentButtonData, cmd)) return false;
-    Notify(*this, HINT_MACRO);
+    UpdateViews(HINT_MACRO);
     SetModifiedFlag(true);
     return true;
 }
@@ -344,7 +339,7 @@ void CQRV66Doc::OnTogglePowerManagement(int row)
                                   Format("%s-%d", mode == 1 ? "TogON" : "TogOFF", input + 1));
     if (sourcePower) result = MakePowerWrapper(std::move(result), kSourcePowerCondition, 1, "SrcPwr");
     macro->SetAt(row, std::move(result));
-    Notify(*this, HINT_MACRO);
+    UpdateViews(HINT_MACRO);
     SetModifiedFlag(true);
 }
 
@@ -377,6 +372,6 @@ void CQRV66Doc::OnCommonSourcePowerOff(int row)
         std::unique_ptr<CJyCommand> wrapped = MakePowerWrapper(macro->Detach(row), kSourcePowerCondition, 1, "SrcPwr");
         macro->InsertAt(row, std::move(wrapped));
     }
-    Notify(*this, HINT_MACRO);
+    UpdateViews(HINT_MACRO);
     SetModifiedFlag(true);
 }
