@@ -25,6 +25,16 @@ class CTestOther : public CObject {
 };
 IMPLEMENT_SERIAL(CTestOther, CObject, 1)
 
+// Creatable by name but not storable, like a window class: a file must never
+// bring one to life.
+int g_nWindowsMade = 0;
+class CTestWindow : public CObject {
+    DECLARE_DYNCREATE(CTestWindow)
+public:
+    CTestWindow() { ++g_nWindowsMade; }
+};
+IMPLEMENT_DYNCREATE(CTestWindow, CObject)
+
 Bytes Store(const std::function<void(CArchive&)>& f) { return StoreToBytes(f); }
 
 template <class F>
@@ -164,6 +174,7 @@ TEST(Archive, DamagedInputIsRefused)
     using Reader = std::function<void(CArchive&)>;
     const Reader readString = [](CArchive& ar) { ar.ReadString(); };
     const Reader readThing = [](CArchive& ar) { ar.ReadObjectOf<CTestThing>(); };
+    const Reader readAny = [](CArchive& ar) { ar.ReadObject(nullptr); };
     const Reader readBytes = [](CArchive& ar) { ar.ReadByteArray(); };
     const Reader readDWords = [](CArchive& ar) { ar.ReadDWordArray(); };
     const Reader readStrings = [](CArchive& ar) { ar.ReadStringArray(); };
@@ -174,6 +185,7 @@ TEST(Archive, DamagedInputIsRefused)
         {Cat({Hex("FF FF 01 00 0A 00"), Str("CNoSuchOne")}), readThing},        // unknown class
         {Cat({Hex("FF FF 02 00 0A 00"), Str("CTestThing"), Hex("01")}), readThing},  // wrong schema
         {Cat({Hex("FF FF 01 00 0A 00"), Str("CTestOther")}), readThing},        // wrong kind
+        {Cat({Hex("FF FF FF FF 0B 00"), Str("CTestWindow")}), readAny},         // not storable
         {Hex("05 80"), readThing},                                              // class index never defined
         {Hex("FF FF 01 00 40 00 43"), readThing},                               // class name cut short
         {Hex("FF FF 01 00 00 00"), readThing},                                  // empty class name
@@ -186,6 +198,7 @@ TEST(Archive, DamagedInputIsRefused)
     };
     for (const auto& c : cases)
         Load(c.data, [&](CArchive& ar) { EXPECT_THROW(c.read(ar), CArchiveException) << ToHex(c.data); });
+    EXPECT_EQ(g_nWindowsMade, 0);
 }
 
 TEST(Archive, ErrorNamesTheFile)

@@ -303,7 +303,9 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required)
         std::string name(len, '\0');
         Read(name.data(), len);
         cls = CRuntimeClass::FromName(name);
-        if (cls == nullptr || cls->m_pfnCreateObject == nullptr)
+        // Only classes that can be stored may be created from a file: any
+        // other registered class (a window, say) is as foreign as an unknown.
+        if (cls == nullptr || cls->m_pfnCreateObject == nullptr || cls->m_wSchema == 0xFFFF)
             Throw(CArchiveException::badClass, "unknown class " + name);
         if (cls->m_wSchema != schema)
             Throw(CArchiveException::badSchema, name + " schema " + std::to_string(schema));
