@@ -107,6 +107,16 @@ public:
     int FindFreeCommandId(int zone, int source, bool create) override;
     bool MoveVirtualButton(int from, int to) override;
 
+    // ---- Setup windows (one editing window at a time; see SetEditMode) ----------
+    // Each opens a tabbed setup window in a limit frame and answers its view,
+    // or null when none could be made. The QRV-64 and QRV-88 have their own
+    // base and zone windows.
+    virtual CView* OpenBaseSetup();
+    virtual CView* OpenZoneSetup();
+    CView* OpenJyPadSetup();
+    CView* OpenDLVPSetup();
+    CView* OpenVEXA3Setup();
+
     // After a file of an older version was read; the QRV-88 has its own.
     virtual void UpgradeOldProject(int loadedVersion);
     // The macro of a key; on tiers 0-2 a source key gives the macro of the
