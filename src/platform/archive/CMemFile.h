@@ -14,6 +14,7 @@ public:
     {
         // The buffer runs ahead of the file's length, so a store is one copy.
         if (n <= m_data.size() - m_pos) {
+            if (n == 0) return;   // an empty buffer may have no storage at all
             std::memcpy(m_data.data() + m_pos, p, n);
             m_pos += n;
             if (m_pos > m_size) m_size = m_pos;
