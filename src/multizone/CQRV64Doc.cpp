@@ -18,7 +18,6 @@ CQRV64Doc::CQRV64Doc()
     m_nClipVEXABank = 21;
     m_nClipKey = 22;
     m_nClipEvent = 23;
-    m_bAllAddressChecks = false;
     AppendSourceRecordsUpTo(m_nSourceCount);
 }
 
@@ -27,8 +26,15 @@ CQRV64Doc::CQRV64Doc()
 void CQRV64Doc::FillSourceAssignments(SourceAssignments& page)
 {
     CQRV66Doc::FillSourceAssignments(page);
-    page.allEnabled = true;
-    page.namesEnabled = m_nCurrentUnit == 0;
+    for (auto& a : page.access) a.others = true;
+}
+
+void CQRV64Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
+{
+    SourceApplyModel model;
+    model.emptyListOfOtherKinds = false;
+    model.allAddressChecks = false;
+    ApplySourceRecords(std::move(rows), model);
 }
 
 bool CQRV64Doc::OnNewDocument() { return NewProject(nullptr); }

@@ -522,20 +522,23 @@ bool CQRV66Doc::SettlePendingSourceNames()
 
 void CQRV66Doc::FillSourceAssignments(SourceAssignments& page)
 {
-    page.namesEnabled = m_nCurrentUnit == 0;
-    page.allEnabled = m_nCurrentUnit == 0;
+    const bool master = m_nCurrentUnit == 0;
     page.icons.clear();
     for (const auto& img : g_keypadGallery.m_images)
         if ((img->GetId() >> 16) == 1 && (img->GetId() & 0xFFFF) >= 16) page.icons.emplace_back(img->GetId(), img->GetName());
     page.rows.clear();
+    page.access.clear();
     for (int i = 0; i < m_nSourceCount; ++i) {
         SourceRecord row = *m_sources[i];
         row.m_nAddress &= 0x0F;
         page.rows.push_back(row);
+        page.access.push_back({master, master, master});
     }
 }
 
-void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
+void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows) { ApplySourceRecords(std::move(rows), {}); }
+
+void CQRV66Doc::ApplySourceRecords(std::vector<SourceRecord> rows, const SourceApplyModel& model)
 {
     if (m_nCurrentUnit != 0) return;
     if (static_cast<int>(rows.size()) < m_nSourceCount) return;
@@ -543,7 +546,7 @@ void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
         r.m_strSecondName = Cut(r.m_strSecondName, kMaxItemName);
         r.m_strCustomName = Cut(r.m_strCustomName, kMaxItemName);
     }
-    for (int i = 0; i < m_nSourceCount; ++i) {
+    for (int i = model.firstCheckedSlot; i < m_nSourceCount; ++i) {
         const SourceRecord& stored = *m_sources[i];
         if (stored.m_nIconImageId == -1) continue;
         SourceRecord& now = rows[i];
@@ -562,7 +565,10 @@ void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
             if (AfxMessageBox(q, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
         }
     }
-    for (int i = 0; i < m_nSourceCount; ++i) m_sources[i]->CopyFrom(rows[i]);
+    for (int i = 0; i < m_nSourceCount; ++i) {
+        if (i < model.firstCheckedSlot) m_sources[i]->m_strCustomName = rows[i].m_strCustomName;
+        else m_sources[i]->CopyFrom(rows[i]);
+    }
 
     for (int n = 0; n < m_nZoneSlotCount; ++n) {
         CJyPZone* z = FindZoneInAllUnits(n);
@@ -577,38 +583,26 @@ void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
                 continue;
             }
             z->AddVirtualButtonList(s);
-            if (r.m_nKind != kSourceAuxInput) {
-                if (m_bAllAddressChecks && r.m_nKind >= kSourceJukebox) {
-                    z->ClearVirtualButtons(s);
-                } else {
-                    z->RemoveVirtualButtonList(s + 8);
-                    z->RemoveVirtualButtonList(s + 16);
-                }
-            } else if (r.m_nOption == 1) {
-                z->AddVirtualButtonList(s + 8);
-                z->RemoveVirtualButtonList(s + 16);
+            // Only an auxiliary input has second and third outputs; lists of
+            // any other kind would reach the compiled zone.
+            const bool second = r.m_nKind == kSourceAuxInput && r.m_nOption == 1;
+            const bool third = r.m_nKind == kSourceAuxInput && r.m_nOption == 2;
+            if (second) z->AddVirtualButtonList(s + 8);
+            else z->RemoveVirtualButtonList(s + 8);
+            if (third) z->AddVirtualButtonList(s + 16);
+            else z->RemoveVirtualButtonList(s + 16);
+            if (r.m_nKind == kSourceAuxInput || (model.emptyListOfOtherKinds && r.m_nKind != kSourceNormal))
                 z->ClearVirtualButtons(s);
-            } else if (r.m_nOption == 2) {
-                z->RemoveVirtualButtonList(s + 8);
-                z->AddVirtualButtonList(s + 16);
-                z->ClearVirtualButtons(s);
-            } else {
-                z->RemoveVirtualButtonList(s + 8);
-                z->RemoveVirtualButtonList(s + 16);
-                z->ClearVirtualButtons(s);
-            }
             z->SetKeyValue(key, r.m_nIconImageId, keypadTypeJyPad);
         }
     }
-    if (m_bAllAddressChecks) {
+    if (model.allAddressChecks) {
         ValidateArcamAddresses();
         ValidateMusicServerAddresses();
     }
     ValidateJukeboxAddresses();
     ValidateTunerAddresses();
-    RemoveOrphanButtons();
-    UpdateViews(0x13);
-    SetModifiedFlag(true);
+    FinishSetupApply(0x13);
 }
 
 void CQRV66Doc::AssignSourceKey(CJyPZone* zone, int source, int key)

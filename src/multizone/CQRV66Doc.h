@@ -10,6 +10,8 @@
 #include "model/SourceRecord.h"
 #include "multizone/AddressChecks.h"
 #include "multizone/ControllerUnit.h"
+#include "multizone/SetupPageRules.h"
+#include "platform/ui/CommandIds.h"
 #include "shell/ShellGlobals.h"   // the source template folders
 
 #include <memory>
@@ -36,8 +38,13 @@ enum SourceKind : int {
 // What the "Source Assignments" page shows and edits: one row per source
 // slot, the icons it offers, and which columns may change.
 struct SourceAssignments {
-    bool namesEnabled = true;     // source-name lists and custom-name fields
-    bool allEnabled = true;       // every column (a slave unit of a QRV-66/88 edits none)
+    // Which columns of a row may change.
+    struct Access {
+        bool name = true;      // the source-name list
+        bool custom = true;    // the custom name
+        bool others = true;    // label, description, address, option and second name
+    };
+    std::vector<Access> access;                            // one per row
     std::vector<std::pair<uint32_t, std::string>> icons;   // image id, image name
     std::vector<SourceRecord> rows;                        // address: its low 4 bits only
 };
@@ -117,6 +124,62 @@ public:
     CView* OpenDLVPSetup();
     CView* OpenVEXA3Setup();
 
+
+    // ---- Setup pages ----------------------------------------------------------------
+    // What the setup windows of a model hold: its own "Misc." and "Whole
+    // House/Mute" pages, their classes, the windows' placement names and the
+    // frame resource. One row per model.
+    struct SetupWindowModel {
+        unsigned miscPage;
+        unsigned wholeHousePage;
+        const char* miscClass;
+        const char* wholeHouseClass;
+        const char* basePlacement;
+        const char* zonePlacement;
+        unsigned frame;
+        bool builtInTuners;
+    };
+    virtual const SetupWindowModel& GetSetupWindowModel() const;
+    // The pages of the setup windows by dialog id; an id the model does not
+    // know is ignored. An apply that changes the project tidies the key
+    // records, updates the views and takes one undo step.
+    void FillSetupPage(SetupPage* page, unsigned dialogId) override;
+    void ApplySetupPage(SetupPage* page, unsigned dialogId) override;
+    bool OnUpdatePlaceDefaultAVRouting() { return GetCurrentZone() != nullptr; }
+    void OnJyPadSetup() { ::OnJyPadSetup(*this); }
+    void OnDLVPSetup() { ::OnDLVPSetup(*this); }
+    void OnVEXA3Setup() { ::OnVEXA3Setup(*this); }
+    bool OnUpdateJyPadSetup() { return ::OnUpdateJyPadSetup(*this); }
+    bool OnUpdateDLVPSetup() { return ::OnUpdateDLVPSetup(*this); }
+    bool OnUpdateVEXA3Setup() { return ::OnUpdateVEXA3Setup(*this); }
+    // A keypad's default icon layout, without a message or undo step; false
+    // (keys unchanged) when the file is missing or damaged.
+    bool ImportDefaultIconLayout(CJyPZone* zone, const std::string& path, int keypadType);
+
+protected:
+    // How a model's source apply differs.
+    struct SourceApplyModel {
+        int firstCheckedSlot = 0;       // slots below it are built in: only their custom names change
+        bool emptyListOfOtherKinds = true;   // kinds 2 and up also empty their own list
+        bool allAddressChecks = true;
+    };
+    void ApplySourceRecords(std::vector<SourceRecord> rows, const SourceApplyModel& model);
+    CView* OpenBaseSetupWindow(const SetupWindowModel& model);
+    CView* OpenZoneSetupWindow(const SetupWindowModel& model);
+    CView* OpenKeypadSetupWindow(const char* placement, const char* title, const char* pageClass, unsigned page);
+    void FinishSetupApply(uint32_t hint);
+    void FillKeypadAddresses(SetupPage& page, CJyPZone& zone, int model, int otherOwn);
+    int ApplyKeypadAddresses(SetupPage& page, CJyPZone& zone, int model);
+    void FillMiscPage(SetupPage& page);
+    void ApplyMiscPage(SetupPage& page);
+    void ApplyKeypadFamily(SetupPage& page, CJyPZone& zone);
+    void ApplyZoneName(SetupPage& page, CJyPZone& zone);
+    void ApplyJyPadPage(SetupPage& page, CJyPZone& zone);
+    void FillSourcePage(SetupPage& page);
+    void ApplySourcePage(SetupPage& page);
+    bool ReadIconLayout(CJyPZone* zone, const std::string& path, int keypadType, bool quiet, bool& changed);
+
+public:
     // After a file of an older version was read; the QRV-88 has its own.
     virtual void UpgradeOldProject(int loadedVersion);
     // The macro of a key; on tiers 0-2 a source key gives the macro of the
@@ -420,9 +483,6 @@ protected:
     void LoadJacksCodeGroupAndUnits(CArchive& ar);
     void LoadExpansionDevices(CArchive& ar);
     void CreateFirstUnit();
-    // The QRV-66 and QRV-88 run all four adapter checks, the QRV-64 two; their
-    // second-input lists stay when a source of kind 2 or more is applied.
-    bool m_bAllAddressChecks = true;
     // New project steps shared by the models; modelStep runs after the unit
     // exists (the QRV-88 fills its tuner sources there).
     bool NewProject(void (*modelStep)(CQRV66Doc&));
@@ -451,6 +511,10 @@ public:
     void Serialize(CArchive& ar) override;
     bool OnNewDocument() override;
     void FillSourceAssignments(SourceAssignments& page) override;
+    void ApplySourceAssignments(std::vector<SourceRecord> rows) override;
+    const SetupWindowModel& GetSetupWindowModel() const override;
+    CView* OpenBaseSetup() override;
+    CView* OpenZoneSetup() override;
 
     // Only a file brings a value; new projects start with 0.
     uint8_t m_nQRV64Flag = 0;
@@ -472,6 +536,12 @@ public:
     void Serialize(CArchive& ar) override;
     bool OnNewDocument() override;
     void UpgradeOldProject(int loadedVersion) override;
+    // Slots 0 and 1 are the built-in tuners: only their custom names change.
+    void FillSourceAssignments(SourceAssignments& page) override;
+    void ApplySourceAssignments(std::vector<SourceRecord> rows) override;
+    const SetupWindowModel& GetSetupWindowModel() const override;
+    CView* OpenBaseSetup() override;
+    CView* OpenZoneSetup() override;
 
     void OnTunerRegionNorthAmerica() { SetTunerRegion(0); }
     void OnTunerRegionEurope() { SetTunerRegion(1); }

@@ -37,6 +37,22 @@ CQRV88Doc::CQRV88Doc()
 
 bool CQRV88Doc::OnNewDocument() { return NewProject(&FillTunerSources); }
 
+void CQRV88Doc::FillSourceAssignments(SourceAssignments& page)
+{
+    CQRV66Doc::FillSourceAssignments(page);
+    const bool master = m_nCurrentUnit == 0;
+    for (size_t i = 0; i < page.access.size() && i < 2; ++i) page.access[i] = {false, master, false};
+}
+
+void CQRV88Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
+{
+    SourceApplyModel model;
+    model.firstCheckedSlot = 2;
+    model.emptyListOfOtherKinds = false;
+    model.allAddressChecks = false;
+    ApplySourceRecords(std::move(rows), model);
+}
+
 void CQRV88Doc::Serialize(CArchive& ar)
 {
     CJyDocument::Serialize(ar);

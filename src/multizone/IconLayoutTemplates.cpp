@@ -134,7 +134,13 @@ void CQRV66Doc::OnImportIconLayout()
 
 // The whole file is read before anything is set, so a damaged template
 // leaves the keypad as it was.
-bool CQRV66Doc::ImportIconLayout(CJyPZone* zone, const std::string& path, int keypadType)
+bool CQRV66Doc::ImportDefaultIconLayout(CJyPZone* zone, const std::string& path, int keypadType)
+{
+    bool changed = false;
+    return ReadIconLayout(zone, path, keypadType, true, changed);
+}
+
+bool CQRV66Doc::ReadIconLayout(CJyPZone* zone, const std::string& path, int keypadType, bool quiet, bool& changed)
 {
     if (!zone || (!IsSharedType(keypadType) && keypadType != keypadTypeVEXA3)) return false;
     Bytes data;
@@ -147,10 +153,10 @@ bool CQRV66Doc::ImportIconLayout(CJyPZone* zone, const std::string& path, int ke
     try {
         entries = DecodeIconLayout(data, keypadType, path);
     } catch (const CArchiveException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        if (!quiet) AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    bool changed = false;
+    changed = false;
     for (const auto& [key, value] : entries) {
         if (IsSharedType(keypadType)) {
             // Source keys keep their source icons, and no source icon is taken over.
@@ -168,6 +174,13 @@ bool CQRV66Doc::ImportIconLayout(CJyPZone* zone, const std::string& path, int ke
             }
         }
     }
+    return true;
+}
+
+bool CQRV66Doc::ImportIconLayout(CJyPZone* zone, const std::string& path, int keypadType)
+{
+    bool changed = false;
+    if (!ReadIconLayout(zone, path, keypadType, false, changed)) return false;
     CUpdateHint hint(HINT_CURRENT | HINT_PANEL);
     UpdateAllViews(nullptr, 0, &hint);
     if (changed) SetModifiedFlag(true);

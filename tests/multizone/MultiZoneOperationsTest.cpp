@@ -277,8 +277,10 @@ TEST_F(SourceAssignmentsTest, SlaveUnitsCannotChangeTheSources)
     ASSERT_TRUE(doc->SwitchToUnit(1));
     SourceAssignments page;
     doc->FillSourceAssignments(page);
-    EXPECT_FALSE(page.namesEnabled);
-    EXPECT_TRUE(page.allEnabled);
+    ASSERT_EQ(page.access.size(), 6u);
+    EXPECT_FALSE(page.access[0].name);
+    EXPECT_FALSE(page.access[0].custom);
+    EXPECT_TRUE(page.access[0].others);
     std::vector<SourceRecord> rows = page.rows;
     rows[0].m_nIconImageId = 0x10011;
     doc->ApplySourceAssignments(rows);
@@ -289,7 +291,7 @@ TEST_F(SourceAssignmentsTest, SlaveUnitsCannotChangeTheSources)
     doc66->SaveWorkingSetToUnit(1);
     ASSERT_TRUE(doc66->SwitchToUnit(1));
     doc66->FillSourceAssignments(page);
-    EXPECT_FALSE(page.allEnabled);
+    EXPECT_FALSE(page.access[5].others);
 }
 
 TEST_F(SourceAssignmentsTest, ApplyKeepsUsedSourcesAndAsksBeforeAChange)

@@ -3,6 +3,7 @@
 #include "model/CJyDocument.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
+#include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CTabbedChildDlg.h"
 #include "shell/ui/ViewPlacement.h"
@@ -207,4 +208,42 @@ void CTabbedDialogView::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     LayoutPages();
     if (CTabbedChildDlg* page = GetActivePage()) page->show();
+}
+
+// ---- SetupWindow -----------------------------------------------------------------------------
+
+void CTabbedDialogView::SetFrame(const std::string& title, int minCx, int minCy, int maxCx, int maxCy)
+{
+    auto* frame = qobject_cast<CLimitFrame*>(FrameOf(this));
+    if (!frame) return;
+    frame->SetTrackSizes(minCx, minCy, maxCx, maxCy);
+    frame->EnableTrackLimits(true, true);
+    frame->setWindowFlag(Qt::WindowSystemMenuHint, false);
+    frame->SetFixedTitle(ToQString(title));
+}
+
+SetupPage* CTabbedDialogView::CreatePage(const CRuntimeClass* pageClass, CDocument* doc)
+{
+    if (!pageClass) return nullptr;
+    std::unique_ptr<CObject> obj = pageClass->CreateObject();
+    auto* page = dynamic_cast<CTabbedChildDlg*>(obj.get());
+    if (!page) return nullptr;
+    obj.release();
+    page->SetDocument(dynamic_cast<CJyDocument*>(doc));
+    return page;
+}
+
+bool CTabbedDialogView::AddSetupPage(SetupPage* page, unsigned dialogId, unsigned toolbarId, const std::string& title)
+{
+    std::unique_ptr<SetupPage> owned(page);
+    auto* dlg = dynamic_cast<CTabbedChildDlg*>(page);
+    if (!dlg) return false;
+    owned.release();
+    return AddPage(dlg, dialogId, toolbarId, title);
+}
+
+void CTabbedDialogView::FinishOpening()
+{
+    OnInitialUpdate();
+    if (QMdiSubWindow* frame = FrameOf(this)) frame->show();
 }

@@ -7,6 +7,7 @@
 // and the page fills the view.
 #include "platform/doc/CView.h"
 #include "platform/doc/SetupPage.h"
+#include "platform/doc/SetupWindow.h"
 #include "platform/ui/CmdTarget.h"
 #include "shell/TabbedPages.h"
 
@@ -23,7 +24,7 @@ class QToolBar;
 
 enum : int { IDC_TABBED_VIEW_TABS = 203 };
 
-class CTabbedDialogView : public QWidget, public CView, public CCmdTarget, public SetupPageHost {
+class CTabbedDialogView : public QWidget, public CView, public CCmdTarget, public SetupPageHost, public SetupWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CTabbedDialogView)
 public:
@@ -36,7 +37,6 @@ public:
 
     // The view owns the page from now on. toolbarId kNoToolbar: none.
     bool AddPage(CTabbedChildDlg* page, unsigned templateId, unsigned toolbarId, const std::string& title);
-    void ShowPage(int index);
     CTabbedChildDlg* GetActivePage() const;
     int GetActiveIndex() const { return m_nActivePage; }
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
@@ -55,6 +55,14 @@ public:
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     // Writes the placement and "Tab" (also done when the frame closes).
     void SaveSettings();
+
+    // ---- SetupWindow: what a document sets up in a window it opened ----------------
+    void SetPlacementName(const std::string& name) override { SetName(name); }
+    void SetFrame(const std::string& title, int minCx, int minCy, int maxCx, int maxCy) override;
+    SetupPage* CreatePage(const CRuntimeClass* pageClass, CDocument* doc) override;
+    bool AddSetupPage(SetupPage* page, unsigned dialogId, unsigned toolbarId, const std::string& title) override;
+    void ShowPage(int index) override;   // (also the page switch above)
+    void FinishOpening() override;
 
     QTabBar* TabControl() const { return m_tabs; }
     QToolBar* ToolBar() const { return m_toolBar; }
