@@ -270,8 +270,7 @@ SourceRecord GetSourceRecord(const SetupPage& page, int row)
         r.m_nKind = SourceRecord::kindNoSource;
         return r;
     }
-    r.m_strSourceName = page.GetText(kSourceName + row);
-    if (r.m_strSourceName == kNoSource) r.m_strSourceName.clear();
+    r.m_strSourceName = page.GetItemText(kSourceName + row, page.GetValue(kSourceName + row));
     r.m_nIconImageId = icon;
     r.m_strDescription = page.GetText(Description(row));
     const SourceGroup group = GroupOfIcon(icon);
