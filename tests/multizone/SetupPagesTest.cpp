@@ -408,9 +408,12 @@ TEST_F(SetupPages, KeypadFamilyChanges)
     EXPECT_EQ(z->GetDLVP()->GetKeyValue(last), 0x30000 + last);   // the default layout
     EXPECT_NE(z->GetVEXA3(), nullptr);
 
-    // "None" removes the graphic keypad and keeps the VEXA 3.1.
+    // "None" removes the graphic keypad, keeps the VEXA 3.1 and still gives
+    // the sources the first free keys.
+    z->SetSourceKey(0, 6);
     page.SetValue(kKeypadFamily, 0);
     doc->ApplySetupPage(&page, 49);
+    EXPECT_EQ(z->GetSourceKey(0), 0);
     EXPECT_EQ(z->GetDLVP(), nullptr);
     EXPECT_NE(z->GetVEXA3(), nullptr);
     EXPECT_NE(z->FindKeypad(4), nullptr);
