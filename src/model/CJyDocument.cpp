@@ -91,7 +91,41 @@ void AppendFilterSuffix(std::string& filter, FileDialogRequest& request, const C
 
 // ---- Construction and the file container ----------------------------------
 
-CJyDocument::CJyDocument() = default;
+namespace {
+InstallInfoDialog* g_installInfo = nullptr;
+}
+
+InstallInfoDialog* DocumentDialogs::InstallInfo() { return g_installInfo; }
+void DocumentDialogs::Install(InstallInfoDialog* dialog) { g_installInfo = dialog; }
+
+CJyDocument::CJyDocument()
+{
+    OnCommand(ID_TOGGLE_TEST_MODE, [this] { OnToggleTestMode(); });
+    OnUpdate(ID_TOGGLE_TEST_MODE, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(IsTestModeChecked() ? 1 : 0);
+    });
+    OnCommand(ID_PROJECT_INSTALLATION_INFO, [this] { OnInstallationInfo(); });
+}
+
+void CJyDocument::OnInstallationInfo()
+{
+    InstallInfoDialog* dlg = DocumentDialogs::InstallInfo();
+    if (!dlg) return;
+    InstallationInfo info{m_timeCreated,     m_strCompanyName, m_strContactName,
+                          m_strPhoneNumber, m_strClientName,  m_strClientPhone};
+    if (!dlg->Run(info)) return;
+    m_timeCreated = info.date;
+    m_strCompanyName = info.companyName;
+    m_strContactName = info.contactName;
+    m_strPhoneNumber = info.phoneNumber;
+    m_strClientName = info.clientName;
+    m_strClientPhone = info.clientPhone;
+    WriteProfileString("Settings", "Company Name", m_strCompanyName);
+    WriteProfileString("Settings", "Contact Name", m_strContactName);
+    WriteProfileString("Settings", "Phone Number", m_strPhoneNumber);
+    SetModifiedFlag(true);
+}
 CJyDocument::~CJyDocument() = default;
 
 std::string CJyDocument::GetDocumentType() const

@@ -13,6 +13,7 @@
 #include "platform/doc/SetupPage.h"
 #include "platform/doc/TreeBuilder.h"
 #include "platform/services/Services.h"
+#include "platform/ui/CmdTarget.h"
 
 #include <memory>
 #include <string>
@@ -27,9 +28,47 @@ class CJyPZone;
 
 enum : unsigned {
     IDR_MAINFRAME_TOOLBAR = 172,   // the toolbar without a project
+    ID_TOGGLE_TEST_MODE = 32900,   // "Test Command/Macro"
+    ID_PROJECT_INSTALLATION_INFO = 32864,
 };
 
-class CJyDocument : public CDocument, public CSnapshotUndo {
+// The six values of "Project's Installation Information".
+struct InstallationInfo {
+    int64_t date = 0;
+    std::string companyName, contactName, phoneNumber, clientName, clientPhone;
+};
+
+// The dialog that edits them; the windows install theirs. Without one the
+// headless default cancels.
+class InstallInfoDialog {
+public:
+    virtual ~InstallInfoDialog() = default;
+    virtual bool Run(InstallationInfo& info) = 0;   // false on Cancel
+};
+
+namespace DocumentDialogs {
+InstallInfoDialog* InstallInfo();   // null: none installed
+void Install(InstallInfoDialog* dialog);   // not owned
+} // namespace DocumentDialogs
+
+// What a project tree offers beyond a tree: its map from model objects to
+// items (rebuilt with the tree, so no handle outlives a refill), the bold
+// markers of the current element and unit, and the items of the last drag.
+class ProjectTreeView {
+public:
+    virtual ~ProjectTreeView() = default;
+    virtual void MapObject(const void* object, HTREEITEM item) = 0;
+    virtual void ClearObjectMap() = 0;
+    virtual HTREEITEM FindItemOfObject(const void* object) const = 0;
+    virtual void SetBoldItem(HTREEITEM item) = 0;
+    virtual void SetBoldUnitItem(HTREEITEM item) = 0;
+    virtual HTREEITEM GetDragSource() const = 0;
+    virtual HTREEITEM GetDropTarget() const = 0;
+};
+
+// Also a command target: the shell's routing asks the open document for the
+// commands of its model's menus, toolbars and popups.
+class CJyDocument : public CDocument, public CSnapshotUndo, public CCmdTarget {
     DECLARE_DYNCREATE(CJyDocument)
 public:
     CJyDocument();
@@ -55,6 +94,12 @@ public:
     void OnEditRedo();
     bool IsUndoEnabled() const { return CanUndo(); }
     bool IsRedoEnabled() const { return CanRedo(); }
+    // Test mode: while on, a chosen key or event runs its macro on the device.
+    void OnToggleTestMode() { m_bTestMode = !m_bTestMode; }
+    bool IsTestModeChecked() const { return m_bTestMode; }
+    // "Installation Information": OK stores the values, keeps the installer's
+    // three for the next project and marks the document modified.
+    void OnInstallationInfo();
     // Texts of the status panes 32944, 32945 and 32946.
     std::string GetPaneText(unsigned paneId) const;
 

@@ -47,6 +47,7 @@ CQRV66Doc::CQRV66Doc()
     m_strSourceTemplateDir = g_strQRV66SourceDir;
     AppendSourceRecordsUpTo(m_nSourceCount);
     LoadKeypadGallery();
+    BuildCommandMap();
 }
 
 CQRV66Doc::~CQRV66Doc() { g_keypadGallery.RemoveAll(); }
@@ -103,6 +104,7 @@ bool CQRV66Doc::NewProject(void (*modelStep)(CQRV66Doc&))
     m_nCurrentZone = 0;
     CreateFirstUnit();
     if (modelStep) modelStep(*this);
+    CreateViews();
     ClearSnapshots();
     CheckPoint();
     progress.Step();
@@ -121,6 +123,7 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     if (!CJyDocument::OnOpenDocument(path)) return false;
     SetPathName(path, true);
     progress.Step();
+    CreateViews();
     progress.Step();
     ClearSnapshots();
     CheckPoint();
@@ -292,6 +295,7 @@ void CQRV66Doc::UpgradeOldProject(int loadedVersion)
 
 void CQRV66Doc::UpdateViews(uint32_t flags)
 {
+    MarkCurrentTreeItems();
     CUpdateHint hint(flags);
     UpdateAllViews(nullptr, 0, &hint);
 }
@@ -394,12 +398,6 @@ bool CQRV66Doc::IsSourceUsedInAnyZone(int slot) const
         if (z && z->GetSourceKey(slot) != -1) return true;
     }
     return false;
-}
-
-void CQRV66Doc::SetEditMode(int mode)
-{
-    m_pCurrentButtonData = nullptr;
-    m_nEditMode = mode;
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

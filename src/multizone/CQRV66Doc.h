@@ -91,6 +91,30 @@ enum : unsigned {
     ID_FORCE_ZONE_PRIORITY_ON = 32968,
 };
 
+// Command ids of the project tree, the zone operations, key stepping, the
+// mute relay inserts, the source templates and the QRV-88's tuner region.
+enum : unsigned {
+    ID_DELETE_ZONE = 32777,
+    ID_DELETE_ALL_COMMANDS = 32832,
+    ID_CLONE_ZONE = 32917,
+    ID_MOVE_ZONE = 32918,
+    ID_NEXT_KEY = 32912,
+    ID_PREVIOUS_KEY = 32914,
+    ID_EXPORT_SOURCE_TEMPLATE = 32843,
+    ID_IMPORT_SOURCE_TEMPLATE = 32863,
+    ID_MUTE_GLOBAL_OFF = 32855,          // .. 32857 toggle
+    ID_MUTE_KEYPAD_OFF = 32897,          // .. 32899 toggle
+    ID_MUTE_ZONE_OFF = 32964,            // .. 32966 toggle
+    ID_TUNER_REGION_NORTH_AMERICA = 32969,
+    ID_TUNER_REGION_EUROPE = 32970,
+    ID_PLACE_DEFAULT_AV_ROUTING = 32971,
+};
+
+// The windows an edit mode opens, in the order they open.
+enum class EditWindow { baseSetup, zoneSetup, jyPadSetup, dlvpSetup, vexa3Setup, keypadView, buttonProperties,
+                        events, virtualButtons };
+std::vector<EditWindow> WindowsOfEditMode(int mode);
+
 class CQRV66Doc : public CJyDocument {
     DECLARE_DYNCREATE(CQRV66Doc)
 public:
@@ -113,6 +137,61 @@ public:
     CMacro* GetCurrentMacro() override;
     int FindFreeCommandId(int zone, int source, bool create) override;
     bool MoveVirtualButton(int from, int to) override;
+
+    // ---- Windows ---------------------------------------------------------------
+    // The four panes and the button properties window, then tab 0. A window
+    // that cannot be made is missing; the answer is still true.
+    bool CreateViews();
+    CView* OpenProjectTreeView();
+    CView* OpenCommandCatalogueView();
+    CView* OpenLibraryView();
+    CView* OpenButtonBucketView();
+    virtual CView* OpenButtonPropertiesWindow();
+    virtual CView* OpenEventsWindow();
+    virtual CView* OpenVirtualButtonListWindow();
+    virtual CView* ShowKeypadView();
+    void CloseEditWindows();
+    // The document's view of that registered class name, or null.
+    CView* FindViewOfClass(const char* className) const;
+
+    // ---- Project tree and events tree ---------------------------------------------
+    void FillProjectTree(TreeBuilder* tree) override;
+    void MarkCurrentTreeItems();
+    void OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item) override;
+    HTREEITEM GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over) override;
+    void OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM target, int x, int y) override;
+    void OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y) override;
+    void OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item) override;
+    void OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item) override;
+    void FillEventsTree(TreeBuilder* tree) override;
+    void SelectEvent(uint32_t packedKey) override;
+    // Zone commands of the tree.
+    void OnDeleteZone();
+    bool OnUpdateDeleteZone();
+    void OnCloneZone() { CloneOrMoveZone(true); }
+    void OnMoveZone() { CloneOrMoveZone(false); }
+    bool OnUpdateCloneMoveZone() const;
+    void OnDeleteAllCommands();
+    bool OnUpdateHasCurrentZone() const { return m_nCurrentZone != -1 && FindZone(m_nCurrentZone); }
+    // Page Down (+1) and Page Up (-1) from key to key of the shown keypad.
+    void SelectAdjacentKey(int step);
+    // The project tree among the document's views, or null.
+    TreeBuilder* FindProjectTree() const;
+    // The first source whose IR output has system events (the QRV-88's
+    // built-in tuners have none).
+    virtual int FirstIrOutputSource() const { return 0; }
+
+    // ---- Mute relay inserts and source templates -----------------------------------
+    // scope 0 Keypad, 1 Zone, 2 Global; action 0 Off, 1 On, 2 Toggle.
+    void OnInsertMuteRelay(int scope, int action);
+    bool OnUpdateInsertMuteRelay() const { return m_pCurrentButtonData != nullptr; }
+    void OnExportSourceTemplate();
+    void OnImportSourceTemplate();
+    // The bank of (zone, source) as a template file; false after a message.
+    bool ExportSourceTemplate(const std::string& path, int zone, int source);
+    // Replaces bank `source` of `zone` by the template; on any error in the
+    // file nothing changes and false comes back after the message.
+    bool ImportSourceTemplate(const std::string& path, int zone, int source);
 
     // ---- Setup windows (one editing window at a time; see SetEditMode) ----------
     // Each opens a tabbed setup window in a limit frame and answers its view,
@@ -346,6 +425,10 @@ protected:
     Placement PlaceByRules(int zone, int source, int tier, int key, std::unique_ptr<CJyCommand>& cmd);
 
 private:
+    void BuildCommandMap();
+    void CloneOrMoveZone(bool clone);
+    // The zone of a zone item (image 1 with data), or null.
+    CJyPZone* ZoneOfItem(TreeBuilder* tree, HTREEITEM item) const;
     CButtonData* KeyRecord(int zone, int source, int tier, int key, bool create);
     std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
                                                  const std::string& name) const;
@@ -454,6 +537,16 @@ public:
     CExpDevice* m_pSelectedExpDevice = nullptr;
     int m_nRS232TargetType = -1;
     int m_nRS232TargetAddress = -1;
+    // The zones of the last drop on the tree (Clone and Move act on them);
+    // numbers, never tree items, which die at every rebuild.
+    int m_nDragZone = -1;
+    int m_nDropZone = -1;
+    // The image (kind) of every item of the last project tree fill; emptied
+    // and made again with every fill, so it holds no handle of a dead item.
+    std::unordered_map<HTREEITEM, int> m_treeImages;
+    // What the events tree was built for (jack kinds, zones, sources): a
+    // change there rebuilds it.
+    int64_t m_nEventsTreeShape = -1;
 
     // ---- Transfer and device tests ---------------------------------------------
     // Menu commands (MultiZoneTransfer.h has their ids).
@@ -558,6 +651,8 @@ public:
     void PlaceDefaultAVRouting(int zoneId) override;
     void RemapRoutingCommand(CJyCommand* cmd, int oldZone, int newZone, int oldSource, int newSource) override;
 
+    int FirstIrOutputSource() const override { return 2; }
+
 protected:
     // The built-in tuners have no per-source system events.
     bool SweepOrphanButtons() override { return SweepKeyRecords(2); }
@@ -565,6 +660,7 @@ protected:
 public:
 
 private:
+    void BuildTunerRegionCommands();
     void SetTunerRegion(uint8_t region);
     void SetTunerDescriptions();
     void RenumberTunerPresets();

@@ -28,6 +28,7 @@ CQRV88Doc::CQRV88Doc()
     m_nClipJyPadBank = 13;
     m_nClipDLVPBank = 14;
     m_nClipVEXABank = 15;
+    BuildTunerRegionCommands();
     m_nClipKey = 16;
     m_nClipEvent = 17;
     uint8_t region = static_cast<uint8_t>(GetProfileInt("Settings", "Tuner Region", 0));

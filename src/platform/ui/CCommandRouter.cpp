@@ -145,6 +145,19 @@ void CCommandRouter::BuildMenuBar(QMenuBar* bar, unsigned resource)
     }
 }
 
+bool CCommandRouter::BuildPopup(QMenu* menu, unsigned resource, const QString& name)
+{
+    for (const QVariant& v : Menus().value(QString::number(resource)).toArray().toVariantList()) {
+        QVariantMap m = v.toMap();
+        if (m.value("menu").toString() != name) continue;
+        FillMenu(menu, m.value("items").toList());
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && !a->menu()) UpdateAction(a->data().toUInt());
+        return true;
+    }
+    return false;
+}
+
 bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource)
 {
     QJsonValue v = ToolBars().value(QString::number(resource));

@@ -34,6 +34,9 @@ public:
 
     // Fills a menu bar from the menu table `resource`.
     void BuildMenuBar(QMenuBar* bar, unsigned resource);
+    // Fills a context menu from the popup `name` of the menu table
+    // `resource`; false when there is no such popup.
+    bool BuildPopup(QMenu* menu, unsigned resource, const QString& name);
     // Loads the toolbar table `resource` into the bar; false when there is none.
     bool LoadToolBar(QToolBar* bar, unsigned resource);
 

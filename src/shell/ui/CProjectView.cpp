@@ -72,6 +72,7 @@ void CProjectView::DeleteAllItems()
 {
     m_boldItem = m_boldUnitItem = nullptr;
     m_dragSource = m_dropTarget = nullptr;
+    m_objectMap.clear();
     CTreeCtrl::DeleteAllItems();
 }
 

@@ -2,6 +2,7 @@
 // The project tree: the document fills it (on an update whose hint has bit
 // 0x10) and decides what every click, drag, context menu, copy and paste
 // means; the view only forwards them.
+#include "model/CJyDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/ui/CmdTarget.h"
 #include "shell/ui/CTreeCtrl.h"
@@ -10,7 +11,7 @@
 
 class CJyDocument;
 
-class CProjectView : public CTreeCtrl, public CView, public CCmdTarget {
+class CProjectView : public CTreeCtrl, public CView, public CCmdTarget, public ProjectTreeView {
     Q_OBJECT
     DECLARE_DYNCREATE(CProjectView)
 public:
@@ -18,11 +19,13 @@ public:
 
     // The item images: 16-pixel images of a bitmap, magenta transparent.
     void LoadImageList(unsigned bitmapId);
-    void SetBoldItem(HTREEITEM item);
-    void SetBoldUnitItem(HTREEITEM item);
+    void SetBoldItem(HTREEITEM item) override;
+    void SetBoldUnitItem(HTREEITEM item) override;
     HTREEITEM GetBoldItem() const { return m_boldItem; }
     HTREEITEM GetBoldUnitItem() const { return m_boldUnitItem; }
-    HTREEITEM FindItemOfObject(const void* object) const;
+    HTREEITEM FindItemOfObject(const void* object) const override;
+    void MapObject(const void* object, HTREEITEM item) override { m_objectMap[object] = item; }
+    void ClearObjectMap() override { m_objectMap.clear(); }
     // Depth first from `start` (null: the first root item), children before
     // the item itself.
     HTREEITEM FindItem(HTREEITEM start, const std::string& text) const;
@@ -36,8 +39,8 @@ public:
     void OnDocumentClosing() override;
 
     bool IsDragging() const { return m_bDragging; }
-    HTREEITEM GetDragSource() const { return m_dragSource; }
-    HTREEITEM GetDropTarget() const { return m_dropTarget; }
+    HTREEITEM GetDragSource() const override { return m_dragSource; }
+    HTREEITEM GetDropTarget() const override { return m_dropTarget; }
 
     // Model object -> its tree item; the document fills and reads it.
     std::unordered_map<const void*, HTREEITEM> m_objectMap;

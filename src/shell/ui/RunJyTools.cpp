@@ -1,6 +1,7 @@
 #include "shell/ui/RunJyTools.h"
 
 #include "multizone/CQRV66Doc.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CInstanceLock.h"
 #include "platform/ui/CommandIcons.h"
 #include "platform/ui/QtServices.h"
@@ -33,6 +34,7 @@ int RunJyTools(int argc, char** argv)
     CJyToolsApp theApp;
     InstallProgramHooks(theApp);
     RegisterMultiZoneTemplates();
+    MultiZoneWindowHost multiZoneWindows;
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);

@@ -1,0 +1,256 @@
+// The windows of a multi-zone project: the panes, the button properties
+// window, the editing windows of each edit mode, and the events tree.
+#include "commands/CatalogueHost.h"
+#include "model/CUpdateHint.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/ProjectWindows.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+
+namespace {
+
+// Frame resource of the model: its menu, toolbar and accelerators.
+unsigned ModelResource(const std::string& model)
+{
+    if (model == "QRV-64") return IDR_QRV64;
+    if (model == "QRV-88") return IDR_QRV88;
+    return IDR_QRV66;
+}
+
+constexpr int kEventImage = 6;
+constexpr int kEventSystemOff = 1;
+constexpr int kEventSystemOn = 2;
+constexpr int kEventZoneOn = 3;
+constexpr int kEventZoneOff = 4;
+constexpr int kEventDoorbell1 = 5;
+constexpr int kEventDoorbell2 = 6;
+constexpr int kEventParty = 7;
+
+} // namespace
+
+std::vector<EditWindow> WindowsOfEditMode(int mode)
+{
+    using W = EditWindow;
+    switch (mode) {
+    case 1: return {W::baseSetup};
+    case 2: return {W::zoneSetup};
+    case 3: return {W::jyPadSetup};
+    case 6: return {W::keypadView, W::buttonProperties};
+    case 8: return {W::events, W::buttonProperties};
+    case 12: return {W::dlvpSetup};
+    case 13: return {W::keypadView, W::buttonProperties};
+    case 14: return {W::vexa3Setup};
+    case 15: return {W::keypadView, W::buttonProperties, W::virtualButtons};
+    default: return {};
+    }
+}
+
+CView* CQRV66Doc::FindViewOfClass(const char* className) const
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    return cls ? FindView(cls) : nullptr;
+}
+
+// ---- Panes ---------------------------------------------------------------------------------
+
+namespace {
+CView* OpenPane(CQRV66Doc& doc, const char* className, const std::string& title, int tabImage)
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    if (!cls) return nullptr;   // that pane is not part of this build
+    if (CView* v = doc.FindView(cls)) return v;
+    CView* v = doc.OpenViewInChildFrame(cls, ModelResource(doc.m_strModelName));
+    if (!v) return nullptr;
+    FrameSpec spec;
+    spec.title = title;
+    spec.tabImage = tabImage;
+    ProjectWindows::Host().DecorateFrame(v, spec);
+    return v;
+}
+
+CView* OpenLimitWindow(CQRV66Doc& doc, const char* className, const FrameSpec& spec)
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    if (!cls) return nullptr;
+    CView* v = doc.OpenViewInLimitFrame(cls, ModelResource(doc.m_strModelName));
+    if (!v) return nullptr;
+    ProjectWindows::Host().DecorateFrame(v, spec);
+    return v;
+}
+} // namespace
+
+bool CQRV66Doc::CreateViews()
+{
+    CProgressScope progress(5, "Create Views", "Creating Views...");
+    OpenProjectTreeView();
+    progress.Step();
+    OpenCommandCatalogueView();
+    progress.Step();
+    OpenLibraryView();
+    progress.Step();
+    OpenButtonBucketView();
+    progress.Step();
+    OpenButtonPropertiesWindow();
+    progress.Step();
+    ProjectWindows::Host().ActivateTab(0);
+    return true;
+}
+
+CView* CQRV66Doc::OpenProjectTreeView() { return OpenPane(*this, "CProjectView", "Project Content", 1); }
+
+CView* CQRV66Doc::OpenCommandCatalogueView()
+{
+    const bool existed = FindViewOfClass("CCmdView") != nullptr;
+    CView* v = OpenPane(*this, "CCmdView", m_strModelName + " Cmds", 2);
+    if (v && !existed)
+        if (auto* host = dynamic_cast<CatalogueHost*>(v)) {
+            host->ClearCatalogue();
+            BuildCommandCatalogue(host->GetCatalogueTree(), host->GetCatalogueCommands());
+        }
+    return v;
+}
+
+CView* CQRV66Doc::OpenLibraryView() { return OpenPane(*this, "CCmdLibView", "Library", 2); }
+CView* CQRV66Doc::OpenButtonBucketView() { return OpenPane(*this, "CButtonView", "Button Bucket", 0); }
+
+CView* CQRV66Doc::OpenButtonPropertiesWindow()
+{
+    if (CView* v = FindViewOfClass("CTabbedDialogView")) return v;
+    FrameSpec spec;
+    spec.title = "Button Properties";
+    spec.placement = "PropView";
+    spec.minCx = 210, spec.minCy = 205, spec.maxCx = 700, spec.maxCy = 600;
+    spec.minLimit = spec.maxLimit = true;
+    const CRuntimeClass* cls = CRuntimeClass::FromName("CTabbedDialogView");
+    CView* v = cls ? OpenViewInLimitFrame(cls, ModelResource(m_strModelName)) : nullptr;
+    if (!v) return nullptr;
+    // Without the command list page (not in every build) the window still opens.
+    ProjectWindows::Host().AddCommandListPage(v);
+    ProjectWindows::Host().DecorateFrame(v, spec);
+    return v;
+}
+
+CView* CQRV66Doc::OpenEventsWindow()
+{
+    if (CView* v = FindViewOfClass("CMacroSetupView")) return v;
+    FrameSpec spec;
+    spec.title = "Events Setup";
+    spec.minCx = 200, spec.minCy = 100;
+    spec.minLimit = true;
+    return OpenLimitWindow(*this, "CMacroSetupView", spec);
+}
+
+CView* CQRV66Doc::OpenVirtualButtonListWindow()
+{
+    if (CView* v = FindViewOfClass("CFuncListView")) return v;
+    FrameSpec spec;
+    spec.title = "Virtual Button List";
+    spec.minCx = 210, spec.minCy = 205, spec.maxCx = 500, spec.maxCy = 600;
+    spec.minLimit = spec.maxLimit = true;
+    return OpenLimitWindow(*this, "CFuncListView", spec);
+}
+
+CView* CQRV66Doc::ShowKeypadView()
+{
+    // The keypad view lives as long as the document: made once, then only
+    // shown and hidden.
+    CView* v = FindViewOfClass("CQRV66View");
+    if (!v) {
+        FrameSpec spec;
+        spec.title = m_strModelName;
+        v = OpenLimitWindow(*this, "CQRV66View", spec);
+    }
+    if (v) ProjectWindows::Host().ShowView(v, true);
+    return v;
+}
+
+void CQRV66Doc::CloseEditWindows()
+{
+    ProjectWindowHost& host = ProjectWindows::Host();
+    if (CView* v = FindViewOfClass("CTabbedDialogView")) host.CloseView(v);
+    if (CView* v = FindViewOfClass("CFuncListView")) host.CloseView(v);
+    if (CView* v = FindViewOfClass("CQRV66View")) host.ShowView(v, false);
+    if (CView* v = FindViewOfClass("CMacroSetupView")) host.CloseView(v);
+}
+
+void CQRV66Doc::SetEditMode(int mode)
+{
+    m_pCurrentButtonData = nullptr;
+    CloseEditWindows();
+    m_nEditMode = mode;
+    for (EditWindow w : WindowsOfEditMode(mode)) {
+        switch (w) {
+        case EditWindow::baseSetup: OpenBaseSetup(); break;
+        case EditWindow::zoneSetup: OpenZoneSetup(); break;
+        case EditWindow::jyPadSetup: OpenJyPadSetup(); break;
+        case EditWindow::dlvpSetup: OpenDLVPSetup(); break;
+        case EditWindow::vexa3Setup: OpenVEXA3Setup(); break;
+        case EditWindow::keypadView: ShowKeypadView(); break;
+        case EditWindow::buttonProperties: OpenButtonPropertiesWindow(); break;
+        case EditWindow::events: OpenEventsWindow(); break;
+        case EditWindow::virtualButtons: OpenVirtualButtonListWindow(); break;
+        }
+    }
+}
+
+// ---- Events tree ------------------------------------------------------------------------------
+
+void CQRV66Doc::FillEventsTree(TreeBuilder* tree)
+{
+    if (!tree) return;
+    const int sources = m_nSourceCount;
+    const int64_t shape = int64_t(m_bJack1Doorbell) | int64_t(m_bJack2Doorbell) << 1 |
+                          int64_t(m_nZonesPerUnit) << 2 | int64_t(sources) << 10 | int64_t(FirstIrOutputSource()) << 18;
+    // The jacks change in the base setup while the tree may stay: a tree of
+    // another shape is built anew.
+    if (!tree->GetChildItem(TVI_ROOT) || shape != m_nEventsTreeShape) {
+        tree->DeleteAllItems();
+        auto system = [&](const char* text, int event) {
+            HTREEITEM root = tree->InsertItem(text, -1, -1);
+            tree->SetItemData(root, 0);
+            HTREEITEM general = tree->InsertItem("General System Commands", -1, -1, root);
+            tree->SetItemData(general, MakeButtonKey(0, sources, kEventTier, event));
+            for (int s = FirstIrOutputSource(); s < sources; ++s) {
+                HTREEITEM item = tree->InsertItem(Format("Source %d IR Output", s + 1), -1, -1, root);
+                tree->SetItemData(item, MakeButtonKey(0, s, kEventTier, event));
+            }
+            tree->Expand(root);
+        };
+        auto plain = [&](const std::string& text, uint32_t key) {
+            HTREEITEM item = tree->InsertItem(text, -1, -1);
+            tree->SetItemData(item, key);
+        };
+        system("System Turning ON (1st Zone ON)", kEventSystemOn);
+        system("System Turning OFF (Last Zone OFF)", kEventSystemOff);
+        for (int z = 0; z < m_nZonesPerUnit; ++z)
+            plain(Format("Zone %d Turning ON", z + 1), MakeButtonKey(z, 0, kEventTier, kEventZoneOn));
+        for (int z = 0; z < m_nZonesPerUnit; ++z)
+            plain(Format("Zone %d Turning OFF", z + 1), MakeButtonKey(z, 0, kEventTier, kEventZoneOff));
+        if (m_bJack1Doorbell) plain("Doorbell Trigger #1", MakeButtonKey(0, 0, kEventTier, kEventDoorbell1));
+        if (m_bJack2Doorbell) plain("Doorbell Trigger #2", MakeButtonKey(0, 0, kEventTier, kEventDoorbell2));
+        plain("Party Mode Start-Up", MakeButtonKey(0, 0, kEventTier, kEventParty));
+        m_nEventsTreeShape = shape;
+    }
+    auto mark = [&](HTREEITEM item) {
+        const uint32_t key = static_cast<uint32_t>(tree->GetItemData(item));
+        const CButtonData* r = key ? m_buttonBag.Lookup(key) : nullptr;
+        const int image = r && r->m_macro.GetSize() > 0 ? kEventImage : -1;
+        tree->SetItemImage(item, image, image);
+    };
+    for (HTREEITEM root = tree->GetChildItem(TVI_ROOT); root; root = tree->GetNextSiblingItem(root)) {
+        mark(root);
+        for (HTREEITEM c = tree->GetChildItem(root); c; c = tree->GetNextSiblingItem(c)) mark(c);
+    }
+}
+
+void CQRV66Doc::SelectEvent(uint32_t packedKey)
+{
+    uint8_t zone = 0, source = 0, tier = 0;
+    uint16_t key = 0;
+    if (packedKey == 0 || !SplitButtonKey(packedKey, zone, source, tier, key))
+        SelectButtonData(-1, -1, -1, -1);
+    else
+        SelectButtonData(zone, source, kEventTier, key);
+    UpdateViews(HINT_MACRO);
+    if (m_bTestMode) TestCurrentMacro();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What a multi-zone document asks of the windows beyond opening a view: the
+// frame's title, size limits and tab, the "Command List" page, closing,
+// hiding and showing a window, the tab bar and the popup menus. The windows
+// install their host; the headless default records what was asked.
+#include <string>
+#include <vector>
+
+class CView;
+class CDocument;
+
+struct FrameSpec {
+    std::string title;
+    std::string placement;        // the tabbed view's settings name; empty: none
+    int tabImage = -1;            // >= 0: a pane on the tab bar with that image
+    int minCx = 0, minCy = 0, maxCx = 0, maxCy = 0;
+    bool minLimit = false, maxLimit = false;
+};
+
+class ProjectWindowHost {
+public:
+    virtual ~ProjectWindowHost() = default;
+    // Title, limits, placement name and tab of a view's frame, then shown
+    // without activation (a pane stays hidden until its tab is chosen).
+    virtual void DecorateFrame(CView* view, const FrameSpec& spec) = 0;
+    // Adds the "Command List" page to a tabbed view; false when it cannot.
+    virtual bool AddCommandListPage(CView* tabbedView) = 0;
+    // Detaches the view from its document and destroys its frame.
+    virtual void CloseView(CView* view) = 0;
+    virtual void ShowView(CView* view, bool show) = 0;
+    virtual void ActivateTab(int index) = 0;
+    // Opens the popup of that name of the project menus; its choice runs as
+    // a command.
+    virtual void TrackPopup(const std::string& name, int x, int y) = 0;
+};
+
+// The headless host: no windows, every request recorded.
+class RecordingWindowHost : public ProjectWindowHost {
+public:
+    void DecorateFrame(CView*, const FrameSpec& spec) override { frames.push_back(spec.title); }
+    bool AddCommandListPage(CView*) override { return true; }
+    void CloseView(CView* view) override;
+    void ShowView(CView*, bool show) override { shown.push_back(show); }
+    void ActivateTab(int index) override { tabs.push_back(index); }
+    void TrackPopup(const std::string& name, int, int) override { popups.push_back(name); }
+    std::vector<std::string> frames;
+    std::vector<bool> shown;
+    std::vector<int> tabs;
+    std::vector<std::string> popups;
+};
+
+namespace ProjectWindows {
+ProjectWindowHost& Host();
+RecordingWindowHost& Headless();
+void Install(ProjectWindowHost* host);   // not owned; null: the headless host
+} // namespace ProjectWindows

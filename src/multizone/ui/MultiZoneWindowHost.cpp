@@ -1,0 +1,151 @@
+#include "multizone/ui/MultiZoneWindowHost.h"
+
+#include "platform/doc/CDocument.h"
+#include "platform/doc/CView.h"
+#include "platform/text/Text.h"
+#include "shell/ui/CInstallInfoDlg.h"
+#include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CPowerManagementDlg.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CTabBar.h"
+#include "shell/ui/CTabbedChildDlg.h"
+#include "shell/ui/CTabbedDialogView.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+constexpr unsigned kProjectTreeImages = 7;
+constexpr unsigned kCommandListPage = 16;
+constexpr unsigned kCommandListToolbar = 75;
+constexpr unsigned kProjectMenus = 86;
+
+QMdiSubWindow* FrameOf(CView* view)
+{
+    auto* w = dynamic_cast<QWidget*>(view);
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* f = qobject_cast<QMdiSubWindow*>(p)) return f;
+    return nullptr;
+}
+
+} // namespace
+
+MultiZoneWindowHost::MultiZoneWindowHost()
+{
+    ProjectWindows::Install(this);
+    MultiZoneDialogs::Install(static_cast<PowerManagementDialog*>(this));
+    DocumentDialogs::Install(static_cast<InstallInfoDialog*>(this));
+}
+
+MultiZoneWindowHost::~MultiZoneWindowHost()
+{
+    ProjectWindows::Install(nullptr);
+    MultiZoneDialogs::Install(nullptr);
+    DocumentDialogs::Install(nullptr);
+}
+
+void MultiZoneWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
+{
+    QMdiSubWindow* frame = FrameOf(view);
+    if (!frame) return;
+    const QString title = ToQString(spec.title);
+    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view); tabbed && !spec.placement.empty())
+        tabbed->SetName(spec.placement);
+    if (auto* tree = dynamic_cast<CProjectView*>(view)) tree->LoadImageList(kProjectTreeImages);
+    if (auto* limit = qobject_cast<CLimitFrame*>(frame)) {
+        limit->SetTrackSizes(spec.minCx, spec.minCy, spec.maxLimit ? spec.maxCx : QWIDGETSIZE_MAX,
+                             spec.maxLimit ? spec.maxCy : QWIDGETSIZE_MAX);
+        limit->EnableTrackLimits(spec.minLimit, spec.maxLimit);
+        limit->SetFixedTitle(title);
+    } else {
+        frame->setWindowTitle(title);
+    }
+    if (spec.tabImage >= 0) {
+        if (CMainFrame* main = CMainFrame::Instance()) main->TabBar()->AddTab(view, spec.title, spec.tabImage);
+        return;   // hidden until its tab is chosen
+    }
+    frame->show();
+}
+
+bool MultiZoneWindowHost::AddCommandListPage(CView* tabbedView)
+{
+    auto* tabbed = dynamic_cast<CTabbedDialogView*>(tabbedView);
+    const CRuntimeClass* cls = CRuntimeClass::FromName("CCommandListDlg");
+    if (!tabbed || !cls) return false;
+    std::unique_ptr<CObject> obj = cls->CreateObject();
+    auto* page = dynamic_cast<CTabbedChildDlg*>(obj.get());
+    if (!page) return false;
+    obj.release();
+    if (!tabbed->AddPage(page, kCommandListPage, kCommandListToolbar, "Command List")) return false;
+    tabbed->ShowPage(0);
+    return true;
+}
+
+void MultiZoneWindowHost::CloseView(CView* view)
+{
+    QMdiSubWindow* frame = FrameOf(view);
+    if (CDocument* doc = view->GetDocument()) doc->RemoveView(view);
+    if (!frame) return;
+    if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
+    frame->hide();
+    // Later: the view may be the one whose update led here.
+    frame->deleteLater();
+}
+
+void MultiZoneWindowHost::ShowView(CView* view, bool show)
+{
+    QMdiSubWindow* frame = FrameOf(view);
+    if (!frame) return;
+    if (auto* w = dynamic_cast<QWidget*>(view)) w->setEnabled(show);
+    if (show) {
+        frame->show();
+        return;
+    }
+    if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
+    frame->hide();
+}
+
+void MultiZoneWindowHost::ActivateTab(int index)
+{
+    if (CMainFrame* main = CMainFrame::Instance()) main->TabBar()->ActivateTab(index);
+}
+
+void MultiZoneWindowHost::TrackPopup(const std::string& name, int x, int y)
+{
+    CMainFrame* main = CMainFrame::Instance();
+    if (!main) return;
+    QMenu menu(main);
+    if (!main->Router().BuildPopup(&menu, kProjectMenus, ToQString(name))) return;
+    menu.exec(QPoint(x, y));
+}
+
+bool MultiZoneWindowHost::Run(const std::vector<std::string>& statusInputs, int& mode, int& input)
+{
+    CPowerManagementDlg dlg(CMainFrame::Instance());
+    dlg.m_inputNames = statusInputs;
+    dlg.m_nPowerMode = mode;
+    dlg.m_nInputIndex = input;
+    if (dlg.DoModal() != IDOK) return false;
+    mode = dlg.m_nPowerMode;
+    input = dlg.m_nInputIndex;
+    return true;
+}
+
+bool MultiZoneWindowHost::Run(InstallationInfo& info)
+{
+    CInstallInfoDlg dlg(CMainFrame::Instance());
+    dlg.m_timeDate = info.date;
+    dlg.m_strCompanyName = info.companyName;
+    dlg.m_strContactName = info.contactName;
+    dlg.m_strPhoneNumber = info.phoneNumber;
+    dlg.m_strClientName = info.clientName;
+    dlg.m_strClientPhone = info.clientPhone;
+    if (dlg.DoModal() != IDOK) return false;
+    info = {dlg.m_timeDate,      dlg.m_strCompanyName, dlg.m_strContactName,
+            dlg.m_strPhoneNumber, dlg.m_strClientName,  dlg.m_strClientPhone};
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The windows behind a multi-zone document: frames, tabs, the command list
+// page, popups, and the helper dialogs of the multi-zone commands.
+#include "model/CJyDocument.h"
+#include "multizone/MultiZoneDialogs.h"
+#include "multizone/ProjectWindows.h"
+
+class MultiZoneWindowHost : public ProjectWindowHost, public PowerManagementDialog, public InstallInfoDialog {
+public:
+    // Installs itself as the host of the documents' windows and dialogs.
+    MultiZoneWindowHost();
+    ~MultiZoneWindowHost() override;
+
+    void DecorateFrame(CView* view, const FrameSpec& spec) override;
+    bool AddCommandListPage(CView* tabbedView) override;
+    void CloseView(CView* view) override;
+    void ShowView(CView* view, bool show) override;
+    void ActivateTab(int index) override;
+    void TrackPopup(const std::string& name, int x, int y) override;
+
+    bool Run(const std::vector<std::string>& statusInputs, int& mode, int& input) override;
+    bool Run(InstallationInfo& info) override;
+};

@@ -1,0 +1,198 @@
+// A multi-zone project in the real main window: made through File > New,
+// its panes and editing windows opened by tree clicks, and its model's
+// commands run through the command router against the simulated controller.
+#include "WindowsTestSupport.h"
+
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneTransfer.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class ProjectWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        RegisterMultiZoneTemplates();
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        frame()->show();
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        g_comm.Close();
+    }
+    CMainFrame* frame() { return windows.MainFrame(); }
+    CCommandRouter& router() { return frame()->Router(); }
+
+    CQRV66Doc* NewProject(unsigned command)
+    {
+        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
+        EXPECT_TRUE(router().Execute(command));
+        fakes.messages.shown.clear();   // no key-image library here
+        ProjectDocument* open = app.GetOpenDocument();
+        auto* project = dynamic_cast<CDocProject*>(open);
+        return project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+    }
+
+    std::vector<std::string> TabTitles()
+    {
+        std::vector<std::string> t;
+        for (int i = 0; i < frame()->TabBar()->ItemCount(); ++i)
+            t.push_back(frame()->TabBar()->Item(i).title.toStdString());
+        return t;
+    }
+    // The shown windows that are not panes of the tab bar.
+    std::set<std::string> EditWindows()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::set<std::string> titles;
+        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
+            if (sub->isVisible() && !sub->property("inTabBar").toBool()) titles.insert(sub->windowTitle().toStdString());
+        return titles;
+    }
+    CProjectView* Tree(CQRV66Doc& doc) { return dynamic_cast<CProjectView*>(doc.FindViewOfClass("CProjectView")); }
+    void Click(CProjectView* tree, const std::string& text)
+    {
+        HTREEITEM item = tree->FindItem(nullptr, text);
+        ASSERT_NE(item, nullptr) << text;
+        QTreeWidgetItem* q = CTreeCtrl::Q(item);
+        tree->scrollToItem(q);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(q).center());
+    }
+
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+};
+
+TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_QRV66));
+    // The panes of the build, in their order; the built-in commands and the
+    // library join when their views are part of it.
+    std::vector<std::string> panes{"Project Content"};
+    if (CRuntimeClass::FromName("CCmdView")) panes.push_back("QRV-66 Cmds");
+    if (CRuntimeClass::FromName("CCmdLibView")) panes.push_back("Library");
+    panes.push_back("Button Bucket");
+    EXPECT_EQ(TabTitles(), panes);
+    EXPECT_EQ(doc->GetEditMode(), 1);
+
+    // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
+    CJyPZone* zone = doc->FindZone(0);
+    zone->SetSourceKey(0, 1);
+    zone->SetJyPad(std::make_unique<CJyPad>());
+    doc->UpdateViews(HINT_STRUCTURE);
+    CProjectView* tree = Tree(*doc);
+    ASSERT_NE(tree, nullptr);
+    frame()->TabBar()->ActivateTab(0);
+
+    Click(tree, "ZONE 1");
+    EXPECT_EQ(doc->GetEditMode(), 2);
+    EXPECT_EQ(doc->GetCurrentZoneId(), 0);
+    Click(tree, "Jy-Pad (Not Setup)");
+    EXPECT_EQ(doc->GetEditMode(), 3);
+    zone->AddKeypad(0, 1);
+    doc->UpdateViews(HINT_STRUCTURE);
+    Click(tree, "Jy-Pad - 0");
+    EXPECT_EQ(doc->GetEditMode(), 6);
+    EXPECT_EQ(EditWindows(), (std::set<std::string>{"QRV-66", "Button Properties"}));
+    Click(tree, "EVENTS SETUP");
+    EXPECT_EQ(doc->GetEditMode(), 8);
+    EXPECT_EQ(EditWindows(), (std::set<std::string>{"Events Setup", "Button Properties"}));
+    EXPECT_EQ(doc->GetCurrentZoneId(), -1);
+    Click(tree, "SOURCE SETUP");
+    EXPECT_EQ(doc->GetEditMode(), 1);
+    EXPECT_TRUE(EditWindows().empty());
+    // The keypad view is only hidden: it is still the document's.
+    EXPECT_NE(doc->FindViewOfClass("CQRV66View"), nullptr);
+}
+
+TEST_F(ProjectWindows, ModelCommandsReachTheDocumentThroughTheRouter)
+{
+    auto* doc = dynamic_cast<CQRV88Doc*>(NewProject(ID_FILE_NEW_QRV88));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_strModelName, "QRV-88");
+    // Test mode is checked while on.
+    EXPECT_EQ(router().Query(ID_TOGGLE_TEST_MODE).m_nCheck, 0);
+    EXPECT_TRUE(router().Execute(ID_TOGGLE_TEST_MODE));
+    EXPECT_TRUE(doc->m_bTestMode);
+    EXPECT_EQ(router().Query(ID_TOGGLE_TEST_MODE).m_nCheck, 1);
+    // The tuner region commands of the QRV-88 menu carry their check mark.
+    const auto* regions = router().Query(ID_TUNER_REGION_EUROPE).m_nCheck ? "EU" : "NA";
+    EXPECT_STREQ(regions, doc->m_nTunerRegion == 1 ? "EU" : "NA");
+    EXPECT_TRUE(router().Execute(ID_TUNER_REGION_EUROPE));
+    EXPECT_EQ(doc->m_nTunerRegion, 1);
+    EXPECT_EQ(router().Query(ID_TUNER_REGION_EUROPE).m_nCheck, 1);
+    EXPECT_EQ(router().Query(ID_TUNER_REGION_NORTH_AMERICA).m_nCheck, 0);
+    // Never while a multi-zone project is open.
+    EXPECT_FALSE(router().Query(ID_COMMAND_LIBRARY_MERGE).m_bEnabled);
+    // Key commands wait for a key.
+    EXPECT_FALSE(router().Query(ID_PRIORITY_ON).m_bEnabled);
+    EXPECT_FALSE(router().Query(ID_DELETE_KEY_COMMANDS).m_bEnabled);
+}
+
+TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
+{
+    DeviceSimulator sim;
+    sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
+    sim.MapToPort(3);
+    ASSERT_TRUE(g_comm.Open(3, 57600));
+    g_comm.m_bIdleInput = false;
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    // The item of the model menu is the router's action.
+    QMenu* modelMenu = nullptr;
+    for (QAction* a : frame()->menuBar()->actions())
+        if (a->text() == "QRV-66") modelMenu = a->menu();
+    ASSERT_NE(modelMenu, nullptr);
+    ASSERT_TRUE(modelMenu->actions().contains(router().Action(ID_MZ_DOWNLOAD)));
+    ASSERT_TRUE(router().UpdateAction(ID_MZ_DOWNLOAD));
+
+    router().Action(ID_MZ_DOWNLOAD)->trigger();
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+    Bytes image;
+    int unique = 0;
+    uint32_t start = 0, limit = 0;
+    ASSERT_TRUE(doc->ReadStorageInfo(&start, &limit, false));
+    ASSERT_TRUE(doc->CompileProject(image, start, true, &unique));
+    EXPECT_EQ(sim.Memory(start, image.size()), image);
+    // 32960 and 32835 are on no menu but answer by id.
+    EXPECT_TRUE(router().Query(ID_MZ_UPLOAD_BINARY).m_bEnabled);
+    EXPECT_TRUE(router().Query(ID_MZ_DOWNLOAD_BINARY).m_bEnabled);
+}
+
+} // namespace
