@@ -52,7 +52,7 @@ bool CJyCmd42::Edit(bool show)
     CJyCmd42 before;
     before.CopyFrom(*this);
     CJyCmd42 working;
-    working.CopyFrom(*this);
+    if (!working.CopyFrom(*this)) return false;   // no dialog on a copy that failed
     if (!CommandDialogs::Get().RunDelayDialog(working)) return false;
     SetDelay(working.GetDelay());
     WriteProfileInt("Settings", "Last Delay", m_nDelay);

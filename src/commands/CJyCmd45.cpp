@@ -47,7 +47,7 @@ bool CJyCmd45::Edit(bool show)
     CJyCmd45 before;
     before.CopyFrom(*this);
     CJyCmd45 working;
-    working.CopyFrom(*this);
+    if (!working.CopyFrom(*this)) return false;   // no dialog on a copy that failed
     if (!CommandDialogs::Get().RunMinOutputTimeDialog(working)) return false;
     m_nMinOutputTime = working.m_nMinOutputTime;
     return !IsEqual(before, false);

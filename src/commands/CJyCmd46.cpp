@@ -92,7 +92,7 @@ bool CJyCmd46::Edit(bool show)
     CJyCmd46 before;
     before.CopyFrom(*this);
     CJyCmd46 working;
-    working.CopyFrom(*this);
+    if (!working.CopyFrom(*this)) return false;   // no dialog on a copy that failed
     if (!CommandDialogs::Get().RunIrCommandDialog(working)) return false;
     m_nFormat = working.m_nFormat;
     m_nCarrier = working.m_nCarrier;

@@ -64,7 +64,7 @@ bool CJyCmd47::Edit(bool show)
     CJyCmd47 before;
     before.CopyFrom(*this);
     CJyCmd47 working;
-    working.CopyFrom(*this);
+    if (!working.CopyFrom(*this)) return false;   // no dialog on a copy that failed
     if (!CommandDialogs::Get().RunSerialCommandDialog(working)) return false;
     CopyFrom(working);
     return !IsEqual(before, false);

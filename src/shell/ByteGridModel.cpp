@@ -6,8 +6,9 @@
 #include <cctype>
 
 namespace {
-// No string of the grid holds more bytes than this.
-constexpr int kHardLimit = 100;
+// No string of the grid holds more bytes than this: the longest data an
+// RS-232 command (127 bytes with its 9 header bytes) can carry.
+constexpr int kHardLimit = 118;
 
 const char* const kControlNames[32] = {"NULL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",
                                        "VT",   "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",

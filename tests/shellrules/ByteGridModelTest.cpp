@@ -104,8 +104,9 @@ TEST(ByteGrid, NeverLongerThanItsMaximum)
 
     // Bytes handed in beyond the maximum are cut.
     EXPECT_EQ(Grid({1, 2, 3, 4, 5, 6, 7}, 5).GetBytes().size(), 5u);
-    // No string holds more than 100 bytes.
-    EXPECT_EQ(Grid(Bytes(150, 'a'), 200).GetBytes().size(), 100u);
+    // No string holds more than an RS-232 command carries (118 bytes).
+    EXPECT_EQ(Grid(Bytes(150, 'a'), 200).GetBytes().size(), 118u);
+    EXPECT_EQ(Grid(Bytes(110, 'a'), 110).GetBytes().size(), 110u);
 }
 
 TEST(ByteGrid, Deleting)

@@ -76,6 +76,14 @@ CTabbedChildDlg* CTabbedDialogView::FindPageOfClass(const CRuntimeClass* cls) co
 
 SetupPage* CTabbedDialogView::FindPage(const CRuntimeClass* cls) { return FindPageOfClass(cls); }
 
+ListSink* CTabbedDialogView::GetCommandList()
+{
+    for (CTabbedChildDlg* p : m_pages)
+        if (auto* host = dynamic_cast<CommandListHost*>(p))
+            if (ListSink* list = host->GetCommandList()) return list;
+    return nullptr;
+}
+
 int CTabbedDialogView::ToolBarHeight() const
 {
     return m_toolBar && !m_toolBar->isHidden() ? m_toolBar->sizeHint().height() : 0;

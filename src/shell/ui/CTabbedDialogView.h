@@ -6,6 +6,7 @@
 // "Settings\<name>" ("Tab"). With fewer than two pages there is no tab row
 // and the page fills the view.
 #include "platform/doc/CView.h"
+#include "platform/doc/ListSink.h"
 #include "platform/doc/SetupPage.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/ui/CmdTarget.h"
@@ -24,7 +25,8 @@ class QToolBar;
 
 enum : int { IDC_TABBED_VIEW_TABS = 203 };
 
-class CTabbedDialogView : public QWidget, public CView, public CCmdTarget, public SetupPageHost, public SetupWindow {
+class CTabbedDialogView : public QWidget, public CView, public CCmdTarget, public SetupPageHost, public SetupWindow,
+                          public CommandListHost {
     Q_OBJECT
     DECLARE_DYNCREATE(CTabbedDialogView)
 public:
@@ -44,6 +46,8 @@ public:
     // The first page whose class is exactly that one.
     CTabbedChildDlg* FindPageOfClass(const CRuntimeClass* cls) const;
     SetupPage* FindPage(const CRuntimeClass* cls) override;
+    // The list of the first page that holds a key's command list.
+    ListSink* GetCommandList() override;
     // The tab row's display area shrunk by 6 pixels on every side.
     QRect GetPageRect() const;
 

@@ -1,5 +1,6 @@
 #include "shell/ui/RunJyTools.h"
 
+#include "commands/ui/CommandDialogWindows.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CInstanceLock.h"
@@ -31,6 +32,7 @@ int RunJyTools(int argc, char** argv)
     });
     QtServices services;
     ShellDialogServices dialogServices;   // prompts, name lists, address picker, file dialog
+    CommandDialogWindows commandDialogs;  // the property dialogs of the commands
     CJyToolsApp theApp;
     InstallProgramHooks(theApp);
     RegisterMultiZoneTemplates();
