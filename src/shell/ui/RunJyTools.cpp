@@ -1,5 +1,6 @@
 #include "shell/ui/RunJyTools.h"
 
+#include "keypadctl/CJyPDoc.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/ui/CInstanceLock.h"
 #include "platform/ui/CommandIcons.h"
@@ -33,6 +34,7 @@ int RunJyTools(int argc, char** argv)
     CJyToolsApp theApp;
     InstallProgramHooks(theApp);
     RegisterMultiZoneTemplates();
+    RegisterKeypadControllerTemplate();
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);
