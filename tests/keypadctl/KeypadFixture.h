@@ -6,6 +6,7 @@
 #include "model/AppGlobals.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/CDocTemplate.h"
+#include "platform/text/Text.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
