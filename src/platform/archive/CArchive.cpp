@@ -331,3 +331,28 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required)
     obj->Serialize(*this);
     return obj;
 }
+
+void CArchive::ReadClassReference(const CRuntimeClass* expected)
+{
+    CheckLoading();
+    uint16_t w = ReadWord();
+    if (w == wNewClassTag) {
+        ReadWord();   // schema: the reader checks its own version byte
+        uint16_t len = ReadWord();
+        if (len == 0 || len > kMaxClassName) Throw(CArchiveException::badClass, "class name length");
+        std::string name(len, '\0');
+        Read(name.data(), len);
+        if (name != expected->m_lpszClassName) Throw(CArchiveException::badClass, "unknown class " + name);
+        if (m_loadClasses.size() >= nMaxMapCount) Throw(CArchiveException::badIndex);
+        m_loadClasses.push_back(expected);
+    } else {
+        uint32_t tag = w == wBigObjectTag ? ReadDWord() : (w & wClassTag) ? (dwBigClassTag | (w & 0x7FFFu)) : w;
+        if (!(tag & dwBigClassTag))
+            Throw(CArchiveException::badClass, std::string("no ") + expected->m_lpszClassName);
+        uint32_t idx = tag & ~dwBigClassTag;
+        if (idx == 0 || idx >= m_loadClasses.size() || m_loadClasses[idx] != expected)
+            Throw(CArchiveException::badIndex, "class reference");
+    }
+    if (m_loadClasses.size() >= nMaxMapCount) Throw(CArchiveException::badIndex);
+    m_loadClasses.push_back(nullptr);   // the object that follows
+}

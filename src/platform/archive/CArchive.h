@@ -137,6 +137,12 @@ public:
         return arr;
     }
 
+    // Old files tag some records with a class whose body the reader reads
+    // itself: reads the class reference, which must name exactly `expected`
+    // (any schema), and enters the class and the object that follows in the
+    // load map, so that later references keep their indexes.
+    void ReadClassReference(const CRuntimeClass* expected);
+
     [[noreturn]] void ThrowFormat(const std::string& detail = {}) const;
     [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
 

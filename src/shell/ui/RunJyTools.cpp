@@ -1,6 +1,7 @@
 #include "shell/ui/RunJyTools.h"
 
 #include "commands/ui/CommandDialogWindows.h"
+#include "keypadctl/CJyPDoc.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CInstanceLock.h"
@@ -37,6 +38,7 @@ int RunJyTools(int argc, char** argv)
     InstallProgramHooks(theApp);
     RegisterMultiZoneTemplates();
     MultiZoneWindowHost multiZoneWindows;
+    RegisterKeypadControllerTemplate();
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);

@@ -1,0 +1,199 @@
+#pragma once
+// The project document of the JYC-1.0 keypad controller: eight sources, its
+// zones (six in a new project) with their Jy-Pad keypads, and the key macros
+// in the base document's key bag. It compiles itself into the controller's
+// memory image and moves that image to and from the controller.
+#include "model/CJyDocument.h"
+#include "model/CJyPZone.h"
+#include "model/SourceRecord.h"
+#include "platform/ui/CmdTarget.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Command ids of the keypad-controller project (menu 79, its toolbar and the
+// popups of its windows).
+enum : unsigned {
+    ID_JYP_NEW_PROJECT = 32849,            // File > New > "JYC-1.0 Project"
+    ID_JYP_INSTALLATION_INFO = 32864,      // Project > "Installation Information"
+    ID_JYP_CHECK_MEMORY = 32776,           // Project > "Check Project's Memory Usage"
+    ID_JYP_DOWNLOAD = 32834,               // JYC-1.0 > "Download\tCtrl+D", toolbar
+    ID_JYP_VERIFY = 32961,                 // JYC-1.0 > "Verify to Current Project"
+    ID_JYP_UPLOAD_BINARY = 32960,          // on no menu
+    ID_JYP_DOWNLOAD_BINARY = 32835,        // on no menu
+    ID_JYP_TEST_MODE = 32900,              // toolbar "Test Command/Macro"
+    ID_JYP_DELETE_ZONE = 32777,
+    ID_JYP_CLONE_ZONE = 32917,
+    ID_JYP_MOVE_ZONE = 32918,
+    ID_JYP_DELETE_ALL_COMMANDS = 32832,
+    ID_JYP_GLOBAL_PRIORITY_OFF = 32858,
+    ID_JYP_GLOBAL_PRIORITY_ON = 32859,
+    ID_JYP_ZONE_PRIORITY_OFF = 32967,
+    ID_JYP_ZONE_PRIORITY_ON = 32968,
+    ID_JYP_JYPAD_SETUP = 32846,
+    ID_JYP_NEXT_KEY = 32912,               // Page Down
+    ID_JYP_PREVIOUS_KEY = 32914,           // Page Up
+    ID_JYP_COMMON_SOURCE_POWER_OFF = 32938,
+    ID_JYP_TOGGLE_POWER_MANAGEMENT = 32955,
+    ID_JYP_EXPORT_SOURCE = 32843,
+    ID_JYP_IMPORT_SOURCE = 32863,
+    ID_JYP_KEYPAD_ADDRESS_0 = 32922,       // .. 32937 for address F
+};
+
+// The nine mute relay inserts: command id, scope (0 keypad, 1 zone, 2
+// global) and action (0 off, 1 on, 2 toggle).
+struct MuteRelayEntry {
+    unsigned id;
+    int scope;
+    int action;
+};
+extern const std::array<MuteRelayEntry, 9> kMuteRelayEntries;
+
+class CJyPKeypad;
+
+class CJyPDoc : public CJyDocument, public CCmdTarget {
+    DECLARE_DYNCREATE(CJyPDoc)
+public:
+    static constexpr int kSourceCount = 8;
+    static constexpr int kNewZoneCount = 6;
+    static constexpr int kMaxMacroCommands = 64;
+    static constexpr int kProductCode = 2;
+    static constexpr uint8_t kFileVersion = 5;
+
+    CJyPDoc();
+    ~CJyPDoc() override;
+
+    // ---- Framework steps ------------------------------------------------------
+    void Serialize(CArchive& ar) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open,
+                          CDocTemplate* tmpl) override;
+
+    // ---- Zones and sources -----------------------------------------------------
+    CJyPZone* FindZone(int zoneIndex) const;
+    void SetCurrentZone(int zoneIndex);
+    int GetCurrentZoneIndex() const { return m_nCurrentZone; }
+    CJyPZone* GetCurrentZone() override;
+    std::string GetSourceName(int slot) const;
+    bool IsSourceUsed(int slot) const;
+    void AssignSourceKey(CJyPZone* zone, int slot, int key, int imageId);
+    void SetCurrentKeypadAddress(int address);
+    bool OnUpdateSetKeypadAddress(unsigned id, CCmdUI& ui);
+
+    // Tells every view what changed (flags of CUpdateHint).
+    void UpdateViews(uint32_t flags);
+
+    // ---- Key records -----------------------------------------------------------
+    // One record for each zone with a Jy-Pad, each assigned source of it and
+    // each key of the pad that is that source's own key or no source's key.
+    void RemoveOrphanButtons() override;
+    // The records the sweep would keep, in bag order, without changing the bag.
+    std::vector<const CButtonData*> KeptButtonData() const;
+    // Commands over every key record the sweep keeps.
+    int CountCommands() const;
+
+    // ---- Zone operations ---------------------------------------------------------
+    void DeleteZone(CJyPZone* zone);
+    void CloneZone(CJyPZone* from, CJyPZone* to);
+    void MoveZone(CJyPZone* from, CJyPZone* to);
+    void CopyZone(CJyPZone* zone);
+    void PasteZone(CJyPZone* zone);
+    void OnDeleteAllCommands();
+    bool OnUpdateHasCurrentZone() { return GetCurrentZone() != nullptr; }
+    void OnForceGlobalPriorityOff() { ForceGlobalPriority(true); }
+    void OnForceGlobalPriorityOn() { ForceGlobalPriority(false); }
+    void OnForceZonePriorityOff() { ForceZonePriority(true); }
+    void OnForceZonePriorityOn() { ForceZonePriority(false); }
+    // Every key record of the zone's assigned sources, tier 0.
+    void SetZonePriority(CJyPZone* zone, bool off);
+    void OnJyPadSetup();
+    // Key stepping (Page Down +1, Page Up -1).
+    void StepKeySelection(int step);
+    void OnNextKey() { StepKeySelection(1); }
+    void OnPreviousKey() { StepKeySelection(-1); }
+
+    // ---- Key editing -------------------------------------------------------------
+    bool AddCommand(std::unique_ptr<CJyCommand>& cmd) override;
+    void OnInsertMuteRelay(int scope, int action);
+    bool OnUpdateInsertMuteRelay() const { return m_pCurrentButtonData != nullptr; }
+    // Power conditions of the command at `row` of the current macro.
+    void OnCommonSourcePowerOff(int row);
+    bool OnUpdateCommonSourcePowerOff(int row);
+    bool IsCommonSourcePowerOffChecked(int row);
+    // mode 0 none, 1 allow on, 2 allow off; input 0-7.
+    bool ApplyPowerManagement(int row, int mode, int input);
+    void OnTogglePowerManagement(int row);
+    bool OnUpdateSourceKeyCommand();
+    void FillCommandList(ListSink* list) override;
+    int TestCurrentMacro() override;
+
+    // ---- Memory image ------------------------------------------------------------
+    // The unique-command table of a compile: byte strings in order of first
+    // use, and for every command object the index of its string.
+    using CommandTable = std::vector<Bytes>;
+    using CommandMap = std::unordered_map<const CJyCommand*, size_t>;
+    // The controller's image for a project memory starting at `base`. The
+    // document is left as it is: records the sweep would drop are skipped.
+    // On false (after a message) `image` is unchanged and *uniqueCount is -1.
+    bool CompileProject(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount);
+    int CompileUniqueCommands(CommandTable& table, CommandMap& map, bool shareIdentical) const;
+    static bool CheckImage(const Bytes& image);
+
+    // ---- Transfer and device tests ---------------------------------------------------
+    void OnDownload();
+    void OnVerifyProject();
+    void OnCheckMemoryUsage();
+    void OnUploadBinary();
+    void OnDownloadBinary();
+    void OnToggleTestMode() { m_bTestMode = !m_bTestMode; }
+    void OnUpdateToggleTestMode(CCmdUI& ui) const
+    {
+        ui.Enable(true);
+        ui.SetCheck(m_bTestMode ? 1 : 0);
+    }
+    bool ReadStorageInfo(uint32_t* start, uint32_t* limit, bool show);
+    // The image stored in the controller; its failure text goes to `reason`
+    // when given, else into a plain message box.
+    bool ReadProjectFromDevice(Bytes& image, std::string* reason = nullptr);
+    bool VerifyProject(std::string& error, const Bytes* image);
+    bool WriteImageToDevice(const Bytes& image);
+    void TestCommand(CJyCommand* cmd) override;
+
+    // ---- Source templates ------------------------------------------------------------
+    void OnExportSourceTemplate();
+    void OnImportSourceTemplate();
+    // The template of the current zone's current source; false after the
+    // framework's message.
+    bool ExportSourceTemplate(const std::string& path);
+    // Reads the whole template before anything of the document changes.
+    bool ImportSourceTemplate(const std::string& path);
+
+    // ---- Project data ------------------------------------------------------------------
+    std::array<SourceRecord, kSourceCount> m_sources;
+    std::vector<std::unique_ptr<CJyPZone>> m_zones;
+    int m_nCurrentZone = 0;
+
+protected:
+    // The oldest project body (file versions 1 and 2).
+    void LoadLegacyBody(CArchive& ar);
+
+private:
+    void BuildCommandMap();
+    void ConvertLegacyKeypad(CJyPKeypad& legacy, CJyPZone& zone);
+    void ReadOldSources(CArchive& ar);
+    void ReadZones(CArchive& ar);
+    void ForceGlobalPriority(bool off);
+    void ForceZonePriority(bool off);
+    CJyCommand* SelectedCommand(int row, CMacro*& macro);
+    std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
+                                                 const std::string& name) const;
+};
+
+// Registers the keypad controller's document template.
+void RegisterKeypadControllerTemplate();

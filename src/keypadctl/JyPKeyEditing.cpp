@@ -1,0 +1,265 @@
+// Commands under a key of a keypad-controller project: the placement rules,
+// mute relay inserts, power conditions, the command list and the test run.
+#include "keypadctl/CJyPDoc.h"
+
+#include "commands/Commands.h"
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "multizone/MultiZoneDialogs.h"
+#include "platform/doc/CView.h"
+#include "platform/text/Text.h"
+
+namespace {
+constexpr uint8_t kOpDelay = 'B';
+constexpr uint8_t kOpRs232 = 'G';
+constexpr uint8_t kOpCondition = 'K';
+constexpr uint8_t kSourcePowerCondition = 8;
+constexpr int kStatusInputs = 8;
+constexpr uint32_t kDelaySliceMs = 50;
+constexpr uint32_t kPauseMs = 200;
+constexpr int kColumnCommand = 1;
+
+int CommandImage(uint8_t opcode)
+{
+    switch (opcode) {
+    case 'E': return 2;
+    case 'F': return 3;
+    case 'B': return 4;
+    case 'G': return 5;
+    default: return 6;
+    }
+}
+
+ListSink* FindCommandList(const CDocument& doc)
+{
+    for (CView* v : doc.GetViews())
+        if (auto* host = dynamic_cast<CommandListHost*>(v))
+            if (ListSink* list = host->GetCommandList()) return list;
+    return nullptr;
+}
+
+CJyCmd4B* AsCondition(CJyCommand* cmd)
+{
+    return cmd && cmd->m_nOpcode == kOpCondition ? static_cast<CJyCmd4B*>(cmd) : nullptr;
+}
+} // namespace
+
+// ---- Placement -------------------------------------------------------------------------
+
+bool CJyPDoc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
+{
+    CJyPZone* zone = GetCurrentZone();
+    CButtonData* key = m_pCurrentButtonData;
+    if (!key) return false;
+    if (zone && key->m_nKey == zone->GetMuteKey(keypadTypeJyPad)) {
+        if (cmd) AfxMessageBox("Commands can not be placed on Mute (Relay) Keys!", MB_OK);
+        return false;
+    }
+    if (key->m_macro.GetSize() >= kMaxMacroCommands) {
+        if (cmd) AfxMessageBox("(Error!) The maximum command limit has been reached.\t", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!cmd) return true;
+    if (cmd->m_nOpcode == kOpRs232) {
+        cmd->m_nTargetAddress = kProductCode;
+        cmd->m_nSubAddress = 0;
+    }
+    key->m_macro.Add(std::move(cmd));
+    UpdateViews(HINT_MACRO);
+    SetModifiedFlag(true);
+    return true;
+}
+
+void CJyPDoc::OnInsertMuteRelay(int scope, int action)
+{
+    auto mute = std::make_unique<CJyCmd51>();
+    mute->m_strBrand = "Corvalen";
+    mute->m_strComponent = "A/V Ctlr";
+    mute->m_strModel = m_strModelName;
+    mute->SetMute(scope, action);
+    std::unique_ptr<CJyCommand> cmd = std::move(mute);
+    AddCommand(cmd);   // a refused command is deleted with `cmd`
+}
+
+void CJyPDoc::FillCommandList(ListSink* list)
+{
+    if (!list) return;
+    list->DeleteAllItems();
+    CMacro* macro = GetCurrentMacro();
+    if (!macro) return;
+    for (int i = 0; i < macro->GetSize(); ++i) {
+        CJyCommand* cmd = macro->GetAt(i);
+        CJyCmd4B* k = AsCondition(cmd);
+        const uint8_t opcode = k ? k->GetInnermostOpcode() : cmd->m_nOpcode;
+        int row = list->InsertItem(i, Format("%d", i + 1), CommandImage(opcode));
+        list->SetItemText(row, 1, cmd->GetName());
+        list->SetItemText(row, 2, cmd->GetSourceDescription());
+    }
+}
+
+bool CJyPDoc::OnUpdateSourceKeyCommand()
+{
+    CJyPZone* zone = GetCurrentZone();
+    return zone && m_pCurrentButtonData && zone->FindSourceOfKey(m_pCurrentButtonData->m_nKey) >= 0;
+}
+
+// ---- Power conditions -------------------------------------------------------------------
+
+std::unique_ptr<CJyCommand> CJyPDoc::MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
+                                                      const std::string& name) const
+{
+    auto k = std::make_unique<CJyCmd4B>();
+    k->m_nCondition = static_cast<uint8_t>(condition);
+    k->m_nState = static_cast<uint8_t>(state);
+    k->m_nTargetAddress = kProductCode;
+    k->m_nSubAddress = 0;
+    k->m_strName = name;
+    k->SetChild(std::move(child));
+    return k;
+}
+
+CJyCommand* CJyPDoc::SelectedCommand(int row, CMacro*& macro)
+{
+    macro = GetCurrentMacro();
+    return macro ? macro->GetAt(row) : nullptr;
+}
+
+bool CJyPDoc::OnUpdateCommonSourcePowerOff(int row)
+{
+    CMacro* macro = nullptr;
+    CJyCommand* cmd = SelectedCommand(row, macro);
+    CJyPZone* zone = GetCurrentZone();
+    if (!cmd || !m_pCurrentButtonData) return false;
+    return AsCondition(cmd) ||
+           (zone && m_pCurrentButtonData->m_nKey == zone->GetPowerOffKey(keypadTypeJyPad));
+}
+
+bool CJyPDoc::IsCommonSourcePowerOffChecked(int row)
+{
+    CMacro* macro = nullptr;
+    CJyCmd4B* k = AsCondition(SelectedCommand(row, macro));
+    return k && k->m_nCondition == kSourcePowerCondition;
+}
+
+void CJyPDoc::OnCommonSourcePowerOff(int row)
+{
+    CMacro* macro = nullptr;
+    CJyCommand* cmd = SelectedCommand(row, macro);
+    if (!cmd) return;
+    if (IsCommonSourcePowerOffChecked(row)) {
+        std::unique_ptr<CJyCommand> child = static_cast<CJyCmd4B*>(cmd)->ReleaseChild();
+        if (child) macro->SetAt(row, std::move(child));
+        else macro->RemoveAt(row);
+    } else {
+        macro->InsertAt(row, MakePowerWrapper(macro->Detach(row), kSourcePowerCondition, 1, "SrcPwr"));
+    }
+    UpdateViews(HINT_MACRO);
+    SetModifiedFlag(true);
+}
+
+bool CJyPDoc::ApplyPowerManagement(int row, int mode, int input)
+{
+    CMacro* macro = nullptr;
+    CJyCommand* cmd = SelectedCommand(row, macro);
+    if (!cmd || mode < 0 || mode > 2 || (mode != 0 && (input < 0 || input >= kStatusInputs))) return false;
+    CJyCmd4B* outer = AsCondition(cmd);
+    CJyCommand* plain = outer ? outer->GetInnermostCommand() : cmd;
+    // A wrapper around nothing, or a plain command that is itself a
+    // condition, has nothing to clone.
+    if (!plain || AsCondition(plain)) return false;
+    CJyCmd4B* inner = outer ? AsCondition(outer->GetChild()) : nullptr;
+    if (inner && inner->m_nCondition == kSourcePowerCondition) return false;
+    const bool sourcePower = inner || (outer && outer->m_nCondition == kSourcePowerCondition);
+
+    std::unique_ptr<CJyCommand> result = plain->Clone();
+    if (!result) return false;
+    if (mode != 0)
+        result = MakePowerWrapper(std::move(result), input, mode == 1 ? 1 : 0,
+                                  Format("%s-%d", mode == 1 ? "TogON" : "TogOFF", input + 1));
+    if (sourcePower) result = MakePowerWrapper(std::move(result), kSourcePowerCondition, 1, "SrcPwr");
+    macro->SetAt(row, std::move(result));
+    UpdateViews(HINT_MACRO);
+    SetModifiedFlag(true);
+    return true;
+}
+
+void CJyPDoc::OnTogglePowerManagement(int row)
+{
+    CMacro* macro = nullptr;
+    CJyCommand* cmd = SelectedCommand(row, macro);
+    if (!cmd) return;
+    CJyCmd4B* outer = AsCondition(cmd);
+    CJyCmd4B* inner = outer ? AsCondition(outer->GetChild()) : nullptr;
+    int mode = 0, input = 0;
+    if (inner) {
+        mode = (inner->m_nState & 1) ? 1 : 2;
+        input = inner->m_nCondition;
+    } else if (outer && outer->m_nCondition < kSourcePowerCondition) {
+        mode = (outer->m_nState & 1) ? 1 : 2;
+        input = outer->m_nCondition;
+    }
+    std::vector<std::string> names;
+    for (int i = 1; i <= kStatusInputs; ++i) names.push_back(Format("Status Input %d", i));
+    if (!MultiZoneDialogs::PowerManagement().Run(names, mode, input)) return;
+    ApplyPowerManagement(row, mode, input);
+}
+
+// ---- Test run -----------------------------------------------------------------------------
+
+int CJyPDoc::TestCurrentMacro()
+{
+    ListSink* list = FindCommandList(*this);
+    CMacro* macro = GetCurrentMacro();
+    CButtonData* key = m_pCurrentButtonData;
+    if (!list || !macro || !key || macro->IsEmpty()) return 0;
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, 0)) return 0;
+    if (protocol.m_product == kProductCode) {
+        CJyPZone* zone = GetCurrentZone();
+        const int address = zone ? zone->GetCurrentKeypadAddress(GetEditMode()) : 0;
+        protocol.Ping();
+        CJyCmd52 context(key->m_nZone, static_cast<uint8_t>(address), key->m_nSource, 0xFF);
+        context.Test(protocol);
+    }
+
+    InputGuard& input = Services::Input();
+    m_strStatusText1 = "Press 'Esc' to end Testing";
+    bool stop = false;
+    const int count = macro->GetSize();
+    for (int i = 0; i < count && !stop; ++i) {
+        if (input.EscapePressed()) break;
+        CJyCommand* cmd = macro->GetAt(i);
+        list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        const uint8_t opcode = cmd->m_nOpcode;
+        if (opcode == kOpDelay) {
+            // The delay is waited out here; the row counts down, the stored
+            // delay stays as it is.
+            const uint32_t deadline = GetTickCount() + static_cast<CJyCmd42*>(cmd)->GetDelay() * 100u;
+            for (;;) {
+                if (input.EscapePressed()) {
+                    stop = true;
+                    break;
+                }
+                const int32_t left = static_cast<int32_t>(deadline - GetTickCount());
+                if (left <= 0) break;
+                CJyCmd42 remaining;
+                remaining.SetDelay(static_cast<uint8_t>(left / 100));
+                list->SetItemText(i, kColumnCommand, remaining.GetName());
+                list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+                Sleep(kDelaySliceMs);
+            }
+            list->SetItemText(i, kColumnCommand, cmd->GetName());
+            continue;
+        }
+        const bool pauses = opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q';
+        if (!pauses && opcode != kOpRs232) continue;
+        if (cmd->Test(protocol) == 0 && g_bBeeps) MessageBeep(MB_ICONEXCLAMATION);
+        if (pauses && i + 1 < count) Sleep(kPauseMs);
+    }
+    m_strStatusText1.clear();
+    list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    input.DiscardMouseInput();
+    return 1;
+}

@@ -1,0 +1,139 @@
+// Source templates (".tem"): the macros of every key of one source, taken
+// from a zone and loaded under a source of another zone or project.
+#include "keypadctl/CJyPDoc.h"
+
+#include "model/CJyPSource.h"
+#include "shell/ShellGlobals.h"
+
+namespace {
+constexpr const char* kSourceTemplateTag = "JyP-EXPORTSOURCE";
+constexpr const char* kTemplateFilter = "Template Files (*.tem)|*.tem||";
+constexpr const char* kImportQuestion =
+    "The assumption is made that all of the function buttons, and icons are in the same positions as they were "
+    "when the template file was created. Every button under this source will be overwritten.\n\n\tDo you want to "
+    "continue with this action?\t";
+constexpr size_t kMaxTemplateBytes = size_t(64) << 20;
+constexpr int32_t kLegacyValues = 48;
+
+FileDialogRequest TemplateDialog(bool open)
+{
+    FileDialogRequest req;
+    req.open = open;
+    req.defaultExt = "tem";
+    req.filter = kTemplateFilter;
+    req.initialDir = g_strJyPSourceDir;
+    req.overwritePrompt = !open;
+    req.mustExist = open;
+    return req;
+}
+
+// What a template brings: per key number of the template, its macro.
+struct TemplateKeys {
+    int sourceKey = -1;                     // the template's own source key
+    std::vector<std::pair<int, const CMacro*>> keys;
+};
+} // namespace
+
+bool CJyPDoc::ExportSourceTemplate(const std::string& path)
+{
+    CJyPZone* zone = GetCurrentZone();
+    if (!zone) return false;
+    const int slot = zone->GetCurrentSource();
+    if (slot < 0 || slot >= kSourceCount) return false;
+    try {
+        CButtonBag keys;
+        m_buttonBag.CopyMatchingTo(keys, zone->m_nZoneNumber, slot, -1, -1);
+        Bytes data = StoreToBytes([&](CArchive& ar) {
+            ar << std::string(kSourceTemplateTag) << uint8_t(2) << static_cast<uint32_t>(slot);
+            zone->Serialize(ar);
+            keys.Serialize(ar);
+        });
+        // Through a temporary file: a failed export keeps the file it replaces.
+        WriteFileAtomically(path, data);
+    } catch (const CException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+void CJyPDoc::OnExportSourceTemplate()
+{
+    CJyPZone* zone = GetCurrentZone();
+    if (!zone || zone->GetCurrentSource() < 0) return;
+    FileDialogRequest req = TemplateDialog(false);
+    if (!Services::FileDialog().Run(req)) return;
+    ExportSourceTemplate(req.fileName);
+}
+
+void CJyPDoc::OnImportSourceTemplate()
+{
+    CJyPZone* zone = GetCurrentZone();
+    if (!zone || zone->GetCurrentSource() < 0) return;
+    FileDialogRequest req = TemplateDialog(true);
+    if (!Services::FileDialog().Run(req)) return;
+    if (AfxMessageBox(kImportQuestion, MB_YESNO) != IDYES) return;
+    ImportSourceTemplate(req.fileName);
+}
+
+bool CJyPDoc::ImportSourceTemplate(const std::string& path)
+{
+    CJyPZone* zone = GetCurrentZone();
+    if (!zone) return false;
+    const int slot = zone->GetCurrentSource();
+    if (slot < 0 || slot >= kSourceCount) return false;
+    const int zi = zone->m_nZoneNumber;
+    const int currentKey = zone->GetSourceKey(slot);
+
+    // Everything is read before the document changes.
+    CJyPZone tmplZone;
+    CButtonBag tmplBag;
+    std::unique_ptr<CJyPSource> bank;
+    TemplateKeys keys;
+    uint8_t version = 0;
+    try {
+        Bytes data = ReadWholeFile(path, kMaxTemplateBytes);
+        CMemFile file(data);
+        CArchive ar(file, CArchive::load, path);
+        if (ar.ReadString() != kSourceTemplateTag) ar.ThrowFormat("not a source template");
+        version = ar.ReadByte();
+        if (version == 2) {
+            const uint32_t s = ar.ReadDWord();
+            if (s >= static_cast<uint32_t>(kSourceCount)) ar.ThrowFormat("template source slot");
+            tmplZone.Serialize(ar);
+            tmplBag.Serialize(ar);
+            keys.sourceKey = tmplZone.GetSourceKey(static_cast<int>(s));
+            for (const auto& r : tmplBag.Records())
+                if (r->m_nZone == tmplZone.m_nZoneNumber && r->m_nSource == s && r->m_nTier == 0)
+                    keys.keys.emplace_back(r->m_nKey, &r->m_macro);
+        } else if (version == 1) {
+            ar >> bank;
+            if (!bank) ar.ThrowFormat("empty source bank");
+            ar.Require(kLegacyValues * 4);
+            for (int i = 0; i < kLegacyValues; ++i) ar.ReadInt();
+            keys.sourceKey = bank->GetKey();
+            for (const auto& b : bank->m_buttons) keys.keys.emplace_back(b->m_nKeyNumber, &b->m_macro);
+        } else {
+            ar.ThrowFormat("source template version");
+        }
+    } catch (const CException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    m_buttonBag.ClearMacros(zi, slot, 0, -1);
+    for (const auto& [templateKey, macro] : keys.keys) {
+        int key = templateKey;
+        if (key == keys.sourceKey) key = currentKey;
+        else if (key == currentKey) continue;   // that key takes the template's source key only
+        if (key < 0 || key == zone->GetMuteKey(keypadTypeJyPad)) continue;
+        CButtonData* rec = FindOrCreateButtonData(zi, slot, 0, key, true);
+        // A template holds what any file may hold: the limit of a key applies.
+        if (macro->GetSize() > kMaxMacroCommands) continue;
+        macro->CopyTo(rec->m_macro);
+    }
+    RemoveOrphanButtons();
+    UpdateViews(HINT_CURRENT);
+    SetModifiedFlag(true);
+    return true;
+}

@@ -1,0 +1,271 @@
+// Download, verify, read-back, binary image files, memory usage and the
+// single-command test of a keypad-controller project.
+#include "keypadctl/CJyPDoc.h"
+
+#include "commands/Commands.h"
+#include "device/CJyBinary.h"
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "multizone/MultiZoneTransfer.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kEraseMs = 3000;
+constexpr uint32_t kMemoryUsageBase = 0x1000;
+constexpr size_t kSmallestImage = 84;
+} // namespace
+
+bool CJyPDoc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool show)
+{
+    if (!g_comm.IsOpen()) {
+        AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        return false;
+    }
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, show, kProductCode)) return false;
+    if (!protocol.GetStorageInfo(start, limit)) {
+        if (show)
+            AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
+                          MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+void CJyPDoc::OnDownload()
+{
+    const std::string caption = "Download Project to " + m_strModelName;
+    CProgressScope progress(4, caption.c_str(), "Processing...");
+    std::string error;
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return;
+
+    auto failed = [&] {
+        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        progress.Fail("Download Unsuccessful!");
+    };
+
+    progress.Step();
+    error = "Failed to Compile Project";
+    Bytes image;
+    int unique = 0;
+    if (!CompileProject(image, start, true, &unique)) return failed();
+
+    progress.Step();
+    const uint32_t size = static_cast<uint32_t>(image.size());
+    error = FormatMemoryReport(limit, size);
+    if (size > limit) return failed();
+
+    CJyProtocol protocol(&g_comm);
+    error = Format("Failed to Erase %s's Memory", m_strModelName.c_str());
+    if (!protocol.EraseMemory(start, DownloadEraseEnd(start, size), kEraseMs)) return failed();
+
+    progress.Step();
+    error = "Failed to Program Memory";
+    if (!protocol.ProgramMemory(image, start)) return failed();
+
+    progress.Step();
+    if (!VerifyProject(error, &image)) return failed();
+
+    // One lost answer is forgiven; a controller that answers neither ping
+    // has not come back from programming.
+    error = Format("The %s did not answer after programming!", m_strModelName.c_str());
+    if (!protocol.Ping() && !protocol.Ping()) return failed();
+    progress.Done("Download Successful!");
+}
+
+bool CJyPDoc::VerifyProject(std::string& error, const Bytes* image)
+{
+    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
+    CProgressScope progress(3, caption.c_str(), "Verifying...");
+    // A step that showed its own message leaves nothing more to show.
+    error.clear();
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+    progress.Step();
+
+    Bytes compiled;
+    if (!image) {
+        error = "The current project could not be compiled!";
+        int unique = 0;
+        if (!CompileProject(compiled, start, true, &unique)) return false;
+        image = &compiled;
+    }
+    progress.Step();
+    error = Format("The %s's project data could not be read!", m_strModelName.c_str());
+    Bytes stored;
+    std::string reason;
+    if (!ReadProjectFromDevice(stored, &reason)) {
+        error = reason;   // the read-back's own text names what went wrong
+        return false;
+    }
+    progress.Step();
+    error = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
+    return stored == *image;
+}
+
+void CJyPDoc::OnVerifyProject()
+{
+    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
+    CProgressScope progress(2, caption.c_str(), "Verifying...");
+    progress.Step();
+    std::string error;
+    if (VerifyProject(error, nullptr)) {
+        progress.Done("The " + m_strModelName + " has been verified to the current project!");
+        return;
+    }
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+}
+
+bool CJyPDoc::ReadProjectFromDevice(Bytes& image, std::string* reason)
+{
+    if (reason) reason->clear();
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+
+    const std::string error = Format("Failed to read %s's project data!", m_strModelName.c_str());
+    const std::string corrupt = Format("%s's project data is corrupt!", m_strModelName.c_str());
+    auto failed = [&](const std::string& text) {
+        if (reason) *reason = text;
+        else AfxMessageBox(text, MB_OK);
+        return false;
+    };
+    CJyProtocol protocol(&g_comm);
+    Bytes head;
+    if (!protocol.ReadMemory(head, start, start + 3) || head.size() != 4) return failed(error);
+    // A size word that cannot hold an image, or that runs past the project
+    // memory, is not read at all (0 and 0xFFFF are what blank memory holds).
+    const uint32_t size = head[2] | static_cast<uint32_t>(head[3]) << 8;
+    if (size < kSmallestImage || size > limit) return failed(corrupt);
+    Bytes data;
+    if (!protocol.ReadMemory(data, start, start + size - 1)) return failed(error);
+    if (!CheckImage(data)) return failed(corrupt);
+    image = std::move(data);
+    return true;
+}
+
+bool CJyPDoc::WriteImageToDevice(const Bytes& image)
+{
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+    // An image the memory cannot hold is refused before anything is erased.
+    if (image.empty() || image.size() > limit) {
+        AfxMessageBox(FormatMemoryReport(limit, static_cast<uint32_t>(image.size())), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    CJyProtocol protocol(&g_comm);
+    const uint32_t end = start + static_cast<uint32_t>(image.size()) - 1;   // the image's last byte
+    if (!protocol.EraseMemory(start, end, kEraseMs)) {
+        AfxMessageBox(Format("Failed to Erase %s's Memory", m_strModelName.c_str()), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!protocol.ProgramMemory(image, start)) {
+        AfxMessageBox("Failed to Program Memory", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!protocol.Ping()) {
+        AfxMessageBox(Format("The %s did not answer after programming!", m_strModelName.c_str()),
+                      MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+void CJyPDoc::OnUploadBinary()
+{
+    const std::string caption = "Upload Binary Project From " + m_strModelName;
+    CProgressScope progress(4, caption.c_str(), "Uploading...");
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, kProductCode)) return;
+    progress.Step();
+    CJyBinary file;
+    if (!ReadProjectFromDevice(file.m_image)) return;
+    progress.Step();
+    uint32_t limit = 0;
+    if (!protocol.GetStorageInfo(&file.m_dwProjectStart, &limit)) {
+        AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
+                      MB_OK | MB_ICONSTOP);
+        return;
+    }
+    progress.Step();
+    file.m_nProductCode = protocol.m_product;
+    file.m_strVersionText = protocol.m_versionText;
+    file.m_wFirmwareVersion = protocol.m_version;
+    if (file.SaveToFile(g_strProjectsDir)) progress.Done("Upload Successful!");
+    else progress.Fail("Upload Unsuccessful!");
+}
+
+void CJyPDoc::OnDownloadBinary()
+{
+    const std::string caption = "Download Binary Project To " + m_strModelName;
+    CProgressScope progress(2, caption.c_str(), "Downloading...");
+    CJyBinary file;
+    bool ok = file.LoadFromFile(g_strProjectsDir) && file.CheckAgainstDevice(kProductCode);
+    if (ok && !CheckImage(file.m_image)) {
+        AfxMessageBox("The file's project data is corrupt!", MB_OK);
+        ok = false;
+    }
+    if (!ok) {
+        progress.Fail("Download Unsuccessful!");
+        return;
+    }
+    progress.Step();
+    if (WriteImageToDevice(file.m_image)) progress.Done("Download Successful!");
+    else progress.Fail("Download Unsuccessful!");
+}
+
+void CJyPDoc::OnCheckMemoryUsage()
+{
+    std::string text;
+    {
+        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
+        uint32_t start = 0, limit = 0;
+        if (g_comm.IsOpen()) {
+            CJyProtocol protocol(&g_comm);
+            if (!protocol.CheckDevice(true, false, kProductCode) || !protocol.GetStorageInfo(&start, &limit))
+                limit = 0;
+        }
+        progress.Step();
+        Bytes image;
+        int unique = 0;
+        if (!CompileProject(image, kMemoryUsageBase, true, &unique)) {
+            text = "Could not compile the project!";
+        } else {
+            const int total = CountCommands();
+            progress.Step();
+            const int size = static_cast<int>(image.size());
+            if (limit != 0)
+                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d\n\nConnected "
+                              "%s's\nMemory Usage:\t%0.1f%%",
+                              size, total, unique, m_strModelName.c_str(), size * 100.0 / limit);
+            else
+                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d", size, total,
+                              unique);
+        }
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+void CJyPDoc::TestCommand(CJyCommand* cmd)
+{
+    if (!cmd) return;
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, 0)) return;
+    if (protocol.m_product == kProductCode) {
+        uint8_t zoneIndex = 0, source = 0;
+        if (CJyPZone* zone = GetCurrentZone()) {
+            zoneIndex = static_cast<uint8_t>(std::max(zone->m_nZoneNumber, 0));
+            source = static_cast<uint8_t>(std::max(zone->GetCurrentSource(), 0));
+        }
+        protocol.Ping();
+        CJyCmd52 context(zoneIndex, 0, source, 0xFF);
+        context.Test(protocol);
+    }
+    cmd->m_nTargetAddress = protocol.m_product;
+    cmd->m_nSubAddress = 0;
+    cmd->Test(protocol);
+}

@@ -1,0 +1,132 @@
+// Source templates: the keys of one source taken out of a zone and loaded
+// under a source of another zone.
+#include "KeypadFixture.h"
+
+#include "model/CJyButton.h"
+
+#include <fstream>
+
+namespace {
+
+const Bytes kTag = Cat({Hex("10"), Str("JyP-EXPORTSOURCE")});
+
+void WriteAll(const std::string& path, const Bytes& b)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+class SourceTemplate : public KeypadFixture {
+protected:
+    // Zone 3: source 2 on key 4, source 0 on key 6; zone 1: source 5 on key 1,
+    // source 1 on key 4, a pad without key 12.
+    std::unique_ptr<CJyPDoc> Project()
+    {
+        auto doc = New();
+        CJyPZone& z3 = PadZone(*doc, 3);
+        z3.SetSourceKey(2, 4);
+        z3.SetSourceKey(0, 6);
+        CJyPZone& z1 = PadZone(*doc, 1);
+        z1.GetJyPad()->RemoveKey(12);
+        z1.SetSourceKey(5, 1);
+        z1.SetSourceKey(1, 4);
+        doc->RemoveOrphanButtons();
+        doc->m_buttonBag.Find(3, 2, 0, 4)->m_macro.Add(Delay(40));    // the source key
+        doc->m_buttonBag.Find(3, 2, 0, 1)->m_macro.Add(Delay(11));    // key 1: zone 1's source key number
+        doc->m_buttonBag.Find(3, 2, 0, 2)->m_macro.Add(Delay(22));
+        doc->m_buttonBag.Find(3, 2, 0, 12)->m_macro.Add(Delay(12));   // not on zone 1's pad
+        doc->m_buttonBag.Find(1, 5, 0, 7)->m_macro.Add(Delay(77));    // emptied by the import
+        return doc;
+    }
+    static const CMacro& Macro(CJyPDoc& doc, int zone, int source, int key)
+    {
+        return doc.m_buttonBag.Find(zone, source, 0, key)->m_macro;
+    }
+    static int DelayOf(const CMacro& m) { return m.IsEmpty() ? -1 : static_cast<CJyCmd42*>(m.GetAt(0))->GetDelay(); }
+};
+
+TEST_F(SourceTemplate, ExportOfOneZoneImportIntoAnother)
+{
+    auto doc = Project();
+    const std::string path = profile.dir.File("src.tem");
+    doc->SetCurrentZone(3);
+    doc->FindZone(3)->SetCurrentSource(2);
+    ASSERT_TRUE(doc->ExportSourceTemplate(path));
+    const Bytes file = ReadWholeFile(path);
+    ASSERT_GT(file.size(), 22u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 22), Cat({kTag, Hex("02 02000000")}));
+    EXPECT_EQ(file[22], 5);   // the zone's own version byte follows
+
+    doc->SetCurrentZone(1);
+    doc->FindZone(1)->SetCurrentSource(5);
+    ASSERT_TRUE(doc->ImportSourceTemplate(path));
+    EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 1)), 40);   // the template's source key lands on ours
+    EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 2)), 22);
+    EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 7)), -1);
+    EXPECT_EQ(doc->m_buttonBag.Find(1, 5, 0, 12), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(1, 5, 0, 4), nullptr);   // source 1's key
+    EXPECT_EQ(DelayOf(Macro(*doc, 3, 2, 4)), 40);            // the exported zone is as it was
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(SourceTemplate, OldestTemplatesCarryASourceBank)
+{
+    auto doc = Project();
+    auto button = [](int key, uint8_t delay) {
+        CJyButton b;
+        b.m_nKeyNumber = key;
+        b.m_macro.Add(Delay(delay));
+        return StoreToBytes([&](CArchive& ar) { b.Serialize(ar); });
+    };
+    Bytes values;
+    for (int i = 0; i < 48; ++i) values = Cat({values, Hex("FFFFFFFF")});
+    const std::string path = profile.dir.File("v1.tem");
+    WriteAll(path, Cat({kTag, Hex("01 FFFF 0100 0A00"), Str("CJyPSource"), Hex("02 00 09000000 02000000"),
+                        button(9, 90), button(3, 33), values}));
+    doc->SetCurrentZone(1);
+    doc->FindZone(1)->SetCurrentSource(5);
+    ASSERT_TRUE(doc->ImportSourceTemplate(path));
+    EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 1)), 90);
+    EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 3)), 33);
+    EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 7)), -1);
+}
+
+TEST_F(SourceTemplate, RefusedFilesLeaveTheDocumentAsItWas)
+{
+    auto doc = Project();
+    doc->SetCurrentZone(3);
+    doc->FindZone(3)->SetCurrentSource(2);
+    const std::string good = profile.dir.File("good.tem");
+    ASSERT_TRUE(doc->ExportSourceTemplate(good));
+    const Bytes file = ReadWholeFile(good);
+    const Bytes before = Store(*doc);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"icon layout", Cat({Hex("14"), Str("JyP-EXPORTICONLAYOUT"), Hex("02"), Bytes(64 * 4, 0xFF)})},
+        {"source slot 8", Cat({kTag, Hex("02 08000000"), Bytes(file.begin() + 22, file.end())})},
+        {"unknown version", Cat({kTag, Hex("03"), Bytes(file.begin() + 18, file.end())})},
+        {"truncated", Bytes(file.begin(), file.end() - 5)},
+        {"version 1 with another class", Cat({kTag, Hex("01 FFFF 0100 0800"), Str("CJyPZone")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = profile.dir.File("bad.tem");
+        WriteAll(path, c.bytes);
+        services.messages.shown.clear();
+        EXPECT_FALSE(doc->ImportSourceTemplate(path));
+        EXPECT_EQ(services.messages.shown.size(), 1u);
+        EXPECT_EQ(Store(*doc), before);
+    }
+
+    // No at the question changes nothing either.
+    services.files.choices.push_back(good);
+    services.messages.answers.push_back(IDNO);
+    const bool modified = doc->IsModified();
+    doc->FindZone(3)->SetCurrentSource(0);
+    doc->OnImportSourceTemplate();
+    EXPECT_EQ(Store(*doc), before);
+    EXPECT_EQ(doc->IsModified(), modified);
+}
+
+} // namespace
