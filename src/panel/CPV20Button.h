@@ -12,15 +12,13 @@
 class CPainter;
 
 // Images of fixed meaning in the panel gallery.
-enum : uint32_t {
-    PV20_SOURCE_BUTTON = 0x20000,
-    PV20_SOURCE_BUTTON_CURRENT = 0x20001,
-    PV20_TAB_BUTTON_0 = 0x30002,
-    PV20_TAB_BUTTON_1 = 0x30004,
-    PV20_TAB_BUTTON_2 = 0x30006,
-    PV20_TAB_FRAME = 0x50003,
-    PV20_BACKGROUND = 0x60001,
-};
+inline constexpr uint32_t PV20_SOURCE_BUTTON = 0x20000;
+inline constexpr uint32_t PV20_SOURCE_BUTTON_CURRENT = 0x20001;
+inline constexpr uint32_t PV20_TAB_BUTTON_0 = 0x30002;
+inline constexpr uint32_t PV20_TAB_BUTTON_1 = 0x30004;
+inline constexpr uint32_t PV20_TAB_BUTTON_2 = 0x30006;
+inline constexpr uint32_t PV20_TAB_FRAME = 0x50003;
+inline constexpr uint32_t PV20_BACKGROUND = 0x60001;
 
 // The panel plane, and where the tab frame stands on it.
 inline constexpr int kPanelWidth = 732;
