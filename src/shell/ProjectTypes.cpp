@@ -1,5 +1,7 @@
 #include "shell/ProjectTypes.h"
 
+#include "panel/CPV20Doc.h"
+#include "panel/CPV20ProjectTemplate.h"
 #include "platform/doc/CDocTemplate.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
@@ -17,8 +19,12 @@ void RegisterProjectTemplates(CJyToolsApp& app)
 {
     // The document subsystems of this build have put their templates in the
     // framework's registry; every other type is known but not available.
+    RegisterPV20Template();
     for (const auto& t : kProjectTypes) {
-        if (CDocTemplate* tmpl = DocTemplates::FindByFileNewName(t.fileNewName))
+        CDocTemplate* tmpl = DocTemplates::FindByFileNewName(t.fileNewName);
+        if (tmpl && t.resourceId == IDR_PV20_TYPE)
+            app.AddDocTemplate(std::make_unique<CPV20ProjectTemplate>(tmpl));
+        else if (tmpl)
             app.AddDocTemplate(std::make_unique<CDocTemplateProject>(tmpl));
         else
             app.AddDocTemplate(std::make_unique<UnavailableTemplate>(t.fileNewName));

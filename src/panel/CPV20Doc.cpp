@@ -1,0 +1,527 @@
+#include "panel/CPV20Doc.h"
+
+#include "commands/CJyCommand.h"
+#include "commands/CJyCmd4B.h"
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "model/Galleries.h"
+#include "panel/PanelImage.h"
+#include "platform/archive/CMemFile.h"
+#include "platform/text/Text.h"
+#include "platform/ui/CmdTarget.h"
+#include "shell/CProgressDlg.h"
+#include "platform/settings/Profile.h"
+
+IMPLEMENT_DYNCREATE(CPV20Doc, CJyDocument)
+
+std::function<bool(PanelProperties&)> CPV20Doc::s_runPanelProperties;
+
+namespace {
+constexpr const char* kFileNewName = "Pelvanta Project";
+constexpr uint8_t kProductCode = 1;
+constexpr uint32_t kEraseMs = 55000;
+constexpr int kProgramBlock = 128;
+constexpr uint8_t kSerialDataOpcode = 'G';
+const HintRect kWholePanel{0, 0, kPanelWidth, kPanelHeight};
+
+std::string ThemePath(const std::string& theme) { return Paths::Join(g_strRootDir, "PV20/Themes/" + theme + ".thm"); }
+
+int CommandImage(uint8_t opcode)
+{
+    switch (opcode) {
+    case 'E': return 2;
+    case 'F': return 3;
+    case 'B': return 4;
+    case 'G': return 5;
+    default: return 6;
+    }
+}
+} // namespace
+
+bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path)
+{
+    CButtonGallery loaded;
+    try {
+        CMemFile file(ReadWholeFile(path));
+        CArchive ar(file, CArchive::load, path);
+        loaded.Serialize(ar);
+    } catch (const CException&) {
+        return false;
+    }
+    gallery.m_images = std::move(loaded.m_images);
+    gallery.m_palette = loaded.m_palette;
+    gallery.m_strName = loaded.m_strName;
+    gallery.m_strPath = path;
+    return true;
+}
+
+// ---- Construction and file ----------------------------------------------------------
+
+CPV20Doc::CPV20Doc()
+{
+    m_strModelName = "PV-2.0";
+    // A missing theme leaves the buttons without images; nothing is shown.
+    LoadPanelGallery(g_panelGallery, Paths::Join(g_strRootDir, kPanelGalleryFile));
+}
+
+CPV20Doc::~CPV20Doc() { g_panelGallery.RemoveAll(); }
+
+void CPV20Doc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << GetDocumentType() << uint8_t(1);
+        CJyDocument::Serialize(ar);
+        ar << static_cast<uint32_t>(m_panels.size());
+        for (auto& p : m_panels) p->Serialize(ar);
+        return;
+    }
+    if (ar.ReadString() != GetDocumentType()) ar.ThrowFormat("not a " + GetDocumentType());
+    if (ar.ReadByte() != 1) ar.ThrowFormat("project version");
+    CJyDocument::Serialize(ar);
+    const uint32_t n = ar.ReadDWord();
+    // A stored panel takes at least 22 bytes.
+    ar.Require(uint64_t(n) * 22);
+    m_panels.clear();
+    m_pCurrentPanel = nullptr;
+    for (uint32_t i = 0; i < n; ++i) {
+        auto p = std::make_unique<CPV20Panel>();
+        p->Serialize(ar);
+        m_panels.push_back(std::move(p));
+    }
+    SelectPanel(m_panels.empty() ? nullptr : m_panels.front().get());
+}
+
+void CPV20Doc::DeleteContents()
+{
+    m_panels.clear();
+    m_pCurrentPanel = nullptr;
+    CJyDocument::DeleteContents();
+}
+
+bool CPV20Doc::AssignLoadedPanelIds()
+{
+    bool changed = false;
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        CPV20Panel& p = *m_panels[i];
+        bool taken = p.m_nPanelId < 0 || p.m_nPanelId > kMaxPanelId;
+        for (size_t k = 0; k < i && !taken; ++k) taken = m_panels[k]->m_nPanelId == p.m_nPanelId;
+        if (!taken) continue;
+        p.m_nPanelId = -1;
+        int id = 0;
+        for (; id <= kMaxPanelId; ++id) {
+            bool used = false;
+            for (size_t k = 0; k < m_panels.size() && !used; ++k) used = k != i && m_panels[k]->m_nPanelId == id;
+            if (!used) break;
+        }
+        p.m_nPanelId = id <= kMaxPanelId ? id : -1;
+        changed = true;
+    }
+    return changed;
+}
+
+bool CPV20Doc::OnNewDocument()
+{
+    CProgressScope progress(4, "New Project", "Creating New Project...");
+    if (!CJyDocument::OnNewDocument()) return false;
+    progress.Step();
+    ClearSnapshots();
+    progress.Step();
+    auto panel = std::make_unique<CPV20Panel>();
+    panel->m_strName = "Pelvanta 1";
+    panel->m_strThemeName = "Original";
+    CPV20Panel* p = panel.get();
+    AddPanel(std::move(panel));
+    SelectPanel(p);
+    CreateViews();
+    progress.Step();
+    CheckPoint();
+    UpdateHint(PV20_HINT_PROJECT, kWholePanel);
+    progress.Step();
+    return true;
+}
+
+bool CPV20Doc::OnOpenDocument(const std::string& path)
+{
+    CProgressScope progress(3, "Open Project", "Opening project...");
+    if (!CJyDocument::OnOpenDocument(path)) return false;
+    SetPathName(path, true);
+    const bool renumbered = AssignLoadedPanelIds();
+    progress.Step();
+    CreateViews();
+    progress.Step();
+    ClearSnapshots();
+    CheckPoint();
+    // Panels given an id here differ from their file.
+    if (renumbered) CDocument::SetModifiedFlag(true);
+    UpdateHint(PV20_HINT_PROJECT, kWholePanel);
+    progress.Step();
+    return true;
+}
+
+bool CPV20Doc::OnSaveDocument(const std::string& path)
+{
+    RemoveOrphanButtons();
+    if (!CJyDocument::OnSaveDocument(path)) return false;
+    SetPathName(path, true);
+    return true;
+}
+
+bool CPV20Doc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bool open, CDocTemplate* tmpl)
+{
+    return PromptForProjectFile(name, titleId, open, tmpl);
+}
+
+void CPV20Doc::UpdateHint(uint32_t flags, HintRect rect)
+{
+    CUpdateHint hint(flags, rect);
+    UpdateAllViews(nullptr, 0, &hint);
+}
+
+// ---- Hooks ------------------------------------------------------------------------------
+
+bool CPV20Doc::PlaceCommand(CButtonData*, std::unique_ptr<CJyCommand>&) { return false; }
+bool CPV20Doc::PlaceCommands(CButtonData*, const CMacro*) { return false; }
+
+bool CPV20Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
+{
+    CButtonData* key = GetCurrentButtonData();
+    if (!key) return false;
+    if (!cmd) return true;
+    if (cmd->GetOpcode() == kSerialDataOpcode) return false;
+    key->m_macro.Add(std::move(cmd));
+    UpdateHint(PV20_HINT_COMMAND);
+    SetModifiedFlag(true);
+    return true;
+}
+
+void CPV20Doc::FillCommandList(ListSink* list)
+{
+    if (!list) return;
+    list->DeleteAllItems();
+    CMacro* macro = GetCurrentMacro();
+    if (!macro) return;
+    for (int i = 0; i < macro->GetSize(); ++i) {
+        CJyCommand* cmd = macro->GetAt(i);
+        uint8_t opcode = cmd->GetOpcode();
+        if (opcode == 'K') opcode = static_cast<CJyCmd4B*>(cmd)->GetInnermostOpcode();
+        const int row = list->InsertItem(i, Format("%d", i + 1), CommandImage(opcode));
+        list->SetItemText(row, 1, cmd->GetName());
+        list->SetItemText(row, 2, cmd->GetSourceDescription());
+    }
+}
+
+void CPV20Doc::ApplyGalleryImage(uint32_t imageId)
+{
+    CPV20Panel* panel = GetCurrentPanel();
+    if (!panel || !panel->CanAddButtonToCurrentTab()) return;
+    CPV20Source* source = panel->GetCurrentSource();
+    RemoveOrphanButtons();
+    const int id = source->FreeButtonId();
+    if (id < 0) return;
+    auto b = std::make_unique<CPV20Button>();
+    if (!b->SetImage(368, 296, imageId)) return;
+    b->m_nButtonId = id;
+    if (!panel->AddButtonToCurrentTab(b)) return;
+    UpdateHint(PV20_HINT_BUTTON_ADDED);
+    SetModifiedFlag(true);
+}
+
+void CPV20Doc::RemoveOrphanButtons()
+{
+    std::vector<const CButtonData*> orphans;
+    for (const auto& r : m_buttonBag.Records()) {
+        bool found = false;
+        if (r->m_nTier == 0)
+            for (const auto& p : m_panels)
+                if (p->m_nPanelId == r->m_nZone && p->FindButton(r->m_nSource, r->m_nKey)) found = true;
+        if (!found) orphans.push_back(r.get());
+    }
+    for (const CButtonData* r : orphans) {
+        if (r == m_pCurrentButtonData) m_pCurrentButtonData = nullptr;
+        m_buttonBag.Remove(r);
+    }
+}
+
+// ---- Panels -------------------------------------------------------------------------------
+
+CPV20Source* CPV20Doc::GetCurrentSource() const
+{
+    return m_pCurrentPanel ? m_pCurrentPanel->GetCurrentSource() : nullptr;
+}
+
+CPV20Button* CPV20Doc::GetCurrentButton() const
+{
+    CButtonData* key = GetCurrentButtonData();
+    CPV20Source* source = GetCurrentSource();
+    if (!key || !source) return nullptr;
+    return source->FindButton(int(key->m_nKey & 0xFFFF));
+}
+
+int CPV20Doc::FreePanelId() const
+{
+    for (int id = 0; id <= kMaxPanelId; ++id) {
+        bool used = false;
+        for (const auto& p : m_panels) used = used || p->m_nPanelId == id;
+        if (!used) return id;
+    }
+    return -1;
+}
+
+bool CPV20Doc::AddPanel(std::unique_ptr<CPV20Panel> panel)
+{
+    bool taken = panel->m_nPanelId < 0 || panel->m_nPanelId > kMaxPanelId;
+    for (const auto& p : m_panels) taken = taken || p->m_nPanelId == panel->m_nPanelId;
+    if (taken) {
+        RemoveOrphanButtons();   // macros of a vanished panel must not come back under its id
+        panel->m_nPanelId = FreePanelId();
+    }
+    m_panels.push_back(std::move(panel));
+    return true;
+}
+
+void CPV20Doc::SelectPanel(CPV20Panel* panel)
+{
+    CProgressScope progress(1, "Change Panel", "Changing Panels...");
+    m_pCurrentPanel = panel;
+    UpdateHint(PV20_HINT_PANEL);
+    progress.Step();
+}
+
+bool CPV20Doc::RemovePanel(CPV20Panel* panel)
+{
+    for (size_t i = 0; i < m_panels.size(); ++i)
+        if (m_panels[i].get() == panel) {
+            if (panel == m_pCurrentPanel) SelectPanel(nullptr);
+            m_panels.erase(m_panels.begin() + long(i));
+            return true;
+        }
+    return false;
+}
+
+bool CPV20Doc::ChangeTheme(const std::string& theme)
+{
+    CProgressScope progress(2, "Change Theme", "Changing Themes...");
+    if (!m_pCurrentPanel) return false;
+    progress.Step();
+    if (!LoadPanelGallery(g_panelGallery, ThemePath(theme))) return false;
+    m_pCurrentPanel->m_strThemeName = theme;
+    for (const auto& p : m_panels)
+        for (const auto& s : p->m_sources)
+            for (const auto& b : s->m_buttons) b->MeasureLabel();
+    progress.Step();
+    UpdateHint(PV20_HINT_THEME);
+    SetModifiedFlag(true);
+    return true;
+}
+
+void CPV20Doc::SetDesignViewClosed(bool closed)
+{
+    // The design view itself comes with the designer windows.
+    m_bDesignViewClosed = closed;
+}
+
+void CPV20Doc::CreateViews()
+{
+    // The panes come with the designer windows.
+    OpenButtonProperties();
+}
+
+void CPV20Doc::OpenButtonProperties() {}
+
+// ---- Commands -------------------------------------------------------------------------------
+
+bool CPV20Doc::CanAddSource() const
+{
+    return !m_bDesignViewClosed && m_pCurrentPanel && m_pCurrentPanel->m_sources.size() < size_t(kMaxSources);
+}
+
+bool CPV20Doc::CanAddTab() const
+{
+    CPV20Source* s = GetCurrentSource();
+    return s && s->GetTabCount() < 3;
+}
+
+void CPV20Doc::OnAddPanel()
+{
+    if (!CanAddPanel()) return;
+    auto panel = std::make_unique<CPV20Panel>();
+    panel->m_strName = Format("Pelvanta %d", int(m_panels.size()) + 1);
+    panel->m_strThemeName = "Original";
+    CPV20Panel* p = panel.get();
+    AddPanel(std::move(panel));
+    SelectPanel(p);
+    SetModifiedFlag(true);
+}
+
+void CPV20Doc::OnAddSource()
+{
+    if (!m_pCurrentPanel) return;
+    RemoveOrphanButtons();
+    const int id = m_pCurrentPanel->FreeSourceId();
+    if (id < 0 || !m_pCurrentPanel->AddSource("---", id)) return;
+    UpdateHint(PV20_HINT_SOURCE_ADDED, kWholePanel);
+    SetModifiedFlag(true);
+}
+
+void CPV20Doc::OnAddTab()
+{
+    CPV20Source* s = GetCurrentSource();
+    if (!s) return;
+    RemoveOrphanButtons();
+    if (!s->AddTab("---")) return;
+    UpdateHint(PV20_HINT_PANEL);
+    SetModifiedFlag(true);
+}
+
+void CPV20Doc::OnPanelProperties()
+{
+    if (!m_pCurrentPanel || !s_runPanelProperties) return;
+    PanelProperties values{m_pCurrentPanel->m_strName, m_pCurrentPanel->m_nAddress, m_pCurrentPanel->m_nSleepIndex};
+    if (!s_runPanelProperties(values)) return;
+    m_pCurrentPanel->m_strName = values.name;
+    if (values.address >= 0) m_pCurrentPanel->m_nAddress = uint8_t(values.address);
+    if (values.sleepIndex >= 0) m_pCurrentPanel->m_nSleepIndex = uint8_t(values.sleepIndex);
+    UpdateAllViews(nullptr);
+    SetModifiedFlag(true);
+}
+
+void CPV20Doc::OnShowButtonProperties()
+{
+    m_bButtonProperties = !m_bButtonProperties;
+    if (m_bButtonProperties) OpenButtonProperties();
+}
+
+void CPV20Doc::AddCommandsTo(CCmdTarget& t)
+{
+    t.OnCommand(ID_PV20_ADD_PANEL, [this] { OnAddPanel(); });
+    t.OnUpdate(ID_PV20_ADD_PANEL, [this](CCmdUI& ui) { ui.Enable(CanAddPanel()); });
+    t.OnCommand(ID_PV20_ADD_SOURCE, [this] { OnAddSource(); });
+    t.OnUpdate(ID_PV20_ADD_SOURCE, [this](CCmdUI& ui) { ui.Enable(CanAddSource()); });
+    t.OnUpdate(ID_PV20_NEW_SOURCE_WIZARD, [this](CCmdUI& ui) { ui.Enable(false); });
+    t.OnCommand(ID_PV20_ADD_TAB, [this] { OnAddTab(); });
+    t.OnUpdate(ID_PV20_ADD_TAB, [this](CCmdUI& ui) { ui.Enable(CanAddTab()); });
+    t.OnCommand(ID_PV20_PANEL_PROPERTIES, [this] { OnPanelProperties(); });
+    t.OnUpdate(ID_PV20_PANEL_PROPERTIES, [this](CCmdUI& ui) { ui.Enable(HasCurrentPanel()); });
+    t.OnCommand(ID_PV20_DOWNLOAD, [this] { OnDownload(); });
+    t.OnUpdate(ID_PV20_DOWNLOAD, [this](CCmdUI& ui) { ui.Enable(HasCurrentPanel()); });
+    t.OnCommand(ID_PV20_MEMORY_USAGE, [this] { OnCheckMemoryUsage(); });
+    t.OnCommand(ID_PV20_BUTTON_PROPERTIES, [this] { OnShowButtonProperties(); });
+    t.OnUpdate(ID_PV20_BUTTON_PROPERTIES, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(m_bButtonProperties ? 1 : 0);
+    });
+    t.OnCommand(ID_PV20_TEST_COMMAND, [this] { OnTestCommand(); });
+    t.OnUpdate(ID_INDICATOR_STATUS2, [this](CCmdUI& ui) {
+        ui.Enable(!m_strOwnStatus.empty());
+        ui.SetText(m_strOwnStatus);
+    });
+}
+
+// ---- Download -------------------------------------------------------------------------------
+
+bool CPV20Doc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessages)
+{
+    // A quiet question (the memory report) asks nothing of a closed port.
+    if (!showMessages && !g_comm.IsOpen()) return false;
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, showMessages, kProductCode)) return false;
+    if (!protocol.GetStorageInfo(start, limit)) {
+        if (showMessages)
+            AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
+                          MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)
+{
+    if (m_panels.empty()) return false;
+    RemoveOrphanButtons();
+    return CompilePanelImage(*m_panels.front(), base, out);
+}
+
+void CPV20Doc::OnDownload()
+{
+    const std::string caption = "Download Project to " + m_strModelName;
+    CProgressScope progress(6, caption.c_str(), "Processing...");
+    progress.Step();
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return;
+
+    std::string error;
+    auto failed = [&] {
+        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        progress.Fail("Download Unsuccessful!");
+    };
+
+    progress.Step();
+    error = "Failed to Compile Project";
+    Bytes image;
+    if (!CompileProject(image, start)) return failed();
+
+    progress.Step();
+    const uint32_t size = uint32_t(image.size());
+    const double usage = limit ? double(size) * 100.0 / double(limit) : 100.0;
+    error = Format("The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%d bytes\n\tProject size: "
+                   "\t%d bytes\n\tMemory Usage:\t%0.1f%%\n\nDownload terminated!",
+                   int(limit), int(size), usage);
+    if (size > limit) return failed();
+
+    CJyProtocol protocol(&g_comm);
+    error = Format("Failed to Erase %s's Memory", m_strModelName.c_str());
+    if (!protocol.EraseMemory(start, (start + size - 1) | 0xFFFu, kEraseMs)) return failed();
+
+    progress.Step();
+    error = "Failed to Program Memory";
+    if (!protocol.ProgramMemoryCancelable(image, start, kProgramBlock)) return failed();
+
+    progress.Step();
+    // What was written is read back: a panel that took the bytes wrongly has no project.
+    Bytes stored;
+    error = Format("Failed to read %s's project data!", m_strModelName.c_str());
+    if (!protocol.ReadMemory(stored, start, start + size - 1)) return failed();
+    error = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
+    if (stored != image) return failed();
+
+    progress.Step();
+    // One lost answer is forgiven; a panel that answers neither ping has not
+    // come back from programming.
+    error = Format("The %s did not answer after programming!", m_strModelName.c_str());
+    if (!protocol.Ping() && !protocol.Ping()) return failed();
+    progress.Done("Download Successful!");
+}
+
+void CPV20Doc::OnCheckMemoryUsage()
+{
+    std::string text;
+    {
+        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
+        uint32_t start = 0, limit = 0;
+        ReadStorageInfo(&start, &limit, false);
+        progress.Step();
+        Bytes image;
+        if (!CompileProject(image, start)) {
+            text = "Could not compile the project!";
+        } else {
+            progress.Step();
+            const int size = int(image.size());
+            if (limit == 0)
+                text = Format("Project size: \t%d bytes", size);
+            else
+                text = Format("Project size: \t%d bytes\n\nConnected %s's\nMemory Usage:\t%0.1f%%", size,
+                              m_strModelName.c_str(), double(image.size()) * 100.0 / double(limit));
+        }
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- Template ---------------------------------------------------------------------------------
+
+void RegisterPV20Template()
+{
+    if (DocTemplates::FindByFileNewName(kFileNewName)) return;
+    DocTemplates::Add(std::make_unique<CDocTemplate>("untitled", kFileNewName, "Jy Tools Project (*.jtp)", ".jtp",
+                                                     [] { return std::unique_ptr<CDocument>(std::make_unique<CPV20Doc>()); }));
+}

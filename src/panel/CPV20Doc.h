@@ -1,0 +1,134 @@
+#pragma once
+// The project document of a PV-2.0 touch-panel design: one or more panels,
+// each with its sources, tabs and buttons, and under every button a macro
+// in the key bag at (panel id, source id, tier 0, button id).
+#include "model/CButtonGallery.h"
+#include "model/CJyDocument.h"
+#include "panel/CPV20Panel.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCmdTarget;
+class CCmdUI;
+
+// Commands of the touch-panel document.
+enum : unsigned {
+    ID_PV20_ADD_PANEL = 32911,
+    ID_PV20_ADD_SOURCE = 32787,
+    ID_PV20_ADD_TAB = 32788,
+    ID_PV20_NEW_SOURCE_WIZARD = 32813,
+    ID_PV20_IMPORT_SOURCE_TEMPLATE = 32811,
+    ID_PV20_IMPORT_TAB_TEMPLATE = 32812,
+    ID_PV20_PANEL_PROPERTIES = 32814,
+    ID_PV20_DOWNLOAD = 32834,
+    ID_PV20_MEMORY_USAGE = 32776,
+    ID_PV20_BUTTON_PROPERTIES = 32919,
+    ID_PV20_TEST_COMMAND = 32900,
+    IDR_PV20_TYPE = 76,
+};
+
+// Hint flags of this document's view updates.
+enum : uint32_t {
+    PV20_HINT_BUTTON_ADDED = 0x01,
+    PV20_HINT_PANEL = 0x03,
+    PV20_HINT_THEME = 0x20,
+    PV20_HINT_COMMAND = 0x40,
+    PV20_HINT_PROJECT = 0x80,
+    PV20_HINT_SOURCE_ADDED = 0x81,
+    PV20_HINT_WIZARD_SOURCE = 0x90,
+};
+
+// What the panel properties dialog shows and gives back; a value below 0
+// is a list without a selection, which keeps the panel's value.
+struct PanelProperties {
+    std::string name;
+    int address = 0;
+    int sleepIndex = 0;
+};
+
+class CPV20Doc : public CJyDocument {
+    DECLARE_DYNCREATE(CPV20Doc)
+public:
+    CPV20Doc();
+    ~CPV20Doc() override;
+
+    void Serialize(CArchive& ar) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+
+    // ---- Hooks ----
+    bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open, CDocTemplate* tmpl) override;
+    bool PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd) override;
+    bool AddCommand(std::unique_ptr<CJyCommand>& cmd) override;
+    bool PlaceCommands(CButtonData* key, const CMacro* macro) override;
+    void FillCommandList(ListSink* list) override;
+    void ApplyGalleryImage(uint32_t imageId) override;
+    // Drops the macros of buttons that no longer exist.
+    void RemoveOrphanButtons() override;
+
+    // ---- Panels ----
+    CPV20Panel* GetCurrentPanel() const { return m_pCurrentPanel; }
+    CPV20Source* GetCurrentSource() const;
+    CPV20Button* GetCurrentButton() const;
+    bool AddPanel(std::unique_ptr<CPV20Panel> panel);
+    void SelectPanel(CPV20Panel* panel);
+    bool RemovePanel(CPV20Panel* panel);
+    // Loads the theme's gallery; without it the theme stays as it was.
+    bool ChangeTheme(const std::string& theme);
+    void SetDesignViewClosed(bool closed);
+    bool IsDesignViewClosed() const { return m_bDesignViewClosed; }
+    bool IsButtonPropertiesOpen() const { return m_bButtonProperties; }
+    void CreateViews();
+    void OpenButtonProperties();
+    // The lowest panel id 0..31 not in use, or -1.
+    int FreePanelId() const;
+
+    // ---- Commands and their enable rules ----
+    void OnAddPanel();
+    void OnAddSource();
+    void OnAddTab();
+    void OnPanelProperties();
+    void OnShowButtonProperties();
+    void OnTestCommand() {}
+    void OnDownload();
+    void OnCheckMemoryUsage();
+    bool CanAddPanel() const { return FreePanelId() >= 0; }
+    bool CanAddSource() const;
+    bool CanAddTab() const;
+    bool HasCurrentPanel() const { return m_pCurrentPanel != nullptr; }
+    // Every command above with its enable rule, into a command table.
+    void AddCommandsTo(CCmdTarget& target);
+
+    // ---- Download ----
+    bool ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessages);
+    // The first panel's image at `base`; false without a panel or when the
+    // gallery lacks an image the panel needs.
+    bool CompileProject(Bytes& out, uint32_t base);
+
+    // The panel properties dialog; none installed: the command does nothing.
+    static std::function<bool(PanelProperties&)> s_runPanelProperties;
+
+    std::vector<std::unique_ptr<CPV20Panel>> m_panels;
+    std::string m_strOwnStatus;   // status pane 32945
+
+private:
+    // Panels read with no id or a taken one get a free id; true when any did.
+    bool AssignLoadedPanelIds();
+    void UpdateHint(uint32_t flags, HintRect rect = {});
+
+    CPV20Panel* m_pCurrentPanel = nullptr;
+    bool m_bButtonProperties = true;
+    bool m_bDesignViewClosed = false;
+};
+
+// Reads a theme gallery file without showing anything; false leaves
+// `gallery` as it was.
+bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path);
+
+// Registers the touch-panel document type with the document framework.
+void RegisterPV20Template();
