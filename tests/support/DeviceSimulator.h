@@ -82,7 +82,7 @@ struct SimFaultRule {
     int times = 1;             // how many requests it hits; -1 = every one
     uint8_t byte = 0x15;       // Nak: the byte sent; Corrupt: the XOR mask
     size_t keep = 0;           // Truncate, Vanish: reply bytes kept
-    Bytes bytes;               // Replace: the reply
+    Bytes bytes{};             // Replace: the reply
 };
 
 // A keypad or base on the controller's bus, reached through routed packets.
