@@ -53,8 +53,9 @@ void CheckLayout(const CButtonGallery& g, const char* what, const std::vector<st
     }
     for (size_t i = 0; i < rects.size(); ++i)
         for (size_t j = i + 1; j < rects.size(); ++j)
-            if (int(i) != mayOverlap && int(j) != mayOverlap)
+            if (int(i) != mayOverlap && int(j) != mayOverlap) {
                 EXPECT_TRUE(rects[i].Intersect(rects[j]).IsEmpty()) << what << " entries " << i << " and " << j;
+            }
 }
 
 std::vector<std::pair<int32_t, POINT>> Entries(const KeyLayoutEntry* layout, int n)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <type_traits>
 
@@ -20,8 +21,9 @@ Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), u
 Bytes U8(uint8_t v) { return {v}; }
 Bytes S(const std::string& s)   // archive string, short form
 {
-    Bytes b{uint8_t(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
+    Bytes b(s.size() + 1);
+    b[0] = uint8_t(s.size());
+    std::copy(s.begin(), s.end(), b.begin() + 1);
     return b;
 }
 Bytes Rep(const Bytes& b, int n)

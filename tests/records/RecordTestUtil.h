@@ -4,6 +4,7 @@
 #include "platform/archive/CArchive.h"
 #include "support/Bytes.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 template <class T>
@@ -50,8 +51,9 @@ inline Bytes Le32(int32_t v)
 // An archive string of fewer than 255 bytes: its length byte and the bytes.
 inline Bytes S(const std::string& s)
 {
-    Bytes b{static_cast<uint8_t>(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
+    Bytes b(s.size() + 1);
+    b[0] = static_cast<uint8_t>(s.size());
+    std::copy(s.begin(), s.end(), b.begin() + 1);
     return b;
 }
 

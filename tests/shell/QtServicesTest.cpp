@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "platform/ui/CHelpViewer.h"
+#include "platform/services/Wait.h"
 #include "platform/ui/QtServices.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
@@ -43,6 +44,45 @@ TEST(QtServicesTest, InputGuardTakesEscAndSwallowsTheMouse)
     post(QEvent::MouseButtonRelease);
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(QtServicesTest, WaitsDeliverEventsButNoInputAndNoProgramTimers)
+{
+    TestApp();
+    QtInputGuard guard;
+    QtTimerService timers;
+    Services::Install(static_cast<InputGuard*>(&guard));
+    QPushButton button("Go");
+    button.show();
+    int clicks = 0, qtTicks = 0, programTicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTimer qtTimer;
+    QObject::connect(&qtTimer, &QTimer::timeout, [&] { ++qtTicks; });
+    qtTimer.start(5);
+    const int id = timers.SetTimer(5, [&] { ++programTicks; });
+
+    QPointF p(5, 5);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(&button, new QMouseEvent(type, p, button.mapToGlobal(p), Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    WaitFor(100);
+    EXPECT_GT(qtTicks, 3);
+    EXPECT_EQ(programTicks, 0);   // no auto-save or port tick inside an operation
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(guard.EscapePressed());   // taken by the wait, kept for the operation
+    EXPECT_FALSE(guard.EscapePressed());
+
+    // An Esc nobody asked for is gone once the main loop is idle again.
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    WaitFor(30);
+    QEventLoop idle;
+    QTimer::singleShot(30, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_GT(programTicks, 0);
+    EXPECT_FALSE(guard.EscapePressed());
+    timers.KillTimer(id);
+    Services::Install(static_cast<InputGuard*>(nullptr));
 }
 
 TEST(QtServicesTest, FileDialogKeepsOpenWhileTheHookRefuses)

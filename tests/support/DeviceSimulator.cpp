@@ -273,6 +273,10 @@ void DeviceSimulator::Run()
             pacing = m_pacing;
             while (!m_tx.empty()) {
                 TxItem& item = m_tx.front();
+                if (item.notBefore > t) {
+                    txWake = item.notBefore;
+                    break;
+                }
                 if (item.hangup) {
                     m_tx.clear();
                     m_pty.Hangup();
@@ -426,6 +430,9 @@ void DeviceSimulator::OnPacket(const Bytes& payload)
             reply.resize(std::min(reply.size(), fault.keep));
             Send(reply);
             HangupAfterSend();
+            return;
+        case SimFault::Slow:
+            if (!reply.empty()) m_tx.push_back({reply, false, Now() + static_cast<double>(fault.keep) / 1000.0});
             return;
         default: break;
         }

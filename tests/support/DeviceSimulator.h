@@ -73,6 +73,7 @@ enum class SimFault {
     Truncate,    // the request takes effect, the reply is cut to `keep` bytes
     Vanish,      // the request takes effect, `keep` bytes of its reply go out, then the port vanishes
     Replace,     // the request takes effect, the reply is `bytes`
+    Slow,        // the request takes effect, its reply goes out `keep` milliseconds later
 };
 
 struct SimFaultRule {
@@ -81,8 +82,8 @@ struct SimFaultRule {
     int skip = 0;              // requests of that command that pass untouched first
     int times = 1;             // how many requests it hits; -1 = every one
     uint8_t byte = 0x15;       // Nak: the byte sent; Corrupt: the XOR mask
-    size_t keep = 0;           // Truncate, Vanish: reply bytes kept
-    Bytes bytes;               // Replace: the reply
+    size_t keep = 0;           // Truncate, Vanish: reply bytes kept; Slow: the delay in ms
+    Bytes bytes{};             // Replace: the reply
 };
 
 // A keypad or base on the controller's bus, reached through routed packets.
@@ -151,6 +152,7 @@ private:
     struct TxItem {
         Bytes bytes;
         bool hangup = false;
+        double notBefore = 0;   // seconds on the simulator's clock
     };
 
     void Send(const Bytes& bytes) override;

@@ -1,7 +1,7 @@
 #pragma once
 // One serial line: exclusive, raw 8N1, no flow control, non-blocking reads
-// and poll()-based waits. CMyComm owns one; tests reach the same code over a
-// pseudo-terminal.
+// and waits that keep the windows painted (platform/services/Wait.h).
+// CMyComm owns one; tests reach the same code over a pseudo-terminal.
 #include "platform/core/Types.h"
 
 #include <cstdint>
@@ -43,7 +43,7 @@ public:
     virtual bool PurgeOutput() = 0;
     // Waits until the output queue has gone out, at most the time-out.
     virtual bool Drain(uint32_t timeoutMs) = 0;
-    // Sleeps on the descriptor until input arrives or the time-out passes.
+    // Waits until input arrives or the time-out passes.
     virtual SerialWait WaitReadable(uint32_t timeoutMs) = 0;
 };
 

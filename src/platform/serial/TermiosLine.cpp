@@ -1,5 +1,7 @@
 #include "platform/serial/SerialLine.h"
 
+#include "platform/services/Wait.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -129,10 +131,10 @@ public:
             if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
             uint64_t now = NowMs();
             if (now >= deadline) return false;
-            pollfd p{m_fd, POLLOUT, 0};
-            int r = ::poll(&p, 1, static_cast<int>(deadline - now));
-            if (r < 0 && errno != EINTR) return false;
-            if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
+            short revents = 0;
+            WaitEnd end = WaitOnDescriptor(m_fd, POLLOUT, static_cast<uint32_t>(deadline - now), &revents);
+            if (end == WaitEnd::Failed) return false;
+            if (end == WaitEnd::Ready && (revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
         }
         return true;
     }
@@ -150,26 +152,22 @@ public:
             if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0) return false;
             if (queued <= 0) return true;
             if (NowMs() >= deadline) return false;
-            ::poll(nullptr, 0, 2);
+            WaitFor(2);
         }
     }
 
     SerialWait WaitReadable(uint32_t timeoutMs) override
     {
         if (m_fd < 0) return SerialWait::Gone;
-        pollfd p{m_fd, POLLIN, 0};
-        const uint64_t deadline = NowMs() + timeoutMs;
-        for (;;) {
-            uint64_t now = NowMs();
-            int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
-            int r = ::poll(&p, 1, wait);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) return SerialWait::Gone;
-            if (r == 0) return SerialWait::Timeout;
-            // A hung-up terminal also reports itself readable.
-            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return SerialWait::Gone;
-            return SerialWait::Ready;
+        short revents = 0;
+        switch (WaitOnDescriptor(m_fd, POLLIN, timeoutMs, &revents)) {
+        case WaitEnd::Failed: return SerialWait::Gone;
+        case WaitEnd::Timeout: return SerialWait::Timeout;
+        case WaitEnd::Ready: break;
         }
+        // A hung-up terminal also reports itself readable.
+        if (revents & (POLLHUP | POLLERR | POLLNVAL)) return SerialWait::Gone;
+        return SerialWait::Ready;
     }
 
 private:

@@ -1,10 +1,11 @@
 #include "platform/services/Services.h"
 
+#include "platform/services/Wait.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <thread>
 
 int DefaultMessageAnswer(unsigned type)
 {
@@ -50,7 +51,7 @@ public:
         using namespace std::chrono;
         return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
-    void Sleep(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Sleep(uint32_t ms) override { WaitFor(ms); }
     int64_t Now() override { return static_cast<int64_t>(std::time(nullptr)); }
 };
 

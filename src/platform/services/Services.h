@@ -76,11 +76,14 @@ public:
     virtual void MessageBeep(unsigned type) = 0;   // 0xFFFFFFFF: the plain beep
 };
 
-// The input queue while a long operation runs: Esc cancels, mouse input is
-// swallowed, paint events keep the progress window current.
+// The input queue while a long operation runs: Esc cancels, other user input
+// is swallowed, paint and timer events keep the windows current. Every wait
+// (platform/services/Wait.h) delivers events through it; a delivery never
+// runs inside another one.
 class InputGuard {
 public:
     virtual ~InputGuard() = default;
+    // True when Esc was pressed since the last ask within this operation.
     virtual bool EscapePressed() = 0;
     virtual void DiscardMouseInput() = 0;
     virtual void ProcessPaintEvents() = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -147,13 +148,20 @@ bool QtInputGuard::eventFilter(QObject*, QEvent* e)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
     case QEvent::ContextMenu:
+    case QEvent::InputMethod:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
+    case QEvent::Drop:
     case QEvent::Close:
         return true;
     default:
@@ -163,7 +171,17 @@ bool QtInputGuard::eventFilter(QObject*, QEvent* e)
 
 void QtInputGuard::Pump()
 {
-    if (!qApp || g_guardDepth > 0) return;   // never re-entered from inside a poll
+    if (!qApp || g_guardDepth > 0) return;   // never re-entered from inside a delivery
+    if (!m_watchingIdle) {
+        // The main loop about to sleep means the operation is over: an Esc
+        // pressed in it must not cancel the next one.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (g_guardDepth == 0) m_escape = false;
+            });
+            m_watchingIdle = true;
+        }
+    }
     ++g_guardDepth;
     qApp->installEventFilter(this);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -173,9 +191,11 @@ void QtInputGuard::Pump()
 
 bool QtInputGuard::EscapePressed()
 {
-    m_escape = false;
+    // An Esc taken by a wait earlier in the operation counts as well.
     Pump();
-    return m_escape;
+    const bool pressed = m_escape;
+    m_escape = false;
+    return pressed;
 }
 
 void QtInputGuard::DiscardMouseInput() { Pump(); }

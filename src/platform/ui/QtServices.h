@@ -31,15 +31,19 @@ public:
     void MessageBeep(unsigned type) override;
 };
 
-// While a long operation polls it, user input never reaches the windows:
-// mouse and key events are swallowed, Esc is remembered, paints go through.
+// While a long operation delivers events through it, user input never
+// reaches the windows: mouse and key events are swallowed, Esc is remembered
+// until the operation asks for it, paints and Qt timers go through. An Esc
+// nobody asked for is forgotten once the program is idle again.
 class QtInputGuard : public QObject, public InputGuard {
     Q_OBJECT
 public:
     bool EscapePressed() override;
     void DiscardMouseInput() override;
     void ProcessPaintEvents() override;
-    // True while a poll runs; timers hold their callbacks back meanwhile.
+    // True while events are delivered; the program's own timers (auto-save,
+    // the port's idle tick) and idle passes hold back meanwhile, so that no
+    // command starts inside an operation.
     static bool Busy();
 
 protected:
@@ -48,6 +52,7 @@ protected:
 private:
     void Pump();
     bool m_escape = false;
+    bool m_watchingIdle = false;
 };
 
 class QtTimerService : public TimerService {

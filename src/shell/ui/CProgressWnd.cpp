@@ -1,5 +1,6 @@
 #include "shell/ui/CProgressWnd.h"
 
+#include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
 #include <QApplication>
@@ -83,7 +84,8 @@ void CProgressWnd::Create()
     Apply();
     CentreOverOwner();
     show();
-    if (m_mainWindow) m_mainWindow->repaint();
+    // A window just shown is painted only once the system has exposed it.
+    Services::Input().ProcessPaintEvents();
     repaint();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The window of the progress model: caption, the two-line text (231), the
 // outer bar (206) and the inner bar (207), centred over the main window. It
-// repaints synchronously, since long operations block the event loop.
+// repaints at once on every change; the waits of the operation between the
+// changes deliver what the system asks (exposure, moves, the main window).
 #include "shell/CProgressDlg.h"
 
 #include <QDialog>
