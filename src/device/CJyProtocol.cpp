@@ -268,9 +268,11 @@ bool CJyProtocol::GetStorageInfo(uint32_t& start, uint32_t& size)
 
 bool CJyProtocol::EraseMemory(uint32_t start, uint32_t end, uint32_t timeoutMs)
 {
-    SendPacket(Request('N', {start, end}));
+    // Only the acknowledge says the memory was erased: a request that never
+    // left, or any other record (a refusal), is a failure.
+    if (!SendPacket(Request('N', {start, end}))) return false;
     Bytes r;
-    return ReadResponse(r, timeoutMs, "Erase Memory", "Erasing...");
+    return ReadResponse(r, timeoutMs, "Erase Memory", "Erasing...") && r.size() == 1 && r[0] == kAck;
 }
 
 bool CJyProtocol::ReadMemory(Bytes& data, uint32_t start, uint32_t end)

@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -23,6 +24,23 @@ std::string g_strLibraryWorkFile;
 
 namespace {
 int s_lastFailure = -1;
+
+// Moves a damaged file aside under a name with the time, never over an
+// earlier one; answers the new name, or empty when it could not be moved.
+std::string KeepDamaged(const std::string& path)
+{
+    const std::time_t now = static_cast<std::time_t>(Services::Time().Now());
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".damaged-" + stamp;
+    std::string kept = base;
+    std::error_code ec;
+    for (int i = 1; fs::exists(fs::symlink_status(kept, ec)); ++i) kept = base + "-" + std::to_string(i);
+    fs::rename(path, kept, ec);
+    return ec ? std::string() : kept;
+}
 
 std::string InFolder(const std::string& name)
 {
@@ -173,7 +191,7 @@ bool OpenCommandLibrary(bool compact)
             progress.Step();
             CDatabase::Repair(temp, password);
             progress.Step();
-            const std::string compacted = work + ".new";
+            const std::string compacted = MakeWorkFile(work, "compact");
             CDatabase::Compact(temp, compacted, password);
             std::error_code ec;
             fs::rename(compacted, work, ec);
@@ -214,24 +232,37 @@ bool CloseCommandLibrary()
 {
     if (!g_libraryDb.IsOpen()) return true;
     g_libraryDb.Close();
+    const std::string password = GetLibraryPassword();
     const std::string lib = InFolder(g_strLibraryFile);
     const std::string backup = InFolder(g_strLibraryBackup);
     const std::string work = g_strLibraryWorkFile;
 
-    bool backedUp = !Exists(lib) || CopyFileSafely(lib, backup);
-    bool copiedBack = CopyFileSafely(work, lib);
+    // A damaged file never replaces a good one: not the library its backup,
+    // not the work copy the library.
+    if (!IsDatabaseIntact(work, password)) {
+        const std::string kept = KeepDamaged(work);
+        AfxMessageBox(Format("The Command Library of this session is damaged and was not saved to '%s'.\n\n"
+                             "The damaged copy was kept as '%s'.",
+                             lib.c_str(), (kept.empty() ? work : kept).c_str()));
+        return false;
+    }
+    std::string whyBackup;
+    bool backedUp = !Exists(lib) || !IsDatabaseIntact(lib, password) || CopyFileSafely(lib, backup, &whyBackup);
+    std::string why;
+    bool copiedBack = CopyFileSafely(work, lib, &why);
     if (copiedBack) {
         Remove(work);
         Remove(OwnerFile(work));
     }
     if (!copiedBack) {
-        AfxMessageBox(Format("The Command Library could not be saved to '%s'.\n\nThe changes of this session are "
+        AfxMessageBox(Format("The Command Library could not be saved to '%s' (%s).\n\nThe changes of this session are "
                              "kept in '%s' and will be recovered the next time Jy Tools is launched.",
-                             lib.c_str(), work.c_str()));
+                             lib.c_str(), why.c_str(), work.c_str()));
         return false;
     }
     if (!backedUp) {
-        AfxMessageBox(Format("The backup of the Command Library '%s' could not be written.", backup.c_str()));
+        AfxMessageBox(Format("The backup of the Command Library '%s' could not be written (%s).", backup.c_str(),
+                             whyBackup.c_str()));
         return false;
     }
     return true;
@@ -266,7 +297,9 @@ bool StartCommandLibrary()
     WriteProfileInt("", "Compress DB Countdown", compact ? 5 : countdown);
 
     if (OpenCommandLibrary(compact)) return true;
-    if (LastLibraryOpenFailure() != CDbException::inUse && OpenCommandLibrary(true)) return true;
+    // A Jet file that could not be read is read no better a second time.
+    const bool jet = IsJetDatabaseFile(InFolder(g_strLibraryFile));
+    if (!jet && LastLibraryOpenFailure() != CDbException::inUse && OpenCommandLibrary(true)) return true;
 
     const int failure = LastLibraryOpenFailure();
     if (failure == CDbException::inUse) {
@@ -280,9 +313,18 @@ bool StartCommandLibrary()
         return false;
     }
     const std::string backup = InFolder(g_strLibraryBackup);
-    if (Exists(backup) && CopyFileSafely(backup, InFolder(g_strLibraryFile))) {
-        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\nThe last working copy of the "
-                      "Library will be used the next time Jy Tools is launched.\n\nJy Tools will now terminate!",
+    const std::string lib = InFolder(g_strLibraryFile);
+    // The damaged library goes aside first: what it still holds is not lost.
+    const bool backupUsable =
+        Exists(backup) && (IsJetDatabaseFile(backup) || IsDatabaseIntact(backup, GetLibraryPassword()));
+    std::string kept;
+    if (backupUsable && Exists(lib)) kept = KeepDamaged(lib);
+    if (backupUsable && !Exists(lib) && CopyFileSafely(backup, lib)) {
+        const std::string keptText =
+            kept.empty() ? std::string() : Format("The damaged Library was kept as '%s'.\n\n", kept.c_str());
+        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\n" + keptText +
+                          "The last working copy of the Library will be used the next time Jy Tools is "
+                          "launched.\n\nJy Tools will now terminate!",
                       MB_OK | MB_ICONEXCLAMATION);
     } else {
         AfxMessageBox("The Command Library was corrupted and could not be opened!\n\nThe last working copy of the "

@@ -2,12 +2,16 @@
 
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
-#include "platform/db/CJetReader.h"
+#include "platform/db/CJetTables.h"
+#include "platform/services/Services.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +60,7 @@ void CreateLibraryDatabase(const std::string& path, const std::string& password,
 {
     CDatabase db;
     db.Open(path, password, CDatabase::create | CDatabase::exclusive);
+    ::chmod(path.c_str(), 0600);
     try {
         CDbTransaction t(db);
         for (const char* sql : kSchema) db.Execute(sql);
@@ -147,8 +152,8 @@ void ConvertJetLibraryInPlace(const std::string& path, const std::string& passwo
     std::error_code ec;
     fs::remove(converted, ec);
     try {
-        CJetReader reader;
-        reader.Open(path);
+        CJetTables reader = ReadJetFile(path, {"BCMTable", "CmdTable"}, DefaultJetReadLimits(),
+                                        [] { Services::Input().ProcessPaintEvents(); });
         if (!reader.HasTable("BCMTable") || !reader.HasTable("CmdTable"))
             throw CDbException(1, CDbException::damaged, "'" + path + "' is not a command library.");
         CreateLibraryDatabase(converted, password, false);
@@ -182,39 +187,72 @@ void OpenLibraryDatabase(CDatabase& db, const std::string& path, const std::stri
     db.Open(path, password, flags);
 }
 
-bool CopyFileSafely(const std::string& from, const std::string& to)
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* why)
 {
+    // Library files hold the user's codes and may be keyed: only the user reads them.
     const std::string part = to + ".part";
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
+    auto fail = [&](int err) {
+        if (why) *why = std::strerror(err);
         return false;
+    };
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return fail(errno);
+    ::unlink(part.c_str());
+    int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return fail(err);
     }
-    bool ok = true;
+    int err = 0;
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n == 0) break;
         if (n < 0) {
-            ok = false;
+            if (errno == EINTR) continue;
+            err = errno;
             break;
         }
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
-                ok = false;
+                err = w < 0 ? errno : ENOSPC;
                 break;
             }
             done += w;
         }
-        if (!ok) break;
+        if (err) break;
     }
     ::close(in);
-    if (::fsync(out) != 0) ok = false;
-    if (::close(out) != 0) ok = false;
-    if (ok && std::rename(part.c_str(), to.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(part.c_str());
-    return ok;
+    if (::fsync(out) != 0 && !err) err = errno;
+    if (::close(out) != 0 && !err) err = errno;
+    if (!err && std::rename(part.c_str(), to.c_str()) != 0) err = errno;
+    if (err) {
+        ::unlink(part.c_str());
+        return fail(err);
+    }
+    return true;
+}
+
+std::string MakeWorkFile(const std::string& beside, const std::string& tag)
+{
+    std::string name = beside + "." + tag + "-XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);   // exclusive, mode 0600
+    if (fd < 0)
+        throw CDbException(10, CDbException::ioError,
+                           "'" + beside + "': no work file could be made beside it: " + std::strerror(errno));
+    ::close(fd);
+    return name;
+}
+
+bool IsDatabaseIntact(const std::string& path, const std::string& password)
+{
+    try {
+        CDatabase::Repair(path, password);
+        return true;
+    } catch (const CDbException&) {
+        return false;
+    }
 }

@@ -28,5 +28,14 @@ void ConvertJetLibraryInPlace(const std::string& path, const std::string& passwo
 int ImportLibraryRows(CImportSource& source, CDatabase& target);
 
 // Copies through a temporary file beside the target and renames it over the
-// target once the bytes are on disk. False (target untouched) on failure.
-bool CopyFileSafely(const std::string& from, const std::string& to);
+// target once the bytes are on disk (mode 0600). False (target untouched) on
+// failure, with the system's reason in `why`.
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* why = nullptr);
+
+// A new empty file beside `beside` (same folder, so a rename over it is
+// atomic), made exclusively with mode 0600 under a name no one else chose.
+// Throws CDbException (ioError).
+std::string MakeWorkFile(const std::string& beside, const std::string& tag);
+
+// Whether the engine's integrity check passes on the file.
+bool IsDatabaseIntact(const std::string& path, const std::string& password);

@@ -285,19 +285,21 @@ bool RunImportPaletteFiles(const std::vector<std::string>& paths, const ImportIn
 
 bool CompactLibraryFile(const std::string& path)
 {
-    std::string pattern = (fs::temp_directory_path() / "libXXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    Remove(pattern);
+    // The compacted copy is made beside the file, never in a shared folder,
+    // and renamed over it: no other user can see or swap it on the way.
+    std::string target;
     bool ok = false;
     try {
-        CDatabase::Compact(path, pattern, GetLibraryPassword());
-        ok = CopyFileSafely(pattern, path);
+        target = MakeWorkFile(path, "compact");
+        CDatabase::Compact(path, target, GetLibraryPassword());
+        std::error_code ec;
+        fs::rename(target, path, ec);
+        if (ec) throw CDbException(10, CDbException::ioError, "'" + path + "' could not be written: " + ec.message());
+        ok = true;
     } catch (const CDbException& e) {
         ReportDbError(e);
     }
-    Remove(pattern);
+    if (!ok && !target.empty()) Remove(target);
     return ok;
 }
 

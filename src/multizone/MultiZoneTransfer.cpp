@@ -101,6 +101,17 @@ bool CQRV66Doc::WriteImageToDevice(const Bytes& image)
         AfxMessageBox("Failed to Program Memory", MB_OK | MB_ICONSTOP);
         return false;
     }
+    // Acknowledged blocks are not yet a written image: read it back.
+    Bytes stored;
+    if (!protocol.ReadMemory(stored, start, end)) {
+        AfxMessageBox(Format("The %s's project data could not be read!", m_strModelName.c_str()), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (stored != image) {
+        AfxMessageBox(Format("The %s's memory does not match the binary image!", m_strModelName.c_str()),
+                      MB_OK | MB_ICONSTOP);
+        return false;
+    }
     if (!protocol.Ping()) {
         AfxMessageBox(Format("The %s did not answer after programming!", m_strModelName.c_str()),
                       MB_OK | MB_ICONSTOP);

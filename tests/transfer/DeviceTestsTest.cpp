@@ -116,6 +116,10 @@ TEST_F(DeviceTests, ImageIsWrittenUpToItsLastByte)
     EXPECT_EQ(RequestWord(erase[0], 1), 0x1000u);
     EXPECT_EQ(RequestWord(erase[0], 5), 0x1000u + 299);
     EXPECT_EQ(sim.ProgramBlocks().size(), 3u);   // 128 + 128 + 44
+    auto read = RequestsOf('P');
+    ASSERT_EQ(read.size(), 1u);   // read back and compared
+    EXPECT_EQ(RequestWord(read[0], 1), 0x1000u);
+    EXPECT_EQ(RequestWord(read[0], 5), 0x1000u + 299);
     EXPECT_EQ(RequestsOf('@').size(), 1u);
     EXPECT_TRUE(services.messages.shown.empty());
 }
@@ -139,6 +143,14 @@ TEST_F(DeviceTests, EachFailingStepOfAnImageWriteNamesItself)
     } cases[] = {
         {{SimFault::Replace, 'N', 0, 1, 0, 0, Hex("00")}, "Failed to Erase QRV-66's Memory"},
         {{SimFault::Nak, 'O', 1, 3}, "Failed to Program Memory"},
+        // A refusal record, a NAK and silence are no erase.
+        {{SimFault::Replace, 'N', 0, 1, 0, 0, Hex("02 00")}, "Failed to Erase QRV-66's Memory"},
+        {{SimFault::Nak, 'N', 0, 1, 0x15, 0, {}}, "Failed to Erase QRV-66's Memory"},
+        {{SimFault::Silence, 'N', 0, 1, 0, 0, {}}, "Failed to Erase QRV-66's Memory"},
+        // The read-back: cut short, or other bytes than were written.
+        {{SimFault::Truncate, 'P', 0, 1, 0, 100, {}}, "The QRV-66's project data could not be read!"},
+        {{SimFault::Replace, 'P', 0, 1, 0, 0, [] { Bytes b = Image(301); b[0] = 0x01; return b; }()},
+         "The QRV-66's memory does not match the binary image!"},
         {{SimFault::Nak, '@', 0, 1}, "The QRV-66 did not answer after programming!"},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,12 @@
 
 #include "platform/db/CRecordset.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <system_error>
@@ -148,8 +153,17 @@ void CDatabase::Compact(const std::string& source, const std::string& target, co
 {
     std::error_code ec;
     fs::remove(target, ec);
+    // Made anew here, so that it is the user's alone from the start.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw CDbException(SQLITE_CANTOPEN, CDbException::ioError, target + ": " + std::strerror(errno));
+    ::close(fd);
     CDatabase db;
-    db.Open(source, password, exclusive | attachNew);
+    try {
+        db.Open(source, password, exclusive | attachNew);
+    } catch (...) {
+        fs::remove(target, ec);
+        throw;
+    }
     {
         Stmt s;
         int rc = sqlite3_prepare_v2(db.m_db, "ATTACH DATABASE ?1 AS compacted KEY ?2", -1, &s.st, nullptr);
@@ -157,7 +171,12 @@ void CDatabase::Compact(const std::string& source, const std::string& target, co
         sqlite3_bind_text(s.st, 1, target.data(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(s.st, 2, password.data(), static_cast<int>(password.size()), SQLITE_TRANSIENT);
         rc = sqlite3_step(s.st);
-        if (rc != SQLITE_DONE) db.Throw(rc);
+        if (rc != SQLITE_DONE) {
+            CDbException e = MakeDbException(db.m_db, rc, db.m_strPath);
+            db.Close();
+            fs::remove(target, ec);
+            throw e;
+        }
     }
     try {
         db.Execute("SELECT sqlcipher_export('compacted')");

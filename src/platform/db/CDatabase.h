@@ -63,7 +63,8 @@ public:
     // first fault it reports.
     static void Repair(const std::string& path, const std::string& password);
     // A compacted copy of `source` in the new file `target` (replaced when
-    // it exists), keyed with the same password.
+    // it exists; made with mode 0600), keyed with the same password. The
+    // target belongs in a folder of the user's own.
     static void Compact(const std::string& source, const std::string& target, const std::string& password);
 
 private:

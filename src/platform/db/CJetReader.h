@@ -21,6 +21,8 @@ public:
     int64_t GetInt(const std::string& column, int64_t otherwise = 0) const;
     std::string GetText(const std::string& column) const;
     Bytes GetBytes(const std::string& column) const;
+    size_t Size() const { return m_values.size(); }
+    const std::pair<std::string, DbValue>& At(size_t i) const { return m_values[i]; }
 
 private:
     std::vector<std::pair<std::string, DbValue>> m_values;

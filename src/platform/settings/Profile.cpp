@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -24,7 +27,18 @@ std::unique_ptr<QSettings>& Store()
 QSettings& Settings()
 {
     auto& s = Store();
-    if (!s) s = std::make_unique<QSettings>(QString::fromStdString(Profile::FilePath()), QSettings::IniFormat);
+    if (!s) {
+        // The profile may hold the library password: only the user reads it.
+        // The save keeps the mode of the file it replaces.
+        const std::string path = Profile::FilePath();
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+        s = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
+    }
     return *s;
 }
 

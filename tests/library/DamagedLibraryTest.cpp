@@ -1,0 +1,220 @@
+// Damaged libraries and Jet files never cost the good copies, and the
+// library's files stay the user's own.
+#include "library/LibraryFixture.h"
+#include "library/LibraryTransfer.h"
+#include "platform/db/CJetTables.h"
+#include "platform/settings/Profile.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string SampleDir()
+{
+    const char* root = std::getenv("JY_TEST_DATA");
+    return root ? std::string(root) + "/jet/" : std::string();
+}
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// Changes one byte of the file's last page, where the engine only looks when
+// it reads that page.
+void DamageLastPage(const std::string& path)
+{
+    const auto size = fs::file_size(path);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(static_cast<std::streamoff>(size - 100));
+    char c = 0;
+    f.get(c);
+    f.seekp(static_cast<std::streamoff>(size - 100));
+    f.put(static_cast<char>(c ^ 0x5A));
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class DamagedLibraryTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        Services::Install(&clock);
+        saved = DefaultJetReadLimits();
+        DefaultJetReadLimits().seconds = 20;
+        DefaultJetReadLimits().memoryBytes = size_t(64) << 20;
+    }
+    void TearDown() override
+    {
+        DefaultJetReadLimits() = saved;
+        Services::Install(static_cast<Clock*>(nullptr));
+        LibraryTest::TearDown();
+    }
+    // A library of `n` commands, closed: the library file and its backup.
+    void MakeLibrary(int n)
+    {
+        OpenFreshLibrary();
+        for (int i = 0; i < n; ++i)
+            AddCommand(g_libraryDb, "Brand", "Comp", "Model", "Cmd " + std::to_string(i), 'G', Bytes(40, uint8_t(i)));
+        ASSERT_TRUE(CloseCommandLibrary());
+    }
+    int CommandsIn(const std::string& path)
+    {
+        CDatabase db;
+        db.Open(path, GetLibraryPassword());
+        CCmdSet cmd(&db);
+        cmd.OpenSet();
+        return cmd.Query(true);
+    }
+    FakeClock clock;
+    JetReadLimits saved;
+};
+} // namespace
+
+TEST_F(DamagedLibraryTest, DamagedJetLibraryEndsWithAMessageAndIsKept)
+{
+    if (!fs::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "no Jet samples";
+    struct Case {
+        const char* sample;
+        size_t offset;
+        char now;
+    } cases[] = {{"jet4-password-2000.mdb", 8247, '\xB6'}, {"jet3-sample.mdb", 100782, '\xE5'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string bytes = ReadFile(SampleDir() + c.sample);
+        bytes[c.offset] = c.now;
+        std::ofstream(Lib(), std::ios::binary) << bytes;
+        services.messages.shown.clear();
+
+        EXPECT_FALSE(StartCommandLibrary());
+        EXPECT_FALSE(g_libraryDb.IsOpen());
+        ASSERT_GE(services.messages.shown.size(), 2u);
+        EXPECT_EQ(services.messages.shown[0].text, "'" + Lib() + "' could not be read: the file is damaged.");
+        EXPECT_NE(services.messages.Last().find("could not be found"), std::string::npos);
+        // Read once, left as it was, nothing half-made beside it.
+        EXPECT_EQ(services.messages.shown.size(), 2u);
+        EXPECT_EQ(ReadFile(Lib()), bytes);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"Jy Library.lib"});
+    }
+}
+
+TEST_F(DamagedLibraryTest, DamagedLibraryGoesAsideBeforeTheBackupReplacesIt)
+{
+    MakeLibrary(30);
+    ASSERT_TRUE(OpenCommandLibrary(false));
+    for (int i = 0; i < 200; ++i) AddCommand(g_libraryDb, "Brand", "Comp", "Model", "N" + std::to_string(i), 'G', Bytes(40, 1));
+    ASSERT_TRUE(CloseCommandLibrary());
+    const std::string good = ReadFile(Backup());
+    DamageLastPage(Lib());
+    const std::string damaged = ReadFile(Lib());
+    // An earlier file of the same second is not overwritten.
+    clock.now = 1700000000;
+    std::tm tm{};
+    const std::time_t t = clock.now;
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string first = Lib() + ".damaged-" + stamp;
+    std::ofstream(first) << "earlier";
+
+    WriteProfileInt("", "Compress DB Countdown", 1);   // a compacting start finds the damage
+    EXPECT_FALSE(StartCommandLibrary());
+    EXPECT_EQ(ReadFile(Lib()), good);
+    EXPECT_EQ(ReadFile(first), "earlier");
+    const std::string kept = first + "-1";
+    EXPECT_EQ(ReadFile(kept), damaged);
+    EXPECT_NE(services.messages.Last().find("kept as '" + kept + "'"), std::string::npos) << services.messages.Last();
+    EXPECT_NE(services.messages.Last().find("will be used the next time"), std::string::npos);
+}
+
+TEST_F(DamagedLibraryTest, DamagedLibraryNeverReplacesTheBackup)
+{
+    MakeLibrary(30);
+    ASSERT_TRUE(OpenCommandLibrary(false));
+    ASSERT_TRUE(CloseCommandLibrary());   // the backup now holds the 30 commands
+    const std::string backup = ReadFile(Backup());
+    DamageLastPage(Lib());
+    const std::string damaged = ReadFile(Lib());
+
+    // A plain start opens it without a check; the close must not spread it.
+    WriteProfileInt("", "Compress DB Countdown", 3);
+    ASSERT_TRUE(StartCommandLibrary());
+    services.messages.shown.clear();
+    EXPECT_FALSE(CloseCommandLibrary());
+    EXPECT_EQ(ReadFile(Backup()), backup);
+    EXPECT_EQ(ReadFile(Lib()), damaged);
+    EXPECT_NE(services.messages.Last().find("damaged"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Work()));
+
+    // The next start finds the damage and falls back on the good backup.
+    WriteProfileInt("", "Compress DB Countdown", 1);
+    EXPECT_FALSE(StartCommandLibrary());
+    EXPECT_EQ(CommandsIn(Lib()), 30);
+}
+
+TEST_F(DamagedLibraryTest, LibraryFilesAndTheProfileAreTheUsersOwn)
+{
+    MakeLibrary(1);
+    ASSERT_TRUE(OpenCommandLibrary(true));
+    EXPECT_EQ(ModeOf(Work()), 0600u);
+    ASSERT_TRUE(CloseCommandLibrary());
+    for (const std::string& f : {Lib(), Backup()}) EXPECT_EQ(ModeOf(f), 0600u) << f;
+    WriteProfileString("Settings", "Library Password", "secret12");
+    Profile::Sync();
+    EXPECT_EQ(ModeOf(Profile::FilePath()), 0600u);
+    DeleteProfileValue("Settings", "Library Password");
+}
+
+TEST_F(DamagedLibraryTest, CompactionWorksInTheLibraryFolderOnly)
+{
+    // Whatever the shared temporary folder holds, nothing goes through it.
+    const std::string shared = profile.dir.File("shared-tmp");
+    fs::create_directories(shared);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string restore = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", shared.c_str(), 1);
+
+    MakeLibrary(5);
+    const std::string file = dir + "export.lib";
+    fs::copy_file(Lib(), file);
+    EXPECT_TRUE(CompactLibraryFile(file));
+    EXPECT_EQ(CommandsIn(file), 5);
+    EXPECT_EQ(ModeOf(file), 0600u);
+    WriteProfileInt("", "Compress DB Countdown", 1);
+    ASSERT_TRUE(StartCommandLibrary());
+    ASSERT_TRUE(CloseCommandLibrary());
+
+    if (oldTmp) ::setenv("TMPDIR", restore.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::is_empty(shared));
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"Jy Library.bak", "Jy Library.lib", "export.lib"}));
+}
+
+TEST_F(DamagedLibraryTest, FailedCopySaysWhatTheSystemSays)
+{
+    MakeLibrary(1);
+    std::string why;
+    EXPECT_FALSE(CopyFileSafely(Lib(), dir + "no/such/folder/x.lib", &why));
+    EXPECT_EQ(why, "No such file or directory");
+
+    ASSERT_TRUE(OpenCommandLibrary(false));
+    fs::remove(Lib());
+    fs::create_directory(Lib());
+    EXPECT_FALSE(CloseCommandLibrary());
+    EXPECT_NE(services.messages.Last().find("(Is a directory)"), std::string::npos) << services.messages.Last();
+}
