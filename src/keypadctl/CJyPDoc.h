@@ -54,7 +54,7 @@ extern const std::array<MuteRelayEntry, 9> kMuteRelayEntries;
 
 class CJyPKeypad;
 
-class CJyPDoc : public CJyDocument, public CCmdTarget {
+class CJyPDoc : public CJyDocument {
     DECLARE_DYNCREATE(CJyPDoc)
 public:
     static constexpr int kSourceCount = 8;

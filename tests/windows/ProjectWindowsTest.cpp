@@ -136,7 +136,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     EXPECT_EQ(doc->GetCurrentZoneId(), -1);
     Click(tree, "SOURCE SETUP");
     EXPECT_EQ(doc->GetEditMode(), 1);
-    EXPECT_TRUE(EditWindows().empty());
+    EXPECT_EQ(EditWindows(), (std::set<std::string>{"QRV-66 Setup"}));
     // The keypad view is only hidden: it is still the document's.
     EXPECT_NE(doc->FindViewOfClass("CQRV66View"), nullptr);
 }
