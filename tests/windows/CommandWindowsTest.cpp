@@ -163,6 +163,14 @@ TEST_F(CommandListPage, InsertDelayCopyPasteReorderDelete)
     EXPECT_EQ(page->List()->GetItemCount(), 3);
     EXPECT_EQ(page->GetSelectedIndex(), 2);
     EXPECT_TRUE(OneStep());
+
+    // DEL in the focused list deletes too.
+    view->show();
+    QApplication::setActiveWindow(view);
+    page->List()->setFocus();
+    QTest::keyClick(page->List(), Qt::Key_Delete);
+    EXPECT_EQ(page->List()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetSelectedIndex(), 1);
 }
 
 TEST_F(CommandListPage, EnableRulesFollowTheKeyTheSelectionAndTheClipboard)
@@ -622,11 +630,45 @@ TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
         for (const auto& c : pane.GetCatalogueCommands()) before.push_back(Bytes{c->m_nTargetAddress, c->m_nSubAddress});
         sim.SetIdentity(9, 0x0200, "other");   // rewrites the target of what it tests
         sim.ClearLog();
-        pane.OnTestCommand();
+        pane.show();
+        QApplication::setActiveWindow(&pane);
+        pane.Tree()->setFocus();
+        QTest::keyClick(pane.Tree(), Qt::Key_F9);
         EXPECT_FALSE(sim.Requests().empty());
         std::vector<Bytes> after;
         for (const auto& c : pane.GetCatalogueCommands()) after.push_back(Bytes{c->m_nTargetAddress, c->m_nSubAddress});
         EXPECT_EQ(after, before);
+    }
+    Services::Install(static_cast<FileDialogService*>(nullptr));
+}
+
+TEST_F(CommandTestsOnDevice, MacroTestWalksTheListOfTheTabbedWindow)
+{
+    TestApp();
+    FakeFileDialogService files;
+    Services::Install(&files);
+    g_strProjectsDir = profile.dir.Path();
+    RegisterMultiZoneTemplates();
+    std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
+    auto* doc = dynamic_cast<CQRV66Doc*>(d.get());
+    files.choices.push_back(profile.dir.File("p.jtp"));
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SelectButtonData(0, 0, 0, 10);
+    auto closure = std::make_unique<CJyCmd4C>();
+    closure->m_nClosure = 1;
+    closure->m_nAction = 1;
+    doc->GetCurrentMacro()->Add(std::move(closure));
+    {
+        CTabbedDialogView view;
+        doc->AddView(&view);
+        auto* page = new CCommandListDlg;
+        ASSERT_TRUE(view.AddPage(page, 16, 75, "Command List"));
+        doc->UpdateAllViews(nullptr);
+        sim.ClearLog();
+        EXPECT_EQ(doc->TestCurrentMacro(), 1);
+        const std::vector<Bytes> requests = sim.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back()[0], 0x4C);
     }
     Services::Install(static_cast<FileDialogService*>(nullptr));
 }
