@@ -15,6 +15,7 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/settings/Profile.h"
+#include "shell/CProgressDlg.h"
 #include "shell/ui/CByteGrid.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CDragListCtrl.h"
@@ -604,6 +605,27 @@ TEST_F(CommandTestsOnDevice, TestIrOnAKeypadControllerSendsTheContextFirst)
     EXPECT_EQ(requests[2], Hex("52 00 00 00 FF"));
     EXPECT_EQ(requests[3][0], 0x46);
     EXPECT_EQ(requests[3][1], 7);   // the dialog's minimum output time
+}
+
+TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
+{
+    TestApp();
+    CJyCmd46 captured;
+    ASSERT_TRUE(captured.GenerateNecCode(0, 255, 16, 239, false));
+    CJyCmd46 rc5;
+    ASSERT_TRUE(rc5.GenerateRc5Code(1, 2));
+    CIRCommandPropertiesDlg dlg(rc5);
+    WhenShown([&] {
+        sim.QueueCapture(captured.m_code);
+        dlg.OnCapture();
+        dlg.accept();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.WorkingCopy()->m_code, captured.m_code);
+    EXPECT_EQ(dlg.WorkingCopy()->m_nFormat, CJyCmd46::kFormatTimings);
+    EXPECT_EQ(dlg.WorkingCopy()->m_nCarrier, CJyCmd46::kCarrierTimings);
+    EXPECT_EQ(dlg.Protocol()->currentText(), "NEC");
+    EXPECT_EQ(g_progressDlg.Level(), 0);
 }
 
 TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
