@@ -392,12 +392,14 @@ TEST(SerialCommandDialog, ModifyListsAndLongStrings)
         dlg.OnModify();
         EXPECT_EQ(dlg.findChild<QLabel*>("id232")->text(), "Baud: 19200");
         EXPECT_EQ(dlg.findChild<QLabel*>("id235")->text(), "Parity: Even");
+        emit dlg.List(IDC_RS232_RESP_TIMEOUT)->activated(25);
         dlg.accept();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_working.m_nFlags1, 0x28);
     EXPECT_EQ(dlg.m_working.m_nFlags2, 5);
     EXPECT_EQ(dlg.m_working.m_nCharDelay, 50);
+    EXPECT_EQ(dlg.m_working.m_nRespTimeout, 25);
     EXPECT_EQ(dlg.m_working.m_data.size(), 110u);
 
     // Through the command's own Edit and the installed dialogs.
@@ -605,6 +607,23 @@ TEST_F(CommandTestsOnDevice, TestIrOnAKeypadControllerSendsTheContextFirst)
     EXPECT_EQ(requests[2], Hex("52 00 00 00 FF"));
     EXPECT_EQ(requests[3][0], 0x46);
     EXPECT_EQ(requests[3][1], 7);   // the dialog's minimum output time
+}
+
+TEST_F(CommandTestsOnDevice, TestInTheIrDialogSendsNoContext)
+{
+    TestApp();
+    sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
+    CJyCmd46 nec;
+    ASSERT_TRUE(nec.GenerateNecCode(1, 2, 3, 4, true));
+    CIRCommandPropertiesDlg dlg(nec);
+    dlg.m_nMinOutputTime = 9;
+    sim.ClearLog();
+    dlg.OnTest();
+    const std::vector<Bytes> requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], Hex("41"));
+    EXPECT_EQ(requests[1][0], 0x46);
+    EXPECT_EQ(requests[1][1], 9);
 }
 
 TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
