@@ -128,11 +128,11 @@ bool Reorder(CJyDocument& doc, ListSink* list, int from, int to)
 {
     CMacro* macro = doc.GetCurrentMacro();
     const bool inside = macro && macro->GetAt(from) && macro->GetAt(to);
-    if (!inside || from == to) {
+    const int target = ReorderTarget(from, to);
+    if (!inside || target == from) {   // a drop onto itself or the next row moves nothing
         doc.FillCommandList(list);
         return false;
     }
-    const int target = ReorderTarget(from, to);
     macro->InsertAt(target, macro->Detach(from));
     doc.FillCommandList(list);
     SelectRow(list, target);

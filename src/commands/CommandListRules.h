@@ -53,7 +53,8 @@ bool Delete(CJyDocument& doc, ListSink* list, int row);
 
 // The drag of a row onto another: the command leaves `from` and goes in
 // before the row that was at `to` (A,B,C,D: 0 onto 3 gives B,C,A,D). A row
-// outside the macro only refills the list. True when the macro changed.
+// outside the macro, or a drop that moves nothing, only refills the list.
+// True when the macro changed.
 bool Reorder(CJyDocument& doc, ListSink* list, int from, int to);
 // Where the moved command ends.
 int ReorderTarget(int from, int to);

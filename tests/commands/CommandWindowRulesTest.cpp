@@ -115,16 +115,23 @@ TEST(CommandListWidths, ClampedTo20Through400)
 
 TEST_F(CommandListRulesTest, ReorderRemovesThenInsertsBeforeTheTargetRow)
 {
-    const struct { int from, to; std::vector<std::string> result; } cases[] = {
-        {0, 3, {"B", "C", "A", "D"}}, {3, 0, {"D", "A", "B", "C"}}, {1, 2, {"A", "B", "C", "D"}}};
+    const struct { int from, to; std::vector<std::string> result; bool moved; } cases[] = {
+        {0, 3, {"B", "C", "A", "D"}, true},
+        {3, 0, {"D", "A", "B", "C"}, true},
+        {2, 0, {"C", "A", "B", "D"}, true},
+        {1, 2, {"A", "B", "C", "D"}, false},   // before the next row: where it was
+        {2, 2, {"A", "B", "C", "D"}, false}};
     for (const auto& c : cases) {
         doc.Macro().RemoveAll();
         for (const char* n : {"A", "B", "C", "D"}) doc.Macro().Add(Named(n));
-        const int undo = doc.UndoCount();
-        EXPECT_TRUE(Reorder(doc, &list, c.from, c.to));
+        doc.ClearSnapshots();
+        doc.CheckPoint();
+        EXPECT_EQ(Reorder(doc, &list, c.from, c.to), c.moved) << c.from << "->" << c.to;
         EXPECT_EQ(doc.Names(), c.result) << c.from << "->" << c.to;
-        EXPECT_EQ(list.GetSelectedIndex(), ReorderTarget(c.from, c.to));
-        EXPECT_EQ(doc.UndoCount(), std::min(undo + 1, 5));
+        EXPECT_EQ(doc.UndoCount(), c.moved ? 2 : 1);
+        if (c.moved) {
+            EXPECT_EQ(list.GetSelectedIndex(), ReorderTarget(c.from, c.to));
+        }
     }
 }
 
@@ -150,10 +157,6 @@ TEST_F(CommandListRulesTest, CopyAndPasteInBothModes)
     EXPECT_TRUE(Paste(doc, &list));   // a copy stays in the store
     EXPECT_EQ(doc.Names(), (std::vector<std::string>{"A", "B", "C", "D", "B", "B"}));
     EXPECT_EQ(doc.UndoCount(), undo + 2);   // one step each
-    doc.FillCommandList(&list);
-    Paste(doc, &list);
-    doc.FillCommandList(&list);
-    Paste(doc, &list);
 
     // A cut store is pasted once and then empty.
     g_appClipboard.Set(CAppClipboard::modeCut, Named("X"), nullptr, CAppClipboard::kindCommand, 0);

@@ -15,6 +15,7 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/settings/Profile.h"
+#include "shell/CProgressDlg.h"
 #include "shell/ui/CByteGrid.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CDragListCtrl.h"
@@ -163,6 +164,14 @@ TEST_F(CommandListPage, InsertDelayCopyPasteReorderDelete)
     EXPECT_EQ(page->List()->GetItemCount(), 3);
     EXPECT_EQ(page->GetSelectedIndex(), 2);
     EXPECT_TRUE(OneStep());
+
+    // DEL in the focused list deletes too.
+    view->show();
+    QApplication::setActiveWindow(view);
+    page->List()->setFocus();
+    QTest::keyClick(page->List(), Qt::Key_Delete);
+    EXPECT_EQ(page->List()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetSelectedIndex(), 1);
 }
 
 TEST_F(CommandListPage, EnableRulesFollowTheKeyTheSelectionAndTheClipboard)
@@ -383,12 +392,14 @@ TEST(SerialCommandDialog, ModifyListsAndLongStrings)
         dlg.OnModify();
         EXPECT_EQ(dlg.findChild<QLabel*>("id232")->text(), "Baud: 19200");
         EXPECT_EQ(dlg.findChild<QLabel*>("id235")->text(), "Parity: Even");
+        emit dlg.List(IDC_RS232_RESP_TIMEOUT)->activated(25);
         dlg.accept();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_working.m_nFlags1, 0x28);
     EXPECT_EQ(dlg.m_working.m_nFlags2, 5);
     EXPECT_EQ(dlg.m_working.m_nCharDelay, 50);
+    EXPECT_EQ(dlg.m_working.m_nRespTimeout, 25);
     EXPECT_EQ(dlg.m_working.m_data.size(), 110u);
 
     // Through the command's own Edit and the installed dialogs.
@@ -598,6 +609,44 @@ TEST_F(CommandTestsOnDevice, TestIrOnAKeypadControllerSendsTheContextFirst)
     EXPECT_EQ(requests[3][1], 7);   // the dialog's minimum output time
 }
 
+TEST_F(CommandTestsOnDevice, TestInTheIrDialogSendsNoContext)
+{
+    TestApp();
+    sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
+    CJyCmd46 nec;
+    ASSERT_TRUE(nec.GenerateNecCode(1, 2, 3, 4, true));
+    CIRCommandPropertiesDlg dlg(nec);
+    dlg.m_nMinOutputTime = 9;
+    sim.ClearLog();
+    dlg.OnTest();
+    const std::vector<Bytes> requests = sim.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], Hex("41"));
+    EXPECT_EQ(requests[1][0], 0x46);
+    EXPECT_EQ(requests[1][1], 9);
+}
+
+TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
+{
+    TestApp();
+    CJyCmd46 captured;
+    ASSERT_TRUE(captured.GenerateNecCode(0, 255, 16, 239, false));
+    CJyCmd46 rc5;
+    ASSERT_TRUE(rc5.GenerateRc5Code(1, 2));
+    CIRCommandPropertiesDlg dlg(rc5);
+    WhenShown([&] {
+        sim.QueueCapture(captured.m_code);
+        dlg.OnCapture();
+        dlg.accept();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.WorkingCopy()->m_code, captured.m_code);
+    EXPECT_EQ(dlg.WorkingCopy()->m_nFormat, CJyCmd46::kFormatTimings);
+    EXPECT_EQ(dlg.WorkingCopy()->m_nCarrier, CJyCmd46::kCarrierTimings);
+    EXPECT_EQ(dlg.Protocol()->currentText(), "NEC");
+    EXPECT_EQ(g_progressDlg.Level(), 0);
+}
+
 TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
 {
     TestApp();
@@ -622,11 +671,45 @@ TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
         for (const auto& c : pane.GetCatalogueCommands()) before.push_back(Bytes{c->m_nTargetAddress, c->m_nSubAddress});
         sim.SetIdentity(9, 0x0200, "other");   // rewrites the target of what it tests
         sim.ClearLog();
-        pane.OnTestCommand();
+        pane.show();
+        QApplication::setActiveWindow(&pane);
+        pane.Tree()->setFocus();
+        QTest::keyClick(pane.Tree(), Qt::Key_F9);
         EXPECT_FALSE(sim.Requests().empty());
         std::vector<Bytes> after;
         for (const auto& c : pane.GetCatalogueCommands()) after.push_back(Bytes{c->m_nTargetAddress, c->m_nSubAddress});
         EXPECT_EQ(after, before);
+    }
+    Services::Install(static_cast<FileDialogService*>(nullptr));
+}
+
+TEST_F(CommandTestsOnDevice, MacroTestWalksTheListOfTheTabbedWindow)
+{
+    TestApp();
+    FakeFileDialogService files;
+    Services::Install(&files);
+    g_strProjectsDir = profile.dir.Path();
+    RegisterMultiZoneTemplates();
+    std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
+    auto* doc = dynamic_cast<CQRV66Doc*>(d.get());
+    files.choices.push_back(profile.dir.File("p.jtp"));
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->SelectButtonData(0, 0, 0, 10);
+    auto closure = std::make_unique<CJyCmd4C>();
+    closure->m_nClosure = 1;
+    closure->m_nAction = 1;
+    doc->GetCurrentMacro()->Add(std::move(closure));
+    {
+        CTabbedDialogView view;
+        doc->AddView(&view);
+        auto* page = new CCommandListDlg;
+        ASSERT_TRUE(view.AddPage(page, 16, 75, "Command List"));
+        doc->UpdateAllViews(nullptr);
+        sim.ClearLog();
+        EXPECT_EQ(doc->TestCurrentMacro(), 1);
+        const std::vector<Bytes> requests = sim.Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.back()[0], 0x4C);
     }
     Services::Install(static_cast<FileDialogService*>(nullptr));
 }

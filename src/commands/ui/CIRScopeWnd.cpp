@@ -49,7 +49,7 @@ void CIRScopeWnd::paintEvent(QPaintEvent*)
     {
         QPainter p(&off);
         p.setPen(Qt::gray);
-        p.drawText(kMargin, 8, m_label);
+        p.drawText(width() - kMargin - p.fontMetrics().horizontalAdvance(m_label), p.fontMetrics().ascent(), m_label);
         const IrDialogRules::ScopeWindow w = IrDialogRules::VisibleWindow(m_pan, m_zoom, m_total);
         const int plotWidth = std::max(1, width() - 2 * kMargin);
         auto x = [&](uint64_t t) {
@@ -86,7 +86,8 @@ void CIRScopeWnd::paintEvent(QPaintEvent*)
             const int mx = x(m);
             p.drawLine(mx, 75, mx, 85);
             const QString text = QString::asprintf("%.2fmS", static_cast<double>(m) / 1000.0);
-            p.drawText(std::min(mx + 2, width() - 50), 95, text);
+            const int textWidth = p.fontMetrics().horizontalAdvance(text);
+            p.drawText(std::max(0, std::min(mx + 2, width() - textWidth - 2)), 95, text);
         }
     }
     QPainter(this).drawPixmap(0, 0, off);

@@ -12,6 +12,7 @@ CSpinButton::CSpinButton(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    setFixedSize(16, 22);
     for (QToolButton* b : {m_up, m_down}) {
         b->setAutoRepeat(true);
         b->setFixedSize(16, 11);
