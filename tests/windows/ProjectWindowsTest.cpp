@@ -21,6 +21,10 @@
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,6 +197,44 @@ TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
     // 32960 and 32835 are on no menu but answer by id.
     EXPECT_TRUE(router().Query(ID_MZ_UPLOAD_BINARY).m_bEnabled);
     EXPECT_TRUE(router().Query(ID_MZ_DOWNLOAD_BINARY).m_bEnabled);
+}
+
+// Every id of a menu table, its submenus included.
+void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
+{
+    for (const auto& v : items) {
+        if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
+        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
+    }
+}
+
+QJsonObject Table(const char* name)
+{
+    QFile f(QString(":/tables/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)
+{
+    const QJsonObject menus = Table("menus.json");
+    const QJsonObject toolbars = Table("toolbars.json");
+    for (auto [command, resource] : {std::pair{ID_FILE_NEW_QRV66, 84}, {ID_FILE_NEW_QRV64, 83}, {ID_FILE_NEW_QRV88, 85}}) {
+        CQRV66Doc* doc = NewProject(command);
+        ASSERT_NE(doc, nullptr);
+        std::set<unsigned> ids;
+        for (const auto& menu : menus.value(QString::number(resource)).toArray())
+            CollectIds(menu.toObject().value("items").toArray(), ids);
+        for (const auto& popup : menus.value("86").toArray()) CollectIds(popup.toObject().value("items").toArray(), ids);
+        CollectIds(toolbars.value(QString::number(resource)).toArray(), ids);
+        CollectIds(toolbars.value("accelerators").toArray(), ids);
+        ids.insert({ID_MZ_UPLOAD_BINARY, ID_MZ_DOWNLOAD_BINARY});
+        ids.erase(ID_FILE_PRINT);   // the installation report is not part of this build yet
+        for (unsigned id : ids) {
+            EXPECT_TRUE(router().Query(id).m_bHandled) << resource << ": " << id;
+            EXPECT_NE(FindCommandInfo(id), nullptr) << id;
+        }
+    }
 }
 
 } // namespace
