@@ -193,6 +193,9 @@ TEST_F(ProjectTree, EachEditModeOpensItsWindows)
         {-1, {}, {}},
     };
     WindowDoc doc;
+    // Without windows every view is missing; the answer is still true.
+    EXPECT_TRUE(doc.CreateViews());
+    EXPECT_EQ(doc.opened, std::vector<std::string>{"properties"});
     for (const Case& c : cases) {
         EXPECT_EQ(WindowsOfEditMode(c.mode), c.windows) << c.mode;
         doc.opened.clear();

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -114,6 +115,8 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     panes.push_back("Button Bucket");
     EXPECT_EQ(TabTitles(), panes);
     EXPECT_EQ(doc->GetEditMode(), 1);
+    frame()->IdlePass();
+    EXPECT_EQ(frame()->windowTitle().toStdString(), "Jy Tools - " + std::filesystem::path(doc->GetPathName()).filename().string());
 
     // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
     CJyPZone* zone = doc->FindZone(0);
@@ -143,6 +146,24 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     EXPECT_TRUE(EditWindows().empty());
     // The keypad view is only hidden: it is still the document's.
     EXPECT_NE(doc->FindViewOfClass("CQRV66View"), nullptr);
+}
+
+TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV64);
+    ASSERT_NE(doc, nullptr);
+    const std::string path = doc->GetPathName();
+    const std::vector<std::string> panes = TabTitles();
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+    ASSERT_NE(project, nullptr) << fakes.messages.Last();
+    auto* opened = dynamic_cast<CQRV64Doc*>(project->Document());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(TabTitles(), panes);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
+    EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_QRV64));
 }
 
 TEST_F(ProjectWindows, ModelCommandsReachTheDocumentThroughTheRouter)

@@ -15,6 +15,7 @@
 #include "shell/ui/CTabBar.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -39,6 +40,12 @@ bool CShellWindows::CreateMainFrame()
     m_frame->onIdle = [this] {
         DocumentsClosed();   // a project closed by its own command leaves its windows behind
         m_app.OnIdle(0);
+        // The main window names the open project.
+        const ProjectDocument* doc = m_app.GetOpenDocument();
+        const std::string path = doc ? doc->GetPathName() : std::string();
+        const QString title = path.empty() ? QString("Jy Tools")
+                                           : QString("Jy Tools - %1").arg(QFileInfo(QString::fromStdString(path)).fileName());
+        if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
     };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
     m_frame->childTargets = [](QMdiSubWindow* child) {
