@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -164,6 +165,24 @@ TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
     EXPECT_EQ(TabTitles(), panes);
     EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
     EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_QRV64));
+}
+
+TEST_F(ProjectWindows, InstallationInformationFromTheProjectMenu)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(false);
+    WhenShown([] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        auto* company = dlg->findChild<QLineEdit*>("id167");
+        ASSERT_NE(company, nullptr);
+        company->setText("Acme");
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    router().Action(ID_PROJECT_INSTALLATION_INFO)->trigger();
+    EXPECT_EQ(doc->m_strCompanyName, "Acme");
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(ProjectWindows, ModelCommandsReachTheDocumentThroughTheRouter)
