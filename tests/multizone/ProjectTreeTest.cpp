@@ -159,6 +159,29 @@ TEST_F(ProjectTree, ZonesSourcesKeypadsAndDevices)
     EXPECT_EQ(doc->m_nRS232TargetType, -1);
 }
 
+TEST_F(ProjectTree, ContextMenuByKind)
+{
+    auto doc = New("QRV-66 Project");
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+    Attach(*doc);
+    doc->SetCurrentZone(1);
+    struct Case { const char* item; std::vector<std::string> popups; } cases[] = {
+        {"QRV-66 - Standalone", {"Tree Unit"}},
+        {"ZONE 1 (Not Setup)", {}},   // not the current zone
+        {"ZONE 2 (Not Setup)", {"Tree Zone"}},
+        {"Expansion Devices", {"Tree Expansion Devices"}},
+        {"SOURCE SETUP", {}},
+        {"EVENTS SETUP", {}},
+    };
+    for (const Case& c : cases) {
+        ProjectWindows::Headless().popups.clear();
+        ASSERT_NE(view.Find(c.item), nullptr) << c.item;
+        view.SelectItem(view.Find(c.item));
+        doc->OnProjectTreeContextMenu(&view, 10, 10);
+        EXPECT_EQ(ProjectWindows::Headless().popups, c.popups) << c.item;
+    }
+}
+
 // Records which window each edit mode opens.
 class WindowDoc : public CQRV66Doc {
 public:

@@ -268,6 +268,11 @@ TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)
         for (const auto& popup : menus.value("86").toArray()) CollectIds(popup.toObject().value("items").toArray(), ids);
         CollectIds(toolbars.value(QString::number(resource)).toArray(), ids);
         CollectIds(toolbars.value("accelerators").toArray(), ids);
+        for (const char* popup : {"Tree Unit", "Tree Zone", "Tree Expansion Devices", "Clone Move", "SourceMenuList",
+                                  "Macro View"}) {
+            QMenu menu;
+            EXPECT_TRUE(router().BuildPopup(&menu, 86, popup)) << popup;
+        }
         ids.insert({ID_MZ_UPLOAD_BINARY, ID_MZ_DOWNLOAD_BINARY});
         ids.erase(ID_FILE_PRINT);   // the installation report is not part of this build yet
         for (unsigned id : ids) {
