@@ -133,6 +133,35 @@ TEST_F(SourceTemplates, Version1BanksPassThePlacementRules)
     EXPECT_FALSE(services.messages.shown.empty());
 }
 
+TEST_F(SourceTemplates, MenuCommandsAskForTheFileAndTheImportAsks)
+{
+    auto doc = Project();
+    doc->SetCurrentZone(0);
+    doc->FindZone(0)->SetCurrentSource(1);
+    const std::string path = profile.dir.File("menu.tem");
+    services.files.choices.push_back(path);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_EXPORT_SOURCE_TEMPLATE, nullptr));
+    ASSERT_EQ(services.files.requests.size(), 2u);   // the new project's name, then this one
+    EXPECT_EQ(services.files.requests.back().filter, "Template Files (*.tem)|*.tem||");
+    EXPECT_EQ(services.files.requests.back().defaultExt, "tem");
+    EXPECT_EQ(Read(path)[0], 0x10);
+
+    doc->SetCurrentZone(2);
+    doc->FindZone(2)->SetCurrentSource(3);
+    doc->m_buttonBag.FindOrAdd(2, 3, 0, 7)->m_macro.Add(Delay(9));
+    doc->SetModifiedFlag(false);
+    services.files.choices.push_back(path);
+    services.messages.answers.push_back(IDNO);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_IMPORT_SOURCE_TEMPLATE, nullptr));
+    EXPECT_EQ(Macro(*doc, 2, 3, 0, 7), 1);
+    EXPECT_FALSE(doc->IsModified());
+    services.files.choices.push_back(path);
+    services.messages.answers.push_back(IDYES);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_IMPORT_SOURCE_TEMPLATE, nullptr));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(dynamic_cast<CJyCmd56*>(doc->m_buttonBag.Find(2, 3, 0, 7)->m_macro.GetAt(0))->m_nZone, 2);
+}
+
 TEST_F(SourceTemplates, MuteRelayInserts)
 {
     auto doc = Project();

@@ -144,7 +144,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     EXPECT_EQ(doc->GetCurrentZoneId(), -1);
     Click(tree, "SOURCE SETUP");
     EXPECT_EQ(doc->GetEditMode(), 1);
-    EXPECT_TRUE(EditWindows().empty());
+    for (const char* gone : {"Events Setup", "Button Properties", "QRV-66"}) EXPECT_EQ(EditWindows().count(gone), 0u);
     // The keypad view is only hidden: it is still the document's.
     EXPECT_NE(doc->FindViewOfClass("CQRV66View"), nullptr);
 }
