@@ -4,6 +4,7 @@
 #include "WindowsTestSupport.h"
 
 #include "device/CMyComm.h"
+#include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneTransfer.h"
@@ -131,6 +132,19 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     Click(tree, "ZONE 1");
     EXPECT_EQ(doc->GetEditMode(), 2);
     EXPECT_EQ(doc->GetCurrentZoneId(), 0);
+    // The current zone's popup copies it through the tree.
+    {
+        QMenu popup;
+        ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
+        QAction* copy = nullptr;
+        for (QAction* a : popup.actions())
+            if (a->text() == "Copy Zone\tCtrl+C") copy = a;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->isEnabled());
+        g_appClipboard.Clear();
+        copy->trigger();
+        EXPECT_EQ(g_appClipboard.m_nKind, doc->m_nClipZone);
+    }
     Click(tree, "Jy-Pad (Not Setup)");
     EXPECT_EQ(doc->GetEditMode(), 3);
     zone->AddKeypad(0, 1);
@@ -243,7 +257,8 @@ TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
 void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
 {
     for (const auto& v : items) {
-        if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
+        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
+        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
         else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
     }
 }
