@@ -328,6 +328,38 @@ TEST_F(ProjectTree, ZoneCopyPasteCloneAndMoveRemapTheRouting)
     EXPECT_EQ(routedZone(3), 3);
 }
 
+TEST_F(ProjectTree, DeleteZoneAndDeleteAllCommands)
+{
+    auto doc = New("QRV-66 Project");
+    CJyPZone* z = doc->FindZone(1);
+    z->m_strName = "Hall";
+    z->SetSourceKey(0, 1);
+    GiveJyPad(*z, {1, 4});
+    doc->m_buttonBag.FindOrAdd(1, 0, 0, 4)->m_macro.Add(Delay());
+    doc->m_buttonBag.FindOrAdd(1, 0, kEventTier, 3)->m_macro.Add(Delay());
+    Attach(*doc);
+    doc->SetCurrentZone(1);
+    doc->SetModifiedFlag(false);
+
+    ASSERT_TRUE(doc->OnCmdMsg(ID_DELETE_ALL_COMMANDS, nullptr));
+    EXPECT_EQ(doc->m_buttonBag.Find(1, 0, 0, 4)->m_macro.GetSize(), 0);
+    EXPECT_EQ(doc->m_buttonBag.Find(1, 0, kEventTier, 3)->m_macro.GetSize(), 1);   // events stay
+    EXPECT_TRUE(doc->IsModified());
+
+    // Delete Zone needs a zone item selected in the tree.
+    view.SelectItem(view.Find("ZONE SETUP"));
+    EXPECT_FALSE(doc->OnUpdateDeleteZone());
+    view.SelectItem(view.Find("ZONE 2 - Hall"));
+    ASSERT_TRUE(doc->OnUpdateDeleteZone());
+    doc->SelectButtonData(1, 0, 0, 4);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_DELETE_ZONE, nullptr));
+    EXPECT_EQ(doc->FindZone(1)->m_strName, "");
+    EXPECT_EQ(doc->FindZone(1)->m_nZoneNumber, 1);
+    EXPECT_EQ(doc->m_buttonBag.Find(1, 0, 0, 4), nullptr);
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);   // the key it removed is not current
+    EXPECT_NE(view.Find("ZONE 2 (Not Setup)"), nullptr);
+}
+
 TEST_F(ProjectTree, PageDownAndUpStepThroughTheJyPadKeys)
 {
     auto doc = New("QRV-66 Project");
