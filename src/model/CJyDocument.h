@@ -66,6 +66,17 @@ public:
     virtual HTREEITEM GetDropTarget() const = 0;
 };
 
+// A document whose zones carry virtual button lists: what the key list
+// view needs of it beyond the base document.
+class VirtualButtonHost {
+public:
+    virtual ~VirtualButtonHost() = default;
+    // The current zone's current source, -1 without one.
+    virtual int GetCurrentSourceIndex() = 0;
+    // One row per item of that source's list, the item's command id as data.
+    virtual void FillVirtualButtonList(ListSink* list) = 0;
+};
+
 // Also a command target: the shell's routing asks the open document for the
 // commands of its model's menus, toolbars and popups.
 class CJyDocument : public CDocument, public CSnapshotUndo, public CCmdTarget {

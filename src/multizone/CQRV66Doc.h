@@ -115,7 +115,7 @@ enum class EditWindow { baseSetup, zoneSetup, jyPadSetup, dlvpSetup, vexa3Setup,
                         events, virtualButtons };
 std::vector<EditWindow> WindowsOfEditMode(int mode);
 
-class CQRV66Doc : public CJyDocument {
+class CQRV66Doc : public CJyDocument, public VirtualButtonHost {
     DECLARE_DYNCREATE(CQRV66Doc)
 public:
     CQRV66Doc();
@@ -285,7 +285,7 @@ public:
     // Project zone number = unit x zones per unit + zone id.
     CJyPZone* FindZoneInAllUnits(int projectZone) const;
     int GetCurrentZoneId() const { return m_nCurrentZone; }
-    int GetCurrentSourceIndex();
+    int GetCurrentSourceIndex() override;
     void SetCurrentZone(int zoneId);
     bool IsSourceUsedInAnyZone(int slot) const;
 
@@ -310,7 +310,7 @@ public:
     void ReassignSourceKeys(CJyPZone* zone);
 
     // ---- Virtual buttons --------------------------------------------------------
-    void FillVirtualButtonList(ListSink* list);
+    void FillVirtualButtonList(ListSink* list) override;
     void OnAddVirtualButton();
     void OnAddMultipleVirtualButtons();
     void OnRenameVirtualButton();

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr unsigned kEditClear = 57632;   // "Delete Commands\tDel"
+
 // The selected row of the key's command list, -1 without one.
 int SelectedCommandRow(const CDocument& doc)
 {
@@ -89,6 +91,8 @@ void CQRV66Doc::BuildCommandMap()
         checked(ID_EDIT_TIER_1 + unsigned(tier), [this, tier] { OnEditTier(tier); }, [this] { return OnUpdateEditTier(); },
                 [this, tier] { return IsEditTierChecked(tier); });
     when(ID_DELETE_KEY_COMMANDS, [this] { OnDeleteKeyCommands(); }, [this] { return OnUpdateDeleteKeyCommands(); });
+    // Del where no window of its own takes it (the keypad view): the key's commands.
+    when(kEditClear, [this] { OnDeleteKeyCommands(); }, [this] { return OnUpdateDeleteKeyCommands(); });
 
     // Keypad addresses, clipboard, source banks, Pronto export, icon layouts.
     for (int a = 0; a < 16; ++a)

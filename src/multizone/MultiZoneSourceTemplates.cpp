@@ -115,6 +115,10 @@ bool CQRV66Doc::ImportSourceTemplate(const std::string& path, int zoneId, int cu
         const int sourceKey = ts < CJyPZone::kSourceSlots ? t.zone->GetSourceKey(ts) : -1;
         for (const auto& r : t.keys.Records()) {
             if (r->m_nZone != tzone || r->m_nSource != ts || r->m_nTier == kEventTier) continue;
+            // The bank was emptied first; an empty macro (the physical source
+            // key, whose commands live on its select key) would only wipe
+            // what an earlier record brought to the same key.
+            if (r->m_macro.IsEmpty()) continue;
             int key = r->m_nKey;
             if ((sourceKey != -1 && key == sourceKey) || key == kSelectKeyBase + ts) key = kSelectKeyBase + cur;
             CMacro macro;

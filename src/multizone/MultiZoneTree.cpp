@@ -129,7 +129,8 @@ void CQRV66Doc::MarkCurrentTreeItems()
     TreeBuilder* tree = FindProjectTree();
     auto* view = dynamic_cast<ProjectTreeView*>(tree);
     if (!view) return;
-    if (CJyPZone* z = GetCurrentZone()) view->SetBoldItem(view->FindItemOfObject(z));
+    CJyPZone* z = GetCurrentZone();
+    view->SetBoldItem(z ? view->FindItemOfObject(z) : nullptr);
     // The unit's item by its image and data, never by its text: two units
     // may read alike.
     for (HTREEITEM item = tree->GetChildItem(TVI_ROOT); item; item = tree->GetNextSiblingItem(item)) {

@@ -48,7 +48,8 @@ TEST(ViewHost, ViewsLiveInChildFramesAndGoWithTheirDocument)
     ASSERT_NE(props, nullptr);
     EXPECT_EQ(doc.GetViews().size(), 2u);
     EXPECT_EQ(tree->GetDocument(), &doc);
-    EXPECT_EQ(GetActiveMDIView(), props);
+    // A later window opens beside the first without taking the focus from it.
+    EXPECT_EQ(GetActiveMDIView(), tree);
     auto* propsWidget = dynamic_cast<QWidget*>(props);
     EXPECT_NE(qobject_cast<CLimitFrame*>(propsWidget->parentWidget()), nullptr);
     EXPECT_EQ(frame->MDIClient()->subWindowList().size(), 2);

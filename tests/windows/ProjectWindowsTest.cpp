@@ -4,6 +4,7 @@
 #include "WindowsTestSupport.h"
 
 #include "device/CMyComm.h"
+#include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneTransfer.h"
@@ -21,6 +22,11 @@
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -110,6 +117,8 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     panes.push_back("Button Bucket");
     EXPECT_EQ(TabTitles(), panes);
     EXPECT_EQ(doc->GetEditMode(), 1);
+    frame()->IdlePass();
+    EXPECT_EQ(frame()->windowTitle().toStdString(), "Jy Tools - " + std::filesystem::path(doc->GetPathName()).filename().string());
 
     // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
     CJyPZone* zone = doc->FindZone(0);
@@ -123,6 +132,19 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     Click(tree, "ZONE 1");
     EXPECT_EQ(doc->GetEditMode(), 2);
     EXPECT_EQ(doc->GetCurrentZoneId(), 0);
+    // The current zone's popup copies it through the tree.
+    {
+        QMenu popup;
+        ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
+        QAction* copy = nullptr;
+        for (QAction* a : popup.actions())
+            if (a->text() == "Copy Zone\tCtrl+C") copy = a;
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->isEnabled());
+        g_appClipboard.Clear();
+        copy->trigger();
+        EXPECT_EQ(g_appClipboard.m_nKind, doc->m_nClipZone);
+    }
     Click(tree, "Jy-Pad (Not Setup)");
     EXPECT_EQ(doc->GetEditMode(), 3);
     zone->AddKeypad(0, 1);
@@ -139,6 +161,42 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     EXPECT_EQ(EditWindows(), (std::set<std::string>{"QRV-66 Setup"}));
     // The keypad view is only hidden: it is still the document's.
     EXPECT_NE(doc->FindViewOfClass("CQRV66View"), nullptr);
+}
+
+TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV64);
+    ASSERT_NE(doc, nullptr);
+    const std::string path = doc->GetPathName();
+    const std::vector<std::string> panes = TabTitles();
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+    ASSERT_NE(project, nullptr) << fakes.messages.Last();
+    auto* opened = dynamic_cast<CQRV64Doc*>(project->Document());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(TabTitles(), panes);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
+    EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_QRV64));
+}
+
+TEST_F(ProjectWindows, InstallationInformationFromTheProjectMenu)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(false);
+    WhenShown([] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        auto* company = dlg->findChild<QLineEdit*>("id167");
+        ASSERT_NE(company, nullptr);
+        company->setText("Acme");
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    router().Action(ID_PROJECT_INSTALLATION_INFO)->trigger();
+    EXPECT_EQ(doc->m_strCompanyName, "Acme");
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(ProjectWindows, ModelCommandsReachTheDocumentThroughTheRouter)
@@ -193,6 +251,50 @@ TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
     // 32960 and 32835 are on no menu but answer by id.
     EXPECT_TRUE(router().Query(ID_MZ_UPLOAD_BINARY).m_bEnabled);
     EXPECT_TRUE(router().Query(ID_MZ_DOWNLOAD_BINARY).m_bEnabled);
+}
+
+// Every id of a menu table, its submenus included.
+void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
+{
+    for (const auto& v : items) {
+        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
+        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
+        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
+    }
+}
+
+QJsonObject Table(const char* name)
+{
+    QFile f(QString(":/tables/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)
+{
+    const QJsonObject menus = Table("menus.json");
+    const QJsonObject toolbars = Table("toolbars.json");
+    for (auto [command, resource] : {std::pair{ID_FILE_NEW_QRV66, 84}, {ID_FILE_NEW_QRV64, 83}, {ID_FILE_NEW_QRV88, 85}}) {
+        CQRV66Doc* doc = NewProject(command);
+        ASSERT_NE(doc, nullptr);
+        std::set<unsigned> ids;
+        for (const auto& menu : menus.value(QString::number(resource)).toArray())
+            CollectIds(menu.toObject().value("items").toArray(), ids);
+        for (const auto& popup : menus.value("86").toArray()) CollectIds(popup.toObject().value("items").toArray(), ids);
+        CollectIds(toolbars.value(QString::number(resource)).toArray(), ids);
+        CollectIds(toolbars.value("accelerators").toArray(), ids);
+        for (const char* popup : {"Tree Unit", "Tree Zone", "Tree Expansion Devices", "Clone Move", "SourceMenuList",
+                                  "Macro View"}) {
+            QMenu menu;
+            EXPECT_TRUE(router().BuildPopup(&menu, 86, popup)) << popup;
+        }
+        ids.insert({ID_MZ_UPLOAD_BINARY, ID_MZ_DOWNLOAD_BINARY});
+        ids.erase(ID_FILE_PRINT);   // the installation report is not part of this build yet
+        for (unsigned id : ids) {
+            EXPECT_TRUE(router().Query(id).m_bHandled) << resource << ": " << id;
+            EXPECT_NE(FindCommandInfo(id), nullptr) << id;
+        }
+    }
 }
 
 } // namespace

@@ -107,9 +107,35 @@ bool CCommandRouter::Execute(unsigned id)
     return false;
 }
 
+void CCommandRouter::UpdateMenuItems(QMenu* menu)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->menu()) continue;
+        if (!a->property("ownText").toBool()) {
+            UpdateAction(a->data().toUInt());
+            continue;
+        }
+        const CCmdUI ui = Query(a->data().toUInt());
+        a->setEnabled(ui.m_bEnabled);
+        a->setCheckable(ui.m_nCheck != 0);
+        a->setChecked(ui.m_nCheck != 0);
+    }
+}
+
 void CCommandRouter::FillMenu(QMenu* menu, const QVariantList& items)
 {
     for (const QVariant& v : items) {
+        if (v.typeId() == QMetaType::QVariantMap && v.toMap().contains("id")) {
+            // A popup's own text for a shared command: an item of its own
+            // that runs the command and takes its state.
+            QVariantMap m = v.toMap();
+            const unsigned id = m.value("id").toUInt();
+            auto* item = menu->addAction(m.value("text").toString());
+            item->setData(id);
+            item->setProperty("ownText", true);
+            connect(item, &QAction::triggered, this, [this, id] { Execute(id); });
+            continue;
+        }
         if (v.typeId() == QMetaType::QVariantMap) {
             QVariantMap m = v.toMap();
             QMenu* sub = menu->addMenu(m.value("menu").toString());
@@ -128,10 +154,7 @@ void CCommandRouter::FillMenu(QMenu* menu, const QVariantList& items)
             connect(menu, &QMenu::aboutToShow, a, [this, a, id] { a->setVisible(UpdateAction(id)); });
         }
     }
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator() && !a->menu()) UpdateAction(a->data().toUInt());
-    });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenuItems(menu); });
 }
 
 void CCommandRouter::BuildMenuBar(QMenuBar* bar, unsigned resource)
@@ -151,8 +174,7 @@ bool CCommandRouter::BuildPopup(QMenu* menu, unsigned resource, const QString& n
         QVariantMap m = v.toMap();
         if (m.value("menu").toString() != name) continue;
         FillMenu(menu, m.value("items").toList());
-        for (QAction* a : menu->actions())
-            if (!a->isSeparator() && !a->menu()) UpdateAction(a->data().toUInt());
+        UpdateMenuItems(menu);
         return true;
     }
     return false;

@@ -47,6 +47,7 @@ public:
 
 private:
     void FillMenu(QMenu* menu, const QVariantList& items);
+    void UpdateMenuItems(QMenu* menu);
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, QString> m_baseText;
 };

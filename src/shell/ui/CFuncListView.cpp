@@ -3,7 +3,6 @@
 #include "model/CJyDocument.h"
 #include "model/CJyPZone.h"
 #include "model/CUpdateHint.h"
-#include "multizone/CQRV66Doc.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/ui/CInPlaceEdit.h"
@@ -24,12 +23,8 @@ const char* const kPlacementName = "FuncListView";
 const char* const kSection = "Settings\\FuncListView";
 constexpr int kNameColumn = 1;
 constexpr int kCommandsImage = 6;
+constexpr unsigned kProjectMenus = 86;   // the popups of the project windows
 } // namespace
-
-std::vector<unsigned> CFuncListView::contextMenuCommands = {
-    ID_ADD_VIRTUAL_BUTTON,    ID_ADD_MULTIPLE_VIRTUAL_BUTTONS, ID_RENAME_VIRTUAL_BUTTON, 0,
-    ID_DELETE_VIRTUAL_BUTTON, ID_DELETE_ALL_VIRTUAL_BUTTONS,   0,                        ID_EDIT_CLEAR,
-};
 
 CFuncListView::CFuncListView(QWidget* parent) : CDragListCtrl(parent)
 {
@@ -53,7 +48,7 @@ CFuncListView::~CFuncListView()
 }
 
 CJyDocument* CFuncListView::Doc() const { return dynamic_cast<CJyDocument*>(GetDocument()); }
-CQRV66Doc* CFuncListView::MultiZoneDoc() const { return dynamic_cast<CQRV66Doc*>(GetDocument()); }
+VirtualButtonHost* CFuncListView::ButtonHost() const { return dynamic_cast<VirtualButtonHost*>(GetDocument()); }
 
 void CFuncListView::OnInitialUpdate()
 {
@@ -99,19 +94,21 @@ void CFuncListView::OnDocumentClosing()
 
 void CFuncListView::Refill()
 {
-    CQRV66Doc* d = MultiZoneDoc();
+    CJyDocument* d = Doc();
+    VirtualButtonHost* host = ButtonHost();
     if (IsRenaming()) {
         m_edit->hide();
         m_nEditedColumn = m_nEditedRow = -1;
     }
     m_bFilling = true;
-    if (!d) {
+    if (!d || !host) {
         DeleteAllItems();
     } else {
-        m_nZoneId = d->GetCurrentZoneId();
-        m_nSourceIndex = d->GetCurrentSourceIndex();
+        CJyPZone* zone = d->GetCurrentZone();
+        m_nZoneId = zone ? zone->m_nZoneNumber : -1;
+        m_nSourceIndex = host->GetCurrentSourceIndex();
         m_nTier = d->m_nCurrentTier;
-        d->FillVirtualButtonList(this);
+        host->FillVirtualButtonList(this);
         for (int row = 0; row < GetItemCount(); ++row) SetRowTexts(row);
     }
     m_bFilling = false;
@@ -120,7 +117,7 @@ void CFuncListView::Refill()
 
 void CFuncListView::SetRowTexts(int row)
 {
-    CQRV66Doc* d = MultiZoneDoc();
+    CJyDocument* d = Doc();
     if (!d) return;
     int k = static_cast<int>(GetItemData(row));
     CButtonData* data = d->FindOrCreateButtonData(m_nZoneId, m_nSourceIndex, m_nTier, k, false);
@@ -212,7 +209,7 @@ void CFuncListView::EndRename(const std::string& text, bool cancelled)
     int row = m_nEditedRow;
     m_nEditedColumn = m_nEditedRow = -1;
     m_edit->hide();
-    CQRV66Doc* d = MultiZoneDoc();
+    CJyDocument* d = Doc();
     CJyPZone* zone = d ? d->GetCurrentZone() : nullptr;
     if (zone && row >= 0 && row < GetItemCount()) {
         RenameOutcome r = CheckVirtualButtonRename(text, cancelled);
@@ -262,13 +259,5 @@ void CFuncListView::contextMenuEvent(QContextMenuEvent* e)
     CMainFrame* main = CMainFrame::Instance();
     if (!main) return;
     QMenu menu(this);
-    for (unsigned id : contextMenuCommands) {
-        if (id == 0) {
-            menu.addSeparator();
-            continue;
-        }
-        main->Router().UpdateAction(id);
-        menu.addAction(main->Router().Action(id));
-    }
-    menu.exec(e->globalPos());
+    if (main->Router().BuildPopup(&menu, kProjectMenus, "SourceMenuList")) menu.exec(e->globalPos());
 }

@@ -11,7 +11,7 @@
 
 class CInPlaceEdit;
 class CJyDocument;
-class CQRV66Doc;
+class VirtualButtonHost;
 
 class CFuncListView : public CDragListCtrl, public CView, public CCmdTarget {
     Q_OBJECT
@@ -41,8 +41,6 @@ public:
     int SourceIndex() const { return m_nSourceIndex; }
     int Tier() const { return m_nTier; }
 
-    // The commands of the context menu ("SourceMenuList"); 0 a separator.
-    static std::vector<unsigned> contextMenuCommands;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -51,7 +49,7 @@ protected:
 
 private:
     CJyDocument* Doc() const;
-    CQRV66Doc* MultiZoneDoc() const;
+    VirtualButtonHost* ButtonHost() const;
     void Refill();
     void SetRowTexts(int row);
     void OnSelectionChanged();

@@ -109,8 +109,14 @@ void CMacroSetupView::resizeEvent(QResizeEvent* e)
 void CMacroSetupView::contextMenuEvent(QContextMenuEvent* e)
 {
     CMainFrame* main = CMainFrame::Instance();
-    if (!main || contextMenuCommands.empty()) return;
+    if (!main) return;
     QMenu menu(this);
+    // The project's own popup when its menus have one.
+    if (main->Router().BuildPopup(&menu, 86, "Macro View")) {
+        menu.exec(e->globalPos());
+        return;
+    }
+    if (contextMenuCommands.empty()) return;
     for (unsigned id : contextMenuCommands) {
         main->Router().UpdateAction(id);
         menu.addAction(main->Router().Action(id));

@@ -15,6 +15,7 @@
 #include "shell/ui/CTabBar.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -39,6 +40,12 @@ bool CShellWindows::CreateMainFrame()
     m_frame->onIdle = [this] {
         DocumentsClosed();   // a project closed by its own command leaves its windows behind
         m_app.OnIdle(0);
+        // The main window names the open project.
+        const ProjectDocument* doc = m_app.GetOpenDocument();
+        const std::string path = doc ? doc->GetPathName() : std::string();
+        const QString title = path.empty() ? QString("Jy Tools")
+                                           : QString("Jy Tools - %1").arg(QFileInfo(QString::fromStdString(path)).fileName());
+        if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
     };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
     m_frame->childTargets = [](QMdiSubWindow* child) {
@@ -154,9 +161,14 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
     frame->setWidget(widget);
     obj.release();   // the frame owns its view now
     doc.AddView(view);
-    m_frame->MDIClient()->addSubWindow(frame);
+    // A new window opens beside the one the user works in: the opener decides
+    // whether it takes the focus (panes wait for their tab).
+    QMdiArea* area = m_frame->MDIClient();
+    QMdiSubWindow* before = area->activeSubWindow();
+    frame->setAttribute(Qt::WA_ShowWithoutActivating);
+    area->addSubWindow(frame);
     frame->show();
-    m_frame->MDIClient()->setActiveSubWindow(frame);
+    if (before && area->subWindowList().contains(before)) area->setActiveSubWindow(before);
     return view;
 }
 

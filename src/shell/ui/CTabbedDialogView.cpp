@@ -253,5 +253,9 @@ bool CTabbedDialogView::AddSetupPage(SetupPage* page, unsigned dialogId, unsigne
 void CTabbedDialogView::FinishOpening()
 {
     OnInitialUpdate();
-    if (QMdiSubWindow* frame = FrameOf(this)) frame->show();
+    // Shown beside the window the user works in, without taking its place.
+    if (QMdiSubWindow* frame = FrameOf(this)) {
+        frame->setAttribute(Qt::WA_ShowWithoutActivating);
+        frame->show();
+    }
 }
