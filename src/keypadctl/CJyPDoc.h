@@ -86,6 +86,9 @@ public:
     void SetCurrentKeypadAddress(int address);
     bool OnUpdateSetKeypadAddress(unsigned id, CCmdUI& ui);
 
+    void FillSetupPage(SetupPage* page, unsigned dialogId) override;
+    void ApplySetupPage(SetupPage* page, unsigned dialogId) override;
+
     // Tells every view what changed (flags of CUpdateHint).
     void UpdateViews(uint32_t flags);
 
