@@ -2,6 +2,7 @@
 // choosing, dragging, copying and pasting its items does.
 #include "KeypadFixture.h"
 
+#include "platform/doc/ImageListSink.h"
 #include "platform/doc/TreeBuilder.h"
 
 namespace {
@@ -119,6 +120,56 @@ TEST_F(ProjectTree, DragCopyPasteAndDeleteOfZones)
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 3), nullptr);
     tree.SelectItem(tree.Find("1 - DVD"));
     EXPECT_FALSE(doc->OnUpdateDeleteZone(&tree));
+}
+
+} // namespace
+
+namespace {
+
+// The bucket as far as the document sees it: its size calls and thumbnails.
+class RecordingBucket : public ImageListSink {
+public:
+    void SetImageSize(int, int, int) override
+    {
+        ++resets;
+        labels.clear();
+    }
+    int AddImage(const CImage&, const std::string& label, uintptr_t, bool) override
+    {
+        labels.push_back(label);
+        return int(labels.size()) - 1;
+    }
+    int resets = 0;
+    std::vector<std::string> labels;
+};
+
+TEST_F(ProjectTree, KeyImageBucketFollowsTheCurrentKey)
+{
+    auto doc = Project();
+    RecordingBucket bucket;
+    doc->m_nEditMode = keypadTypeJyPad;
+    doc->SetCurrentZone(0);
+    doc->FindZone(0)->SetCurrentSource(0);
+
+    doc->SelectButtonData(0, 0, 0, 0);   // the source key
+    doc->FillImageGallery(&bucket);
+    EXPECT_EQ(bucket.GetShownGroup(), 0x10000);
+    EXPECT_TRUE(bucket.labels.empty());
+
+    doc->SelectButtonData(0, 0, 0, 3);   // a key of the same face that selects no source
+    doc->FillImageGallery(&bucket);
+    EXPECT_EQ(bucket.GetShownGroup(), 0x20000);
+    const int resets = bucket.resets;
+    doc->FillImageGallery(&bucket);   // same group: left as it is
+    EXPECT_EQ(bucket.resets, resets);
+
+    doc->ApplyGalleryImage(0x20011);
+    EXPECT_EQ(doc->FindZone(0)->GetJyPad()->GetKeyValue(3), 0x20011);
+    EXPECT_TRUE(doc->IsModified());
+
+    doc->m_nEditMode = 2;
+    doc->FillImageGallery(&bucket);
+    EXPECT_EQ(bucket.GetShownGroup(), 0);
 }
 
 } // namespace
