@@ -36,7 +36,7 @@ void CJyPDoc::FillSetupPage(SetupPage* page, unsigned dialogId)
     if (!page) return;
     CJyPZone* zone = GetCurrentZone();
     switch (dialogId) {
-    case IDD_JYP_SOURCE_SETUP:
+    case IDD_JYP_SOURCES:
         page->ResetItems(IDC_JYP_SOURCE_ICONS);
         for (int i = 0; i < g_keypadGallery.GetImageCount(); ++i) {
             const CBtnGalleryImage* image = g_keypadGallery.GetImageAt(i);
@@ -48,10 +48,10 @@ void CJyPDoc::FillSetupPage(SetupPage* page, unsigned dialogId)
             page->SetText(IDC_JYP_SOURCE_DESCRIPTION + s, m_sources[s].m_strDescription);
         }
         break;
-    case IDD_JYC10_SETUP:
+    case IDD_JYP_MISC:
         page->SetValue(IDC_JYP_CODE_GROUP, m_nCodeGroup);
         break;
-    case IDD_JYPAD_SETUP:
+    case IDD_JYP_JYPAD:
         if (!zone) return;
         if (const CJyPad* pad = zone->GetJyPad()) {
             page->SetValue(IDC_JYPAD_MAIN_POSITION, pad->GetPlatePosition(CJyPad::plateMaster));
@@ -64,15 +64,15 @@ void CJyPDoc::FillSetupPage(SetupPage* page, unsigned dialogId)
         page->SetValue(IDC_JYPAD_BACKLIGHT, BacklightEntry(zone->m_nBacklight));
         for (int a = 0; a < 16; ++a) page->SetValue(IDC_JYPAD_ADDRESS + a, zone->FindKeypad(a) ? 1 : 0);
         break;
-    case IDD_ZONE_SETUP:
+    case IDD_JYP_ZONE:
         if (!zone) return;
         page->SetText(IDC_JYP_ZONE_NAME, zone->m_strName);
         for (int s = 0; s < kSourceCount; ++s) {
-            page->SetText(IDC_JYP_SOURCE_AVAILABLE + s, m_sources[s].m_strSourceName);
+            page->SetText(IDC_JYP_SOURCE_CAPTION + s, m_sources[s].m_strSourceName);
             page->SetValue(IDC_JYP_SOURCE_AVAILABLE + s, zone->GetSourceKey(s) != -1 ? 1 : 0);
         }
         break;
-    case IDD_JYC10_ZONE_SETUP:
+    case IDD_JYP_WHOLE_HOUSE:
         if (!zone) return;
         page->SetValue(IDC_JYP_WHOLE_HOUSE, zone->m_bInitiatesWholeHouse ? 1 : 0);
         break;
@@ -86,7 +86,7 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
     if (!page) return;
     CJyPZone* zone = GetCurrentZone();
     switch (dialogId) {
-    case IDD_JYP_SOURCE_SETUP: {
+    case IDD_JYP_SOURCES: {
         for (int s = 0; s < kSourceCount; ++s) {
             SourceRecord& rec = m_sources[s];
             if (rec.m_nIconImageId == -1) continue;
@@ -128,13 +128,13 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         SetModifiedFlag(true);
         break;
     }
-    case IDD_JYC10_SETUP:
+    case IDD_JYP_MISC:
         m_nCodeGroup = static_cast<uint8_t>(page->GetValue(IDC_JYP_CODE_GROUP));
         RemoveOrphanButtons();
         UpdateViews(0x13);
         SetModifiedFlag(true);
         break;
-    case IDD_JYPAD_SETUP: {
+    case IDD_JYP_JYPAD: {
         if (!zone) return;
         int checked = 0;
         for (int a = 0; a < 16; ++a) {
@@ -183,7 +183,7 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         SetModifiedFlag(true);
         break;
     }
-    case IDD_ZONE_SETUP: {
+    case IDD_JYP_ZONE: {
         if (!zone) return;
         bool any = false;
         for (int s = 0; s < kSourceCount; ++s) any |= page->GetValue(IDC_JYP_SOURCE_AVAILABLE + s) == 1;
@@ -211,7 +211,7 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         SetModifiedFlag(true);
         break;
     }
-    case IDD_JYC10_ZONE_SETUP:
+    case IDD_JYP_WHOLE_HOUSE:
         if (!zone) return;
         zone->m_bInitiatesWholeHouse = page->GetValue(IDC_JYP_WHOLE_HOUSE) == 1;
         RemoveOrphanButtons();

@@ -34,7 +34,7 @@ TEST_F(SetupPages, JyPadPageCreatesAndDeletesTheKeypad)
 
     auto doc = New();
     doc->SetCurrentZone(2);
-    MemorySetupPage page = Filled(*doc, IDD_JYPAD_SETUP);
+    MemorySetupPage page = Filled(*doc, IDD_JYP_JYPAD);
     EXPECT_EQ(page.GetValue(IDC_JYPAD_ADDRESS + 3), 0);
     EXPECT_EQ(page.GetValue(IDC_JYPAD_BACKLIGHT), 1);   // 255: "Never Off"
     page.SetValue(IDC_JYPAD_ADDRESS + 3, 1);
@@ -44,7 +44,7 @@ TEST_F(SetupPages, JyPadPageCreatesAndDeletesTheKeypad)
     page.SetValue(IDC_JYPAD_NUMERIC_POSITION, 1);
     page.SetValue(IDC_JYPAD_INFRARED, 0);
     page.SetValue(IDC_JYPAD_BACKLIGHT, 7);
-    doc->ApplySetupPage(&page, IDD_JYPAD_SETUP);
+    doc->ApplySetupPage(&page, IDD_JYP_JYPAD);
 
     CJyPZone& zone = *doc->FindZone(2);
     ASSERT_NE(zone.GetJyPad(), nullptr);
@@ -67,16 +67,16 @@ TEST_F(SetupPages, JyPadPageCreatesAndDeletesTheKeypad)
     doc->SetCurrentZone(2);   // undo and redo reload the document
 
     for (auto [entry, value] : {std::pair{0, 0}, {1, 255}, {7, 6}}) {
-        MemorySetupPage again = Filled(*doc, IDD_JYPAD_SETUP);
+        MemorySetupPage again = Filled(*doc, IDD_JYP_JYPAD);
         again.SetValue(IDC_JYPAD_BACKLIGHT, entry);
-        doc->ApplySetupPage(&again, IDD_JYPAD_SETUP);
+        doc->ApplySetupPage(&again, IDD_JYP_JYPAD);
         EXPECT_EQ(doc->FindZone(2)->m_nBacklight, value) << entry;
-        EXPECT_EQ(Filled(*doc, IDD_JYPAD_SETUP).GetValue(IDC_JYPAD_BACKLIGHT), entry);
+        EXPECT_EQ(Filled(*doc, IDD_JYP_JYPAD).GetValue(IDC_JYPAD_BACKLIGHT), entry);
     }
 
-    MemorySetupPage none = Filled(*doc, IDD_JYPAD_SETUP);
+    MemorySetupPage none = Filled(*doc, IDD_JYP_JYPAD);
     none.SetValue(IDC_JYPAD_ADDRESS + 3, 0);
-    doc->ApplySetupPage(&none, IDD_JYPAD_SETUP);
+    doc->ApplySetupPage(&none, IDD_JYP_JYPAD);
     EXPECT_EQ(doc->FindZone(2)->GetJyPad(), nullptr);
     EXPECT_TRUE(doc->FindZone(2)->GetKeypads().empty());
 }
@@ -94,19 +94,19 @@ TEST_F(SetupPages, ZonePageAssignsFreeKeysAndResets)
     zone.SetPowerOffKey(keypadTypeJyPad, 2);
     doc->SetCurrentZone(0);
 
-    MemorySetupPage page = Filled(*doc, IDD_ZONE_SETUP);
-    EXPECT_EQ(page.GetText(IDC_JYP_SOURCE_AVAILABLE + 4), "DVD");
+    MemorySetupPage page = Filled(*doc, IDD_JYP_ZONE);
+    EXPECT_EQ(page.GetText(IDC_JYP_SOURCE_CAPTION + 4), "DVD");
     EXPECT_EQ(page.GetValue(IDC_JYP_SOURCE_AVAILABLE + 4), 1);
     page.SetValue(IDC_JYP_SOURCE_AVAILABLE + 1, 1);
     page.SetText(IDC_JYP_ZONE_NAME, "Kitchen");
-    doc->ApplySetupPage(&page, IDD_ZONE_SETUP);
+    doc->ApplySetupPage(&page, IDD_JYP_ZONE);
     // Key 0 is taken, 1 and 2 are the mute and power-off keys.
     EXPECT_EQ(zone.GetSourceKey(1), 3);
     EXPECT_EQ(zone.GetJyPad()->GetKeyValue(3), 0x10012);
     EXPECT_EQ(zone.m_strName, "Kitchen");
 
     for (int s = 0; s < 8; ++s) page.SetValue(IDC_JYP_SOURCE_AVAILABLE + s, 0);
-    doc->ApplySetupPage(&page, IDD_ZONE_SETUP);
+    doc->ApplySetupPage(&page, IDD_JYP_ZONE);
     EXPECT_FALSE(zone.IsSetUp());
     EXPECT_EQ(zone.GetSourceKey(4), -1);
 }
@@ -120,12 +120,12 @@ TEST_F(SetupPages, SourcePageRefusesToUnassignAUsedSource)
     }
     PadZone(*doc, 0).SetSourceKey(0, 4);
 
-    MemorySetupPage page = Filled(*doc, IDD_JYP_SOURCE_SETUP);
+    MemorySetupPage page = Filled(*doc, IDD_JYP_SOURCES);
     EXPECT_EQ(page.GetText(IDC_JYP_SOURCE_NAME + 2), "CD");
     page.SetValue(IDC_JYP_SOURCE_IMAGE + 0, -1);
     page.SetText(IDC_JYP_SOURCE_DESCRIPTION + 0, "gone");
     page.SetText(IDC_JYP_SOURCE_DESCRIPTION + 2, "Den");
-    doc->ApplySetupPage(&page, IDD_JYP_SOURCE_SETUP);
+    doc->ApplySetupPage(&page, IDD_JYP_SOURCES);
     ASSERT_EQ(services.messages.shown.size(), 1u);
     EXPECT_EQ(services.messages.Last().rfind("The 'DVD' source is no longer assigned", 0), 0u);
     EXPECT_EQ(doc->m_sources[0].m_nIconImageId, 0x10010);
@@ -137,12 +137,12 @@ TEST_F(SetupPages, SourcePageRefusesToUnassignAUsedSource)
     // Another icon for slot 2, and No: nothing of the page is stored.
     services.messages.shown.clear();
     services.messages.answers.push_back(IDNO);
-    MemorySetupPage change = Filled(*doc, IDD_JYP_SOURCE_SETUP);
+    MemorySetupPage change = Filled(*doc, IDD_JYP_SOURCES);
     change.SetValue(IDC_JYP_SOURCE_IMAGE + 2, 0x10020);
     change.SetText(IDC_JYP_SOURCE_NAME + 2, "Tuner");
     change.SetText(IDC_JYP_SOURCE_DESCRIPTION + 0, "Lounge");
     const Bytes before = Store(*doc);
-    doc->ApplySetupPage(&change, IDD_JYP_SOURCE_SETUP);
+    doc->ApplySetupPage(&change, IDD_JYP_SOURCES);
     ASSERT_EQ(services.messages.shown.size(), 1u);
     EXPECT_EQ(services.messages.shown[0].type & MB_DEFMASK, unsigned(MB_DEFBUTTON2));
     EXPECT_EQ(Store(*doc), before);
@@ -152,16 +152,16 @@ TEST_F(SetupPages, CodeGroupAndWholeHousePages)
 {
     auto doc = New();
     doc->SetCurrentZone(1);
-    MemorySetupPage misc = Filled(*doc, IDD_JYC10_SETUP);
+    MemorySetupPage misc = Filled(*doc, IDD_JYP_MISC);
     EXPECT_EQ(misc.GetValue(IDC_JYP_CODE_GROUP), 0);
     misc.SetValue(IDC_JYP_CODE_GROUP, 0xA7);
-    doc->ApplySetupPage(&misc, IDD_JYC10_SETUP);
+    doc->ApplySetupPage(&misc, IDD_JYP_MISC);
     EXPECT_EQ(doc->m_nCodeGroup, 0xA7);
 
-    MemorySetupPage house = Filled(*doc, IDD_JYC10_ZONE_SETUP);
+    MemorySetupPage house = Filled(*doc, IDD_JYP_WHOLE_HOUSE);
     EXPECT_EQ(house.GetValue(IDC_JYP_WHOLE_HOUSE), 1);
     house.SetValue(IDC_JYP_WHOLE_HOUSE, 0);
-    doc->ApplySetupPage(&house, IDD_JYC10_ZONE_SETUP);
+    doc->ApplySetupPage(&house, IDD_JYP_WHOLE_HOUSE);
     EXPECT_FALSE(doc->FindZone(1)->m_bInitiatesWholeHouse);
     EXPECT_TRUE(doc->IsModified());
 }
