@@ -86,6 +86,9 @@ public:
     void SetCurrentKeypadAddress(int address);
     bool OnUpdateSetKeypadAddress(unsigned id, CCmdUI& ui);
 
+    void FillSetupPage(SetupPage* page, unsigned dialogId) override;
+    void ApplySetupPage(SetupPage* page, unsigned dialogId) override;
+
     // Tells every view what changed (flags of CUpdateHint).
     void UpdateViews(uint32_t flags);
 
@@ -97,6 +100,25 @@ public:
     std::vector<const CButtonData*> KeptButtonData() const;
     // Commands over every key record the sweep keeps.
     int CountCommands() const;
+
+    // ---- Project tree and key-image bucket --------------------------------------------
+    void FillProjectTree(TreeBuilder* tree) override;
+    void OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item) override;
+    HTREEITEM GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over) override;
+    void OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item) override;
+    void OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item) override;
+    // The tree's image of an item this document made (0 root, 1 zones, 2
+    // keypad, 3 sources); -1 for any other.
+    int GetTreeImage(HTREEITEM item) const;
+    CJyPZone* GetTreeZone(TreeBuilder* tree, HTREEITEM item) const;
+    // "Delete Zone" on the tree's selected zone; "Clone" and "Move" after a drop.
+    bool OnUpdateDeleteZone(TreeBuilder* tree) const;
+    void OnDeleteZone(TreeBuilder* tree);
+    void OnCloneZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget);
+    void OnMoveZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget);
+    void SetEditMode(int mode) override;
+    void FillImageGallery(ImageListSink* gallery) override;
+    void ApplyGalleryImage(uint32_t imageId) override;
 
     // ---- Zone operations ---------------------------------------------------------
     void DeleteZone(CJyPZone* zone);
@@ -184,6 +206,7 @@ protected:
     void LoadLegacyBody(CArchive& ar);
 
 private:
+    std::unordered_map<HTREEITEM, int> m_treeImages;
     void BuildCommandMap();
     void ConvertLegacyKeypad(CJyPKeypad& legacy, CJyPZone& zone);
     void ReadOldSources(CArchive& ar);

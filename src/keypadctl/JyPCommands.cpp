@@ -4,6 +4,7 @@
 
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
+#include "platform/ui/CommandIds.h"
 
 namespace {
 int SelectedRow(const CDocument& doc)
@@ -60,6 +61,9 @@ void CJyPDoc::BuildCommandMap()
     OnUpdate(ID_JYP_EXPORT_SOURCE, enableIf([this] { return OnUpdateSourceKeyCommand(); }));
     OnCommand(ID_JYP_IMPORT_SOURCE, [this] { OnImportSourceTemplate(); });
     OnUpdate(ID_JYP_IMPORT_SOURCE, enableIf([this] { return OnUpdateSourceKeyCommand(); }));
+
+    // The library merge stays off while this project's windows are up.
+    OnUpdate(ID_COMMAND_LIBRARY_MERGE, [](CCmdUI& ui) { ui.Enable(false); });
 
     OnCommandRange(ID_JYP_KEYPAD_ADDRESS_0, ID_JYP_KEYPAD_ADDRESS_0 + 15,
                    [this](unsigned id) { SetCurrentKeypadAddress(static_cast<int>(id - ID_JYP_KEYPAD_ADDRESS_0)); });

@@ -131,6 +131,12 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
         // A template holds what any file may hold: the limit of a key applies.
         if (macro->GetSize() > kMaxMacroCommands) continue;
         macro->CopyTo(rec->m_macro);
+        // RS-232 data goes out of this controller's own port, as when added by hand.
+        for (const auto& cmd : rec->m_macro.Commands())
+            if (cmd->m_nOpcode == 'G') {
+                cmd->m_nTargetAddress = kProductCode;
+                cmd->m_nSubAddress = 0;
+            }
     }
     RemoveOrphanButtons();
     UpdateViews(HINT_CURRENT);

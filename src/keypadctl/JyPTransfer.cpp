@@ -158,8 +158,8 @@ bool CJyPDoc::WriteImageToDevice(const Bytes& image)
         return false;
     }
     CJyProtocol protocol(&g_comm);
-    const uint32_t end = start + static_cast<uint32_t>(image.size()) - 1;   // the image's last byte
-    if (!protocol.EraseMemory(start, end, kEraseMs)) {
+    // As the project download: up to the end of the 4 KB block of the last byte.
+    if (!protocol.EraseMemory(start, DownloadEraseEnd(start, static_cast<uint32_t>(image.size())), kEraseMs)) {
         AfxMessageBox(Format("Failed to Erase %s's Memory", m_strModelName.c_str()), MB_OK | MB_ICONSTOP);
         return false;
     }

@@ -91,6 +91,8 @@ TEST(KeypadControllerInTheProgram, NewThroughTheMenuDownloadThroughTheRouterOpen
         QAction* download = frame->Router().Action(ID_JYP_DOWNLOAD);
         ASSERT_NE(download, nullptr);
         EXPECT_TRUE(download->isEnabled());
+        EXPECT_FALSE(frame->Router().Query(ID_COMMAND_LIBRARY_MERGE).m_bEnabled);
+        EXPECT_TRUE(frame->Router().Query(ID_JYP_VERIFY).m_bEnabled);
         download->trigger();
         EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
         EXPECT_EQ(sim.Memory(0x4000, image.size()), image);

@@ -80,14 +80,25 @@ TEST_F(SourceTemplate, OldestTemplatesCarryASourceBank)
     Bytes values;
     for (int i = 0; i < 48; ++i) values = Cat({values, Hex("FFFFFFFF")});
     const std::string path = profile.dir.File("v1.tem");
-    WriteAll(path, Cat({kTag, Hex("01 FFFF 0100 0A00"), Str("CJyPSource"), Hex("02 00 09000000 02000000"),
-                        button(9, 90), button(3, 33), values}));
+    CJyButton rs;
+    rs.m_nKeyNumber = 6;
+    auto data = std::make_unique<CJyCmd47>();
+    data->m_nTargetAddress = 7;
+    data->m_nSubAddress = 3;
+    rs.m_macro.Add(std::move(data));
+    const Bytes rsBytes = StoreToBytes([&](CArchive& ar) { rs.Serialize(ar); });
+    WriteAll(path, Cat({kTag, Hex("01 FFFF 0100 0A00"), Str("CJyPSource"), Hex("02 00 09000000 03000000"),
+                        button(9, 90), button(3, 33), rsBytes, values}));
     doc->SetCurrentZone(1);
     doc->FindZone(1)->SetCurrentSource(5);
     ASSERT_TRUE(doc->ImportSourceTemplate(path));
     EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 1)), 90);
     EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 3)), 33);
     EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 7)), -1);
+    // RS-232 data is addressed to this controller, as when placed by hand.
+    ASSERT_EQ(Macro(*doc, 1, 5, 6).GetSize(), 1);
+    EXPECT_EQ(Macro(*doc, 1, 5, 6).GetAt(0)->m_nTargetAddress, 2);
+    EXPECT_EQ(Macro(*doc, 1, 5, 6).GetAt(0)->m_nSubAddress, 0);
 }
 
 TEST_F(SourceTemplate, RefusedFilesLeaveTheDocumentAsItWas)

@@ -119,7 +119,8 @@ TEST_F(KeypadTransfer, DownloadVerifyUploadAndBinaryDownload)
     EXPECT_EQ(sim.Memory(kStart, image.size()), image);
     erase = RequestsOf('N');
     ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(RequestWord(erase[0], 5), kStart + uint32_t(image.size()) - 1);
+    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
+    EXPECT_EQ(RequestWord(erase[0], 5), kStart + 0xFFF);
     EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
 }
 
@@ -274,6 +275,17 @@ TEST_F(KeypadTransfer, TestRunCountsTheDelayDownAndKeepsItsValue)
     EXPECT_EQ(sim.Requests().back()[0], 0x46);   // the IR code went out last
     EXPECT_EQ(view.list.GetSelectedIndex(), -1);
     EXPECT_TRUE(doc->m_strStatusText1.empty());
+    EXPECT_GE(services.input.discards, 1);
+
+    // Esc during the delay: its row gets its name back, the IR code stays unsent.
+    sim.ClearLog();
+    view.list.commandTexts.clear();
+    services.input.polls = 0;
+    services.input.escapeAfter = 5;
+    EXPECT_EQ(doc->TestCurrentMacro(), 1);
+    EXPECT_EQ(sim.Requests().back()[0], 'R');
+    EXPECT_EQ(texts.back(), key->m_macro.GetAt(0)->GetName());
+    EXPECT_EQ(view.list.GetSelectedIndex(), -1);
     doc->RemoveView(&view);
 }
 

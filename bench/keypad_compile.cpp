@@ -1,0 +1,74 @@
+// Compile of a full keypad-controller project: six zones with every plate of
+// the Jy-Pad, two sources each, a distinct IR code and a shared delay under
+// every key.
+#include "commands/Commands.h"
+#include "keypadctl/CJyPDoc.h"
+#include "model/AppGlobals.h"
+#include "platform/doc/CDocTemplate.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct FullProject {
+    TempProfile profile;
+    FakeServices services;
+    std::unique_ptr<CJyPDoc> doc;
+
+    FullProject()
+    {
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        RegisterKeypadControllerTemplate();
+        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("Jy Pad Project")->CreateNewDocument();
+        doc.reset(dynamic_cast<CJyPDoc*>(d.release()));
+        services.files.choices.push_back(profile.dir.File("b.jtp"));
+        if (!doc->OnNewDocument()) std::abort();
+        for (auto& zone : doc->m_zones) {
+            auto pad = std::make_unique<CJyPad>();
+            pad->SetPlates(0, 1, 2, false);
+            zone->SetJyPad(std::move(pad));
+            zone->AddKeypad(1, keypadModelJyPad);
+            zone->SetSourceKey(0, 0);
+            zone->SetSourceKey(1, 1);
+        }
+        doc->RemoveOrphanButtons();
+        for (const auto& r : doc->m_buttonBag.Records()) {
+            auto ir = std::make_unique<CJyCmd46>();
+            ir->GenerateNecCode(0x5A, uint8_t(r->m_nZone << 4 | r->m_nSource), uint8_t(r->m_nKey), uint8_t(~r->m_nKey),
+                                false);
+            r->m_macro.Add(std::move(ir));
+            auto delay = std::make_unique<CJyCmd42>();
+            delay->SetDelay(5);
+            r->m_macro.Add(std::move(delay));
+        }
+        Bytes image;
+        if (!doc->CompileProject(image, 0x1000, true, nullptr)) {
+            std::fprintf(stderr, "the benchmark project does not compile: %s\n", services.messages.Last().c_str());
+            std::abort();
+        }
+        std::fprintf(stderr, "image %zu bytes, %d key records\n", image.size(), doc->m_buttonBag.GetSize());
+    }
+};
+
+void BM_CompileFullKeypadProject(benchmark::State& state)
+{
+    static FullProject project;
+    for (auto _ : state) {
+        Bytes image;
+        int unique = 0;
+        bool ok = project.doc->CompileProject(image, 0x1000, true, &unique);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(image.data());
+    }
+}
+BENCHMARK(BM_CompileFullKeypadProject)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

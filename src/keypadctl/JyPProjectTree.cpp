@@ -1,0 +1,180 @@
+// The project tree of a keypad-controller project as the document fills and
+// answers it, and the key-image bucket of the current key.
+#include "keypadctl/CJyPDoc.h"
+
+#include "model/Galleries.h"
+#include "platform/doc/ImageListSink.h"
+#include "platform/text/Text.h"
+
+namespace {
+constexpr int kImageRoot = 0;
+constexpr int kImageZone = 1;
+constexpr int kImageKeypad = 2;
+constexpr int kImageSource = 3;
+constexpr uint32_t kSourceKeyGroup = 0x10000;
+constexpr uint32_t kPlainKeyGroup = 0x20000;
+constexpr int kFirstIconIndex = 16;
+constexpr int kDefaultThumb = 24;
+} // namespace
+
+void CJyPDoc::FillProjectTree(TreeBuilder* tree)
+{
+    if (!tree) return;
+    tree->DeleteAllItems();
+    m_treeImages.clear();
+    auto add = [&](const std::string& text, int image, HTREEITEM parent) {
+        HTREEITEM item = tree->InsertItem(text, image, image, parent);
+        m_treeImages[item] = image;
+        return item;
+    };
+    HTREEITEM root = add(m_strModelName, kImageRoot, TVI_ROOT);
+    HTREEITEM sources = add("SOURCE SETUP", kImageSource, root);
+    HTREEITEM zones = add("ZONE SETUP", kImageZone, root);
+    for (int s = 0; s < kSourceCount; ++s) {
+        const SourceRecord& rec = m_sources[s];
+        add(rec.m_strDescription.empty()
+                ? Format("%d - %s", s + 1, GetSourceName(s).c_str())
+                : Format("%d - %s (%s)", s + 1, GetSourceName(s).c_str(), rec.m_strDescription.c_str()),
+            kImageSource, sources);
+    }
+    for (const auto& z : m_zones) {
+        std::string text = z->m_strName.empty() ? Format("ZONE %d", z->m_nZoneNumber + 1)
+                                                : Format("ZONE %d - %s", z->m_nZoneNumber + 1, z->m_strName.c_str());
+        if (!z->IsSetUp()) text += " (Not Setup)";
+        HTREEITEM item = add(text, kImageZone, zones);
+        tree->SetItemData(item, reinterpret_cast<uintptr_t>(z.get()));
+        if (z->IsSetUp()) {
+            add(z->GetJyPad() ? "Jy-Pad - " + z->GetKeypadAddressList(keypadModelJyPad) : "Jy-Pad (Not Setup)",
+                kImageKeypad, item);
+            tree->Expand(item);
+        }
+    }
+    tree->Expand(root);
+    tree->Expand(sources);
+    tree->Expand(zones);
+}
+
+int CJyPDoc::GetTreeImage(HTREEITEM item) const
+{
+    auto it = m_treeImages.find(item);
+    return it == m_treeImages.end() ? -1 : it->second;
+}
+
+CJyPZone* CJyPDoc::GetTreeZone(TreeBuilder* tree, HTREEITEM item) const
+{
+    if (!tree || !item) return nullptr;
+    // Only zones of this document count: the item may be older than an undo.
+    const auto* data = reinterpret_cast<const CJyPZone*>(tree->GetItemData(item));
+    for (const auto& z : m_zones)
+        if (z.get() == data) return z.get();
+    return nullptr;
+}
+
+void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
+{
+    const int image = GetTreeImage(item);
+    if (!tree || !item || image < 0) return;
+    CJyPZone* before = GetCurrentZone();
+    CJyPZone* zone = nullptr;
+    uint32_t flags = 0;
+    if (image == kImageRoot || image == kImageSource) {
+        SetEditMode(1);
+    } else if (image == kImageKeypad) {
+        zone = GetTreeZone(tree, tree->GetParentItem(item));
+        if (!zone) return;
+        SetCurrentZone(zone->m_nZoneNumber);
+        if (zone->GetJyPad()) {
+            flags |= 3;
+            SetEditMode(keypadTypeJyPad);
+        } else {
+            SetEditMode(3);
+        }
+    } else {
+        zone = GetTreeZone(tree, item);
+        if (!zone) return;   // "ZONE SETUP" itself
+        SetEditMode(2);
+    }
+    if (zone != before) {
+        SetCurrentZone(zone ? zone->m_nZoneNumber : -1);
+        flags |= 0xB;
+    }
+    if (flags) UpdateViews(flags);
+}
+
+HTREEITEM CJyPDoc::GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over)
+{
+    if (!tree || GetTreeImage(dragged) != kImageZone) return nullptr;
+    const int image = GetTreeImage(over);
+    if (image == kImageKeypad) return tree->GetParentItem(over);
+    return image == kImageZone ? over : nullptr;
+}
+
+void CJyPDoc::OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item)
+{
+    if (GetTreeImage(item) == kImageZone) CopyZone(GetTreeZone(tree, item));
+}
+
+void CJyPDoc::OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item)
+{
+    if (GetTreeImage(item) == kImageZone) PasteZone(GetTreeZone(tree, item));
+}
+
+bool CJyPDoc::OnUpdateDeleteZone(TreeBuilder* tree) const
+{
+    return tree && GetTreeImage(tree->GetSelectedItem()) == kImageZone;
+}
+
+void CJyPDoc::OnDeleteZone(TreeBuilder* tree)
+{
+    if (OnUpdateDeleteZone(tree)) DeleteZone(GetTreeZone(tree, tree->GetSelectedItem()));
+}
+
+void CJyPDoc::OnCloneZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget)
+{
+    if (GetTreeImage(dragSource) != GetTreeImage(dropTarget)) return;
+    CloneZone(GetTreeZone(tree, dragSource), GetTreeZone(tree, dropTarget));
+}
+
+void CJyPDoc::OnMoveZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget)
+{
+    if (GetTreeImage(dragSource) != GetTreeImage(dropTarget)) return;
+    MoveZone(GetTreeZone(tree, dragSource), GetTreeZone(tree, dropTarget));
+}
+
+void CJyPDoc::SetEditMode(int mode) { m_nEditMode = mode; }
+
+// ---- Key-image bucket ------------------------------------------------------------------
+
+void CJyPDoc::FillImageGallery(ImageListSink* gallery)
+{
+    if (!gallery) return;
+    CJyPZone* zone = GetCurrentZone();
+    CButtonData* key = m_pCurrentButtonData;
+    if (!zone || !key || m_nEditMode != keypadTypeJyPad) {
+        gallery->SetImageSize(0, kDefaultThumb, kDefaultThumb);
+        gallery->SetShownGroup(0);
+        return;
+    }
+    uint32_t group = static_cast<uint32_t>(GetJyPadKeyImageId(key->m_nKey));
+    if (group == kSourceKeyGroup && zone->FindSourceOfKey(key->m_nKey) < 0) group = kPlainKeyGroup;
+    if (static_cast<int>(group) == gallery->GetShownGroup()) return;
+    gallery->SetShownGroup(static_cast<int>(group));
+    const CBtnGalleryImage* face = g_keypadGallery.FindImage(group);
+    gallery->SetImageSize(g_keypadGallery.GetImageCount(), face ? face->GetWidth() : kDefaultThumb,
+                          face ? face->GetHeight() : kDefaultThumb);
+    if (group == kSourceKeyGroup) return;
+    for (int i = 0; i < g_keypadGallery.GetImageCount(); ++i) {
+        const CBtnGalleryImage* image = g_keypadGallery.GetImageAt(i);
+        if (image && image->GetGroup() == (group >> 16) && image->GetIndex() >= kFirstIconIndex)
+            gallery->AddImage(*image, image->GetName(), image->GetId(), false);
+    }
+}
+
+void CJyPDoc::ApplyGalleryImage(uint32_t imageId)
+{
+    CJyPZone* zone = GetCurrentZone();
+    if (!zone || !zone->GetJyPad() || !m_pCurrentButtonData) return;
+    zone->GetJyPad()->SetKeyValue(m_pCurrentButtonData->m_nKey, static_cast<int>(imageId));
+    UpdateViews(HINT_CURRENT);
+    SetModifiedFlag(true);
+}
