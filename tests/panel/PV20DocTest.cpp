@@ -269,3 +269,18 @@ TEST_F(PV20Doc, ChangingThemeLoadsItsGalleryOrChangesNothing)
     doc->SelectPanel(nullptr);
     EXPECT_FALSE(doc->ChangeTheme("Blue"));
 }
+
+TEST_F(PV20Doc, UndoTakesBackASourceAndKeepsAPanelCurrent)
+{
+    auto doc = New();
+    FillGallery();
+    doc->OnAddSource();
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    ASSERT_TRUE(doc->IsUndoEnabled());
+    doc->OnEditUndo();
+    ASSERT_NE(doc->GetCurrentPanel(), nullptr);
+    EXPECT_TRUE(doc->GetCurrentPanel()->m_sources.empty());
+    EXPECT_FALSE(doc->IsModified());
+    doc->OnEditRedo();
+    EXPECT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+}
