@@ -284,3 +284,15 @@ TEST_F(PV20Doc, UndoTakesBackASourceAndKeepsAPanelCurrent)
     doc->OnEditRedo();
     EXPECT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
 }
+
+TEST_F(PV20Doc, ThePlainestPanelsLoad)
+{
+    auto doc = New();
+    doc->m_panels[0]->m_strName.clear();
+    doc->m_panels[0]->m_strThemeName.clear();
+    const std::string path = profile.dir.File("p_401.jtp");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    auto again = Make();
+    ASSERT_TRUE(again->OnOpenDocument(path)) << services.messages.Last();
+    EXPECT_EQ(again->m_panels.size(), 1u);
+}
