@@ -46,6 +46,23 @@ protected:
     std::vector<std::unique_ptr<CBtnGalleryImage>> images;
 };
 
+// Every hint a view of the document was given.
+class HintLog : public CView {
+public:
+    void OnUpdate(CView*, intptr_t, CObject* hint) override
+    {
+        const auto* h = dynamic_cast<const CUpdateHint*>(hint);
+        hints.push_back(h ? *h : CUpdateHint(0xDEAD));
+    }
+    bool Saw(uint32_t flags, const HintRect& rect) const
+    {
+        for (const CUpdateHint& h : hints)
+            if (h.m_dwFlags == flags && h.m_rect == rect) return true;
+        return false;
+    }
+    std::vector<CUpdateHint> hints;
+};
+
 Bytes Lp(const std::string& s) { return Cat({Bytes(1, uint8_t(s.size())), Str(s)}); }
 } // namespace
 
@@ -295,4 +312,27 @@ TEST_F(PV20Doc, ThePlainestPanelsLoad)
     auto again = Make();
     ASSERT_TRUE(again->OnOpenDocument(path)) << services.messages.Last();
     EXPECT_EQ(again->m_panels.size(), 1u);
+}
+
+TEST_F(PV20Doc, NewAndOpenRepaintTheWholePanel)
+{
+    const HintRect panel{0, 0, 732, 484};
+    auto doc = Make();
+    HintLog view;
+    doc->AddView(&view);
+    services.files.choices.push_back(profile.dir.File("p_401.jtp"));
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_TRUE(view.Saw(0x80, panel));
+    FillGallery();
+    doc->OnAddSource();
+    EXPECT_TRUE(view.Saw(0x81, panel));
+    ASSERT_TRUE(doc->OnSaveDocument(profile.dir.File("p_401.jtp")));
+    doc->RemoveView(&view);
+
+    auto again = Make();
+    HintLog other;
+    again->AddView(&other);
+    ASSERT_TRUE(again->OnOpenDocument(profile.dir.File("p_401.jtp")));
+    EXPECT_TRUE(other.Saw(0x80, panel));
+    again->RemoveView(&other);
 }
