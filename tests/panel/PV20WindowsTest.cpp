@@ -132,6 +132,11 @@ TEST_F(PV20Windows, NewFromTheMainWindowThenOpenAndDownloadThroughTheMenus)
     frame->IdlePass();
     EXPECT_FALSE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
     EXPECT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_TRUE(Run(ID_FILE_CLOSE));
+    EXPECT_EQ(OpenDoc(), nullptr);
+    frame->IdlePass();
+    EXPECT_EQ(frame->CurrentToolBar(), 172u);
+    EXPECT_FALSE(frame->Router().Action(ID_PV20_DOWNLOAD)->isEnabled());
 }
 
 TEST_F(PV20Windows, ThemeWithoutTabFrameFailsTheDownloadThroughTheMenu)
