@@ -173,3 +173,14 @@ TEST_F(PV20Download, MemoryReportWithAndWithoutAPanelConnected)
     doc->OnCheckMemoryUsage();
     EXPECT_EQ(Shown(), "Could not compile the project!");
 }
+
+TEST_F(PV20Download, EscapeStopsTheProgramming)
+{
+    SetBackgroundWidth(3260);   // several blocks
+    services.input.escapeAfter = 2;
+    doc->OnDownload();
+    EXPECT_EQ(Shown(), "Failed to Program Memory");
+    EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
+    EXPECT_LT(sim.ProgramBlocks().size(), 4u);
+    EXPECT_TRUE(RequestsOf('P').empty());
+}
