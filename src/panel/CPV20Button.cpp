@@ -70,7 +70,7 @@ void CPV20Button::Serialize(CArchive& ar)
     // What measuring and drawing can hold; the rest of a longer text is cut.
     if (m_strFontName.size() > kMaxFontName) m_strFontName.resize(kMaxFontName);
     if (m_strLabel.size() > kMaxLabel) m_strLabel.resize(kMaxLabel);
-    MeasureLabel();
+    m_bMeasurePending = true;
 }
 
 CBtnGalleryImage* CPV20Button::GetGalleryImage() const { return g_panelGallery.FindImage(m_nImageId); }
@@ -123,26 +123,40 @@ void CPV20Button::ResetLabelPosition()
     ClampLabel();
 }
 
+SIZE CPV20Button::MeasuredLabelSize() const
+{
+    if (m_strLabel.empty()) return {0, 0};
+    SizeF s = CPainter::MeasureText(m_strLabel.substr(0, kMaxLabel), LabelFont(*this), TextNoWrap | TextAlignCenter);
+    return {int32_t(s.width + 0.5f), int32_t(s.height + 0.5f)};
+}
+
 void CPV20Button::MeasureLabel()
 {
-    if (m_strLabel.empty()) {
-        m_labelSize = {0, 0};
-        return;
+    m_labelSize = MeasuredLabelSize();
+    m_bMeasurePending = false;
+}
+
+const SIZE& CPV20Button::LabelSize() const
+{
+    if (m_bMeasurePending) {
+        m_labelSize = MeasuredLabelSize();
+        m_bMeasurePending = false;
     }
-    SizeF s = CPainter::MeasureText(m_strLabel.substr(0, kMaxLabel), LabelFont(*this), TextNoWrap | TextAlignCenter);
-    m_labelSize = {int32_t(s.width + 0.5f), int32_t(s.height + 0.5f)};
+    return m_labelSize;
 }
 
 POINT CPV20Button::LabelTopLeft() const
 {
-    return {m_labelCentre.x - HalfUp(m_labelSize.cx), m_labelCentre.y - HalfUp(m_labelSize.cy)};
+    const SIZE& size = LabelSize();
+    return {m_labelCentre.x - HalfUp(size.cx), m_labelCentre.y - HalfUp(size.cy)};
 }
 
 void CPV20Button::ClampLabel()
 {
     CBtnGalleryImage* image = GetGalleryImage();
-    const int W = image ? image->GetWidth() : 0, H = image ? image->GetHeight() : 0;
-    const int w = m_labelSize.cx, h = m_labelSize.cy;
+    if (!image) return;   // nothing to keep the label over
+    const int W = image->GetWidth(), H = image->GetHeight();
+    const int w = LabelSize().cx, h = LabelSize().cy;
     POINT tl = LabelTopLeft();
     if (tl.x + w < kLabelKeep) m_labelCentre.x = kLabelKeep - w / 2;
     else if (tl.x > W - kLabelKeep) m_labelCentre.x = w / 2 + W - kLabelKeep + (w % 2 ? 1 : 0);
@@ -188,7 +202,7 @@ RECT CPV20Button::GetImageRect() const
 RECT CPV20Button::GetLabelRect(bool clip) const
 {
     const POINT tl = LabelTopLeft();
-    RECT r{tl.x, tl.y, tl.x + m_labelSize.cx, tl.y + m_labelSize.cy};
+    RECT r{tl.x, tl.y, tl.x + LabelSize().cx, tl.y + LabelSize().cy};
     r = r.Offset(m_position.x, m_position.y);
     return clip ? r.Intersect(GetImageRect()) : r;
 }

@@ -56,6 +56,9 @@ public:
     POINT MoveLabelBy(int dx, int dy);
     void MeasureLabel();
     void ClampLabel();
+    // The measured label; a label read from a file is measured on first use,
+    // so that readers that only pass over panel records need no fonts.
+    const SIZE& LabelSize() const;
 
     bool HitTest(int x, int y) const;
     // Empty without a gallery image.
@@ -82,7 +85,7 @@ public:
     uint8_t m_nReserved = 0xFF;
     POINT m_position;
     POINT m_labelCentre;
-    SIZE m_labelSize;            // measured, never stored
+    mutable SIZE m_labelSize;    // measured, never stored
     int32_t m_nFontSize = 12;
     std::string m_strFontName = "Arial";
     int32_t m_nFontStyle = 1;
@@ -92,4 +95,7 @@ public:
 private:
     // Top-left of the label relative to the position.
     POINT LabelTopLeft() const;
+    SIZE MeasuredLabelSize() const;
+
+    mutable bool m_bMeasurePending = false;
 };

@@ -80,8 +80,8 @@ void CPV20Doc::Serialize(CArchive& ar)
     if (ar.ReadByte() != 1) ar.ThrowFormat("project version");
     CJyDocument::Serialize(ar);
     const uint32_t n = ar.ReadDWord();
-    // A stored panel takes at least 22 bytes.
-    ar.Require(uint64_t(n) * 22);
+    // A stored panel takes at least 18 bytes (no name, no theme, no sources).
+    ar.Require(uint64_t(n) * 18);
     m_panels.clear();
     m_pCurrentPanel = nullptr;
     for (uint32_t i = 0; i < n; ++i) {

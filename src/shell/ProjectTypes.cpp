@@ -21,12 +21,12 @@ void RegisterProjectTemplates(CJyToolsApp& app)
     // framework's registry; every other type is known but not available.
     RegisterPV20Template();
     for (const auto& t : kProjectTypes) {
-        CDocTemplate* tmpl = DocTemplates::FindByFileNewName(t.fileNewName);
-        if (tmpl && t.resourceId == IDR_PV20_TYPE)
-            app.AddDocTemplate(std::make_unique<CPV20ProjectTemplate>(tmpl));
-        else if (tmpl)
+        if (CDocTemplate* tmpl = DocTemplates::FindByFileNewName(t.fileNewName))
             app.AddDocTemplate(std::make_unique<CDocTemplateProject>(tmpl));
         else
             app.AddDocTemplate(std::make_unique<UnavailableTemplate>(t.fileNewName));
     }
+    // The touch-panel project answers its own commands before the common ones.
+    if (CDocTemplate* pv20 = DocTemplates::FindByFileNewName("Pelvanta Project"))
+        app.ReplaceDocTemplate(std::make_unique<CPV20ProjectTemplate>(pv20));
 }

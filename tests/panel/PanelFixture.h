@@ -107,7 +107,7 @@ protected:
         std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("Pelvanta Project")->CreateNewDocument();
         return std::unique_ptr<CPV20Doc>(dynamic_cast<CPV20Doc*>(d.release()));
     }
-    std::unique_ptr<CPV20Doc> New(const std::string& name = "p.jtp")
+    std::unique_ptr<CPV20Doc> New(const std::string& name = "p_401.jtp")
     {
         auto doc = Make();
         services.files.choices.push_back(profile.dir.File(name));

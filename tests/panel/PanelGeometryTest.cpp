@@ -278,3 +278,19 @@ TEST(PanelGeometry, RenderedRowsArePaddedToAnEvenLength)
     CPV20Button lost = ButtonAt(200, 200, 0x7FFFF);
     EXPECT_FALSE(lost.RenderPixels(rows));
 }
+
+TEST(PanelGeometry, TheSecondRowOfSourcesShowsWhileOneOfItIsCurrent)
+{
+    GalleryScope gallery;
+    gallery.Add(Filled(PV20_SOURCE_BUTTON, 20, 10, 20, 0));
+    gallery.Add(Filled(PV20_SOURCE_BUTTON_CURRENT, 20, 10, 21, 0));
+    CPV20Panel panel;
+    for (int id = 0; id < 8; ++id) panel.AddSource("", id);
+    EXPECT_EQ(panel.HitTest(151, 7), panel.FindSource(1)->GetSourceButton());   // first row
+    panel.SetCurrentSourceId(7);
+    EXPECT_EQ(panel.m_nTabRow, 1);
+    EXPECT_EQ(panel.HitTest(53, 7), panel.FindSource(6)->GetSourceButton());    // same place, second row
+    EXPECT_EQ(panel.m_nTabRow, 1);
+    panel.SetCurrentSourceId(2);
+    EXPECT_EQ(panel.m_nTabRow, 0);
+}

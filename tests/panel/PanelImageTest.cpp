@@ -2,6 +2,7 @@
 #include "PanelFixture.h"
 
 #include "device/Crc16.h"
+#include "panel/CPV20Doc.h"
 #include "panel/PanelImage.h"
 #include "support/Bytes.h"
 
@@ -125,4 +126,32 @@ TEST_F(ImageFixture, AMissingImageFailsTheCompile)
     g_panelGallery.m_images.erase(g_panelGallery.m_images.begin() + 1);   // the tab frame
     EXPECT_FALSE(CompilePanelImage(empty, kBase, image, &missing));
     EXPECT_EQ(missing, PV20_TAB_FRAME);
+}
+
+TEST(PanelImageTheme, TheShippedThemeServesEveryImageOfAPanel)
+{
+    GalleryScope gallery;
+    ASSERT_TRUE(LoadPanelGallery(g_panelGallery, std::string(JY_SOURCE_DIR) + "/resources/Original.thm"));
+    for (uint32_t id : {PV20_SOURCE_BUTTON, PV20_SOURCE_BUTTON_CURRENT, PV20_TAB_BUTTON_0, PV20_TAB_BUTTON_0 - 1,
+                        PV20_TAB_BUTTON_1, PV20_TAB_BUTTON_1 - 1, PV20_TAB_BUTTON_2, PV20_TAB_BUTTON_2 - 1,
+                        PV20_TAB_FRAME, PV20_BACKGROUND})
+        EXPECT_NE(g_panelGallery.FindImage(id), nullptr) << std::hex << id;
+    // A designer's button of the theme moves inside the frame and compiles with a label.
+    uint32_t designer = 0;
+    for (const auto& i : g_panelGallery.m_images)
+        if (i->GetGroup() != 2 && i->GetGroup() != 3 && i->GetGroup() != 5 && i->GetGroup() != 6) designer = i->GetId();
+    ASSERT_NE(designer, 0u);
+    CPV20Panel panel;
+    CPV20Source* s = panel.AddSource("DVD", 0);
+    s->AddTab("Main");
+    auto b = std::make_unique<CPV20Button>();
+    ASSERT_TRUE(b->SetImage(368, 296, designer));
+    b->SetLabel("Play");
+    b->m_nTabIndex = 0;
+    const POINT rest = b->MoveBy(-10, -10);
+    EXPECT_NE(b->m_position, (POINT{368, 296})) << rest.x << "," << rest.y;
+    s->InsertButtonAtFront(std::move(b));
+    Bytes image;
+    ASSERT_TRUE(CompilePanelImage(panel, 0x10000, image));
+    EXPECT_EQ(Word(image, 0x10000), Crc16(image.data() + 2, image.size() - 2));
 }

@@ -57,6 +57,7 @@ TEST(PanelRecords, ButtonVersionsTwoAndOneLoad)
         EXPECT_EQ(b.m_nButtonId, 7);
         EXPECT_EQ(b.m_crTextColour, 0x332211u);
         EXPECT_EQ(b.m_strLabel, "Go");
+        EXPECT_GT(b.LabelSize().cx, 0);   // measured again: it is never stored
         EXPECT_EQ(b.m_labelCentre, (POINT{10, 5}));
         EXPECT_EQ(b.m_position, (POINT{200, 300}));
         // Written again, it is the version-2 record.

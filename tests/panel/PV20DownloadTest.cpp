@@ -1,0 +1,186 @@
+// Download and memory report of a touch-panel project against the simulated
+// panel behind COM3.
+#include "PanelFixture.h"
+
+#include "device/CMyComm.h"
+#include "support/DeviceSimulator.h"
+
+#include <algorithm>
+
+using namespace panelfixture;
+
+namespace {
+constexpr uint32_t kStart = 0x10000;
+
+class PV20Download : public ProjectFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        sim.SetIdentity(1, 0x0100, "PV-2.0 V1.00");
+        sim.SetStorage(kStart, 0x20000);
+        sim.SetMemorySize(0x40000);
+        sim.MapToPort(3);
+        ASSERT_TRUE(g_comm.Open(3, 57600));
+        g_comm.m_bIdleInput = false;
+        doc = New();
+        // An empty panel of `width` background pixels plus 838 bytes.
+        SetBackgroundWidth(2);
+        gallery.Add(MakeImage(PV20_TAB_FRAME, 3, 1, Bytes{3, 4, 5}));
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        g_comm.Close();
+        ProjectFixture::TearDown();
+    }
+    void SetBackgroundWidth(int width)
+    {
+        std::erase_if(g_panelGallery.m_images, [](auto& i) { return i->GetId() == PV20_BACKGROUND; });
+        gallery.Add(Filled(PV20_BACKGROUND, width, 1, 7));
+    }
+    Bytes Compiled()
+    {
+        Bytes image;
+        EXPECT_TRUE(doc->CompileProject(image, kStart));
+        return image;
+    }
+    std::vector<Bytes> RequestsOf(uint8_t command) const
+    {
+        std::vector<Bytes> r;
+        for (const Bytes& p : sim.Requests())
+            if (!p.empty() && p[0] == command) r.push_back(p);
+        return r;
+    }
+    static uint32_t Word(const Bytes& p, size_t at)
+    {
+        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
+    }
+    std::string Shown() const { return services.messages.Last(); }
+
+    GalleryScope gallery;
+    DeviceSimulator sim;
+    std::unique_ptr<CPV20Doc> doc;
+};
+} // namespace
+
+TEST_F(PV20Download, EveryStepPassesThenTheImageIsInThePanel)
+{
+    SetBackgroundWidth(3260);   // an image of 0x1002 bytes
+    const Bytes image = Compiled();
+    ASSERT_EQ(image.size(), 0x1002u);
+    doc->OnDownload();
+    EXPECT_EQ(progress.Last(), "Download Successful!");
+    EXPECT_TRUE(services.messages.shown.empty()) << Shown();
+    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
+    const auto erase = RequestsOf('N');
+    ASSERT_EQ(erase.size(), 1u);
+    EXPECT_EQ(Word(erase[0], 1), kStart);
+    EXPECT_EQ(Word(erase[0], 5), 0x11FFFu);
+    for (const auto& block : sim.ProgramBlocks()) EXPECT_LE(block.second, 128u);
+    const auto read = RequestsOf('P');
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(Word(read[0], 5), kStart + 0x1001u);
+    EXPECT_EQ(sim.Requests().back(), Bytes{'@'});
+}
+
+TEST_F(PV20Download, EachFailingStepSaysWhatFailed)
+{
+    const Bytes image = Compiled();
+    Bytes wrong(image.size() + 1, 0);
+    wrong[0] = 0x01;   // acknowledged, other bytes
+    struct Case {
+        const char* what;
+        SimFaultRule fault;
+        std::string message;
+        bool noted;   // ends with "Download Unsuccessful!"
+    } cases[] = {
+        {"storage information", {SimFault::Silence, 'U', 0, -1, 0x15, 0, {}}, "Could not read the PV-2.0's storage information!", false},
+        {"erase", {SimFault::Replace, 'N', 0, 1, 0, 0, Bytes{0x00}}, "Failed to Erase PV-2.0's Memory", true},
+        {"program", {SimFault::Nak, 'O', 0, -1, 0x15, 0, {}}, "Failed to Program Memory", true},
+        {"read-back", {SimFault::Replace, 'P', 0, 1, 0, 0, Bytes{0x00}}, "Failed to read PV-2.0's project data!", true},
+        {"read-back differs", {SimFault::Replace, 'P', 0, 1, 0, 0, wrong}, "The PV-2.0 's project does not match the current project!", true},
+        {"both pings", {SimFault::Silence, '@', 0, 2, 0x15, 0, {}}, "The PV-2.0 did not answer after programming!", true},
+    };
+    for (const Case& c : cases) {
+        services.messages.shown.clear();
+        progress.notes.clear();
+        sim.ClearFaults();
+        sim.Inject(c.fault);
+        doc->OnDownload();
+        ASSERT_EQ(services.messages.shown.size(), 1u) << c.what << ": " << Shown();
+        EXPECT_EQ(Shown(), c.message) << c.what;
+        EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONSTOP)) << c.what;
+        EXPECT_EQ(progress.Last() == "Download Unsuccessful!", c.noted) << c.what;
+    }
+    // One lost ping is forgiven.
+    sim.ClearFaults();
+    sim.Inject({SimFault::Silence, '@', 0, 1, 0x15, 0, {}});
+    services.messages.shown.clear();
+    doc->OnDownload();
+    EXPECT_EQ(progress.Last(), "Download Successful!");
+}
+
+TEST_F(PV20Download, AnotherProductStopsWithTheDeviceCheckAlone)
+{
+    sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
+    doc->OnDownload();
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_EQ(Shown(), "The current product connected is a(n) QRV-66\t\nPlease connect a(n) UNKNOWN\t");
+    EXPECT_NE(progress.Last(), "Download Unsuccessful!");
+    EXPECT_TRUE(RequestsOf('N').empty());
+}
+
+TEST_F(PV20Download, ThemeWithoutTabFrameFailsToCompile)
+{
+    std::erase_if(g_panelGallery.m_images, [](auto& i) { return i->GetId() == PV20_TAB_FRAME; });
+    doc->OnDownload();
+    EXPECT_EQ(Shown(), "Failed to Compile Project");
+    EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
+    EXPECT_TRUE(RequestsOf('N').empty());
+}
+
+TEST_F(PV20Download, AnImageAsLargeAsTheMemoryFitsAndOneByteMoreDoesNot)
+{
+    SetBackgroundWidth(162);   // 1000 bytes
+    ASSERT_EQ(Compiled().size(), 1000u);
+    sim.SetStorage(kStart, 1000);
+    doc->OnDownload();
+    EXPECT_EQ(progress.Last(), "Download Successful!") << Shown();
+
+    sim.ClearLog();
+    sim.SetStorage(kStart, 999);
+    doc->OnDownload();
+    EXPECT_EQ(Shown(), "The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t999 bytes\n\tProject size: "
+                       "\t1000 bytes\n\tMemory Usage:\t100.1%\n\nDownload terminated!");
+    EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
+    EXPECT_TRUE(RequestsOf('N').empty());
+}
+
+TEST_F(PV20Download, MemoryReportWithAndWithoutAPanelConnected)
+{
+    sim.SetStorage(kStart, 1680);
+    doc->OnCheckMemoryUsage();
+    EXPECT_EQ(Shown(), "Project size: \t840 bytes\n\nConnected PV-2.0's\nMemory Usage:\t50.0%");
+    EXPECT_EQ(services.messages.shown.back().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+
+    g_comm.Close();
+    doc->OnCheckMemoryUsage();
+    EXPECT_EQ(Shown(), "Project size: \t840 bytes");
+    EXPECT_EQ(services.messages.shown.size(), 2u);
+
+    doc->RemovePanel(doc->m_panels[0].get());
+    doc->OnCheckMemoryUsage();
+    EXPECT_EQ(Shown(), "Could not compile the project!");
+}
+
+TEST_F(PV20Download, EscapeStopsTheProgramming)
+{
+    SetBackgroundWidth(3260);   // several blocks
+    services.input.escapeAfter = 2;
+    doc->OnDownload();
+    EXPECT_EQ(Shown(), "Failed to Program Memory");
+    EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
+    EXPECT_LT(sim.ProgramBlocks().size(), 4u);
+    EXPECT_TRUE(RequestsOf('P').empty());
+}

@@ -1,0 +1,155 @@
+// The touch-panel project type in the main window: made and opened through
+// the File menu, downloaded through its own menu, against the simulated panel.
+#include "PanelFixture.h"
+
+#include "device/CMyComm.h"
+#include "platform/doc/DocHost.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "support/DeviceSimulator.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+using namespace panelfixture;
+
+namespace {
+class PV20Windows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strProjectsDir = profile.dir.Path();
+        g_strRootDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+        WriteTheme(true);
+        sim.SetIdentity(1, 0x0100, "PV-2.0 V1.00");
+        sim.SetStorage(0x10000, 0x20000);
+        sim.SetMemorySize(0x40000);
+        sim.MapToPort(3);
+        ASSERT_TRUE(g_comm.Open(3, 57600));
+        g_comm.m_bIdleInput = false;
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        frame = windows.MainFrame();
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        g_comm.Close();
+        DocTemplates::RemoveAll();
+    }
+    // The installed theme: background, tab frame and, when asked, nothing more.
+    void WriteTheme(bool withFrame)
+    {
+        CButtonGallery theme;
+        theme.Add(MakeImage(PV20_BACKGROUND, 2, 1, Bytes{1, 2}));
+        if (withFrame) theme.Add(MakeImage(PV20_TAB_FRAME, 3, 1, Bytes{3, 4, 5}));
+        theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+    }
+    // Runs the command as a click on its menu item would, once the idle pass enabled it.
+    bool Run(unsigned id)
+    {
+        frame->IdlePass();
+        QAction* a = frame->Router().Action(id);
+        if (!a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    std::set<unsigned> ModelIds()
+    {
+        std::set<unsigned> ids;
+        std::function<void(QMenu*)> walk = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (a->menu()) walk(a->menu());
+                else if (!a->isSeparator()) ids.insert(a->data().toUInt());
+            }
+        };
+        for (QAction* a : frame->menuBar()->actions())
+            if (a->menu()) walk(a->menu());
+        for (QAction* a : frame->MainToolBar()->actions())
+            if (!a->isSeparator()) ids.insert(a->data().toUInt());
+        return ids;
+    }
+    CPV20Doc* OpenDoc()
+    {
+        const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();
+        return docs.empty() ? nullptr : dynamic_cast<CPV20Doc*>(docs.front().get());
+    }
+
+    TempProfile profile;
+    FakeServices fakes;
+    DeviceSimulator sim;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    CMainFrame* frame = nullptr;
+};
+} // namespace
+
+TEST_F(PV20Windows, NewFromTheMainWindowThenOpenAndDownloadThroughTheMenus)
+{
+    // A first touch-panel project can be made from the window without a project.
+    EXPECT_TRUE(ModelIds().count(ID_FILE_NEW_PV20));
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    ASSERT_NE(OpenDoc(), nullptr) << fakes.messages.Last();
+    const std::string path = profile.dir.File("House_401.jtp");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(app.CloseAllProjects());
+
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    EXPECT_EQ(frame->CurrentToolBar(), 76u);
+    const std::set<unsigned> ids = ModelIds();
+    for (unsigned id : {32911u, 32787u, 32788u, 32814u, 32919u, 32900u, 32834u, 32776u, 32847u})
+        EXPECT_TRUE(ids.count(id)) << id;
+
+    fakes.messages.shown.clear();
+    ASSERT_TRUE(Run(ID_PV20_DOWNLOAD));
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+    Bytes image;
+    ASSERT_TRUE(doc->CompileProject(image, 0x10000));
+    EXPECT_EQ(sim.Memory(0x10000, image.size()), image);
+
+    // Commands of the document answer through the same menus.
+    ASSERT_TRUE(Run(ID_PV20_ADD_PANEL));
+    EXPECT_EQ(doc->m_panels.size(), 2u);
+    EXPECT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    EXPECT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    EXPECT_FALSE(Run(ID_PV20_ADD_TAB));   // no current source
+    EXPECT_TRUE(Run(ID_PV20_TEST_COMMAND));
+    ASSERT_TRUE(Run(ID_PV20_BUTTON_PROPERTIES));
+    frame->IdlePass();
+    EXPECT_FALSE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
+    EXPECT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_TRUE(Run(ID_FILE_CLOSE));
+    EXPECT_EQ(OpenDoc(), nullptr);
+    frame->IdlePass();
+    EXPECT_EQ(frame->CurrentToolBar(), 172u);
+    EXPECT_FALSE(frame->Router().Action(ID_PV20_DOWNLOAD)->isEnabled());
+}
+
+TEST_F(PV20Windows, ThemeWithoutTabFrameFailsTheDownloadThroughTheMenu)
+{
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    ASSERT_TRUE(app.CloseAllProjects());
+    WriteTheme(false);
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    ASSERT_NE(OpenDoc(), nullptr);
+    fakes.messages.shown.clear();
+    ASSERT_TRUE(Run(ID_PV20_DOWNLOAD));
+    EXPECT_EQ(fakes.messages.Last(), "Failed to Compile Project");
+    EXPECT_TRUE(sim.ProgramBlocks().empty());
+}
