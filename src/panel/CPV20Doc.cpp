@@ -63,6 +63,7 @@ CPV20Doc::CPV20Doc()
     m_strModelName = "PV-2.0";
     // A missing theme leaves the buttons without images; nothing is shown.
     LoadPanelGallery(g_panelGallery, Paths::Join(g_strRootDir, kPanelGalleryFile));
+    AddCommandsTo(*this);
 }
 
 CPV20Doc::~CPV20Doc() { g_panelGallery.RemoveAll(); }

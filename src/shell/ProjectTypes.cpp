@@ -1,7 +1,6 @@
 #include "shell/ProjectTypes.h"
 
 #include "panel/CPV20Doc.h"
-#include "panel/CPV20ProjectTemplate.h"
 #include "platform/doc/CDocTemplate.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
@@ -26,7 +25,4 @@ void RegisterProjectTemplates(CJyToolsApp& app)
         else
             app.AddDocTemplate(std::make_unique<UnavailableTemplate>(t.fileNewName));
     }
-    // The touch-panel project answers its own commands before the common ones.
-    if (CDocTemplate* pv20 = DocTemplates::FindByFileNewName("Pelvanta Project"))
-        app.ReplaceDocTemplate(std::make_unique<CPV20ProjectTemplate>(pv20));
 }
