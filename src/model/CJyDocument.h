@@ -65,6 +65,8 @@ public:
     virtual void SetBoldUnitItem(HTREEITEM item) = 0;
     virtual HTREEITEM GetDragSource() const = 0;
     virtual HTREEITEM GetDropTarget() const = 0;
+    // A point of the tree's client area on the screen (popups open there).
+    virtual void ClientToScreen(int& /*x*/, int& /*y*/) const {}
 };
 
 // A document whose zones carry virtual button lists: what the key list

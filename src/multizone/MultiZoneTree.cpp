@@ -264,6 +264,7 @@ void CQRV66Doc::OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITE
     // Zone numbers, not items: the choice arrives after the popup closed.
     m_nDragZone = from->m_nZoneNumber;
     m_nDropZone = to->m_nZoneNumber;
+    if (auto* view = dynamic_cast<ProjectTreeView*>(tree)) view->ClientToScreen(x, y);
     ProjectWindows::Host().TrackPopup("Clone Move", x, y);
 }
 
