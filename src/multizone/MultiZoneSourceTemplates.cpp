@@ -1,7 +1,7 @@
 // Mute relay inserts and source templates of the multi-zone documents.
 #include "commands/PlainCommands.h"
+#include "model/CJyPSource.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/SourceTemplate.h"
 #include "platform/archive/CMemFile.h"
 
 namespace {

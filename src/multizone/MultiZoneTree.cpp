@@ -264,6 +264,7 @@ void CQRV66Doc::OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITE
     // Zone numbers, not items: the choice arrives after the popup closed.
     m_nDragZone = from->m_nZoneNumber;
     m_nDropZone = to->m_nZoneNumber;
+    if (auto* view = dynamic_cast<ProjectTreeView*>(tree)) view->ClientToScreen(x, y);
     ProjectWindows::Host().TrackPopup("Clone Move", x, y);
 }
 
@@ -427,6 +428,8 @@ void CQRV66Doc::SelectAdjacentKey(int step)
     } else if (m_nEditMode == keypadTypeDLVP && zone->GetDLVP()) {
         CDLVP* pad = zone->GetDLVP();
         const int first = pad->GetFirstKeyCode(), last = pad->GetLastKeyCode();
+        // From no key, Page Down starts at the first key and Page Up at the last.
+        if (k == -1) k = step > 0 ? first - 1 : last + 1;
         for (int tries = 0; tries < pad->GetKeyCount() + (last - first + 1) && chosen == -1; ++tries) {
             k += step;
             if (k > last) k = first;

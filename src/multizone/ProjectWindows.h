@@ -29,8 +29,8 @@ public:
     virtual void CloseView(CView* view) = 0;
     virtual void ShowView(CView* view, bool show) = 0;
     virtual void ActivateTab(int index) = 0;
-    // Opens the popup of that name of the project menus; its choice runs as
-    // a command.
+    // Opens the popup of that name of the project menus at a screen point;
+    // its choice runs as a command.
     virtual void TrackPopup(const std::string& name, int x, int y) = 0;
 };
 

@@ -392,4 +392,33 @@ TEST_F(ProjectTree, PageDownAndUpStepThroughTheJyPadKeys)
     EXPECT_EQ(key(), 45);
 }
 
+TEST_F(ProjectTree, PageDownAndUpStepThroughTheDlvpKeys)
+{
+    auto doc = New("QRV-66 Project");
+    CJyPZone* z = doc->FindZone(0);
+    auto dlvp = std::make_unique<CDLVP>();
+    dlvp->SetVariant(CDLVP::variantDLVP11);
+    std::vector<int> codes;
+    for (int i = 0; i < dlvp->GetKeyCount(); ++i) codes.push_back(dlvp->GetKeyCodeAt(i));
+    std::sort(codes.begin(), codes.end());
+    ASSERT_GE(codes.size(), 3u);
+    z->SetDLVP(std::move(dlvp));
+    z->SetSourceKey(0, codes[2]);
+    z->SetSourceKey(1, codes[1]);   // another source's key is skipped
+    doc->SetCurrentZone(0);
+    z->SetCurrentSource(0);
+    doc->m_nEditMode = keypadTypeDLVP;
+    auto key = [&] { return doc->GetCurrentButtonData() ? int(doc->GetCurrentButtonData()->m_nKey) : -1; };
+    doc->SelectAdjacentKey(+1);
+    EXPECT_EQ(key(), codes[0]);
+    doc->SelectAdjacentKey(+1);
+    EXPECT_EQ(key(), codes[2]);   // the current source's own key
+    doc->SelectAdjacentKey(-1);
+    EXPECT_EQ(key(), codes[0]);
+    doc->SelectAdjacentKey(-1);   // below the first: the last
+    EXPECT_EQ(key(), codes.back());
+    doc->SelectAdjacentKey(+1);
+    EXPECT_EQ(key(), codes[0]);
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // with its remapping and placement rules, damaged files, and the mute relay
 // inserts.
 #include "MultiZoneFixture.h"
-#include "multizone/SourceTemplate.h"
+#include "model/CJyPSource.h"
 #include "platform/archive/CMemFile.h"
 
 #include <fstream>

@@ -280,7 +280,12 @@ TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)
         std::set<unsigned> ids;
         for (const auto& menu : menus.value(QString::number(resource)).toArray())
             CollectIds(menu.toObject().value("items").toArray(), ids);
-        for (const auto& popup : menus.value("86").toArray()) CollectIds(popup.toObject().value("items").toArray(), ids);
+        // The project's own popups; those of other windows answer where they open.
+        const std::set<QString> own{"Tree Unit", "Tree Zone", "Tree Expansion Devices", "Clone Move", "SourceMenuList",
+                                    "Macro View"};
+        for (const auto& popup : menus.value("86").toArray())
+            if (own.count(popup.toObject().value("menu").toString()))
+                CollectIds(popup.toObject().value("items").toArray(), ids);
         CollectIds(toolbars.value(QString::number(resource)).toArray(), ids);
         CollectIds(toolbars.value("accelerators").toArray(), ids);
         for (const char* popup : {"Tree Unit", "Tree Zone", "Tree Expansion Devices", "Clone Move", "SourceMenuList",

@@ -54,6 +54,13 @@ HTREEITEM CProjectView::FindItem(HTREEITEM start, const std::string& text) const
     return FindTreeItem(*this, start, text);
 }
 
+void CProjectView::ClientToScreen(int& x, int& y) const
+{
+    const QPoint p = viewport()->mapToGlobal(QPoint(x, y));
+    x = p.x();
+    y = p.y();
+}
+
 void CProjectView::OnInitialUpdate()
 {
     if (m_bInitialUpdateDone) return;
