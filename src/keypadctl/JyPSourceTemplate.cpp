@@ -6,21 +6,18 @@
 #include "shell/ShellGlobals.h"
 
 namespace {
-constexpr const char* kSourceTemplateTag = "JyP-EXPORTSOURCE";
-constexpr const char* kTemplateFilter = "Template Files (*.tem)|*.tem||";
 constexpr const char* kImportQuestion =
     "The assumption is made that all of the function buttons, and icons are in the same positions as they were "
     "when the template file was created. Every button under this source will be overwritten.\n\n\tDo you want to "
     "continue with this action?\t";
 constexpr size_t kMaxTemplateBytes = size_t(64) << 20;
-constexpr int32_t kLegacyValues = 48;
 
 FileDialogRequest TemplateDialog(bool open)
 {
     FileDialogRequest req;
     req.open = open;
     req.defaultExt = "tem";
-    req.filter = kTemplateFilter;
+    req.filter = kSourceTemplateFilter;
     req.initialDir = g_strJyPSourceDir;
     req.overwritePrompt = !open;
     req.mustExist = open;
@@ -43,11 +40,7 @@ bool CJyPDoc::ExportSourceTemplate(const std::string& path)
     try {
         CButtonBag keys;
         m_buttonBag.CopyMatchingTo(keys, zone->m_nZoneNumber, slot, -1, -1);
-        Bytes data = StoreToBytes([&](CArchive& ar) {
-            ar << std::string(kSourceTemplateTag) << uint8_t(2) << static_cast<uint32_t>(slot);
-            zone->Serialize(ar);
-            keys.Serialize(ar);
-        });
+        Bytes data = WriteSourceTemplate(slot, *zone, keys);
         // Through a temporary file: a failed export keeps the file it replaces.
         WriteFileAtomically(path, data);
     } catch (const CException& e) {
@@ -86,35 +79,22 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
     const int currentKey = zone->GetSourceKey(slot);
 
     // Everything is read before the document changes.
-    CJyPZone tmplZone;
-    CButtonBag tmplBag;
-    std::unique_ptr<CJyPSource> bank;
+    SourceTemplate tmpl;
     TemplateKeys keys;
-    uint8_t version = 0;
     try {
-        Bytes data = ReadWholeFile(path, kMaxTemplateBytes);
-        CMemFile file(data);
-        CArchive ar(file, CArchive::load, path);
-        if (ar.ReadString() != kSourceTemplateTag) ar.ThrowFormat("not a source template");
-        version = ar.ReadByte();
-        if (version == 2) {
-            const uint32_t s = ar.ReadDWord();
-            if (s >= static_cast<uint32_t>(kSourceCount)) ar.ThrowFormat("template source slot");
-            tmplZone.Serialize(ar);
-            tmplBag.Serialize(ar);
-            keys.sourceKey = tmplZone.GetSourceKey(static_cast<int>(s));
-            for (const auto& r : tmplBag.Records())
-                if (r->m_nZone == tmplZone.m_nZoneNumber && r->m_nSource == s && r->m_nTier == 0)
+        const Bytes data = ReadWholeFile(path, kMaxTemplateBytes);
+        std::string error;
+        if (!ReadSourceTemplate(data, path, tmpl, error)) throw CArchiveException(CArchiveException::generic, path, error);
+        if (tmpl.version == 2) {
+            if (tmpl.sourceId >= kSourceCount) throw CArchiveException(CArchiveException::badIndex, path);
+            const auto s = static_cast<uint32_t>(tmpl.sourceId);
+            keys.sourceKey = tmpl.zone->GetSourceKey(tmpl.sourceId);
+            for (const auto& r : tmpl.keys.Records())
+                if (r->m_nZone == tmpl.zone->m_nZoneNumber && r->m_nSource == s && r->m_nTier == 0)
                     keys.keys.emplace_back(r->m_nKey, &r->m_macro);
-        } else if (version == 1) {
-            ar >> bank;
-            if (!bank) ar.ThrowFormat("empty source bank");
-            ar.Require(kLegacyValues * 4);
-            for (int i = 0; i < kLegacyValues; ++i) ar.ReadInt();
-            keys.sourceKey = bank->GetKey();
-            for (const auto& b : bank->m_buttons) keys.keys.emplace_back(b->m_nKeyNumber, &b->m_macro);
         } else {
-            ar.ThrowFormat("source template version");
+            keys.sourceKey = tmpl.bank->GetKey();
+            for (const auto& b : tmpl.bank->m_buttons) keys.keys.emplace_back(b->m_nKeyNumber, &b->m_macro);
         }
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
