@@ -2,10 +2,15 @@
 // library, the menus' rules and operations with scripted answers.
 #include "library/LibraryFixture.h"
 
+#include "commands/CJyCmd46.h"
+#include "commands/CJyCmd47.h"
 #include "commands/CJyCommand.h"
+#include "commands/CommandDialogs.h"
 #include "library/LibraryBrowser.h"
 #include "support/Bytes.h"
 
+#include <filesystem>
+#include <functional>
 #include <map>
 
 namespace {
@@ -382,6 +387,121 @@ TEST_F(BrowserTest, DamagedRowsAreShownButBuildNothing)
     EXPECT_TRUE(placed.empty());
     EXPECT_TRUE(tested.empty());
     EXPECT_TRUE(services.messages.shown.empty());
+}
+
+// Answers the IR and serial dialogs with a scripted edit (false: Cancel).
+class ScriptedDialogs : public CommandDialogService {
+public:
+    ScriptedDialogs() { CommandDialogs::Install(this); }
+    ~ScriptedDialogs() override { CommandDialogs::Install(nullptr); }
+    bool RunDelayDialog(CJyCmd42&) override { return false; }
+    bool RunMinOutputTimeDialog(CJyCmd45&) override { return false; }
+    bool RunIrCommandDialog(CJyCmd46& w) override { return ir && ir(w); }
+    bool RunSerialCommandDialog(CJyCmd47& w) override { return serial && serial(w); }
+    std::function<bool(CJyCmd46&)> ir;
+    std::function<bool(CJyCmd47&)> serial;
+};
+
+TEST_F(BrowserTest, PropertiesStoreTheEditedCommandAndItsFlags)
+{
+    ScriptedDialogs dialogs;
+    dialogs.ir = [](CJyCmd46& w) {
+        w.m_code = Hex("09 09");
+        return true;
+    };
+    struct Case {
+        const char* name;
+        Bytes data;
+        uint8_t flags;
+        Bytes edited;   // serial data after the dialog
+        uint8_t expectedFlags;
+    };
+    const Case cases[] = {
+        {"IR", kIr, 0x81, {}, 0x01},
+        {"RS EMPTIED", kSerial, 0x81, {}, 0x00},
+        {"RS FILLED", Hex("47 00 00 00 00 00 00 00 00"), 0x80, Hex("41 42"), 0x01},
+    };
+    std::map<std::string, int> ids;
+    for (const Case& c : cases) ids[c.name] = Cmd("DVD", "M1", c.name, c.data[0], c.data, c.flags);
+    LibraryBrowser& b = Open();
+    for (const Case& c : cases) {
+        dialogs.serial = [&](CJyCmd47& w) {
+            w.m_data = c.edited;
+            return true;
+        };
+        Select(c.name);
+        ASSERT_TRUE(b.Run(ID_LIB_COMMAND_PROPERTIES));
+        CCmdSet& row = Row(ids[c.name]);
+        EXPECT_EQ(row.m_CmdFlags, c.expectedFlags) << c.name;
+        EXPECT_EQ(b.GetSelectedItem()->CmdFlags, c.expectedFlags) << c.name;
+        EXPECT_EQ(row.m_Data, b.GetSelectedItem()->Data) << c.name;
+        EXPECT_NE(row.m_Data, c.data) << c.name;
+    }
+    // Cancel changes nothing.
+    dialogs.ir = nullptr;
+    Select("IR");
+    const Bytes before = Row(ids["IR"]).m_Data;
+    b.OnCommandProperties();
+    EXPECT_EQ(Row(ids["IR"]).m_Data, before);
+}
+
+TEST_F(BrowserTest, NewSerialCommandsTakeTheDialogsSettings)
+{
+    ScriptedDialogs dialogs;
+    dialogs.serial = [](CJyCmd47& w) {
+        w.m_data = Hex("50 57");
+        return true;
+    };
+    Cmd("DVD", "M1", "PLAY", 'F', kIr);
+    LibraryBrowser& b = Open();
+    Select("M1");
+    services.dialogs.nameAnswers = {{"pwr"}};
+    ASSERT_TRUE(b.Run(ID_LIB_NEW_SERIAL_COMMANDS));
+    Select("PWR");
+    CCmdSet& row = Row(b.GetSelectedItem()->CmdID);
+    EXPECT_EQ(row.m_CmdType, 'G');
+    EXPECT_EQ(row.m_CmdFlags, 1);
+    ASSERT_GE(row.m_Data.size(), 11u);
+    EXPECT_EQ(ToHex(Bytes(row.m_Data.end() - 2, row.m_Data.end())), "50 57");
+}
+
+TEST_F(BrowserTest, MenuItemsReachTheTransfers)
+{
+    Cmd("DVD", "M1", "PLAY", 'F', kIr, 0x81);
+    LibraryBrowser& b = Open();
+
+    // A model out to a new library file, deleted, and imported back.
+    const std::string file = dir + "out.lib";
+    Select("M1");
+    services.files.choices = {file};
+    ASSERT_TRUE(b.Run(ID_LIB_EXPORT_MODEL));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(services.files.requests.back().filter, "Jy Library File (*.lib)|*.lib||");
+    services.messages.answers = {IDYES};
+    b.OnDelete();
+    ASSERT_EQ(tree.Dump(), "DVD\n");
+    services.messages.answers = {IDOK};
+    services.files.choices = {file};
+    ASSERT_TRUE(b.Run(ID_LIB_IMPORT_LIBRARY));
+    EXPECT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n");
+    EXPECT_EQ(b.CurrentBrand(), "SONY");
+
+    // Pronto text into the IR command: its record follows the row.
+    Select("PLAY");
+    services.dialogs.promptAnswers = {"0000 006D 0002 0000 0020 0010 0020 0040"};
+    ASSERT_TRUE(b.Run(ID_LIB_IMPORT_PRONTO));
+    LibraryTreeItem* rec = b.GetSelectedItem();
+    EXPECT_EQ(rec->CmdFlags, 1);
+    EXPECT_EQ(rec->Data, Row(rec->CmdID).m_Data);
+    EXPECT_EQ(LibraryNodeColour(*rec), 0x0000FFu);
+    ASSERT_TRUE(b.Run(ID_LIB_EXPORT_PRONTO));
+    EXPECT_EQ(services.clipboard.text.substr(0, 4), "0000");
+
+    // Palette files come from the pane's chooser; Cancel does nothing.
+    bool asked = false;
+    b.choosePaletteFiles = [&](std::vector<std::string>&) { return asked = true, false; };
+    ASSERT_TRUE(b.Run(ID_LIB_IMPORT_PALETTE));
+    EXPECT_TRUE(asked);
 }
 
 } // namespace
