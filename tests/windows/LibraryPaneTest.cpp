@@ -10,6 +10,7 @@
 #include "library/CommandLibrary.h"
 #include "library/ui/CCmdLibView.h"
 #include "model/AppGlobals.h"
+#include "model/CMacro.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/settings/Profile.h"
@@ -249,6 +250,26 @@ TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
     // Now it tests on the unit.
     QTest::keyClick(view->Tree(), Qt::Key_F9);
     EXPECT_GT(sim.Requests().size(), before + 1);
+}
+
+TEST_F(LibraryPane, EnterAndDoubleClickPlaceTheCommandOnTheCurrentKey)
+{
+    doc->SelectButtonData(0, 0, 0, 10);
+    ASSERT_NE(doc->GetCurrentMacro(), nullptr);
+    Click("PLAY");
+    QTest::keyClick(view->Tree(), Qt::Key_Return);
+    emit view->Tree()->itemDoubleClicked(Node("PLAY"), 0);
+    CMacro* macro = doc->GetCurrentMacro();
+    ASSERT_EQ(macro->GetSize(), 2);
+    // The row's code; the encoder marks the missing minimum output time.
+    EXPECT_EQ(ToHex(macro->GetAt(0)->EncodedBytes()), "46 00 00 00 90 01 02 03");
+    EXPECT_EQ(macro->GetAt(0)->m_strBrand, "PIONEER");
+    EXPECT_EQ(macro->GetAt(0)->m_strModel, "M1");
+    EXPECT_EQ(macro->GetAt(0)->m_strName, "PLAY");
+    // A component or model places nothing.
+    Click("M1");
+    QTest::keyClick(view->Tree(), Qt::Key_Return);
+    EXPECT_EQ(macro->GetSize(), 2);
 }
 
 } // namespace
