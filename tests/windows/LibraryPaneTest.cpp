@@ -222,7 +222,6 @@ TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
     QTest::keyClick(view->Tree(), Qt::Key_Return);
     EXPECT_EQ(fakes.messages.Last(), "This command is not valid! Operation stopped!");
 
-    sim.QueueCapture(Hex("10 20 30 40 50"));
     bool previewed = false;
     // Waits on the line let timers run: watch for the preview itself.
     QTimer watch;
@@ -234,6 +233,23 @@ TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
         }
     });
     watch.start();
+    // A capture without a code stores nothing and shows no preview.
+    SimFaultRule noCode;
+    noCode.kind = SimFault::Replace;
+    noCode.command = 'M';
+    noCode.bytes = Hex("03 01 00");
+    sim.Inject(noCode);
+    QTest::keyClick(view->Tree(), Qt::Key_F12);
+    EXPECT_FALSE(previewed);
+    EXPECT_EQ(fakes.messages.shown.size(), 1u);   // only the refused Enter
+    {
+        CCmdSet row(&g_libraryDb);
+        row.OpenSet();
+        ASSERT_TRUE(row.FindByCmdID(SelectedCmdId()));
+        EXPECT_EQ(ToHex(row.m_Data), "46 00 00 00 80");
+        EXPECT_EQ(row.m_CmdFlags, 0);
+    }
+    sim.QueueCapture(Hex("10 20 30 40 50"));
     QTest::keyClick(view->Tree(), Qt::Key_F12);
     watch.stop();
     EXPECT_TRUE(previewed);
