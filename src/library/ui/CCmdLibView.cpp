@@ -246,7 +246,10 @@ void CCmdLibView::Recolour()
         else
             item->setForeground(0, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
     }
-    if (QTreeWidgetItem* first = m_tree->topLevelItem(0); first && !m_browser->GetSelectedItem())
+    // A refill starts at the top; a node the operation selected stays in view.
+    if (LibraryTreeItem* sel = m_browser->GetSelectedItem())
+        m_tree->scrollToItem(CTreeCtrl::Q(sel->item));
+    else if (QTreeWidgetItem* first = m_tree->topLevelItem(0))
         m_tree->scrollToItem(first, QAbstractItemView::PositionAtTop);
 }
 
