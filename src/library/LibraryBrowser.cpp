@@ -136,9 +136,11 @@ std::string LibraryBrowser::GetLastBrand()
 void LibraryBrowser::SelectBrand(const std::string& name)
 {
     int found = -1;
-    for (size_t i = 0; i < m_brands.size() && found < 0; ++i)
-        if (m_brands[i].size() >= name.size() && EqualsNoCase(std::string_view(m_brands[i]).substr(0, name.size()), name))
+    for (size_t i = 0; i < m_brands.size() && found < 0; ++i) {
+        const std::string_view entry = m_brands[i];
+        if (entry.size() >= name.size() && EqualsNoCase(entry.substr(0, name.size()), name))
             found = static_cast<int>(i);
+    }
     OnSelchangeBrand(found);
 }
 
