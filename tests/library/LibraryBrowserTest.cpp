@@ -504,4 +504,23 @@ TEST_F(BrowserTest, MenuItemsReachTheTransfers)
     EXPECT_TRUE(asked);
 }
 
+TEST_F(BrowserTest, DeletingABrandWithoutComponentsSelectsTheFirstEntry)
+{
+    Cmd("DVD", "M1", "PLAY", 'F', kIr, 1, "ALPHA");
+    RawRow(BCM_BRAND, "ZED", "", "");
+    RawRow(BCM_BRAND, "zed", "", "");   // the same brand in another spelling
+    LibraryBrowser& b = Open();
+    b.SelectBrand("z");
+    ASSERT_EQ(b.CurrentBrand(), "ZED");
+    b.OnDeleteBrand();   // No
+    EXPECT_EQ(services.messages.Last(), "This brand will be deleted!  Continue?");
+    EXPECT_EQ(b.Brands().size(), 2u);
+    services.messages.answers = {IDYES};
+    b.OnDeleteBrand();
+    EXPECT_EQ(b.Brands(), (std::vector<std::string>{"ALPHA"}));
+    EXPECT_EQ(b.CurrentBrand(), "ALPHA");
+    EXPECT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n");
+    EXPECT_EQ(Rows(BCM_BRAND, "ZED") + Rows(BCM_BRAND, "zed"), 0);
+}
+
 } // namespace
