@@ -1,0 +1,162 @@
+#pragma once
+// The command library as the browser pane shows it: the brand list, a tree
+// of the chosen brand's components, models and commands, and every
+// operation of the pane's menus, over the library's two record sets. The
+// pane supplies the tree and the few things that need a window (the
+// document, the capture preview, the palette file and import dialogs).
+#include "library/CBCMSet.h"
+#include "library/CCmdSet.h"
+#include "library/LibraryTransfer.h"
+#include "library/LibraryTreeItem.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CJyCmd46;
+class CJyCommand;
+
+// Command ids of the browser's menus.
+enum : unsigned {
+    ID_LIB_CAPTURE_IR = 32878,
+    ID_LIB_DELETE_BRAND = 32880,
+    ID_LIB_EDIT_COMMENT = 32881,
+    ID_LIB_EXPORT_PRONTO = 32882,
+    ID_LIB_IMPORT_PALETTE = 32883,
+    ID_LIB_IMPORT_PRONTO = 32884,
+    ID_LIB_NEW_BRAND = 32886,
+    ID_LIB_NEW_COMPONENT = 32888,
+    ID_LIB_NEW_IR_COMMANDS = 32889,
+    ID_LIB_NEW_MODEL = 32890,
+    ID_LIB_NEW_SERIAL_COMMANDS = 32892,
+    ID_LIB_COMMAND_PROPERTIES = 32893,
+    ID_LIB_RENAME = 32894,
+    ID_LIB_TEST_COMMAND = 32895,
+    ID_LIB_EXPORT_BRAND = 32840,
+    ID_LIB_EXPORT_COMPONENT = 32841,
+    ID_LIB_EXPORT_MODEL = 32842,
+    ID_LIB_IMPORT_LIBRARY = 32861,
+    ID_LIB_DELETE = 57632,
+};
+
+// A typed brand, component or model name as the library keeps it: blanks
+// around removed, 30 characters, upper case, '|' and '"' made '_'. Empty
+// means no name.
+std::string CleanName(const std::string& text);
+// The image of a node: component 0, model 1, commands by type.
+int LibraryNodeImage(const LibraryTreeItem& item);
+// A component or model label with its comment.
+std::string LibraryNodeLabel(const std::string& name, const std::string& comments);
+
+constexpr uint32_t kLibDefaultColour = 0xFFFFFFFF;
+// The text colour of a node (COLORREF), or kLibDefaultColour.
+uint32_t LibraryNodeColour(const LibraryTreeItem& item);
+
+class LibraryBrowser {
+public:
+    explicit LibraryBrowser(TreeBuilder* tree);
+    ~LibraryBrowser();
+    LibraryBrowser(const LibraryBrowser&) = delete;
+    LibraryBrowser& operator=(const LibraryBrowser&) = delete;
+
+    // Both record sets open on the library.
+    bool IsReady() const { return m_bReady; }
+
+    // ---- brands (the combo box) ----
+    const std::vector<std::string>& Brands() const { return m_brands; }
+    int BrandIndex() const { return m_nBrand; }
+    std::string CurrentBrand() const;
+    void FillBrands();
+    // The brand of the last-brand row, or empty.
+    std::string GetLastBrand();
+    // The first entry beginning with the name (case-blind), then as a
+    // selection change; nothing selected when none begins so.
+    void SelectBrand(const std::string& name);
+    void OnSelchangeBrand(int index);
+    // The opening step: brands, then the last brand or the first entry.
+    void Start();
+
+    // ---- the tree ----
+    void RefillTree();
+    void FillTree(const std::string& brand);
+    LibraryTreeItem* GetSelectedItem() const;
+    LibraryTreeItem* ItemOf(HTREEITEM item) const;
+    const std::vector<std::unique_ptr<LibraryTreeItem>>& Items() const { return m_items; }
+    void OnItemExpanded(HTREEITEM item, bool expanded);
+    bool IsFilling() const { return m_bFilling; }
+
+    // ---- menus ----
+    bool IsEnabled(unsigned id) const;
+    // The text an item shows instead of its own ("Delete Component"), if any.
+    std::optional<std::string> ItemText(unsigned id) const;
+    // Runs a command of the menus; false when it is not one or is disabled.
+    bool Run(unsigned id);
+
+    // The command object of a record, named from it; null when its bytes
+    // build none.
+    std::unique_ptr<CJyCommand> BuildCommand(const LibraryTreeItem& item) const;
+
+    void PlaceSelectedCommand();
+    void OnTestCommand();
+    void OnCaptureIRCommand();
+    void OnCommandProperties();
+    void OnNewIRCommands();
+    void OnNewSerialCommands();
+    void OnNewBrand();
+    void OnNewComponent();
+    void OnNewModel();
+    void OnEditComment();
+    void OnRename();
+    void OnDelete();
+    void OnDeleteBrand();
+    void OnImportPalette();
+    void OnImportProntoHex();
+    void OnExportProntoHex();
+    void OnImportLibrary();
+    void OnExportComponent();
+    void OnExportModel();
+    void OnExportBrand();
+
+    // ---- what the pane supplies ----
+    // The document takes the command (true) or refuses it.
+    std::function<bool(std::unique_ptr<CJyCommand>&)> addCommand;
+    std::function<void(CJyCommand*)> testCommand;
+    // Shows a captured code before it is stored.
+    std::function<void(CJyCmd46&)> previewCapture;
+    // Several palette files; false on Cancel.
+    std::function<bool(std::vector<std::string>&)> choosePaletteFiles;
+    ImportInfoPrompt importInfo;
+    // After the brands, the tree or a node changed.
+    std::function<void()> onBrandsChanged;
+    std::function<void()> onTreeChanged;
+
+private:
+    void ReloadBrandsAndSelectLast();
+    void RenameComponent(LibraryTreeItem& sel);
+    void RenameModel(LibraryTreeItem& sel);
+    void RenameCommand(LibraryTreeItem& sel);
+    // Folds model rows of one name under a component into the first.
+    void FoldEqualModels(const std::string& brand, const std::string& component);
+    void SetRowExpanded(int32_t bcmid, bool expanded);
+    void SelectModelNode(const std::string& component, const std::string& model);
+    void TreeChanged();
+    HTREEITEM AddNode(std::unique_ptr<LibraryTreeItem> rec, const std::string& label, HTREEITEM parent);
+    std::unique_ptr<LibraryTreeItem> CreateLibraryTreeItem(const CBCMSet& bcm, const CCmdSet* cmd) const;
+
+    TreeBuilder* m_tree;
+    std::vector<std::string> m_brands;
+    int m_nBrand = -1;
+    std::string m_strBrand;
+    CBCMSet m_bcm;
+    CCmdSet m_cmd;
+    bool m_bReady = false;
+    std::map<std::string, HTREEITEM> m_components;
+    // Keyed by the pair: joined names of different components could meet.
+    std::map<std::pair<std::string, std::string>, HTREEITEM> m_models;
+    bool m_bFilling = false;
+    std::vector<std::unique_ptr<LibraryTreeItem>> m_items;
+};

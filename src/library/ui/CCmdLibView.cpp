@@ -1,0 +1,277 @@
+#include "library/ui/CCmdLibView.h"
+
+#include "commands/CJyCmd46.h"
+#include "commands/CJyCommand.h"
+#include "commands/ui/CIRCommandPropertiesDlg.h"
+#include "commands/ui/CommandPopup.h"
+#include "library/CommandLibrary.h"
+#include "model/AppGlobals.h"
+#include "model/CJyDocument.h"
+#include "platform/text/Text.h"
+#include "platform/ui/CCommandRouter.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CImportInfoDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShortcut>
+
+IMPLEMENT_DYNCREATE(CCmdLibView, CView)
+
+namespace {
+constexpr int kGapBelowText = 5;
+constexpr int kGapBelowLabel = 2;
+constexpr int kGapBelowCombo = 5;
+constexpr int kImageWidth = 16;
+
+const QJsonObject& MenuTable()
+{
+    static const QJsonObject table = [] {
+        QFile f(":/tables/menus.json");
+        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }();
+    return table;
+}
+
+// Our drawings of the node images: component, model, and the command types.
+QPixmap DrawTreeImages()
+{
+    const QColor colours[] = {QColor(0x80, 0x60, 0x20), QColor(0x20, 0x60, 0xA0), QColor(0x70, 0x70, 0x70),
+                              QColor(0xC0, 0x20, 0x20), QColor(0xA0, 0xA0, 0xA0), QColor(0x20, 0x80, 0x20),
+                              QColor(0x60, 0x20, 0x80)};
+    QPixmap strip(kImageWidth * 7, kImageWidth);
+    strip.fill(Qt::white);
+    QPainter p(&strip);
+    for (int i = 0; i < 7; ++i) {
+        const QRect r(i * kImageWidth + 2, 2, kImageWidth - 5, kImageWidth - 5);
+        p.setPen(Qt::black);
+        p.setBrush(colours[i]);
+        if (i < 2)
+            p.drawRect(r);
+        else
+            p.drawEllipse(r);
+    }
+    return strip;
+}
+
+// A popup of the menu table whose items run through a chain; each item's
+// state is asked of the chain when the menu opens.
+class LibraryPopup : public QMenu {
+public:
+    LibraryPopup(const QString& name, std::function<std::vector<CCmdTarget*>()> chain, QWidget* parent)
+        : QMenu(parent), m_chain(std::move(chain))
+    {
+        setObjectName(name);
+        Fill(this, MenuTable().value("86:" + name).toArray());
+        UpdateStates();
+        connect(this, &QMenu::aboutToShow, this, [this] { UpdateStates(); });
+    }
+
+    void UpdateStates()
+    {
+        const std::vector<CCmdTarget*> chain = m_chain();
+        for (auto& [a, base] : m_items) {
+            const CCmdUI ui = CommandPopup::Query(chain, a->data().toUInt());
+            a->setEnabled(ui.m_bEnabled);
+            a->setText(ui.m_text ? ToQString(*ui.m_text) : base);
+        }
+    }
+
+private:
+    void Fill(QMenu* menu, const QJsonArray& items)
+    {
+        for (const QJsonValue& v : items) {
+            const QJsonObject o = v.toObject();
+            if (o.contains("menu")) {
+                Fill(menu->addMenu(o.value("menu").toString()), o.value("items").toArray());
+                continue;
+            }
+            const unsigned id = static_cast<unsigned>(v.isObject() ? o.value("id").toInt() : v.toInt());
+            if (id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            const CommandInfo* info = FindCommandInfo(id);
+            QString text = o.value("text").toString();
+            if (text.isEmpty()) text = info ? info->text : QString::number(id);
+            QAction* a = menu->addAction(text);
+            a->setData(id);
+            a->setStatusTip(o.contains("tip") ? o.value("tip").toString() : info ? info->tip : QString());
+            m_items.emplace_back(a, text);
+            connect(a, &QAction::triggered, this, [this, id] { CommandPopup::Execute(m_chain(), id); });
+        }
+    }
+
+    std::function<std::vector<CCmdTarget*>()> m_chain;
+    std::vector<std::pair<QAction*, QString>> m_items;
+};
+
+const unsigned kCommands[] = {
+    ID_LIB_NEW_COMPONENT, ID_LIB_NEW_MODEL, ID_LIB_NEW_IR_COMMANDS, ID_LIB_NEW_SERIAL_COMMANDS,
+    ID_LIB_IMPORT_PALETTE, ID_LIB_IMPORT_PRONTO, ID_LIB_EXPORT_PRONTO, ID_LIB_IMPORT_LIBRARY,
+    ID_LIB_EXPORT_COMPONENT, ID_LIB_EXPORT_MODEL, ID_LIB_RENAME, ID_LIB_EDIT_COMMENT,
+    ID_LIB_DELETE, ID_LIB_CAPTURE_IR, ID_LIB_TEST_COMMAND, ID_LIB_COMMAND_PROPERTIES,
+    ID_LIB_NEW_BRAND, ID_LIB_DELETE_BRAND, ID_LIB_EXPORT_BRAND,
+};
+} // namespace
+
+CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
+{
+    m_text = new QLabel("1) Select Brand, Component, Model\n2) Double-click or Press 'Enter'\n    to place command.",
+                        this);
+    m_text->setObjectName("id231");
+    m_brandsLabel = new QLabel("Brands:", this);
+    m_brandsLabel->setObjectName("id232");
+    m_brand = new QComboBox(this);
+    m_brand->setObjectName("id107");
+    m_tree = new CClickSelectTree(this);
+    m_tree->setObjectName("id257");
+    if (!m_tree->LoadImageStrip(IDB_LIB_TREE_IMAGES, Qt::white))
+        m_tree->SetImageStrip(DrawTreeImages(), kImageWidth, Qt::white);
+
+    m_browser = std::make_unique<LibraryBrowser>(m_tree);
+    m_browser->addCommand = [this](std::unique_ptr<CJyCommand>& cmd) {
+        CJyDocument* doc = Document();
+        return doc && doc->AddCommand(cmd);
+    };
+    m_browser->testCommand = [this](CJyCommand* cmd) {
+        if (CJyDocument* doc = Document()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            doc->TestCommand(cmd);
+            QApplication::restoreOverrideCursor();
+        }
+    };
+    m_browser->previewCapture = [this](CJyCmd46& ir) {
+        CIRCommandPropertiesDlg dlg(ir, this);
+        dlg.m_bPreview = true;
+        dlg.exec();
+    };
+    m_browser->choosePaletteFiles = [this](std::vector<std::string>& paths) {
+        const QString dir = ToQString(g_strLibraryDir);
+        const QStringList files =
+            QFileDialog::getOpenFileNames(this, QString(), dir, "Xantech Palette Files (*.pal)", nullptr,
+                                          QFileDialog::ReadOnly);
+        for (const QString& f : files) paths.push_back(FromQString(f));
+        return !paths.empty();
+    };
+    m_browser->importInfo = [](ImportInfo& info) { return RunImportInfoDialog(info); };
+    m_browser->onBrandsChanged = [this] { SyncBrands(); };
+    m_browser->onTreeChanged = [this] { Recolour(); };
+
+    for (unsigned id : kCommands) {
+        OnCommand(id, [this, id] { m_browser->Run(id); });
+        OnUpdate(id, [this, id](CCmdUI& ui) {
+            ui.Enable(m_browser->IsEnabled(id));
+            if (auto text = m_browser->ItemText(id)) ui.SetText(*text);
+        });
+    }
+
+    connect(m_brand, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_bSyncing) m_browser->OnSelchangeBrand(index);
+    });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { m_browser->PlaceSelectedCommand(); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { m_browser->OnItemExpanded(CTreeCtrl::H(item), true); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { m_browser->OnItemExpanded(CTreeCtrl::H(item), false); });
+    m_tree->installEventFilter(this);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = MakeContextMenu(false);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_tree->viewport()->mapToGlobal(pos));
+    });
+    m_brand->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_brand, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu* menu = MakeContextMenu(true);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_brand->mapToGlobal(pos));
+    });
+    // The keys run through the same rules as the menu items.
+    for (auto [key, id] : {std::pair{Qt::Key_F9, ID_LIB_TEST_COMMAND}, std::pair{Qt::Key_F12, ID_LIB_CAPTURE_IR},
+                           std::pair{Qt::Key_Delete, ID_LIB_DELETE}}) {
+        auto* s = new QShortcut(QKeySequence(key), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        const unsigned cmd = id;
+        connect(s, &QShortcut::activated, this, [this, cmd] { Execute(cmd); });
+    }
+
+    m_browser->Start();
+}
+
+CCmdLibView::~CCmdLibView()
+{
+    // The records go with the browser, after the tree's items.
+    m_browser.reset();
+}
+
+CJyDocument* CCmdLibView::Document() const { return dynamic_cast<CJyDocument*>(GetDocument()); }
+
+bool CCmdLibView::Execute(unsigned id) { return CommandPopup::Execute(WindowChain(this, this, GetDocument()), id); }
+
+QMenu* CCmdLibView::MakeContextMenu(bool brandMenu)
+{
+    return new LibraryPopup(brandMenu ? "IRLIBBrand" : "IRLIBTree",
+                            [this] { return WindowChain(this, this, GetDocument()); }, this);
+}
+
+void CCmdLibView::SyncBrands()
+{
+    m_bSyncing = true;
+    m_brand->clear();
+    for (const std::string& b : m_browser->Brands()) m_brand->addItem(ToQString(b));
+    m_brand->setCurrentIndex(m_browser->BrandIndex());
+    m_bSyncing = false;
+}
+
+void CCmdLibView::Recolour()
+{
+    for (const auto& rec : m_browser->Items()) {
+        QTreeWidgetItem* item = CTreeCtrl::Q(rec->item);
+        if (!item) continue;
+        const uint32_t c = LibraryNodeColour(*rec);
+        if (c == kLibDefaultColour)
+            item->setData(0, Qt::ForegroundRole, QVariant());
+        else
+            item->setForeground(0, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    }
+    // A refill starts at the top; a node the operation selected stays in view.
+    if (LibraryTreeItem* sel = m_browser->GetSelectedItem())
+        m_tree->scrollToItem(CTreeCtrl::Q(sel->item));
+    else if (QTreeWidgetItem* first = m_tree->topLevelItem(0))
+        m_tree->scrollToItem(first, QAbstractItemView::PositionAtTop);
+}
+
+void CCmdLibView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const int w = width();
+    int y = 0;
+    m_text->setGeometry(0, y, w, m_text->sizeHint().height());
+    y += m_text->height() + kGapBelowText;
+    m_brandsLabel->setGeometry(0, y, m_brandsLabel->sizeHint().width(), m_brandsLabel->sizeHint().height());
+    y += m_brandsLabel->height() + kGapBelowLabel;
+    m_brand->setGeometry(0, y, w, m_brand->sizeHint().height());
+    y += m_brand->height() + kGapBelowCombo;
+    m_tree->setGeometry(0, y, w, std::max(0, height() - y));
+}
+
+bool CCmdLibView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_tree && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) m_browser->PlaceSelectedCommand();   // and on
+    }
+    return QWidget::eventFilter(watched, e);
+}

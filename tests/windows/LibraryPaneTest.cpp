@@ -1,0 +1,291 @@
+// The library pane of a multi-zone project in the real main window, on a
+// fixture library, worked through its context menus and keys; captures go
+// through the simulated learning unit.
+#include "WindowsTestSupport.h"
+
+#include "commands/ui/CIRCommandPropertiesDlg.h"
+#include "device/CMyComm.h"
+#include "library/CBCMSet.h"
+#include "library/CCmdSet.h"
+#include "library/CommandLibrary.h"
+#include "library/ui/CCmdLibView.h"
+#include "model/AppGlobals.h"
+#include "model/CMacro.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/settings/Profile.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "support/Bytes.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LibraryPane : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        g_bAutoProto = false;
+        g_strLibraryDir = profile.dir.File("Library/");
+        Paths::MakeDirs(g_strLibraryDir);
+        SetLibraryFileNames(2);
+        ASSERT_TRUE(CreateCommandLibraryIfMissing());
+        ASSERT_TRUE(OpenCommandLibrary(false));
+        Command("DVD", "M1", "PLAY", Hex("46 00 00 00 10 01 02 03"), 0x81);
+        Command("DVD", "M1", "LEARN", Hex("46 00 00 00 80"), 0);
+        Command("DVD2", "M1", "EJECT", Hex("46 00 00 00 10 04 05 06"), 1);
+        Command("DVD2", "M2", "OPEN", Hex("46 00 00 00 10 07 08 09"), 1);
+
+        RegisterMultiZoneTemplates();
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        windows.MainFrame()->show();
+        QApplication::setActiveWindow(windows.MainFrame());
+        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
+        ASSERT_TRUE(windows.MainFrame()->Router().Execute(ID_FILE_NEW_QRV66));
+        fakes.messages.shown.clear();
+        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+        ASSERT_NE(project, nullptr);
+        doc = dynamic_cast<CQRV66Doc*>(project->Document());
+        ASSERT_NE(doc, nullptr);
+        view = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
+        ASSERT_NE(view, nullptr);
+        // The pane's tab in front, as a user would have it to work in it.
+        CTabBar* tabs = windows.MainFrame()->TabBar();
+        for (int i = 0; i < tabs->ItemCount(); ++i)
+            if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
+        ASSERT_TRUE(view->isVisible());
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        g_comm.Close();
+        g_libraryDb.Close();
+        g_strLibraryDir.clear();
+    }
+
+    static void Command(const std::string& comp, const std::string& model, const std::string& name, const Bytes& data,
+                        uint8_t flags)
+    {
+        CBCMSet bcm(&g_libraryDb);
+        bcm.OpenSet();
+        const int id = bcm.AddModel("PIONEER", comp, model);
+        CCmdSet cmd(&g_libraryDb);
+        cmd.OpenSet();
+        cmd.AddNew();
+        cmd.m_BCMID = id;
+        cmd.m_CmdName = name;
+        cmd.m_CmdType = 'F';
+        cmd.m_CmdFlags = flags;
+        cmd.m_Data = data;
+        cmd.Update();
+    }
+    static QAction* Find(QMenu* menu, unsigned id)
+    {
+        for (QAction* a : menu->actions()) {
+            if (a->menu()) {
+                if (QAction* in = Find(a->menu(), id)) return in;
+            } else if (!a->isSeparator() && a->data().toUInt() == id) {
+                return a;
+            }
+        }
+        return nullptr;
+    }
+    // Chooses the item of the tree menu or the brand menu; false when it
+    // is not there or disabled.
+    bool Choose(bool brandMenu, unsigned id)
+    {
+        std::unique_ptr<QMenu> menu(view->MakeContextMenu(brandMenu));
+        QAction* a = Find(menu.get(), id);
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    QTreeWidgetItem* Node(const QString& text)
+    {
+        const auto found = view->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    void Click(const QString& text)
+    {
+        QTreeWidgetItem* item = Node(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        view->Tree()->scrollToItem(item);
+        QTest::mouseClick(view->Tree()->viewport(), Qt::LeftButton, {}, view->Tree()->visualItemRect(item).center());
+        view->Tree()->setFocus();
+        ASSERT_EQ(view->Tree()->currentItem(), item);
+    }
+    QStringList Children(const QString& text)
+    {
+        QStringList names;
+        if (QTreeWidgetItem* item = Node(text))
+            for (int i = 0; i < item->childCount(); ++i) names << item->child(i)->text(0);
+        return names;
+    }
+    int32_t SelectedCmdId() { return view->Browser().GetSelectedItem()->CmdID; }
+
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+    CQRV66Doc* doc = nullptr;
+    CCmdLibView* view = nullptr;
+};
+
+TEST_F(LibraryPane, OpensAsAPaneAndTakesANewBrandThroughItsMenu)
+{
+    CTabBar* tabs = windows.MainFrame()->TabBar();
+    bool found = false;
+    for (int i = 0; i < tabs->ItemCount(); ++i) found |= tabs->Item(i).title == "Library";
+    EXPECT_TRUE(found);
+    EXPECT_EQ(view->BrandCombo()->currentText(), "PIONEER");
+    EXPECT_EQ(view->Tree()->topLevelItemCount(), 2);
+
+    // Every item of both menus is there; the tree menu's Delete names the node.
+    std::unique_ptr<QMenu> treeMenu(view->MakeContextMenu(false));
+    for (unsigned id : {32888u, 32890u, 32889u, 32892u, 32883u, 32884u, 32882u, 32861u, 32841u, 32842u, 32894u,
+                        32881u, 57632u, 32878u, 32895u, 32893u})
+        EXPECT_NE(Find(treeMenu.get(), id), nullptr) << id;
+    Click("M1");
+    treeMenu.reset(view->MakeContextMenu(false));
+    EXPECT_EQ(Find(treeMenu.get(), 57632)->text(), "Delete Model");
+    EXPECT_FALSE(Find(treeMenu.get(), 32895)->isEnabled());
+
+    fakes.dialogs.promptAnswers = {"sony"};
+    ASSERT_TRUE(Choose(true, 32886));
+    EXPECT_EQ(fakes.dialogs.promptTitles.back(), "Add New Brand");
+    EXPECT_EQ(view->BrandCombo()->currentText(), "SONY");
+    CBCMSet set(&g_libraryDb);
+    set.m_filter.Eq("RecordType", BCM_BRAND).Eq("Brand", "SONY");
+    set.Open();
+    EXPECT_EQ(set.GetRecordCount(), 1);
+    EXPECT_EQ(view->Tree()->topLevelItemCount(), 0);
+    view->BrandCombo()->setCurrentIndex(view->BrandCombo()->findText("PIONEER"));
+    EXPECT_EQ(view->Tree()->topLevelItemCount(), 2);
+}
+
+TEST_F(LibraryPane, ComponentMergeAnsweredYesShowsEveryModelsCommands)
+{
+    Click("DVD2");
+    fakes.dialogs.promptAnswers = {"dvd"};
+    fakes.messages.answers = {IDYES};
+    ASSERT_TRUE(Choose(false, 32894));
+    EXPECT_EQ(fakes.messages.Last(), "Duplicate component found\n\nDo you want to merge components?");
+    EXPECT_EQ(view->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(Children("DVD"), (QStringList{"M1", "M2"}));
+    EXPECT_EQ(Children("M1"), (QStringList{"EJECT", "LEARN", "PLAY"}));
+    EXPECT_EQ(Children("M2"), (QStringList{"OPEN"}));
+}
+
+TEST_F(LibraryPane, RenameTurnsADistributedCommandFromGreenToRed)
+{
+    Click("PLAY");
+    EXPECT_EQ(Node("PLAY")->foreground(0).color(), QColor(0, 0x80, 0));
+    fakes.dialogs.promptAnswers = {"play fast"};
+    ASSERT_TRUE(Choose(false, 32894));
+    QTreeWidgetItem* item = Node("PLAY FAST");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->foreground(0).color(), QColor(0xFF, 0, 0));
+}
+
+TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
+{
+    DeviceSimulator sim;
+    sim.MapToPort(3);
+    ASSERT_TRUE(g_comm.Open(3, 57600));
+    g_comm.m_bIdleInput = false;
+
+    Click("LEARN");
+    // Without a code the command neither tests (F9) nor places (Enter).
+    const size_t before = sim.Requests().size();
+    QTest::keyClick(view->Tree(), Qt::Key_F9);
+    EXPECT_EQ(sim.Requests().size(), before);
+    QTest::keyClick(view->Tree(), Qt::Key_Return);
+    EXPECT_EQ(fakes.messages.Last(), "This command is not valid! Operation stopped!");
+
+    bool previewed = false;
+    // Waits on the line let timers run: watch for the preview itself.
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (qobject_cast<CIRCommandPropertiesDlg*>(QApplication::activeModalWidget())) {
+            previewed = true;
+            fakes.timers.FireAll();   // its own timer closes the preview
+        }
+    });
+    watch.start();
+    // A capture without a code stores nothing and shows no preview.
+    SimFaultRule noCode;
+    noCode.kind = SimFault::Replace;
+    noCode.command = 'M';
+    noCode.bytes = Hex("03 01 00");
+    sim.Inject(noCode);
+    QTest::keyClick(view->Tree(), Qt::Key_F12);
+    EXPECT_FALSE(previewed);
+    EXPECT_EQ(fakes.messages.shown.size(), 1u);   // only the refused Enter
+    {
+        CCmdSet row(&g_libraryDb);
+        row.OpenSet();
+        ASSERT_TRUE(row.FindByCmdID(SelectedCmdId()));
+        EXPECT_EQ(ToHex(row.m_Data), "46 00 00 00 80");
+        EXPECT_EQ(row.m_CmdFlags, 0);
+    }
+    sim.QueueCapture(Hex("10 20 30 40 50"));
+    QTest::keyClick(view->Tree(), Qt::Key_F12);
+    watch.stop();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(ToHex(sim.Requests().back()), "4D");
+
+    CCmdSet row(&g_libraryDb);
+    row.OpenSet();
+    ASSERT_TRUE(row.FindByCmdID(SelectedCmdId()));
+    // Carrier 0x10, bit 7 set by the encoder: no minimum output time.
+    EXPECT_EQ(ToHex(row.m_Data), "46 00 00 00 90 10 20 30 40 50");
+    EXPECT_EQ(row.m_CmdFlags, 1);
+    EXPECT_EQ(Node("LEARN")->foreground(0).color(), QColor(0xFF, 0, 0));
+
+    // Now it tests on the unit.
+    QTest::keyClick(view->Tree(), Qt::Key_F9);
+    EXPECT_GT(sim.Requests().size(), before + 1);
+}
+
+TEST_F(LibraryPane, EnterAndDoubleClickPlaceTheCommandOnTheCurrentKey)
+{
+    doc->SelectButtonData(0, 0, 0, 10);
+    ASSERT_NE(doc->GetCurrentMacro(), nullptr);
+    Click("PLAY");
+    QTest::keyClick(view->Tree(), Qt::Key_Return);
+    emit view->Tree()->itemDoubleClicked(Node("PLAY"), 0);
+    CMacro* macro = doc->GetCurrentMacro();
+    ASSERT_EQ(macro->GetSize(), 2);
+    // The row's code; the encoder marks the missing minimum output time.
+    EXPECT_EQ(ToHex(macro->GetAt(0)->EncodedBytes()), "46 00 00 00 90 01 02 03");
+    EXPECT_EQ(macro->GetAt(0)->m_strBrand, "PIONEER");
+    EXPECT_EQ(macro->GetAt(0)->m_strModel, "M1");
+    EXPECT_EQ(macro->GetAt(0)->m_strName, "PLAY");
+    // A component or model places nothing.
+    Click("M1");
+    QTest::keyClick(view->Tree(), Qt::Key_Return);
+    EXPECT_EQ(macro->GetSize(), 2);
+}
+
+} // namespace
