@@ -6,6 +6,7 @@
 #include "device/ui/CJyFirmSheet.h"
 #include "model/AppGlobals.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ProgramHooks.h"
 #include "shell/ui/CMainFrame.h"
@@ -23,6 +24,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -76,13 +79,19 @@ protected:
         EXPECT_EQ(tools->title().remove('&'), "Tools");
         ASSERT_TRUE(router.UpdateAction(ID_UPDATE_FIRMWARE));
         bool ran = false;
-        WhenShown([&] {
+        // Events may flow while the wizard is being made (its progress
+        // window): wait for the wizard itself to be up.
+        std::function<void()> attempt = [&] {
             auto* sheet = qobject_cast<CJyFirmSheet*>(QApplication::activeModalWidget());
-            if (!sheet) return;
+            if (!sheet || !sheet->isVisible()) {
+                QTimer::singleShot(10, attempt);
+                return;
+            }
             ran = true;
             drive(*sheet);
             if (sheet->isVisible()) sheet->reject();
-        });
+        };
+        WhenShown(attempt);
         action->trigger();
         EXPECT_TRUE(ran);
         // The program's port is back on the last used port at 57600.
@@ -258,6 +267,54 @@ TEST_F(RoutedWizard, LostAcknowledgementEndsWithTheStepsOwnMessage)
         sheet.CancelButton()->click();
     });
     EXPECT_FALSE(SuccessShown());
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(RoutedWizard, SlowStepKeepsTheWizardPaintedAndEscStopsTheWriting)
+{
+    // The real input guard: events go through while the flow waits on the line.
+    QtInputGuard guard;
+    Services::Install(&guard);
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        ToFlashForTheBase(sheet);
+        fakes.messages.shown.clear();
+        SimFaultRule slow;   // the erase answers late
+        slow.kind = SimFault::Slow;
+        slow.command = 0xE0;
+        slow.skip = 2;
+        slow.keep = 800;
+        sim.Inject(slow);
+        PaintCounter counter;
+        sheet.installEventFilter(&counter);
+        bool wasBusy = false;
+        QTimer::singleShot(300, &sheet, [&] {
+            wasBusy = QtInputGuard::Busy();
+            sheet.update();
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
+        Upgrade(sheet);
+        sheet.removeEventFilter(&counter);
+        EXPECT_TRUE(wasBusy);
+        EXPECT_GT(counter.paints, 0);
+        // Esc did not close the wizard; it ended the writing with that step's message.
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.CurrentPage(), kFirmPageFlash);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"A block of Flash was unable to be programmed. Please ensure that "
+                                                    "everything is connected correctly and try the procedure again."});
+        sheet.CancelButton()->click();
+    });
+    Services::Install(&fakes.input);
+    EXPECT_EQ(sim.BusUnit(2, 0x35).erases, 1);
 }
 
 } // namespace
