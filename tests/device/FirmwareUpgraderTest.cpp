@@ -7,6 +7,8 @@
 #include "support/FirmwareReleases.h"
 #include "support/IspSimulator.h"
 
+#include <filesystem>
+
 namespace {
 
 // The progress window's text when its outermost level closes.
@@ -108,7 +110,13 @@ TEST_F(FirmwareUpgraderTest, ManualListsOneEntryPerTypeAndPreselectsTheNewest)
     WriteRelease(folder.File("d.jyf"), 1, 0x0100, "1.00");
     WriteRelease(folder.File("e.jyf"), 3, 0x0100, "x");
     WriteRelease(folder.File("f.jyf"), 12, 0x0201, "2.01");
+    // A release cut short is reported once and left out.
+    WriteRelease(folder.File("g.jyf"), 6, 0x0201, "2.01");
+    std::filesystem::resize_file(folder.File("g.jyf"), std::filesystem::file_size(folder.File("g.jyf")) - 3);
     auto up = Make();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(up->m_releases.size(), 6u);
+    messages.shown.clear();
 
     // The simulator is a QRV-66: detected, and its newest release offered
     // (the first loaded of two equal ones).
