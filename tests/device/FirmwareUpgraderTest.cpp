@@ -339,6 +339,38 @@ TEST_F(FirmwareUpgraderTest, LcdGuardRefusesBeforeAnythingIsErased)
     EXPECT_TRUE(beeps.beeps.empty());
 }
 
+TEST_F(FirmwareUpgraderTest, UnitAnsweringOnlyItsBootLoaderQueryGetsShortFrames)
+{
+    WriteRelease(folder.File("pad.jyf"), 40, 0x0105, "1.05");
+    SimBusUnit pad;
+    pad.product = 40;
+    pad.address = 5;
+    pad.longFrames = false;
+    sim.AddBusUnit(1, pad);
+    auto up = Make();
+    ChooseRelease(*up, "pad.jyf");
+    up->m_nBusAddress = 5;
+    up->m_nControllerPort = 1;
+    SimFaultRule silent;
+    silent.kind = SimFault::Silence;
+    silent.command = 0xE0;
+    silent.times = 2;   // both "A" queries
+    sim.Inject(silent);
+    up->FlashSetActive();
+    EXPECT_NE(up->m_strSummary.find("Connected Product:\tVEXA FREE\nConnected Version:\tUnknown\n"), std::string::npos)
+        << up->m_strSummary;
+
+    silent.times = 1;   // the first "A" query of the flow
+    sim.Inject(silent);
+    sim.ClearLog();
+    EXPECT_EQ(up->Upgrade(), kFirmPageDone) << messages.Last();
+    const auto requests = sim.Requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(ToHex(requests[2]), "E0 10 01 04 06 05 AA 55 C3 02 3C");   // the jump, in a short frame
+    EXPECT_EQ(messages.Last(), "Firmware Upgrade Successful!\n\nDevice:\tVEXA FREE\nVersion:\t1.05\nAddress:\t5\n"
+                               "Port:\tZone 1");
+}
+
 TEST_F(FirmwareUpgraderTest, DirectBootloaderUpgrade)
 {
     WriteRelease(folder.File("rf.jyf"), 37, 0x0102, "1.02",
