@@ -365,7 +365,6 @@ void FirmwareUpgrader::FlashSetActive()
     m_buttons = kFirmBack;
     if (m_pPort) m_pPort->Close();
     m_connected = DeviceVersion{};
-    m_connected.text.clear();
     const int type = m_pChosen ? m_pChosen->m_nProductType : -1;
     bool open = false;
     auto openAt = [&](uint32_t baud) { open = m_pPort && m_pPort->Open(m_nPort, baud); };

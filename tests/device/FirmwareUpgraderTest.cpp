@@ -7,7 +7,9 @@
 #include "support/FirmwareReleases.h"
 #include "support/IspSimulator.h"
 
+#include <atomic>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -371,6 +373,60 @@ TEST_F(FirmwareUpgraderTest, UnitAnsweringOnlyItsBootLoaderQueryGetsShortFrames)
                                "Port:\tZone 1");
 }
 
+// The loader of product type 1: banks erased by text records, the program
+// written by framed "O" packets (01, length, 'O', address LE32, data, CRC),
+// each acknowledged with 01.
+class BankEraseLoader : public SimMode {
+public:
+    void OnBytes(const uint8_t* data, size_t n, SimLink& link) override
+    {
+        baud = link.Baud();
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t c = data[i];
+            if (packet.empty() && c != 0x01) {
+                isp.OnBytes(&c, 1, link);
+                continue;
+            }
+            packet.push_back(c);
+            if (packet.size() >= 2 && packet.size() == size_t(packet[1]) + 1u) {
+                if (packet[2] == 'O' && packet.size() >= 9) {
+                    uint32_t at = packet[3] | packet[4] << 8 | packet[5] << 16 | uint32_t(packet[6]) << 24;
+                    for (size_t k = 7; k + 2 < packet.size(); ++k) flash[at++] = packet[k];
+                }
+                packet.clear();
+                link.Send({0x01});
+            }
+        }
+    }
+    IspSimulator isp;
+    Bytes packet;
+    std::map<uint32_t, uint8_t> flash;
+    std::atomic<uint32_t> baud{0};
+};
+
+TEST_F(FirmwareUpgraderTest, BankEraseUpgradeOfProductType1)
+{
+    WriteRelease(folder.File("one.jyf"), 1, 0x0102, "1.02",
+                 {":0400000001020304F2", ":0400040005060708DE", ":00000001FF"});
+    BankEraseLoader loader;
+    sim.SetMode(&loader);
+    auto up = Make();
+    ChooseRelease(*up, "one.jyf");
+    up->FlashSetActive();
+    EXPECT_EQ(up->m_steps[1], "Step 1:\tMake sure that the device is plugged into the computer");
+    EXPECT_EQ(up->Upgrade(), kFirmPageDone) << messages.Last();
+    EXPECT_EQ(loader.baud, 57600u);
+    EXPECT_TRUE(messages.shown.empty()) << messages.Last();   // only the progress note
+    ASSERT_FALSE(progress.notes.empty());
+    EXPECT_EQ(progress.notes.back(), "Firmware Upgrade Successful!");
+    EXPECT_EQ(loader.isp.Erased(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0000, 0xFFFF}}));
+    sim.SetMode(nullptr);
+    EXPECT_EQ(loader.flash.size(), 8u);
+    for (uint32_t a = 0; a < 8; ++a) EXPECT_EQ(loader.flash[a], a + 1) << a;
+    // The two adjacent records were re-blocked into one.
+    EXPECT_EQ(up->m_pChosen->m_textRecords.size(), 2u);
+}
+
 TEST_F(FirmwareUpgraderTest, DirectBootloaderUpgrade)
 {
     WriteRelease(folder.File("rf.jyf"), 37, 0x0102, "1.02",
@@ -389,6 +445,22 @@ TEST_F(FirmwareUpgraderTest, DirectBootloaderUpgrade)
     EXPECT_EQ(ToHex(writes.at(0x10000)), "01 02 03 04");
     EXPECT_FALSE(sim.InBootloader());
     EXPECT_FALSE(g_comm.m_bIdleInput);
+
+    // A record longer than one packet carries goes out in two writes.
+    Bytes big(250);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i);
+    Bytes record = big;
+    ASSERT_TRUE(CJyFirmware::MakeRecord(0x0100, CJyFirmware::kData, record));
+    ASSERT_TRUE(CJyFirmware::BinaryToTextRecord(record));
+    up->m_pChosen->ClearRecords();
+    ASSERT_TRUE(up->m_pChosen->AddTextRecord(std::string(record.begin(), record.end())));
+    messages.shown.clear();
+    EXPECT_EQ(up->Upgrade(), kFirmPageDone) << messages.Last();
+    writes = sim.BootloaderWrites();
+    ASSERT_EQ(writes.count(0x0100), 1u);
+    ASSERT_EQ(writes.count(0x0100 + 247), 1u);
+    EXPECT_EQ(writes.at(0x0100), Bytes(big.begin(), big.begin() + 247));
+    EXPECT_EQ(writes.at(0x0100 + 247), Bytes(big.begin() + 247, big.end()));
 
     // A failure shows a plain box, no beep, and stays with UPGRADE on.
     messages.shown.clear();
