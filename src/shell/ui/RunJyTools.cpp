@@ -1,6 +1,7 @@
 #include "shell/ui/RunJyTools.h"
 
 #include "commands/ui/CommandDialogWindows.h"
+#include "device/ui/CJyFirmSheet.h"
 #include "keypadctl/CJyPDoc.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
@@ -36,6 +37,7 @@ int RunJyTools(int argc, char** argv)
     CommandDialogWindows commandDialogs;  // the property dialogs of the commands
     CJyToolsApp theApp;
     InstallProgramHooks(theApp);
+    theApp.hooks.updateFirmware = RunFirmwareWizard;   // Tools / Update Product's Firmware
     RegisterMultiZoneTemplates();
     MultiZoneWindowHost multiZoneWindows;
     RegisterKeypadControllerTemplate();

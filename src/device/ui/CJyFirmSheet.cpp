@@ -1,0 +1,306 @@
+#include "device/ui/CJyFirmSheet.h"
+
+#include "device/CJyFirmware.h"
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "platform/text/Text.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kCaption = "Firmware Upgrade Wizard";
+
+void Name(QWidget* w, int id) { w->setObjectName(QString("id%1").arg(id)); }
+
+QLabel* Text(const char* text, QWidget* parent)
+{
+    auto* l = new QLabel(ToQString(text), parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QWidget* MakePage(int id)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QString("page%1").arg(id));
+    page->setWindowTitle(kCaption);
+    return page;
+}
+
+} // namespace
+
+CJyFirmSheet::CJyFirmSheet(CMyComm* port, const std::string& firmwareFolder, QWidget* parent)
+    : QDialog(parent), m_up(port, firmwareFolder)
+{
+    setWindowTitle(kCaption);
+    setModal(true);
+    m_stack = new QStackedWidget(this);
+    BuildModePage();
+    BuildManualPage();
+    BuildFlashPage();
+    BuildDonePage();
+    BuildLocationPage();
+
+    m_back = new QPushButton("< &Back", this);
+    m_next = new QPushButton("&Next >", this);
+    m_finish = new QPushButton("Finish", this);
+    m_cancel = new QPushButton("Cancel", this);
+    m_next->setDefault(true);
+    connect(m_back, &QPushButton::clicked, this, [this] { OnBack(); });
+    connect(m_next, &QPushButton::clicked, this, [this] { OnNext(); });
+    connect(m_finish, &QPushButton::clicked, this, [this] { accept(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_next);
+    buttons->addWidget(m_finish);
+    buttons->addSpacing(12);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_stack);
+    layout->addLayout(buttons);
+
+    GoTo(kFirmPageMode);
+}
+
+CJyFirmSheet::~CJyFirmSheet() = default;
+
+QWidget* CJyFirmSheet::Page(int id) const
+{
+    auto it = m_pages.find(id);
+    return it == m_pages.end() ? nullptr : it->second;
+}
+
+void CJyFirmSheet::BuildModePage()
+{
+    QWidget* page = MakePage(kFirmPageMode);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(Text("This wizard will attempt to automatically select the latest version of firmware for the device "
+                      "connected using the serial port selected below.",
+                      page));
+    l->addWidget(Text("Select Serial Port", page));
+    m_portCombo = new QComboBox(page);
+    Name(m_portCombo, 109);
+    connect(m_portCombo, &QComboBox::currentIndexChanged, this, [this](int i) { m_up.ModeSelectPort(i); });
+    l->addWidget(m_portCombo);
+    l->addWidget(Text("The following page will allow you to overide the automatic selection.", page));
+    l->addStretch();
+    m_pages[kFirmPageMode] = page;
+    m_stack->addWidget(page);
+}
+
+void CJyFirmSheet::BuildManualPage()
+{
+    QWidget* page = MakePage(kFirmPageManual);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(Text("Select Product", page));
+    m_productCombo = new QComboBox(page);
+    Name(m_productCombo, 107);
+    l->addWidget(m_productCombo);
+    l->addWidget(Text("Select Version", page));
+    m_versionCombo = new QComboBox(page);
+    Name(m_versionCombo, 108);
+    l->addWidget(m_versionCombo);
+    l->addWidget(Text("Version Notes:", page));
+    m_notes = new QPlainTextEdit(page);
+    m_notes->setReadOnly(true);
+    Name(m_notes, 165);
+    l->addWidget(m_notes);
+    connect(m_productCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_up.ManualSelectProduct(i);
+        Refresh();
+    });
+    connect(m_versionCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_up.ManualSelectVersion(i);
+        Refresh();
+    });
+    m_pages[kFirmPageManual] = page;
+    m_stack->addWidget(page);
+}
+
+void CJyFirmSheet::BuildLocationPage()
+{
+    QWidget* page = MakePage(kFirmPageLocation);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(Text("Select Product Address", page));
+    m_addressCombo = new QComboBox(page);
+    Name(m_addressCombo, 107);
+    l->addWidget(m_addressCombo);
+    l->addWidget(Text("Select where on the QRV the unit is connected to", page));
+    m_busPortCombo = new QComboBox(page);
+    Name(m_busPortCombo, 108);
+    l->addWidget(m_busPortCombo);
+    l->addStretch();
+    connect(m_addressCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_up.LocationSelectAddress(i < 0 ? -1 : m_addressCombo->itemData(i).toInt());
+        Refresh();
+    });
+    connect(m_busPortCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_up.LocationSelectPort(i < 0 ? -1 : m_busPortCombo->itemData(i).toInt());
+        Refresh();
+    });
+    m_pages[kFirmPageLocation] = page;
+    m_stack->addWidget(page);
+}
+
+void CJyFirmSheet::BuildFlashPage()
+{
+    QWidget* page = MakePage(kFirmPageFlash);
+    auto* l = new QVBoxLayout(page);
+    for (int i = 0; i < 3; ++i) {
+        m_steps[i] = new QLabel(page);
+        Name(m_steps[i], 232 + i);
+        l->addWidget(m_steps[i]);
+    }
+    m_upgrade = new QPushButton("UPGRADE*", page);
+    Name(m_upgrade, 101);
+    connect(m_upgrade, &QPushButton::clicked, this, [this] { OnUpgrade(); });
+    l->addWidget(m_upgrade, 0, Qt::AlignRight);
+    auto* frame = new QGroupBox("Summary", page);
+    auto* fl = new QVBoxLayout(frame);
+    m_summary = new QLabel(frame);
+    Name(m_summary, 231);
+    fl->addWidget(m_summary);
+    l->addWidget(frame);
+    l->addWidget(Text("*NOTE: If upgrade is not successful, it is necessary to start from Step 1, on this page", page));
+    m_pages[kFirmPageFlash] = page;
+    m_stack->addWidget(page);
+}
+
+void CJyFirmSheet::BuildDonePage()
+{
+    QWidget* page = MakePage(kFirmPageDone);
+    auto* l = new QVBoxLayout(page);
+    l->addWidget(Text("Congratulations!", page));
+    l->addWidget(Text("The firmware was successfully upgraded.", page));
+    m_reminder = new QLabel(page);
+    Name(m_reminder, 231);
+    l->addWidget(m_reminder);
+    l->addWidget(Text("Click 'Finish'", page));
+    l->addStretch();
+    m_pages[kFirmPageDone] = page;
+    m_stack->addWidget(page);
+}
+
+void CJyFirmSheet::OnNext()
+{
+    if (!(m_up.m_buttons & kFirmNext)) return;
+    switch (m_current) {
+    case kFirmPageMode: GoTo(m_up.ModeNext()); break;
+    case kFirmPageManual: GoTo(m_up.ManualNext()); break;
+    case kFirmPageLocation: GoTo(m_up.LocationNext()); break;
+    default: break;
+    }
+}
+
+void CJyFirmSheet::OnBack()
+{
+    if (!(m_up.m_buttons & kFirmBack)) return;
+    switch (m_current) {
+    case kFirmPageManual: GoTo(m_up.ManualBack()); break;
+    case kFirmPageLocation: GoTo(m_up.LocationBack()); break;
+    case kFirmPageFlash: GoTo(m_up.FlashBack()); break;
+    case kFirmPageDone: GoTo(m_up.DoneBack()); break;
+    default: break;
+    }
+}
+
+void CJyFirmSheet::OnUpgrade()
+{
+    if (m_current != kFirmPageFlash || !m_up.m_bUpgradeEnabled) return;
+    GoTo(m_up.Upgrade());
+}
+
+void CJyFirmSheet::GoTo(int id)
+{
+    if (id != kFirmPageStay && Page(id)) {
+        m_current = id;
+        m_stack->setCurrentWidget(Page(id));
+        switch (id) {
+        case kFirmPageMode:
+            if (!m_modeInitDone) {
+                m_up.ModeInit();
+                QSignalBlocker block(m_portCombo);
+                m_portCombo->clear();
+                for (int p : m_up.m_ports) m_portCombo->addItem(QString::number(p), p);
+                m_modeInitDone = true;
+            }
+            m_up.ModeSetActive();
+            break;
+        case kFirmPageManual: m_up.ManualSetActive(); break;
+        case kFirmPageLocation: {
+            QSignalBlocker a(m_addressCombo), b(m_busPortCombo);
+            m_addressCombo->clear();
+            for (int i = 0; i < 16; ++i) m_addressCombo->addItem(QString::number(i, 16).toUpper(), i);
+            m_busPortCombo->clear();
+            m_busPortCombo->addItem("Expansion Port", 0);
+            for (int z = 1; z <= 8; ++z) m_busPortCombo->addItem(QString("Zone %1").arg(z), z);
+            m_up.LocationSetActive();
+            break;
+        }
+        case kFirmPageFlash: m_up.FlashSetActive(); break;
+        case kFirmPageDone: m_up.DoneSetActive(); break;
+        default: break;
+        }
+    }
+    Refresh();
+}
+
+void CJyFirmSheet::Refresh()
+{
+    switch (m_current) {
+    case kFirmPageMode: {
+        QSignalBlocker block(m_portCombo);
+        m_portCombo->setCurrentIndex(m_up.m_nPortSel);
+        break;
+    }
+    case kFirmPageManual: {
+        QSignalBlocker a(m_productCombo), b(m_versionCombo);
+        m_productCombo->clear();
+        for (const auto& e : m_up.m_products) m_productCombo->addItem(ToQString(e.name), e.productType);
+        m_productCombo->setCurrentIndex(m_up.m_nProductSel);
+        m_versionCombo->clear();
+        for (CJyFirmware* r : m_up.m_versions) m_versionCombo->addItem(ToQString(r->m_strVersion));
+        m_versionCombo->setCurrentIndex(m_up.m_nVersionSel);
+        m_notes->setPlainText(ToQString(m_up.m_strNotes));
+        break;
+    }
+    case kFirmPageLocation: {
+        QSignalBlocker a(m_addressCombo), b(m_busPortCombo);
+        m_addressCombo->setCurrentIndex(m_up.m_nAddressSel);
+        m_busPortCombo->setCurrentIndex(m_up.m_nLocationPortSel);
+        break;
+    }
+    case kFirmPageFlash:
+        for (int i = 0; i < 3; ++i) m_steps[i]->setText(ToQString(m_up.m_steps[i]));
+        m_summary->setText(ToQString(m_up.m_strSummary));
+        m_upgrade->setEnabled(m_up.m_bUpgradeEnabled);
+        break;
+    case kFirmPageDone: m_reminder->setText(ToQString(m_up.m_strReminder)); break;
+    default: break;
+    }
+    const unsigned b = m_up.m_buttons;
+    m_back->setEnabled(b & kFirmBack);
+    m_next->setVisible(!(b & kFirmFinish));
+    m_next->setEnabled(b & kFirmNext);
+    m_finish->setVisible(b & kFirmFinish);
+    m_finish->setDefault(b & kFirmFinish);
+}
+
+void RunFirmwareWizard()
+{
+    CJyFirmSheet sheet(&g_comm, g_strFirmwareDir, QApplication::activeWindow());
+    sheet.exec();
+}

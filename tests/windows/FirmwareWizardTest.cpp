@@ -1,0 +1,320 @@
+// The firmware upgrade wizard run from Tools / "Update Product's Firmware..."
+// in the real main window, page by page, against the simulated device.
+#include "WindowsTestSupport.h"
+
+#include "device/CMyComm.h"
+#include "device/ui/CJyFirmSheet.h"
+#include "model/AppGlobals.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/QtServices.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProgramHooks.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "support/Bytes.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakeServices.h"
+#include "support/FirmwareReleases.h"
+#include "support/IspSimulator.h"
+#include "support/TempDir.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// The ISP loader, remembering the baud rate the program set.
+class IspAtBaud : public SimMode {
+public:
+    void OnBytes(const uint8_t* data, size_t n, SimLink& link) override
+    {
+        baud = link.Baud();
+        isp.OnBytes(data, n, link);
+    }
+    IspSimulator isp;
+    std::atomic<uint32_t> baud{0};
+};
+
+class FirmwareWizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strFirmwareDir = folder.Path() + "/";
+        g_nLastPort = 3;
+        g_bBeeps = true;
+        InstallProgramHooks(app);
+        app.hooks.updateFirmware = RunFirmwareWizard;   // as the program sets it
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        windows.MainFrame()->show();
+        sim.MapToPort(3);
+        ASSERT_TRUE(g_comm.Open(3, 57600));
+        g_comm.m_bIdleInput = false;
+    }
+    void TearDown() override
+    {
+        sim.SetMode(nullptr);
+        g_comm.Close();
+    }
+
+    // Runs the command from the Tools menu; `drive` acts on the wizard while it is up.
+    void RunFromToolsMenu(const std::function<void(CJyFirmSheet&)>& drive)
+    {
+        CCommandRouter& router = windows.MainFrame()->Router();
+        QAction* action = router.Action(ID_UPDATE_FIRMWARE);
+        QMenu* tools = nullptr;
+        for (QAction* a : windows.MainFrame()->menuBar()->actions())
+            if (a->menu() && a->menu()->actions().contains(action)) tools = a->menu();
+        ASSERT_NE(tools, nullptr);
+        EXPECT_EQ(tools->title().remove('&'), "Tools");
+        ASSERT_TRUE(router.UpdateAction(ID_UPDATE_FIRMWARE));
+        bool ran = false;
+        // Events may flow while the wizard is being made (its progress
+        // window): wait for the wizard itself to be up.
+        std::function<void()> attempt = [&] {
+            auto* sheet = qobject_cast<CJyFirmSheet*>(QApplication::activeModalWidget());
+            if (!sheet || !sheet->isVisible()) {
+                QTimer::singleShot(10, attempt);
+                return;
+            }
+            ran = true;
+            drive(*sheet);
+            if (sheet->isVisible()) sheet->reject();
+        };
+        WhenShown(attempt);
+        action->trigger();
+        EXPECT_TRUE(ran);
+        // The program's port is back on the last used port at 57600.
+        EXPECT_TRUE(g_comm.IsOpen());
+        EXPECT_EQ(g_comm.m_nPort, 3);
+    }
+
+    static QComboBox* Combo(CJyFirmSheet& sheet, int page, int id)
+    {
+        return sheet.Page(page)->findChild<QComboBox*>(QString("id%1").arg(id));
+    }
+    static QString Label(CJyFirmSheet& sheet, int page, int id)
+    {
+        auto* l = sheet.Page(page)->findChild<QLabel*>(QString("id%1").arg(id));
+        return l ? l->text() : QString();
+    }
+    static void Upgrade(CJyFirmSheet& sheet)
+    {
+        sheet.Page(kFirmPageFlash)->findChild<QPushButton*>("id101")->click();
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> t;
+        for (const auto& m : fakes.messages.shown) t.push_back(m.text);
+        return t;
+    }
+    bool SuccessShown() const
+    {
+        for (const auto& m : fakes.messages.shown)
+            if (m.text.find("Firmware Upgrade Successful!") != std::string::npos) return true;
+        return false;
+    }
+
+    FakeServices fakes;
+    TempProfile profile;
+    TempDir folder;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    DeviceSimulator sim;
+};
+
+TEST_F(FirmwareWizard, IspUpgradeOfAQrv66At9600)
+{
+    WriteRelease(folder.File("qrv66-203.jyf"), 5, 0x0203, "2.03", kLowRecords, "Faster zones");
+    WriteRelease(folder.File("qrv66-105.jyf"), 5, 0x0105, "1.05");
+    IspAtBaud loader;
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), "Firmware Upgrade Wizard");
+        EXPECT_EQ(sheet.CurrentPage(), kFirmPageMode);
+        EXPECT_FALSE(g_comm.IsOpen());
+        EXPECT_FALSE(sheet.BackButton()->isEnabled());
+        EXPECT_EQ(Combo(sheet, kFirmPageMode, 109)->currentText(), "3");
+
+        sheet.NextButton()->click();   // detects the QRV-66
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageManual);
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        EXPECT_EQ(Combo(sheet, kFirmPageManual, 107)->currentText(), "QRV-66");
+        EXPECT_EQ(Combo(sheet, kFirmPageManual, 108)->currentText(), "2.03");
+        EXPECT_EQ(sheet.Page(kFirmPageManual)->findChild<QPlainTextEdit*>("id165")->toPlainText(), "Faster zones");
+
+        sheet.NextButton()->click();
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageFlash);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"You have selected the firmware for a(n) QRV-66.\n\nIMPORTANT: "
+                                                    "Verify that this is your intention and that the same device is "
+                                                    "currently connected to the computer"});
+        EXPECT_EQ(Label(sheet, kFirmPageFlash, 231),
+                  "Connected Product:\tQRV-66\nConnected Version:\tQRV-66 V2.01\n\nFirmware Product:\tQRV-66\n"
+                  "Firmware Version:\t2.03\nFirmware Filename:\t'qrv66-203.jyf'");
+        EXPECT_FALSE(sheet.NextButton()->isEnabled());
+
+        // The user turns the programming switch on.
+        sim.SetMode(&loader);
+        fakes.messages.shown.clear();
+        Upgrade(sheet);
+        EXPECT_EQ(loader.baud, 9600u);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Firmware Upgrade Successful!\n\nDevice:\tQRV-66\nVersion:\t2.03"});
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageDone);
+        EXPECT_EQ(Label(sheet, kFirmPageDone, 231), "Set the 'Programming' switch back to 'DIS' or 'OFF'");
+        EXPECT_FALSE(g_comm.IsOpen());
+        EXPECT_TRUE(sheet.FinishButton()->isVisible());
+        sheet.FinishButton()->click();
+    });
+    std::vector<std::string> records = loader.isp.Records();
+    EXPECT_NE(std::find(records.begin(), records.end(), ":020000050000F9"), records.end());   // manufacturer id
+    EXPECT_NE(std::find(records.begin(), records.end(), ":0400000001020304F2"), records.end());
+    EXPECT_EQ(ToHex(loader.isp.Flash(0, 4)), "01 02 03 04");
+    EXPECT_EQ(ToHex(loader.isp.Flash(0x10, 4)), "AA BB CC DD");
+    EXPECT_EQ(loader.isp.Status(), 0);
+}
+
+// Picks the base's release and puts it at address 5 on zone 2.
+void ToFlashForTheBase(CJyFirmSheet& sheet)
+{
+    sheet.NextButton()->click();
+    QComboBox* product = sheet.Page(kFirmPageManual)->findChild<QComboBox*>("id107");
+    product->setCurrentIndex(product->findText("VEXA Base"));
+    sheet.NextButton()->click();
+    ASSERT_EQ(sheet.CurrentPage(), kFirmPageLocation);
+    EXPECT_FALSE(sheet.NextButton()->isEnabled());
+    QComboBox* address = sheet.Page(kFirmPageLocation)->findChild<QComboBox*>("id107");
+    QComboBox* port = sheet.Page(kFirmPageLocation)->findChild<QComboBox*>("id108");
+    ASSERT_EQ(address->count(), 16);
+    EXPECT_EQ(address->itemText(15), "F");
+    EXPECT_EQ(port->itemText(0), "Expansion Port");
+    address->setCurrentIndex(5);
+    port->setCurrentIndex(port->findText("Zone 2"));
+    sheet.NextButton()->click();
+    ASSERT_EQ(sheet.CurrentPage(), kFirmPageFlash);
+}
+
+class RoutedWizard : public FirmwareWizard {
+protected:
+    void SetUp() override
+    {
+        FirmwareWizard::SetUp();
+        WriteRelease(folder.File("base.jyf"), 9, 0x0101, "1.01",
+                     {":0400000001020304F2", ":020000040001F9", ":04001000AABBCCDDDE", ":00000001FF"});
+        WriteRelease(folder.File("qrv66.jyf"), 5, 0x0203, "2.03");
+        SimBusUnit base;
+        base.product = 9;
+        base.version = 0x0100;
+        base.text = "B1.00";
+        base.address = 0x35;
+        sim.AddBusUnit(2, base);
+    }
+};
+
+TEST_F(RoutedWizard, BaseAtAddress5UpgradedThroughTheController)
+{
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        ToFlashForTheBase(sheet);
+        EXPECT_EQ(sheet.Upgrader().m_nBusAddress, 0x35);
+        EXPECT_EQ(Label(sheet, kFirmPageFlash, 232), "Step 1:\tMake sure that the Base is connected to the QRV correctly.");
+        EXPECT_TRUE(Label(sheet, kFirmPageFlash, 231).startsWith("Connected Product:\tVEXA Base\nConnected Version:\tB1.00"));
+        fakes.messages.shown.clear();
+        Upgrade(sheet);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Firmware Upgrade Successful!\n\nDevice:\tVEXA Base\nVersion:\t1.01\n"
+                                                    "Address:\t5\nPort:\tZone 2"});
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageDone);
+        EXPECT_EQ(Label(sheet, kFirmPageDone, 231), "");
+        sheet.FinishButton()->click();
+    });
+    bool erased = false;
+    for (const Bytes& r : sim.Requests()) erased |= ToHex(r) == "E0 10 02 32 06 FE AA 55 C1 02 3E";
+    EXPECT_TRUE(erased);
+    SimBusUnit base = sim.BusUnit(2, 0x35);
+    EXPECT_EQ(base.erases, 1);
+    EXPECT_FALSE(base.inBootloader);
+    ASSERT_EQ(base.flashWrites.size(), 2u);
+    EXPECT_EQ(ToHex(base.flashWrites.at(0x00000)), "01 02 03 04");
+    EXPECT_EQ(ToHex(base.flashWrites.at(0x10010)), "AA BB CC DD");
+}
+
+TEST_F(RoutedWizard, LostAcknowledgementEndsWithTheStepsOwnMessage)
+{
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        ToFlashForTheBase(sheet);
+        fakes.messages.shown.clear();
+        // Query, jump and erase pass; every answer to the first block's writes is lost.
+        SimFaultRule lost;
+        lost.kind = SimFault::LoseReply;
+        lost.command = 0xE0;
+        lost.skip = 3;
+        lost.times = 3;
+        sim.Inject(lost);
+        Upgrade(sheet);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"A block of Flash was unable to be programmed. Please ensure that "
+                                                    "everything is connected correctly and try the procedure again."});
+        EXPECT_EQ(fakes.messages.shown.at(0).type, unsigned(MB_OK));
+        EXPECT_EQ(sheet.CurrentPage(), kFirmPageFlash);
+        EXPECT_TRUE(sheet.Page(kFirmPageFlash)->findChild<QPushButton*>("id101")->isEnabled());
+        EXPECT_FALSE(SuccessShown());
+        sheet.CancelButton()->click();
+    });
+    EXPECT_FALSE(SuccessShown());
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST_F(RoutedWizard, SlowStepKeepsTheWizardPaintedAndEscStopsTheWriting)
+{
+    // The real input guard: events go through while the flow waits on the line.
+    QtInputGuard guard;
+    Services::Install(&guard);
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        ToFlashForTheBase(sheet);
+        fakes.messages.shown.clear();
+        SimFaultRule slow;   // the erase answers late
+        slow.kind = SimFault::Slow;
+        slow.command = 0xE0;
+        slow.skip = 2;
+        slow.keep = 800;
+        sim.Inject(slow);
+        PaintCounter counter;
+        sheet.installEventFilter(&counter);
+        bool wasBusy = false;
+        QTimer::singleShot(300, &sheet, [&] {
+            wasBusy = QtInputGuard::Busy();
+            sheet.update();
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
+        Upgrade(sheet);
+        sheet.removeEventFilter(&counter);
+        EXPECT_TRUE(wasBusy);
+        EXPECT_GT(counter.paints, 0);
+        // Esc did not close the wizard; it ended the writing with that step's message.
+        EXPECT_TRUE(sheet.isVisible());
+        EXPECT_EQ(sheet.CurrentPage(), kFirmPageFlash);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"A block of Flash was unable to be programmed. Please ensure that "
+                                                    "everything is connected correctly and try the procedure again."});
+        sheet.CancelButton()->click();
+    });
+    Services::Install(&fakes.input);
+    EXPECT_EQ(sim.BusUnit(2, 0x35).erases, 1);
+}
+
+} // namespace
