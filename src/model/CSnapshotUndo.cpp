@@ -19,7 +19,7 @@ void CSnapshotUndo::CheckPoint()
 void CSnapshotUndo::Restore(const Bytes& snapshot)
 {
     DeleteContents();
-    CMemFile file(snapshot);
+    CMemFile file = CMemFile::View(snapshot);
     CArchive ar(file, CArchive::load);
     Serialize(ar);
 }

@@ -33,7 +33,12 @@ public:
         if (m_mode != store) CheckStoring();
         m_file.Write(p, n);
     }
-    void Read(void* p, size_t n);            // throws endOfFile when short
+    // Throws endOfFile when short.
+    void Read(void* p, size_t n)
+    {
+        if (m_mode != load || m_file.Remaining() < n) ReadFailed();
+        m_file.Read(p, n);
+    }
     size_t BytesLeft() const { return m_file.Remaining(); }
     // Throws endOfFile unless at least n more bytes can be read; readers call
     // it before they allocate for a count taken from the data.
@@ -62,12 +67,22 @@ public:
     CArchive& operator<<(double v);
     CArchive& operator<<(bool) = delete;     // use WriteBOOL: a BOOL is 32 bits
 
-    CArchive& operator>>(uint8_t& v) { Read(&v, 1); return *this; }
-    CArchive& operator>>(int8_t& v) { Read(&v, 1); return *this; }
-    CArchive& operator>>(uint16_t& v);
-    CArchive& operator>>(int16_t& v);
-    CArchive& operator>>(uint32_t& v);
-    CArchive& operator>>(int32_t& v);
+    CArchive& operator>>(uint8_t& v) { v = *Take(1); return *this; }
+    CArchive& operator>>(int8_t& v) { v = static_cast<int8_t>(*Take(1)); return *this; }
+    CArchive& operator>>(uint16_t& v)
+    {
+        const uint8_t* b = Take(2);
+        v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        return *this;
+    }
+    CArchive& operator>>(int16_t& v) { uint16_t u; *this >> u; v = static_cast<int16_t>(u); return *this; }
+    CArchive& operator>>(uint32_t& v)
+    {
+        const uint8_t* b = Take(4);
+        v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        return *this;
+    }
+    CArchive& operator>>(int32_t& v) { uint32_t u; *this >> u; v = static_cast<int32_t>(u); return *this; }
     CArchive& operator>>(uint64_t& v);
     CArchive& operator>>(int64_t& v);
     CArchive& operator>>(float& v);
@@ -82,7 +97,14 @@ public:
     bool ReadBOOL() { return ReadDWord() != 0; }
 
     // Strings: bytes of the code page behind a 1, 3 or 7 byte length.
-    CArchive& operator<<(const std::string& s);
+    CArchive& operator<<(const std::string& s)
+    {
+        if (s.size() >= 255) return WriteLongString(s);
+        const uint8_t n = static_cast<uint8_t>(s.size());
+        Write(&n, 1);
+        Write(s.data(), n);
+        return *this;
+    }
     CArchive& operator<<(const char* s) { return *this << std::string(s); }
     CArchive& operator>>(std::string& s);
     std::string ReadString() { std::string s; *this >> s; return s; }
@@ -141,6 +163,14 @@ public:
     [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
 
 private:
+    // The next n bytes where the file holds them; throws endOfFile when short.
+    const uint8_t* Take(size_t n)
+    {
+        if (m_mode != load || m_file.Remaining() < n) ReadFailed();
+        return m_file.Take(n);
+    }
+    [[noreturn]] void ReadFailed() const;
+    CArchive& WriteLongString(const std::string& s);
     void WriteClass(const CRuntimeClass* cls);
     void CheckStoring() const;
     void CheckLoading() const;
