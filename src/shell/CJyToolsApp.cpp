@@ -65,6 +65,8 @@ void CJyToolsApp::RegisterCommands()
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_FILE_NEW, [] {});
     OnCommand(ID_FILE_CLOSE, [] {});
+    // Close belongs to the open project, which answers it first.
+    OnUpdate(ID_FILE_CLOSE, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE5, [this](unsigned id) { OnFileMru(int(id - ID_FILE_MRU_FILE1)); });
     OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE5, [this](unsigned id, CCmdUI& ui) {
         std::string p = m_recent[int(id - ID_FILE_MRU_FILE1)];
