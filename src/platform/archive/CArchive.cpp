@@ -127,10 +127,10 @@ CArchive& CArchive::operator>>(std::string& s)
         n = ReadWord();
         if (n == 0xFFFF) n = ReadDWord();
     }
-    const char* p = reinterpret_cast<const char*>(Take(n));
-    // Appending to a cleared string copies straight into its buffer.
     s.clear();
-    s.append(p, n);
+    if (n == 0) return *this;   // most texts of a command are empty
+    // Appending to a cleared string copies straight into its buffer.
+    s.append(reinterpret_cast<const char*>(Take(n)), n);
     return *this;
 }
 
@@ -212,10 +212,22 @@ std::vector<std::string> CArchive::ReadStringArray()
 
 void CArchive::WriteClass(const CRuntimeClass* cls)
 {
+    // Objects mostly come in runs of one class: the last one needs no lookup.
+    if (cls == m_pLastClass) {
+        const uint32_t idx = m_nLastClassIndex;
+        if (idx < wBigObjectTag) {
+            *this << static_cast<uint16_t>(wClassTag | idx);
+        } else {
+            *this << wBigObjectTag << static_cast<uint32_t>(dwBigClassTag | idx);
+        }
+        return;
+    }
     bool inserted = false;
     uint32_t* slot = m_storeMap.FindOrInsert(cls, inserted);
+    m_pLastClass = cls;
     if (!inserted) {
         uint32_t idx = *slot;
+        m_nLastClassIndex = idx;
         if (idx < wBigObjectTag) {
             *this << static_cast<uint16_t>(wClassTag | idx);
         } else {
@@ -224,6 +236,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
         return;
     }
     *slot = m_nMapCount++;
+    m_nLastClassIndex = *slot;
     std::string name = cls->m_lpszClassName;
     *this << wNewClassTag << cls->m_wSchema << static_cast<uint16_t>(name.size());
     Write(name.data(), name.size());

@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,19 +46,23 @@ public:
     void Require(uint64_t n) const;
 
     // Fixed-width numbers.
-    CArchive& operator<<(uint8_t v) { Write(&v, 1); return *this; }
-    CArchive& operator<<(int8_t v) { Write(&v, 1); return *this; }
+    CArchive& operator<<(uint8_t v) { *Put(1) = v; return *this; }
+    CArchive& operator<<(int8_t v) { *Put(1) = static_cast<uint8_t>(v); return *this; }
     CArchive& operator<<(uint16_t v)
     {
-        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        Write(b, 2);
+        uint8_t* b = Put(2);
+        b[0] = uint8_t(v);
+        b[1] = uint8_t(v >> 8);
         return *this;
     }
     CArchive& operator<<(int16_t v) { return *this << static_cast<uint16_t>(v); }
     CArchive& operator<<(uint32_t v)
     {
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        Write(b, 4);
+        uint8_t* b = Put(4);
+        b[0] = uint8_t(v);
+        b[1] = uint8_t(v >> 8);
+        b[2] = uint8_t(v >> 16);
+        b[3] = uint8_t(v >> 24);
         return *this;
     }
     CArchive& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
@@ -101,8 +106,9 @@ public:
     {
         if (s.size() >= 255) return WriteLongString(s);
         const uint8_t n = static_cast<uint8_t>(s.size());
-        Write(&n, 1);
-        Write(s.data(), n);
+        uint8_t* b = Put(1 + size_t(n));
+        b[0] = n;
+        if (n) std::memcpy(b + 1, s.data(), n);
         return *this;
     }
     CArchive& operator<<(const char* s) { return *this << std::string(s); }
@@ -163,6 +169,12 @@ public:
     [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
 
 private:
+    // Room for the next n bytes of a store.
+    uint8_t* Put(size_t n)
+    {
+        if (m_mode != store) CheckStoring();
+        return m_file.Extend(n);
+    }
     // The next n bytes where the file holds them; throws endOfFile when short.
     const uint8_t* Take(size_t n)
     {
@@ -180,6 +192,8 @@ private:
     std::string m_fileName;
     uint32_t m_nMapCount = 1;                               // next index; 0 is null
     PointerIndex m_storeMap;                                // class -> index
+    const CRuntimeClass* m_pLastClass = nullptr;            // the class written last, and its index
+    uint32_t m_nLastClassIndex = 0;
     uint64_t m_nSerial;                                     // marks the objects this archive wrote
     std::vector<const CRuntimeClass*> m_loadClasses;        // index -> class (null for objects)
 };

@@ -8,16 +8,22 @@
 #include <algorithm>
 #include <cstring>
 
-void CMemFile::WriteSlow(const void* p, size_t n)
+void CMemFile::Grow(size_t n)
 {
-    if (n == 0) return;
     Own();
-    size_t end = m_pos + n;
+    const size_t end = m_pos + n;
     if (end > m_data.size()) {
         size_t cap = m_data.size();
         while (cap < end) cap += m_grow > cap ? m_grow : cap;  // linear steps, then doubling
         m_data.resize(cap);
     }
+}
+
+void CMemFile::WriteSlow(const void* p, size_t n)
+{
+    if (n == 0) return;
+    Grow(n);
+    const size_t end = m_pos + n;
     std::memcpy(m_data.data() + m_pos, p, n);
     m_pos = end;
     if (m_pos > m_size) m_size = m_pos;

@@ -27,6 +27,16 @@ public:
         }
         WriteSlow(p, n);
     }
+    // Room for the next n bytes, which the caller fills at once; the
+    // position moves past them. Valid until the next write.
+    uint8_t* Extend(size_t n)
+    {
+        if (m_view || n > m_data.size() - m_pos) Grow(n);
+        uint8_t* p = m_data.data() + m_pos;
+        m_pos += n;
+        if (m_pos > m_size) m_size = m_pos;
+        return p;
+    }
     // Bytes actually read.
     size_t Read(void* p, size_t n)
     {
@@ -74,6 +84,8 @@ private:
         m_view = nullptr;
     }
     void WriteSlow(const void* p, size_t n);
+    // Room for n more bytes at the position.
+    void Grow(size_t n);
 
     mutable Bytes m_data;    // at least m_size bytes; those past it are spare
     size_t m_size = 0;
