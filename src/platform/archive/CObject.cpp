@@ -37,7 +37,12 @@ const CRuntimeClass* CRuntimeClass::FromName(std::string_view name)
 }
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define JY_SANITIZED_ALLOCATIONS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(JY_SANITIZED_ALLOCATIONS)
 constexpr bool kPooled = false;   // the sanitizer must see every object's life
 #else
 constexpr bool kPooled = true;
