@@ -1,12 +1,17 @@
 // Undo checkpoints, saving and loading of a large project: 20,000 key
 // records of 4 commands each. Bytes per second are the archive's output
-// (store) and input (load).
+// (store) and input (load). A checkpoint should take under 10 ms and one
+// Undo or Redo step under 20 ms; since a shared machine's speed varies,
+// each also reports x_copy: its time over that of a plain copy of the
+// snapshot's bytes into a fresh buffer, measured alongside in the same run.
 #include "commands/CJyCmd42.h"
 #include "model/CJyDocument.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -36,13 +41,42 @@ Bytes Store(CJyDocument& doc)
     return StoreToBytes([&](CArchive& ar) { doc.Serialize(ar); }, CSnapshotUndo::kSnapshotGrowSize);
 }
 
+// Times each run of `step` and, beside it, a plain copy of `bytes`; reports
+// the mean time of a step in ms and its ratio to the copy.
+template <class Step>
+void TimeAgainstCopy(benchmark::State& state, const Bytes& bytes, int stepsPerIteration, Step&& step)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration copies{}, steps{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto c0 = Clock::now();
+        {
+            Bytes copy(bytes);
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        }
+        copies += Clock::now() - c0;
+        state.ResumeTiming();
+        const auto s0 = Clock::now();
+        step();
+        steps += Clock::now() - s0;
+    }
+    const double n = double(state.iterations());
+    const double stepMs = std::chrono::duration<double, std::milli>(steps).count() / (n * stepsPerIteration);
+    const double copyMs = std::chrono::duration<double, std::milli>(copies).count() / n;
+    state.counters["ms_per_step"] = stepMs;
+    state.counters["copy_ms"] = copyMs;
+    state.counters["x_copy"] = copyMs > 0 ? stepMs / copyMs : 0;
+}
+
 void BM_CheckPoint(benchmark::State& state)
 {
     auto doc = BigProject();
-    const size_t bytes = Store(*doc).size();
-    for (auto _ : state) doc->CheckPoint();
-    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
-    state.counters["snapshot_bytes"] = double(bytes);
+    const Bytes snapshot = Store(*doc);
+    TimeAgainstCopy(state, snapshot, 1, [&] { doc->CheckPoint(); });
+    state.SetBytesProcessed(int64_t(state.iterations() * snapshot.size()));
+    state.counters["snapshot_bytes"] = double(snapshot.size());
 }
 BENCHMARK(BM_CheckPoint)->Unit(benchmark::kMillisecond);
 
@@ -65,7 +99,7 @@ void BM_LoadFromMemory(benchmark::State& state)
     const Bytes b = Store(*doc);
     for (auto _ : state) {
         doc->DeleteContents();
-        CMemFile file(b);
+        CMemFile file = CMemFile::View(b);
         CArchive ar(file, CArchive::load, "bench.jtp");
         doc->Serialize(ar);
     }
@@ -73,6 +107,7 @@ void BM_LoadFromMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
 
+// One iteration is an Undo and a Redo: ms_per_step is one of them.
 void BM_UndoRedo(benchmark::State& state)
 {
     FakeServices fakes;
@@ -80,10 +115,11 @@ void BM_UndoRedo(benchmark::State& state)
     doc->CheckPoint();
     doc->m_strClientName = "Changed";
     doc->SetModifiedFlag(true);
-    for (auto _ : state) {
+    const Bytes snapshot = Store(*doc);
+    TimeAgainstCopy(state, snapshot, 2, [&] {
         doc->OnEditUndo();
         doc->OnEditRedo();
-    }
+    });
     state.SetItemsProcessed(int64_t(state.iterations() * 2));
 }
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMillisecond);

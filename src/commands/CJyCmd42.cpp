@@ -4,6 +4,9 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 
+#include <string>
+#include <vector>
+
 IMPLEMENT_SERIAL(CJyCmd42, CJyCommand, 1)
 
 CJyCmd42::CJyCmd42()
@@ -18,11 +21,27 @@ CJyCmd42::CJyCmd42(uint8_t delay)
     SetDelay(delay);
 }
 
+namespace {
+// "Delay 2.5 seconds" for every delay, made once: every command read from a
+// file is made with a name first, and a large project's undo reads tens of
+// thousands of them.
+const std::string& DelayName(uint8_t delay)
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int d = 0; d < 256; ++d)
+            n.push_back("Delay " + std::to_string(d / 10) + "." + std::to_string(d % 10) +
+                        (d != 10 ? " seconds" : " second"));
+        return n;
+    }();
+    return names[delay];
+}
+} // namespace
+
 void CJyCmd42::SetDelay(uint8_t delay)
 {
     m_nDelay = delay;
-    m_strName = Format("Delay %.1f second", delay * 0.1);
-    if (delay != 10) m_strName += "s";
+    m_strName = DelayName(delay);
 }
 
 void CJyCmd42::Serialize(CArchive& ar)

@@ -309,7 +309,9 @@ bool CJyFirmware::HasBank(uint16_t bank) const
         }
     }
     // Also a bank that data reach without a record of their own: a record
-    // running past the end of its bank, or a later return to bank 0.
+    // running past the end of its bank, or a later return to bank 0. Banks
+    // are erased by this answer, and flash programmed without its erase
+    // holds wrong bytes; Reblock counts such data in the same bank.
     bool found = false;
     const uint64_t first = uint64_t(bank) << 16, last = first + 0xFFFF;
     ForEachData(m_binaryRecords, [&](uint64_t addr, const uint8_t*, size_t n) {

@@ -187,10 +187,10 @@ void CommandLibraryMerge()
             if (MergeLibraryFile(f)) {
                 if (!fs::remove(f, ec) || ec) {
                     const int err = ec ? ec.value() : errno;
-                    AfxMessageBox(Format("%s failed with error %d: %s",
+                    Services::Message().Show(Format("%s failed with error %d: %s",
                                          Format("Deletion of the file '%s'", f.c_str()).c_str(), err,
                                          std::strerror(err)),
-                                  MB_OK);
+                                  MB_OK, "Error");
                 }
                 ++merged;
             }

@@ -19,6 +19,10 @@ void CMacro::Serialize(CArchive& ar)
         if (!c) ar.ThrowFormat("empty command in a macro");
         commands.push_back(std::move(c));
     }
+    if (m_commands.empty()) {
+        m_commands.swap(commands);
+        return;
+    }
     for (auto& c : commands) m_commands.push_back(std::move(c));
 }
 

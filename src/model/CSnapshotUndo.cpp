@@ -18,9 +18,12 @@ void CSnapshotUndo::CheckPoint()
 
 void CSnapshotUndo::Restore(const Bytes& snapshot)
 {
-    DeleteContents();
-    CMemFile file(snapshot);
+    CMemFile file = CMemFile::View(snapshot);
+    // The archive makes its large index before the old contents are freed:
+    // a large allocation among thousands of freed small blocks makes the
+    // allocator sort them all first.
     CArchive ar(file, CArchive::load);
+    DeleteContents();
     Serialize(ar);
 }
 

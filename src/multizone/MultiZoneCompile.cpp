@@ -255,6 +255,8 @@ bool CQRV66Doc::CompileImage(Bytes& image, uint32_t base, bool shareIdentical, i
         uint32_t slotName = nameAddress(GetSourceIdName(s));
         sources.push_back({static_cast<uint8_t>(s), static_cast<uint8_t>(r->m_nKind), address, slotName});
         if (r->m_nKind == kSourceAuxInput && (r->m_nOption == 1 || r->m_nOption == 2)) {
+            // An output without a name of its own shows its slot's name, on
+            // every model; a name the table does not hold has address 0.
             int id = s + 8 * r->m_nOption;
             uint32_t outputName = nameAddress(GetSourceIdName(id));
             sources.push_back({static_cast<uint8_t>(id), 0, 0, outputName ? outputName : slotName});

@@ -2,10 +2,13 @@
 // view shows, a key's Jy-Code as Pronto hex, and the key data of a zone.
 #include "commands/CJyCmd46.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneTransfer.h"
+
+#include <algorithm>
+#include <array>
 
 namespace {
 constexpr int kKeyTiers = 3;
-constexpr int kSelectKeyBase = 0x30;
 
 } // namespace
 
@@ -80,13 +83,9 @@ bool CQRV66Doc::GetCurrentKeyJyCode(uint8_t code[4])
     CJyPZone* z = GetCurrentZone();
     CButtonData* cur = m_pCurrentButtonData;
     if (!z || !cur) return false;
-    int address = z->GetCurrentKeypadAddress(m_nEditMode);
-    if (address < 0) address = 0;
-    code[0] = m_nCodeGroup;
-    code[1] = static_cast<uint8_t>((m_nCodeGroup & 0xE0) | (cur->m_nSource & 0x1F));
-    code[2] = static_cast<uint8_t>((cur->m_nZone << 5) | (address & 0x1F));
-    code[3] = z->FindSourceOfKey(cur->m_nKey) != -1 ? static_cast<uint8_t>(kSelectKeyBase + cur->m_nSource)
-                                                    : static_cast<uint8_t>(cur->m_nKey);
+    // The same bytes the key transmits: no keypad gives address 0x1F.
+    const std::array<uint8_t, 4> bytes = MakeJyCodeBytes(m_nCodeGroup, *cur, *z, z->GetCurrentKeypadAddress(m_nEditMode));
+    std::copy(bytes.begin(), bytes.end(), code);
     return true;
 }
 

@@ -83,6 +83,11 @@ void CDocTemplateProject::CloseAllDocuments()
     m_tmpl->CloseAllDocuments();
 }
 
+void CDocTemplateProject::CloseOlderDocuments()
+{
+    while (m_tmpl->GetDocuments().size() > 1) m_tmpl->CloseDocument(m_tmpl->GetDocuments().front().get());
+}
+
 ProjectDocument* CDocTemplateProject::GetOpenDocument()
 {
     const auto& docs = m_tmpl->GetDocuments();

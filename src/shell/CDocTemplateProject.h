@@ -35,6 +35,8 @@ public:
     ProjectDocument* NewDocument() override;
     bool SaveAllModified() override;
     void CloseAllDocuments() override;
+    // Closes every document but the one opened last, without asking.
+    void CloseOlderDocuments();
     ProjectDocument* GetOpenDocument() override;
     CDocTemplate* Template() const { return m_tmpl; }
 

@@ -1,5 +1,7 @@
 #include "shell/CJyToolsApp.h"
 
+#include "shell/CDocTemplateProject.h"
+
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -63,6 +65,8 @@ void CJyToolsApp::RegisterCommands()
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_FILE_NEW, [] {});
     OnCommand(ID_FILE_CLOSE, [] {});
+    // Close belongs to the open project, which answers it first.
+    OnUpdate(ID_FILE_CLOSE, [](CCmdUI& ui) { ui.Enable(false); });
     OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE5, [this](unsigned id) { OnFileMru(int(id - ID_FILE_MRU_FILE1)); });
     OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE5, [this](unsigned id, CCmdUI& ui) {
         std::string p = m_recent[int(id - ID_FILE_MRU_FILE1)];
@@ -309,7 +313,28 @@ bool CJyToolsApp::CloseAllProjects()
     return ok;
 }
 
-ProjectDocument* CJyToolsApp::OpenDocumentFile(const std::string& path)
+bool CJyToolsApp::SaveAllProjects()
+{
+    for (const auto& t : m_templates)
+        if (!t->SaveAllModified()) return false;
+    return true;
+}
+
+void CJyToolsApp::CloseProjectsBefore(ProjectTemplate* opened)
+{
+    if (m_host) m_host->SetWaitCursor(true);
+    for (const auto& t : m_templates) {
+        auto* framework = dynamic_cast<CDocTemplateProject*>(t.get());
+        if (t.get() == opened && framework) framework->CloseOlderDocuments();
+        else if (t.get() != opened) t->CloseAllDocuments();
+    }
+    if (m_host) {
+        m_host->DocumentsClosed();
+        m_host->SetWaitCursor(false);
+    }
+}
+
+ProjectTemplate* CJyToolsApp::TemplateForFile(const std::string& path)
 {
     std::string type, error;
     if (!ReadDocumentType(path, type, error)) {
@@ -329,6 +354,13 @@ ProjectDocument* CJyToolsApp::OpenDocumentFile(const std::string& path)
                       MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
+    return tmpl;
+}
+
+ProjectDocument* CJyToolsApp::OpenDocumentFile(const std::string& path)
+{
+    ProjectTemplate* tmpl = TemplateForFile(path);
+    if (!tmpl) return nullptr;
     g_bOldFormatLoaded = false;
     ProjectDocument* doc = tmpl->OpenDocumentFile(path);
     if (doc) AddToRecentFileList(path);
@@ -345,11 +377,12 @@ ProjectDocument* CJyToolsApp::OpenProjectFile(const std::string& path)
     return OpenDocumentFile(path);
 }
 
+// A cancelled or failed open leaves the open project as it was: the file is
+// chosen and checked, and where the template allows it read, before the
+// open project closes.
 void CJyToolsApp::OnFileOpen()
 {
-    if (!CloseAllProjects()) return;
-    for (const auto& t : m_templates) t->CloseAllDocuments();
-    if (m_host) m_host->DocumentsClosed();
+    if (!SaveAllProjects()) return;
     FileDialogRequest req;
     req.open = true;
     req.initialDir = g_strProjectsDir;
@@ -358,7 +391,22 @@ void CJyToolsApp::OnFileOpen()
     std::error_code ec;
     std::filesystem::current_path(g_strProjectsDir, ec);
     if (!Services::FileDialog().Run(req)) return;
-    OpenProjectFile(req.fileName);
+    const std::string refusal = ProjectNameRuleMessage(req.fileName, g_nIrDatabase);
+    if (!refusal.empty()) {
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    ProjectTemplate* tmpl = TemplateForFile(req.fileName);
+    if (!tmpl) return;
+    if (!dynamic_cast<CDocTemplateProject*>(tmpl)) {
+        CloseProjectsBefore(nullptr);
+        OpenDocumentFile(req.fileName);
+        return;
+    }
+    g_bOldFormatLoaded = false;
+    if (!tmpl->OpenDocumentFile(req.fileName)) return;   // its own message; the open project stays
+    AddToRecentFileList(req.fileName);
+    CloseProjectsBefore(tmpl);
 }
 
 void CJyToolsApp::OnFileMru(int index)
@@ -381,15 +429,23 @@ void CJyToolsApp::OnFileMru(int index)
     }
 }
 
+// A New cancelled at its name question leaves the open project as it was:
+// the new document is made beside it, and the old one closes after.
 void CJyToolsApp::OnFileNew(const std::string& fileNewName)
 {
-    if (!CloseAllProjects()) return;
+    if (!SaveAllProjects()) return;
     ProjectTemplate* t = FindTemplate(fileNewName);
     if (!t || !t->IsAvailable()) {
         AfxMessageBox("Failed to create empty document.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    t->NewDocument();
+    if (!dynamic_cast<CDocTemplateProject*>(t)) {
+        CloseProjectsBefore(nullptr);
+        t->NewDocument();
+        return;
+    }
+    if (!t->NewDocument()) return;
+    CloseProjectsBefore(t);
 }
 
 void CJyToolsApp::OnToolsOptions()

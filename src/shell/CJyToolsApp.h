@@ -87,6 +87,14 @@ public:
 
 private:
     void RegisterCommands();
+    // Asks to save each modified project; false when the user cancels.
+    bool SaveAllProjects();
+    // Closes, without asking again, every project but the one just opened
+    // in `opened` (null: every project).
+    void CloseProjectsBefore(ProjectTemplate* opened);
+    // The checks of a file before it is opened, each with its message: the
+    // template of its type, or null.
+    ProjectTemplate* TemplateForFile(const std::string& path);
 
     std::vector<std::unique_ptr<ProjectTemplate>> m_templates;
     CRecentFileList m_recent{5};

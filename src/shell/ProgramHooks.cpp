@@ -16,7 +16,8 @@ void ShowProductFirmwareVersion()
     CJyProtocol protocol(&g_comm);
     if (!protocol.CheckDevice(false, true, 0)) return;
     std::string name = GetProductName(protocol.m_product);
-    if (name.empty()) {
+    // The product table names a code it does not know "UNKNOWN".
+    if (name.empty() || name == GetProductName(0)) {
         AfxMessageBox("Invalid or unknown product!\t", MB_OK | MB_ICONINFORMATION);
         return;
     }

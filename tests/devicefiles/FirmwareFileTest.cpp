@@ -218,6 +218,9 @@ TEST(Firmware, RecordAccessAndBanks)
     EXPECT_FALSE(f.HasBank(4));
     EXPECT_TRUE(FromLines({":020000040000FA", ":0100000055AA"}).HasBank(0));
     EXPECT_FALSE(FromLines({":020000040001F9", ":0100000055AA"}).HasBank(0));
+    // Data that return to bank 0 after another bank: bank 0 must be erased
+    // before it is programmed, although its extended record is not the first.
+    EXPECT_TRUE(FromLines({":020000040001F9", ":0100000055AA", ":020000040000FA", ":01001000559A"}).HasBank(0));
 }
 
 TEST(Firmware, ReblockRuns)

@@ -233,4 +233,54 @@ TEST(MemFile, WritesInsideAndPastTheEndAndGrows)
     EXPECT_EQ(f.Read(head, 3), 3u);
     EXPECT_EQ(std::string(head, 3), "abX");
 }
+
+TEST(MemFile, AViewReadsInPlaceAndCopiesOnlyToWrite)
+{
+    const Bytes source = Hex("05 68 65 6C 6C 6F 02 00");
+    CMemFile view = CMemFile::View(source);
+    {
+        CArchive ar(view, CArchive::load);
+        EXPECT_EQ(ar.ReadString(), "hello");
+        EXPECT_EQ(ar.ReadWord(), 2u);
+        EXPECT_THROW(ar.ReadByte(), CArchiveException);   // past the end of the view
+    }
+    view.Seek(1);
+    view.Write("J", 1);
+    view.Seek(8);
+    view.Write("!", 1);
+    EXPECT_EQ(view.Data(), Hex("05 4A 65 6C 6C 6F 02 00 21"));
+    EXPECT_EQ(source, Hex("05 68 65 6C 6C 6F 02 00"));   // the bytes viewed are never written
+
+    const Bytes empty;
+    CMemFile none = CMemFile::View(empty);
+    CArchive ar(none, CArchive::load);
+    EXPECT_THROW(ar.ReadString(), CArchiveException);
+}
+
+TEST(Archive, ObjectsReadAfterManyFreedKeepTheirValues)
+{
+    // Objects come from per-size free lists: a block handed out again must
+    // hold a whole fresh object, whatever lived there before.
+    std::vector<std::unique_ptr<CTestThing>> first;
+    for (int i = 0; i < 1000; ++i) {
+        first.push_back(std::make_unique<CTestThing>());
+        first.back()->value = 0xEE;
+    }
+    first.clear();
+    const Bytes stored = StoreToBytes([](CArchive& ar) {
+        CTestThing a, b;
+        a.value = 7;
+        b.value = 9;
+        ar.WriteObject(&a);
+        ar.WriteObject(&b);
+    });
+    CMemFile file = CMemFile::View(stored);
+    CArchive ar(file, CArchive::load);
+    auto a = ar.ReadObjectOf<CTestThing>();
+    auto b = ar.ReadObjectOf<CTestThing>();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->value, 7);
+    EXPECT_EQ(b->value, 9);
+}
 } // namespace

@@ -167,3 +167,64 @@ TEST(MultiZoneProjects, NewProjectIsSavedAtOnceAndOpensAgainAsItsModel)
     app.CloseAllProjects();
     DocTemplates::RemoveAll();
 }
+
+TEST(MultiZoneProjects, CancelledOrFailedNewAndOpenKeepTheOpenProject)
+{
+    FakeServices fakes;
+    TempProfile profile;
+    TempDir dir;
+    RegisterMultiZoneTemplates();
+    CJyToolsApp app;
+    RegisterProjectTemplates(app);
+    g_nIrDatabase = 2;
+    g_strProjectsDir = dir.Path();
+    fakes.files.choices.push_back(dir.File("House.jtp"));
+    app.OnCmdMsg(ID_FILE_NEW_QRV88, nullptr);
+    ProjectDocument* house = app.GetOpenDocument();
+    ASSERT_NE(house, nullptr) << fakes.messages.Last();
+    const std::string housePath = house->GetPathName();
+
+    // A damaged project of a known type: its header reads, its body does not.
+    const std::string damaged = dir.File("Broken_401.jtp");
+    std::ofstream(damaged, std::ios::binary) << std::string("\x0EQRV-66 Project\x01", 16);
+
+    struct Step {
+        const char* what;
+        unsigned command;
+        std::string choice;   // the file dialog's answer; "" cancels
+    };
+    const Step steps[] = {
+        {"New cancelled at the name question", ID_FILE_NEW_QRV66, ""},
+        {"Open cancelled", ID_FILE_OPEN, ""},
+        {"Open of a damaged file", ID_FILE_OPEN, damaged},
+        {"Open of a file of no project type", ID_FILE_OPEN, dir.File("House.txt")},
+    };
+    std::ofstream(dir.File("House.txt")) << "not a project";
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        fakes.files.choices.push_back(s.choice);
+        fakes.messages.shown.clear();
+        app.OnCmdMsg(s.command, nullptr);
+        ASSERT_NE(app.GetOpenDocument(), nullptr);
+        EXPECT_EQ(app.GetOpenDocument()->GetPathName(), housePath);
+        EXPECT_EQ(DocTemplates::FindByFileNewName("QRV-66 Project")->GetDocuments().size(), 0u);
+        if (!s.choice.empty()) {
+            EXPECT_FALSE(fakes.messages.shown.empty());
+        }
+    }
+
+    // A New that goes through replaces the project.
+    fakes.files.choices.push_back(dir.File("Flat.jtp"));
+    app.OnCmdMsg(ID_FILE_NEW_QRV66, nullptr);
+    ASSERT_NE(app.GetOpenDocument(), nullptr);
+    EXPECT_EQ(app.GetOpenDocument()->GetPathName(), dir.File("Flat_401.jtp"));
+    EXPECT_TRUE(DocTemplates::FindByFileNewName("QRV-88 Project")->GetDocuments().empty());
+    // And an Open that goes through, of a project of the same type.
+    fakes.files.choices.push_back(housePath);
+    app.OnCmdMsg(ID_FILE_OPEN, nullptr);
+    ASSERT_NE(app.GetOpenDocument(), nullptr) << fakes.messages.Last();
+    EXPECT_EQ(app.GetOpenDocument()->GetPathName(), housePath);
+    EXPECT_TRUE(DocTemplates::FindByFileNewName("QRV-66 Project")->GetDocuments().empty());
+    app.CloseAllProjects();
+    DocTemplates::RemoveAll();
+}

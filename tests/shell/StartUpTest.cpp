@@ -5,6 +5,7 @@
 #include "model/CButtonGallery.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/CInstanceLock.h"
+#include "shell/ui/ShellInstanceLock.h"
 #include "shell/ProjectTypes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CMainFrame.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 bool IsDir(const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); }
@@ -278,7 +281,8 @@ TEST(SingleInstance, SecondInstanceIsRefusedAndBringsTheFirstForward)
     HeadlessHost host;
     CJyToolsApp app;
     app.SetHost(&host);
-    app.SetInstanceLock(&second);
+    ShellInstanceLock secondLock(second);
+    app.SetInstanceLock(&secondLock);
     EXPECT_FALSE(app.StartUp(false));
     EXPECT_EQ(fakes.messages.Last(), "Jy Tools is already running. This instance will now terminate");
     app.ExitInstance();
@@ -303,6 +307,60 @@ TEST(SingleInstance, SecondInstanceIsRefusedAndBringsTheFirstForward)
     EXPECT_TRUE(fourth.Acquire());
     CInstanceLock fifth(where);
     EXPECT_TRUE(fifth.AnotherInstanceRuns());
+}
+
+TEST(SingleInstance, FallbackFolderIsThisUsersAlone)
+{
+    TempDir base;
+    const QString where = QString::fromStdString(base.Path());
+    const std::string mine = base.File("jytools-" + std::to_string(getuid()));
+    auto mode = [](const std::string& p) {
+        struct stat st {};
+        ::lstat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    // Left open to everyone by someone: not used, another is made.
+    ASSERT_EQ(::mkdir(mine.c_str(), 0700), 0);
+    ::chmod(mine.c_str(), 0777);
+    QString chosen = CInstanceLock::PrivateFolderUnder(where);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_NE(chosen.toStdString(), mine);
+    EXPECT_EQ(mode(chosen.toStdString()), 0700u);
+    EXPECT_EQ(mode(mine), 0777u);   // never repaired: it is not trusted
+
+    // Our own of mode 0700 is used again.
+    EXPECT_EQ(CInstanceLock::PrivateFolderUnder(where), chosen);
+
+    // Owned by another user (only root can make one): not used.
+    ::chmod(mine.c_str(), 0700);
+    if (::chown(mine.c_str(), 65534, 65534) == 0) {
+        EXPECT_NE(CInstanceLock::PrivateFolderUnder(where).toStdString(), mine);
+    }
+}
+
+TEST_F(StartUpFixture, SecondStartRestoresTheMinimisedWindow)
+{
+    TestApp();
+    struct Windows : CShellWindows {
+        using CShellWindows::CShellWindows;
+        int AskIrDatabase() override { return 2; }
+    } windows(app);
+    app.SetHost(&windows);
+    ASSERT_TRUE(app.InitInstance({})) << fakes.messages.Last();
+    CMainFrame* frame = windows.MainFrame();
+    TempDir folder;
+    CInstanceLock first(QString::fromStdString(folder.Path()));
+    first.onActivate = [&] { windows.BringToFront(); };
+    ASSERT_TRUE(first.Acquire());
+    frame->showMaximized();
+    frame->showMinimized();
+    ASSERT_TRUE(frame->isMinimized());
+    CInstanceLock second(QString::fromStdString(folder.Path()));
+    EXPECT_TRUE(second.AnotherInstanceRuns());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isMinimized(); }, 3000));
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_TRUE(frame->isVisible());
+    app.ExitInstance();
 }
 
 TEST_F(StartUpFixture, MainWindowOpensWithTheProjectToolbar)

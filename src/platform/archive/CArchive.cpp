@@ -1,5 +1,6 @@
 #include "platform/archive/CArchive.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -20,7 +21,11 @@ std::atomic<uint64_t> g_nextArchiveSerial{1};
 CArchive::CArchive(CMemFile& file, Mode mode, std::string fileName)
     : m_file(file), m_mode(mode), m_fileName(std::move(fileName)), m_nSerial(g_nextArchiveSerial++)
 {
-    if (mode == load) m_loadClasses.push_back(nullptr);  // index 0: null
+    if (mode != load) return;
+    // Every object takes an index; the smallest object takes a few dozen
+    // bytes. Growing the map step by step costs a large undo step dearly.
+    m_loadClasses.reserve(1 + std::min<size_t>(m_file.Remaining() / 32, size_t(1) << 20));
+    m_loadClasses.push_back(nullptr);  // index 0: null
 }
 
 void CArchive::Throw(CArchiveException::Cause cause, const std::string& detail) const
@@ -40,11 +45,10 @@ void CArchive::CheckLoading() const
     if (!IsLoading()) Throw(CArchiveException::writeOnly);
 }
 
-void CArchive::Read(void* p, size_t n)
+void CArchive::ReadFailed() const
 {
     CheckLoading();
-    if (m_file.Remaining() < n) Throw(CArchiveException::endOfFile);
-    m_file.Read(p, n);
+    Throw(CArchiveException::endOfFile);
 }
 
 void CArchive::Require(uint64_t n) const
@@ -70,38 +74,6 @@ CArchive& CArchive::operator<<(double v)
     uint64_t u;
     std::memcpy(&u, &v, 8);
     return *this << u;
-}
-
-CArchive& CArchive::operator>>(uint16_t& v)
-{
-    uint8_t b[2];
-    Read(b, 2);
-    v = uint16_t(b[0] | (b[1] << 8));
-    return *this;
-}
-
-CArchive& CArchive::operator>>(int16_t& v)
-{
-    uint16_t u;
-    *this >> u;
-    v = static_cast<int16_t>(u);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(uint32_t& v)
-{
-    uint8_t b[4];
-    Read(b, 4);
-    v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(int32_t& v)
-{
-    uint32_t u;
-    *this >> u;
-    v = static_cast<int32_t>(u);
-    return *this;
 }
 
 CArchive& CArchive::operator>>(uint64_t& v)
@@ -136,12 +108,10 @@ CArchive& CArchive::operator>>(double& v)
     return *this;
 }
 
-CArchive& CArchive::operator<<(const std::string& s)
+CArchive& CArchive::WriteLongString(const std::string& s)
 {
     size_t n = s.size();
-    if (n < 255) {
-        *this << static_cast<uint8_t>(n);
-    } else if (n < 0xFFFE) {
+    if (n < 0xFFFE) {
         *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(n);
     } else {
         *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(0xFFFF) << static_cast<uint32_t>(n);
@@ -157,9 +127,10 @@ CArchive& CArchive::operator>>(std::string& s)
         n = ReadWord();
         if (n == 0xFFFF) n = ReadDWord();
     }
-    Require(n);
-    s.resize(n);
-    if (n) Read(s.data(), n);
+    s.clear();
+    if (n == 0) return *this;   // most texts of a command are empty
+    // Appending to a cleared string copies straight into its buffer.
+    s.append(reinterpret_cast<const char*>(Take(n)), n);
     return *this;
 }
 
@@ -241,10 +212,22 @@ std::vector<std::string> CArchive::ReadStringArray()
 
 void CArchive::WriteClass(const CRuntimeClass* cls)
 {
+    // Objects mostly come in runs of one class: the last one needs no lookup.
+    if (cls == m_pLastClass) {
+        const uint32_t idx = m_nLastClassIndex;
+        if (idx < wBigObjectTag) {
+            *this << static_cast<uint16_t>(wClassTag | idx);
+        } else {
+            *this << wBigObjectTag << static_cast<uint32_t>(dwBigClassTag | idx);
+        }
+        return;
+    }
     bool inserted = false;
     uint32_t* slot = m_storeMap.FindOrInsert(cls, inserted);
+    m_pLastClass = cls;
     if (!inserted) {
         uint32_t idx = *slot;
+        m_nLastClassIndex = idx;
         if (idx < wBigObjectTag) {
             *this << static_cast<uint16_t>(wClassTag | idx);
         } else {
@@ -253,6 +236,7 @@ void CArchive::WriteClass(const CRuntimeClass* cls)
         return;
     }
     *slot = m_nMapCount++;
+    m_nLastClassIndex = *slot;
     std::string name = cls->m_lpszClassName;
     *this << wNewClassTag << cls->m_wSchema << static_cast<uint16_t>(name.size());
     Write(name.data(), name.size());

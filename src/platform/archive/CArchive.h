@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,26 +34,35 @@ public:
         if (m_mode != store) CheckStoring();
         m_file.Write(p, n);
     }
-    void Read(void* p, size_t n);            // throws endOfFile when short
+    // Throws endOfFile when short.
+    void Read(void* p, size_t n)
+    {
+        if (m_mode != load || m_file.Remaining() < n) ReadFailed();
+        m_file.Read(p, n);
+    }
     size_t BytesLeft() const { return m_file.Remaining(); }
     // Throws endOfFile unless at least n more bytes can be read; readers call
     // it before they allocate for a count taken from the data.
     void Require(uint64_t n) const;
 
     // Fixed-width numbers.
-    CArchive& operator<<(uint8_t v) { Write(&v, 1); return *this; }
-    CArchive& operator<<(int8_t v) { Write(&v, 1); return *this; }
+    CArchive& operator<<(uint8_t v) { *Put(1) = v; return *this; }
+    CArchive& operator<<(int8_t v) { *Put(1) = static_cast<uint8_t>(v); return *this; }
     CArchive& operator<<(uint16_t v)
     {
-        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        Write(b, 2);
+        uint8_t* b = Put(2);
+        b[0] = uint8_t(v);
+        b[1] = uint8_t(v >> 8);
         return *this;
     }
     CArchive& operator<<(int16_t v) { return *this << static_cast<uint16_t>(v); }
     CArchive& operator<<(uint32_t v)
     {
-        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        Write(b, 4);
+        uint8_t* b = Put(4);
+        b[0] = uint8_t(v);
+        b[1] = uint8_t(v >> 8);
+        b[2] = uint8_t(v >> 16);
+        b[3] = uint8_t(v >> 24);
         return *this;
     }
     CArchive& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
@@ -62,12 +72,22 @@ public:
     CArchive& operator<<(double v);
     CArchive& operator<<(bool) = delete;     // use WriteBOOL: a BOOL is 32 bits
 
-    CArchive& operator>>(uint8_t& v) { Read(&v, 1); return *this; }
-    CArchive& operator>>(int8_t& v) { Read(&v, 1); return *this; }
-    CArchive& operator>>(uint16_t& v);
-    CArchive& operator>>(int16_t& v);
-    CArchive& operator>>(uint32_t& v);
-    CArchive& operator>>(int32_t& v);
+    CArchive& operator>>(uint8_t& v) { v = *Take(1); return *this; }
+    CArchive& operator>>(int8_t& v) { v = static_cast<int8_t>(*Take(1)); return *this; }
+    CArchive& operator>>(uint16_t& v)
+    {
+        const uint8_t* b = Take(2);
+        v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        return *this;
+    }
+    CArchive& operator>>(int16_t& v) { uint16_t u; *this >> u; v = static_cast<int16_t>(u); return *this; }
+    CArchive& operator>>(uint32_t& v)
+    {
+        const uint8_t* b = Take(4);
+        v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        return *this;
+    }
+    CArchive& operator>>(int32_t& v) { uint32_t u; *this >> u; v = static_cast<int32_t>(u); return *this; }
     CArchive& operator>>(uint64_t& v);
     CArchive& operator>>(int64_t& v);
     CArchive& operator>>(float& v);
@@ -82,7 +102,15 @@ public:
     bool ReadBOOL() { return ReadDWord() != 0; }
 
     // Strings: bytes of the code page behind a 1, 3 or 7 byte length.
-    CArchive& operator<<(const std::string& s);
+    CArchive& operator<<(const std::string& s)
+    {
+        if (s.size() >= 255) return WriteLongString(s);
+        const uint8_t n = static_cast<uint8_t>(s.size());
+        uint8_t* b = Put(1 + size_t(n));
+        b[0] = n;
+        if (n) std::memcpy(b + 1, s.data(), n);
+        return *this;
+    }
     CArchive& operator<<(const char* s) { return *this << std::string(s); }
     CArchive& operator>>(std::string& s);
     std::string ReadString() { std::string s; *this >> s; return s; }
@@ -147,6 +175,20 @@ public:
     [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
 
 private:
+    // Room for the next n bytes of a store.
+    uint8_t* Put(size_t n)
+    {
+        if (m_mode != store) CheckStoring();
+        return m_file.Extend(n);
+    }
+    // The next n bytes where the file holds them; throws endOfFile when short.
+    const uint8_t* Take(size_t n)
+    {
+        if (m_mode != load || m_file.Remaining() < n) ReadFailed();
+        return m_file.Take(n);
+    }
+    [[noreturn]] void ReadFailed() const;
+    CArchive& WriteLongString(const std::string& s);
     void WriteClass(const CRuntimeClass* cls);
     void CheckStoring() const;
     void CheckLoading() const;
@@ -156,6 +198,8 @@ private:
     std::string m_fileName;
     uint32_t m_nMapCount = 1;                               // next index; 0 is null
     PointerIndex m_storeMap;                                // class -> index
+    const CRuntimeClass* m_pLastClass = nullptr;            // the class written last, and its index
+    uint32_t m_nLastClassIndex = 0;
     uint64_t m_nSerial;                                     // marks the objects this archive wrote
     std::vector<const CRuntimeClass*> m_loadClasses;        // index -> class (null for objects)
 };

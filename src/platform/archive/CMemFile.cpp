@@ -8,30 +8,30 @@
 #include <algorithm>
 #include <cstring>
 
-void CMemFile::WriteSlow(const void* p, size_t n)
+void CMemFile::Grow(size_t n)
 {
-    if (n == 0) return;
-    size_t end = m_pos + n;
+    Own();
+    const size_t end = m_pos + n;
     if (end > m_data.size()) {
         size_t cap = m_data.size();
         while (cap < end) cap += m_grow > cap ? m_grow : cap;  // linear steps, then doubling
         m_data.resize(cap);
     }
+}
+
+void CMemFile::WriteSlow(const void* p, size_t n)
+{
+    if (n == 0) return;
+    Grow(n);
+    const size_t end = m_pos + n;
     std::memcpy(m_data.data() + m_pos, p, n);
     m_pos = end;
     if (m_pos > m_size) m_size = m_pos;
 }
 
-size_t CMemFile::Read(void* p, size_t n)
-{
-    size_t k = n < Remaining() ? n : Remaining();
-    if (k) std::memcpy(p, m_data.data() + m_pos, k);
-    m_pos += k;
-    return k;
-}
-
 void CMemFile::SetLength(size_t n)
 {
+    Own();
     if (n > m_data.size()) m_data.resize(n);
     if (n > m_size) std::fill(m_data.begin() + static_cast<std::ptrdiff_t>(m_size), m_data.begin() + static_cast<std::ptrdiff_t>(n), uint8_t(0));
     m_size = n;
@@ -40,6 +40,7 @@ void CMemFile::SetLength(size_t n)
 
 Bytes CMemFile::Detach()
 {
+    Own();
     m_data.resize(m_size);
     Bytes out;
     out.swap(m_data);

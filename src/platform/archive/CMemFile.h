@@ -10,10 +10,15 @@ public:
     explicit CMemFile(size_t growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
     explicit CMemFile(Bytes data) : m_data(std::move(data)), m_size(m_data.size()) {}
 
+    // Reads `data` where it lies, without a copy (an undo step reads a whole
+    // snapshot); the bytes must outlive the file. A write first copies them
+    // into a buffer of the file's own.
+    static CMemFile View(const Bytes& data) { return CMemFile(data.data(), data.size()); }
+
     void Write(const void* p, size_t n)
     {
         // The buffer runs ahead of the file's length, so a store is one copy.
-        if (n <= m_data.size() - m_pos) {
+        if (!m_view && n <= m_data.size() - m_pos) {
             if (n == 0) return;   // an empty buffer may have no storage at all
             std::memcpy(m_data.data() + m_pos, p, n);
             m_pos += n;
@@ -22,7 +27,32 @@ public:
         }
         WriteSlow(p, n);
     }
-    size_t Read(void* p, size_t n);           // bytes actually read
+    // Room for the next n bytes, which the caller fills at once; the
+    // position moves past them. Valid until the next write.
+    uint8_t* Extend(size_t n)
+    {
+        if (m_view || n > m_data.size() - m_pos) Grow(n);
+        uint8_t* p = m_data.data() + m_pos;
+        m_pos += n;
+        if (m_pos > m_size) m_size = m_pos;
+        return p;
+    }
+    // Bytes actually read.
+    size_t Read(void* p, size_t n)
+    {
+        const size_t k = n < Remaining() ? n : Remaining();
+        if (k) std::memcpy(p, Base() + m_pos, k);
+        m_pos += k;
+        return k;
+    }
+    // The next n bytes where they lie, and the position past them; n must
+    // not exceed Remaining(). Valid until the next write.
+    const uint8_t* Take(size_t n)
+    {
+        const uint8_t* p = Base() + m_pos;
+        m_pos += n;
+        return p;
+    }
     void SeekToBegin() { m_pos = 0; }
     void Seek(size_t pos) { m_pos = pos < m_size ? pos : m_size; }
     size_t GetPosition() const { return m_pos; }
@@ -30,21 +60,38 @@ public:
     size_t Remaining() const { return m_size - m_pos; }
     void SetLength(size_t n);
     // Room for n bytes without growing.
-    void Reserve(size_t n) { if (n > m_data.size()) m_data.resize(n); }
+    void Reserve(size_t n)
+    {
+        Own();
+        if (n > m_data.size()) m_data.resize(n);
+    }
     const Bytes& Data() const
     {
+        Own();
         m_data.resize(m_size);
         return m_data;
     }
     Bytes Detach();
 
 private:
+    CMemFile(const uint8_t* view, size_t n) : m_size(n), m_view(view ? view : reinterpret_cast<const uint8_t*>("")) {}
+    const uint8_t* Base() const { return m_view ? m_view : m_data.data(); }
+    // Turns a view into a file of its own bytes.
+    void Own() const
+    {
+        if (!m_view) return;
+        m_data.assign(m_view, m_view + m_size);
+        m_view = nullptr;
+    }
     void WriteSlow(const void* p, size_t n);
+    // Room for n more bytes at the position.
+    void Grow(size_t n);
 
     mutable Bytes m_data;    // at least m_size bytes; those past it are spare
     size_t m_size = 0;
     size_t m_pos = 0;
     size_t m_grow = 1024;
+    mutable const uint8_t* m_view = nullptr;   // the bytes read when not the file's own
 };
 
 // Whole-file helpers. Reading fails with CFileException; writing goes through

@@ -36,6 +36,72 @@ const CRuntimeClass* CRuntimeClass::FromName(std::string_view name)
     return it == reg.end() ? nullptr : it->second;
 }
 
+namespace {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define JY_SANITIZED_ALLOCATIONS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(JY_SANITIZED_ALLOCATIONS)
+constexpr bool kPooled = false;   // the sanitizer must see every object's life
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr size_t kGrain = 16;                 // also the alignment of every block
+constexpr size_t kLargestPooled = 512;
+constexpr size_t kSizes = kLargestPooled / kGrain;
+constexpr size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// One per thread, so that no lock is taken. Chunks are never given back: a
+// block freed on another thread joins that thread's lists, and the memory of
+// a project closed is there for the next one.
+struct ObjectPool {
+    FreeBlock* free[kSizes] = {};
+    char* cursor = nullptr;
+    size_t left = 0;
+};
+thread_local ObjectPool t_pool;
+
+size_t SizeIndex(size_t n) { return (n + kGrain - 1) / kGrain - 1; }
+} // namespace
+
+void* CObject::operator new(size_t n)
+{
+    if (!kPooled || n > kLargestPooled) return ::operator new(n);
+    const size_t index = SizeIndex(n ? n : 1);
+    ObjectPool& pool = t_pool;
+    if (FreeBlock* b = pool.free[index]) {
+        pool.free[index] = b->next;
+        return b;
+    }
+    const size_t bytes = (index + 1) * kGrain;
+    if (pool.left < bytes) {
+        pool.cursor = static_cast<char*>(::operator new(kChunkBytes));   // aligned to 16
+        pool.left = kChunkBytes;
+    }
+    void* p = pool.cursor;
+    pool.cursor += bytes;
+    pool.left -= bytes;
+    return p;
+}
+
+void CObject::operator delete(void* p, size_t n)
+{
+    if (!p) return;
+    if (!kPooled || n > kLargestPooled) {
+        ::operator delete(p);
+        return;
+    }
+    const size_t index = SizeIndex(n ? n : 1);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = t_pool.free[index];
+    t_pool.free[index] = b;
+}
+
 const CRuntimeClass CObject::classCObject("CObject", 0xFFFF, nullptr, nullptr);
 
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }

@@ -1,6 +1,7 @@
 #pragma once
 // Run-time class information, dynamic creation by class name and the
 // serializable object base.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +32,13 @@ public:
     CObject(const CObject&) {}
     CObject& operator=(const CObject&) { return *this; }
     virtual ~CObject() = default;
+    // Objects come and go by the hundred thousand with every undo step of a
+    // large project: small ones live in per-size free lists.
+    static void* operator new(size_t n);
+    static void operator delete(void* p, size_t n);
+    // Construction in place stays available (Qt's meta types use it).
+    static void* operator new(size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
     virtual const CRuntimeClass* GetRuntimeClass() const;
     virtual void Serialize(CArchive& ar);
     bool IsKindOf(const CRuntimeClass* cls) const;

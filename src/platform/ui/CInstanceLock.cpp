@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,12 +16,15 @@ const char kActivate[] = "activate\n";
 QString DefaultFolder()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) {
-        dir = QDir::tempPath() + QString("/jytools-%1").arg(getuid());
-        QDir().mkpath(dir);
-        ::chmod(QFile::encodeName(dir).constData(), 0700);
-    }
-    return dir;
+    if (!dir.isEmpty()) return dir;
+    return CInstanceLock::PrivateFolderUnder(QDir::tempPath());
+}
+
+bool IsPrivateFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 07777) == 0700;
 }
 
 // A socket file we talk to must be a socket and belong to this user.
@@ -40,8 +44,29 @@ bool PeerIsThisUser(qintptr fd)
 }
 } // namespace
 
+QString CInstanceLock::PrivateFolderUnder(const QString& base)
+{
+    for (int i = 0; i < 100; ++i) {
+        QString dir = base + QString("/jytools-%1").arg(getuid());
+        if (i > 0) dir += QString("-%1").arg(i);
+        const QByteArray path = QFile::encodeName(dir);
+        if (::mkdir(path.constData(), 0700) == 0) {
+            ::chmod(path.constData(), 0700);   // whatever the umask left
+            if (IsPrivateFolder(path)) return dir;
+            continue;
+        }
+        if (errno == EEXIST && IsPrivateFolder(path)) return dir;
+    }
+    return {};
+}
+
 CInstanceLock::CInstanceLock(const QString& folder) : m_folder(folder.isEmpty() ? DefaultFolder() : folder)
 {
+    if (m_folder.isEmpty()) {
+        m_problem = "Jy Tools could not find a folder of its own for its single-instance lock under " +
+                    QDir::tempPath().toStdString() + ". Set XDG_RUNTIME_DIR to a folder that only you can use.";
+        return;
+    }
     m_socketPath = m_folder + "/jytools.sock";
     m_lock = std::make_unique<QLockFile>(m_folder + "/jytools.lock");
     // A lock left by a program that no longer runs is taken over at once.
@@ -58,7 +83,7 @@ bool CInstanceLock::TryLock()
 
 bool CInstanceLock::AnotherInstanceRuns()
 {
-    if (TryLock()) return false;
+    if (!m_lock || TryLock()) return false;
     if (!OwnSocket(m_socketPath)) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
@@ -72,7 +97,7 @@ bool CInstanceLock::AnotherInstanceRuns()
 bool CInstanceLock::Acquire()
 {
     if (m_held) return true;
-    if (!TryLock()) return false;
+    if (!m_lock || !TryLock()) return false;
     // Holding the lock, any socket file left behind is stale.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
@@ -114,7 +139,7 @@ void CInstanceLock::Release()
         delete m_server;
         m_server = nullptr;
     }
-    if (m_locked) m_lock->unlock();
+    if (m_locked && m_lock) m_lock->unlock();
     m_locked = false;
     m_held = false;
 }

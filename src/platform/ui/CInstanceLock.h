@@ -2,28 +2,39 @@
 // One running program per user: a lock file says who runs, and a local
 // socket, reachable by this user only, lets a later start ask the running
 // program to come to the front.
-#include "shell/AppHost.h"
-
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QLocalServer;
 class QLockFile;
 
-class CInstanceLock : public QObject, public InstanceLock {
+class CInstanceLock : public QObject {
     Q_OBJECT
 public:
-    // folder: where the lock and the socket live; empty: the user's runtime folder.
+    // folder: where the lock and the socket live; empty: the user's runtime
+    // folder, or without one a folder of this user's under the temporary folder.
     explicit CInstanceLock(const QString& folder = {});
     ~CInstanceLock() override;
 
-    bool AnotherInstanceRuns() override;
-    bool Acquire() override;
-    void Release() override;
-    bool IsHeld() const override { return m_held; }
-    std::string Name() const override { return m_socketPath.toStdString(); }
+    // True when another instance holds the lock (it has been asked to come forward).
+    bool AnotherInstanceRuns();
+    // Become the running instance; false when the lock cannot be taken.
+    bool Acquire();
+    void Release();
+    bool IsHeld() const { return m_held; }
+    std::string Name() const { return m_socketPath.toStdString(); }
+    // False when no folder safe for the lock was found; Problem() says why.
+    bool Usable() const { return !m_folder.isEmpty(); }
+    const std::string& Problem() const { return m_problem; }
+
+    // A folder under `base` that belongs to this user alone (mode 0700): made
+    // now, or one made so before. A folder of that name owned by someone
+    // else or open to others is never used; another name is tried. Empty
+    // when none could be had.
+    static QString PrivateFolderUnder(const QString& base);
 
     // Called in the running instance when a later start asks for it.
     std::function<void()> onActivate;
@@ -33,6 +44,7 @@ private:
     bool TryLock();
 
     QString m_folder;
+    std::string m_problem;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;

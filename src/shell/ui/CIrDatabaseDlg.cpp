@@ -2,6 +2,7 @@
 
 #include "platform/ui/CommandIcons.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,11 @@ CIrDatabaseDlg::CIrDatabaseDlg(QWidget* parent) : QDialog(parent)
     auto* row = new QHBoxLayout(this);
     row->addWidget(ok);
     row->addWidget(cancel);
+    // Wide enough for the whole question in the title bar, with room for
+    // the title bar's own buttons.
+    QFont title = font();
+    title.setBold(true);
+    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 120);
 }
 
 void CIrDatabaseDlg::accept()

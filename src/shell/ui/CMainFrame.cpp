@@ -11,6 +11,8 @@
 #include "shell/ui/CTabBar.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -40,15 +42,24 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     SetMessageText("Ready");
 
     OnCommand(ID_FILE_PRINT_SETUP, [this] {
-        QPrintDialog dlg(&Printer(), this);
-        dlg.setWindowTitle("Print Setup");
-        dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-        dlg.exec();
+        std::unique_ptr<QPrintDialog> dlg = MakePrintSetupDialog(Printer(), this);
+        dlg->exec();
     });
     OnCommand(ID_HELP_FINDER, [this] { WinHelp(0, 0); });
     OnCommand(ID_DEFAULT_HELP, [this] { WinHelp(0, 0); });
     OnCommand(ID_HELP, [this] { WinHelp(0, 0); });
     resize(1024, 700);
+}
+
+std::unique_ptr<QPrintDialog> MakePrintSetupDialog(QPrinter& printer, QWidget* parent)
+{
+    auto dlg = std::make_unique<QPrintDialog>(&printer, parent);
+    dlg->setWindowTitle("Print Setup");
+    dlg->setOption(QAbstractPrintDialog::PrintToFile, true);
+    // Setup only chooses the printer and its settings: nothing prints on OK.
+    if (auto* box = dlg->findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
+    return dlg;
 }
 
 CMainFrame::~CMainFrame()

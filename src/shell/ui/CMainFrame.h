@@ -4,8 +4,10 @@
 #include "platform/ui/CMDIFrameWnd.h"
 
 #include <functional>
+#include <memory>
 
 class CMyMDIClient;
+class QPrintDialog;
 class QPrinter;
 class CTabBar;
 
@@ -43,3 +45,6 @@ private:
     CMyMDIClient* m_client;
     QString m_helpFile;
 };
+
+// File › Print Setup: the printer dialog whose OK keeps the settings.
+std::unique_ptr<QPrintDialog> MakePrintSetupDialog(QPrinter& printer, QWidget* parent);

@@ -132,7 +132,9 @@ void CShellWindows::RecentFilesChanged()
 void CShellWindows::BringToFront()
 {
     if (!m_frame) return;
-    if (m_frame->isMinimized()) m_frame->showNormal();
+    // Restored as it was before it was minimised: maximised stays maximised.
+    m_frame->setWindowState((m_frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
 }

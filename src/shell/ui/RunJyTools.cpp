@@ -14,6 +14,7 @@
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "shell/ui/ShellInstanceLock.h"
 #include "shell/ui/ShellDialogServices.h"
 
 #include <QApplication>
@@ -45,8 +46,13 @@ int RunJyTools(int argc, char** argv)
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);
     CInstanceLock lock;
+    if (!lock.Usable()) {
+        AfxMessageBox(lock.Problem(), MB_OK | MB_ICONSTOP);
+        return 1;
+    }
     lock.onActivate = [&windows] { windows.BringToFront(); };
-    theApp.SetInstanceLock(&lock);
+    ShellInstanceLock appLock(lock);
+    theApp.SetInstanceLock(&appLock);
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

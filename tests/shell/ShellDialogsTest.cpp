@@ -1,0 +1,74 @@
+// What a new user met in the shell's own windows: the IR database question
+// shows its whole title, Print Setup confirms with OK, Close needs a project,
+// the Tools menu has mnemonics.
+#include "ShellTestSupport.h"
+
+#include "platform/ui/CommandIds.h"
+#include "shell/ui/CIrDatabaseDlg.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QDialogButtonBox>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShellDialogs, IrDatabaseQuestionIsWideEnoughForItsTitle)
+{
+    TestApp();
+    CIrDatabaseDlg dlg;
+    dlg.show();
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    // The title bar also holds the window's own buttons.
+    EXPECT_GE(dlg.width(), QFontMetrics(bold).horizontalAdvance("Please select an IR Database.") + 100);
+}
+
+TEST(ShellDialogs, PrintSetupConfirmsWithOk)
+{
+    TestApp();
+    QPrinter printer;
+    std::unique_ptr<QPrintDialog> dlg = MakePrintSetupDialog(printer, nullptr);
+    EXPECT_EQ(dlg->windowTitle(), "Print Setup");
+    auto* box = dlg->findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->button(QDialogButtonBox::Ok), nullptr);
+    EXPECT_EQ(box->button(QDialogButtonBox::Ok)->text(), "OK");
+}
+
+TEST(ShellDialogs, CloseNeedsAProjectAndToolsItemsHaveMnemonics)
+{
+    TestApp();
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows(app);
+    app.SetHost(&windows);
+    ASSERT_TRUE(windows.CreateMainFrame());
+    CMainFrame* frame = windows.MainFrame();
+    frame->LoadToolBar(172);
+    EXPECT_FALSE(frame->Router().UpdateAction(ID_FILE_CLOSE));
+
+    QMenu* tools = nullptr;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->text() == "&Tools") tools = a->menu();
+    ASSERT_NE(tools, nullptr);
+    QSet<QChar> keys;
+    for (QAction* a : tools->actions()) {
+        if (a->isSeparator()) continue;
+        QString text = a->text();
+        const qsizetype amp = text.replace("&&", "").indexOf('&');
+        ASSERT_GE(amp, 0) << text.toStdString();
+        EXPECT_FALSE(keys.contains(text[amp + 1].toLower())) << text.toStdString();
+        keys.insert(text[amp + 1].toLower());
+    }
+}
+
+} // namespace
