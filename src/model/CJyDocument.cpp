@@ -251,7 +251,7 @@ bool CJyDocument::OnSaveDocument(const std::string& path)
 
 void CJyDocument::OnCloseDocument()
 {
-    DocHost::Shell().RemoveAllTabs();
+    DocHost::Shell().RemoveTabsOf(GetViews());
     DocHost::Shell().LoadToolBar(IDR_MAINFRAME_TOOLBAR);
     CDocument::OnCloseDocument();
 }

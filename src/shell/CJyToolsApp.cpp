@@ -2,6 +2,8 @@
 
 #include "shell/CDocTemplateProject.h"
 
+#include "model/CJyDocument.h"
+
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -332,6 +334,10 @@ void CJyToolsApp::CloseProjectsBefore(ProjectTemplate* opened)
         m_host->DocumentsClosed();
         m_host->SetWaitCursor(false);
     }
+    // The project closed last put back the toolbar of no project.
+    if (auto* framework = dynamic_cast<CDocTemplateProject*>(opened))
+        if (auto* project = dynamic_cast<CDocProject*>(framework->GetOpenDocument()))
+            if (auto* doc = dynamic_cast<CJyDocument*>(project->Document())) doc->LoadModelToolBar();
 }
 
 ProjectTemplate* CJyToolsApp::TemplateForFile(const std::string& path)

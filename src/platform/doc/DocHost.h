@@ -29,6 +29,9 @@ public:
     // Loads a main toolbar by resource id (172: no project).
     virtual void LoadToolBar(unsigned id) = 0;
     virtual void RemoveAllTabs() = 0;
+    // The tabs of these views only: a project that closes after its
+    // successor opened leaves the successor's panes alone.
+    virtual void RemoveTabsOf(const std::vector<CView*>& views) { (void)views; RemoveAllTabs(); }
 };
 
 // The headless host: no windows; what was asked is recorded.

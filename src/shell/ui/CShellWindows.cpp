@@ -1,5 +1,7 @@
 #include "shell/ui/CShellWindows.h"
 
+#include <algorithm>
+
 #include "platform/ui/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CIrDatabaseDlg.h"
@@ -190,4 +192,14 @@ void CShellWindows::LoadToolBar(unsigned id)
 void CShellWindows::RemoveAllTabs()
 {
     if (m_frame) m_frame->TabBar()->RemoveAllTabs();
+}
+
+void CShellWindows::RemoveTabsOf(const std::vector<CView*>& views)
+{
+    if (!m_frame) return;
+    CTabBar* bar = m_frame->TabBar();
+    for (int i = bar->ItemCount() - 1; i >= 0; --i) {
+        auto* view = dynamic_cast<CView*>(bar->Item(i).view.data());
+        if (view && std::find(views.begin(), views.end(), view) != views.end()) bar->RemoveTab(i);
+    }
 }

@@ -38,6 +38,7 @@ public:
     void AddToRecentFileList(const std::string& path) override;
     void LoadToolBar(unsigned id) override;
     void RemoveAllTabs() override;
+    void RemoveTabsOf(const std::vector<CView*>& views) override;
 
     // Brings the main window to the front (asked by a later start).
     void BringToFront();
