@@ -64,13 +64,15 @@ TEST(HostileImages, HugeBitmapFilesAreRefusedCheaply)
         {"16384 x 16384, every pixel present", 16384, 16384, full},
         {"16384 x 16384, no pixels", 16384, 16384, 62},
         {"one row of 100000", 100000, 1, 62 + 12500},
-        {"2049 rows", 16, 2049, 62 + 4 * 2049},
-        {"2048 x 2048 but for the file", 2048, 2048, 62 + 256 * 2048},   // fits: loads
+        {"4097 rows", 16, 4097, 62 + 4 * 4097},
+        {"2049 x 2048", 2049, 2048, 62 + 260 * 2048},
+        {"2048 x 2048", 2048, 2048, 62 + 256 * 2048},   // fits: loads
+        {"4096 x 1", 4096, 1, 62 + 512},                // fits: loads
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = WriteMonoBmp(t, "big.bmp", c.w, c.h, c.bytes);
-        const bool fits = c.w <= 2048 && c.h <= 2048;
+        const bool fits = int64_t(c.w) * c.h <= int64_t(2048) * 2048 && c.w <= 4096 && c.h <= 4096;
         CImage img;
         std::string error;
         bool loaded = true;
@@ -84,7 +86,9 @@ TEST(HostileImages, HugeBitmapFilesAreRefusedCheaply)
         bool any = true;
         const size_t grownAny = PeakGrowth([&] { any = other.LoadFromFile(path); });
         EXPECT_EQ(any, fits);
-        if (!fits) EXPECT_LT(grownAny, kBudget);
+        if (!fits) {
+            EXPECT_LT(grownAny, kBudget);
+        }
     }
 }
 
@@ -134,7 +138,9 @@ TEST(HostileImages, StoredImagesNeedTheirPixels)
         });
         EXPECT_EQ(loaded, c.loads);
         EXPECT_LT(grown, kBudget);
-        if (!c.loads) EXPECT_FALSE(img.HasCache());
+        if (!c.loads) {
+            EXPECT_FALSE(img.HasCache());
+        }
     }
 }
 
