@@ -14,8 +14,10 @@ IMPLEMENT_DYNAMIC(CJyBinary, CObject)
 
 namespace {
 
-// Binary images are project memories of at most a few hundred kilobytes.
-constexpr size_t kMaxFileBytes = size_t(64) << 20;
+// A binary image is a controller's project memory, which its 16-bit
+// addresses bound; the rest of a file is a short header.
+constexpr uint32_t kMaxImageBytes = 0x10000;
+constexpr size_t kMaxFileBytes = kMaxImageBytes + 0x10000;
 
 // Whether bytes are a device memory image: every device image begins with
 // the CRC of its bytes 2 to the end (a 16-bit word, either byte order) and its
@@ -81,6 +83,8 @@ void CJyBinary::Serialize(CArchive& ar)
     uint32_t start = ar.ReadDWord();
     uint16_t crc = ar.ReadWord();
     uint32_t length = ar.ReadDWord();
+    // Refused before anything is allocated or any key recovery is tried.
+    if (length > kMaxImageBytes) ar.ThrowFormat("the image is larger than a controller's memory");
     ar.Require(length);
     Bytes stored(length);
     ar.Read(stored.data(), length);

@@ -110,7 +110,7 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
     // Closes the other library as its run would have.
     const std::string other = InFolder(owner);
     const std::string otherBackup = InFolder(fs::path(owner).replace_extension(".bak").string());
-    if (Exists(other)) CopyFileSafely(other, otherBackup);
+    if (Exists(other) && IsDatabaseIntact(other, password)) CopyFileSafely(other, otherBackup);
     if (!CopyFileSafely(work, other)) {
         SetAside(work, ".unknown");
         return false;

@@ -14,6 +14,7 @@ bool Matches(int want, int have) { return want == -1 || want == have; }
 
 void CButtonBag::Serialize(CArchive& ar)
 {
+    Settle();
     if (ar.IsStoring()) {
         ar << uint8_t(1) << static_cast<uint32_t>(m_records.size());
         for (const auto& r : m_records) r->Serialize(ar);
@@ -53,12 +54,14 @@ CButtonData* CButtonBag::Find(int zone, int source, int tier, int key) const
 
 CButtonData* CButtonBag::Lookup(uint32_t packed) const
 {
+    Settle();
     auto it = m_index.find(packed);
     return it == m_index.end() ? nullptr : it->second;
 }
 
 void CButtonBag::ClearMacros(int zone, int source, int tier, int key)
 {
+    Settle();
     for (const auto& r : m_records)
         if (Matches(zone, r->m_nZone) && Matches(source, r->m_nSource) && Matches(tier, r->m_nTier) &&
             Matches(key, r->m_nKey))
@@ -68,6 +71,7 @@ void CButtonBag::ClearMacros(int zone, int source, int tier, int key)
 void CButtonBag::CopyMatchingTo(CButtonBag& destination, int zone, int source, int /*tier*/, int key) const
 {
     if (&destination == this) return;
+    Settle();
     destination.RemoveAll();
     for (const auto& r : m_records) {
         if (!Matches(zone, r->m_nZone) || !Matches(source, r->m_nSource) || !Matches(key, r->m_nKey)) continue;
@@ -81,6 +85,7 @@ void CButtonBag::CopyMatchingTo(CButtonBag& destination, int zone, int source, i
 void CButtonBag::CopyFrom(const CButtonBag& source)
 {
     if (&source == this) return;
+    source.Settle();
     RemoveAll();
     m_records.reserve(source.m_records.size());
     for (const auto& r : source.m_records) {
@@ -94,13 +99,18 @@ void CButtonBag::CopyFrom(const CButtonBag& source)
 void CButtonBag::RemoveMatching(uint32_t value, uint32_t mask)
 {
     std::erase_if(m_records, [&](const std::unique_ptr<CButtonData>& r) {
-        return (r->GetPackedKey() & mask) == value;
+        return !r || (r->GetPackedKey() & mask) == value;
     });
     RebuildIndex();
 }
 
-void CButtonBag::RebuildIndex()
+void CButtonBag::RebuildIndex() { Compact(); }
+
+void CButtonBag::Compact() const
 {
+    std::erase_if(m_records, [](const std::unique_ptr<CButtonData>& r) { return !r; });
+    m_removed = false;
+    m_nextSearch = 0;
     m_index.clear();
     m_index.reserve(m_records.size());
     for (const auto& r : m_records) m_index[r->GetPackedKey()] = r.get();
@@ -110,11 +120,14 @@ void CButtonBag::RemoveAll()
 {
     m_index.clear();
     m_records.clear();
+    m_removed = false;
+    m_nextSearch = 0;
 }
 
 CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
 {
     if (!record) return nullptr;
+    Settle();
     CButtonData* r = record.get();
     m_records.push_back(std::move(record));
     m_index[r->GetPackedKey()] = r;
@@ -123,10 +136,18 @@ CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
 
 bool CButtonBag::Remove(const CButtonData* record)
 {
-    auto it = std::find_if(m_records.begin(), m_records.end(),
-                           [&](const std::unique_ptr<CButtonData>& r) { return r.get() == record; });
-    if (it == m_records.end()) return false;
-    m_records.erase(it);
-    RebuildIndex();   // an earlier record of the same address becomes reachable again
+    if (!record) return false;
+    const size_t n = m_records.size();
+    // The search goes on from the last removal: a sweep in file order finds
+    // each record at once.
+    size_t at = n;
+    for (size_t i = std::min(m_nextSearch, n); i < n && at == n; ++i)
+        if (m_records[i].get() == record) at = i;
+    for (size_t i = 0; i < std::min(m_nextSearch, n) && at == n; ++i)
+        if (m_records[i].get() == record) at = i;
+    if (at == n) return false;
+    m_records[at].reset();
+    m_removed = true;   // an earlier record of the same address becomes reachable again
+    m_nextSearch = at + 1;
     return true;
 }

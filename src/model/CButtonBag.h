@@ -39,14 +39,33 @@ public:
     // Deletes one record of the bag; false when it is not ours.
     bool Remove(const CButtonData* record);
 
-    int GetSize() const { return static_cast<int>(m_records.size()); }
+    int GetSize() const
+    {
+        Settle();
+        return static_cast<int>(m_records.size());
+    }
     CButtonData* GetAt(int i) const
     {
         return i >= 0 && i < GetSize() ? m_records[i].get() : nullptr;
     }
-    const std::vector<std::unique_ptr<CButtonData>>& Records() const { return m_records; }
+    const std::vector<std::unique_ptr<CButtonData>>& Records() const
+    {
+        Settle();
+        return m_records;
+    }
 
 private:
-    std::vector<std::unique_ptr<CButtonData>> m_records;
-    std::unordered_map<uint32_t, CButtonData*> m_index;
+    // Removal only empties the record's slot; the slots are dropped and the
+    // index rebuilt once, at the next look at the bag, so that a sweep
+    // removing thousands of records one by one costs one pass.
+    void Settle() const
+    {
+        if (m_removed) Compact();
+    }
+    void Compact() const;
+
+    mutable std::vector<std::unique_ptr<CButtonData>> m_records;
+    mutable std::unordered_map<uint32_t, CButtonData*> m_index;
+    mutable bool m_removed = false;
+    mutable size_t m_nextSearch = 0;   // removals usually come in file order
 };

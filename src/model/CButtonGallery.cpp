@@ -1,5 +1,6 @@
 #include "model/CButtonGallery.h"
 
+#include "platform/doc/DocumentFile.h"
 #include "platform/services/Services.h"
 
 #include <cstring>
@@ -8,8 +9,6 @@ IMPLEMENT_DYNCREATE(CButtonGallery, CObject)
 
 namespace {
 constexpr uint8_t kGalleryVersion = 1;
-// Gallery files are read whole; the largest we accept.
-constexpr size_t kMaxGalleryBytes = size_t(256) << 20;
 } // namespace
 
 void CButtonGallery::Serialize(CArchive& ar)
@@ -50,10 +49,13 @@ bool CButtonGallery::LoadFromFile(const std::string& path)
     RemoveAll();
     Bytes data;
     try {
-        data = ReadWholeFile(path, kMaxGalleryBytes);
+        data = ReadDocumentFile(path, kMaxGalleryFileBytes);
     } catch (const CFileException& e) {
         if (e.m_cause != CFileException::fileNotFound && e.m_cause != CFileException::accessDenied)
             AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const CArchiveException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     CButtonGallery loaded;

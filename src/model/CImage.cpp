@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 IMPLEMENT_SERIAL(CImage, CObject, 1)
 
@@ -14,6 +15,9 @@ constexpr uint8_t kImageVersion = 1;
 constexpr size_t kFileHeaderBytes = 14;
 constexpr size_t kHeadersBytes = kFileHeaderBytes + BITMAPINFOHEADER::kBytes;   // 54
 
+// 8-bit pixels at the largest size, the headers and colour table, and room
+// for what writers append.
+constexpr uintmax_t kMaxBitmapFileBytes = uintmax_t(CImage::kMaxPixels) + CImage::kMaxSide * 4 + (1u << 20);
 const char* const kMsgTooSmall = "File size appears smaller than expected!";
 const char* const kMsgNot256 = "The file is either corrupt or not a 256-Color Bitmap file!";
 const char* const kMsgCompressed = "The file is either corrupt or not a 256-Color uncompressed Bitmap file!";
@@ -77,7 +81,11 @@ void CImage::Serialize(CArchive& ar)
     Bytes bits(h.biSizeImage);
     if (!bits.empty()) ar.Read(bits.data(), bits.size());
     ar.Read(palette, sizeof palette);
-    if (!bits.empty()) {
+    // A header that states a picture needs its pixels, whatever its size
+    // field says; only an empty image has neither.
+    if (!bits.empty() || h.biWidth != 0 || h.biHeight != 0) {
+        if (!FitsBounds(h.biWidth, std::llabs(int64_t(h.biHeight))))
+            ar.Throw(CArchiveException::generic, "image: too large");
         std::string why = CheckDibLayout(h, bits.size());
         if (!why.empty()) ar.Throw(CArchiveException::generic, "image: " + why);
     }
@@ -92,13 +100,13 @@ void CImage::Serialize(CArchive& ar)
 void CImage::RebuildCache()
 {
     m_cache = CArgbBitmap();
-    if (m_bits.empty()) return;
+    if (m_bits.empty() || !FitsBounds(GetWidth(), GetHeight())) return;
     m_cache = DibToArgb(m_header, m_palette.data(), m_bits.data(), m_bits.size(), m_bColorKey > 0, m_colorKey);
 }
 
 CArgbBitmap CImage::ToArgb() const
 {
-    if (m_bits.empty()) return CArgbBitmap();
+    if (m_bits.empty() || !FitsBounds(GetWidth(), GetHeight())) return CArgbBitmap();
     return DibToArgb(m_header, m_palette.data(), m_bits.data(), m_bits.size(), false, 0);
 }
 
@@ -109,6 +117,7 @@ bool CImage::SetFromBitmap(const CDib* bitmap)
     m_header = BITMAPINFOHEADER{};
     m_palette.fill(RGBQUAD{});
     if (bitmap->bits.empty() || !CheckDibLayout(bitmap->header, bitmap->bits.size()).empty()) return false;
+    if (!FitsBounds(bitmap->header.biWidth, std::llabs(int64_t(bitmap->header.biHeight)))) return false;
     m_header = bitmap->header;
     m_header.biSize = 40;
     m_header.biSizeImage = uint32_t(DibStride(m_header.biWidth, m_header.biBitCount) * GetHeight());
@@ -120,14 +129,14 @@ bool CImage::SetFromBitmap(const CDib* bitmap)
 
 bool CImage::SetFromGdiplusBitmap(const CArgbBitmap& bitmap, ARGB background)
 {
-    if (bitmap.IsNull()) return false;
+    if (bitmap.IsNull() || !FitsBounds(bitmap.GetWidth(), bitmap.GetHeight())) return false;
     CDib dib = ArgbToDib32(bitmap, background);
     return SetFromBitmap(&dib);
 }
 
 bool CImage::CreateFromBitmap(const CArgbBitmap& bitmap, const CPalette& palette)
 {
-    if (bitmap.IsNull()) return false;
+    if (bitmap.IsNull() || !FitsBounds(bitmap.GetWidth(), bitmap.GetHeight())) return false;
     CDib dib = ArgbToDib8(bitmap, palette);
     return SetFromBitmap(&dib);
 }
@@ -147,7 +156,7 @@ bool CImage::LoadFromFile(const std::string& path)
     Reset();
     m_colorKey = kOpaqueMagenta;
     m_bColorKey = 1;
-    CArgbBitmap bmp = CArgbBitmap::LoadFile(path);
+    CArgbBitmap bmp = CArgbBitmap::LoadFile(path, kMaxPixels);
     if (!bmp.IsNull() && SetFromGdiplusBitmap(bmp, kOpaqueMagenta)) return true;
     return LoadFileWithGdi(path);
 }
@@ -157,7 +166,7 @@ bool CImage::LoadFileWithGdi(const std::string& path)
     Reset();
     m_colorKey = kOpaqueMagenta;
     m_bColorKey = 1;
-    CDib dib = LoadDibFromFile(path, true);
+    CDib dib = LoadDibFromFile(path, true, kMaxPixels);
     if (dib.IsNull()) return false;
     return SetFromBitmap(&dib);
 }
@@ -168,6 +177,14 @@ bool CImage::LoadBitmapFile(const std::string& path, std::string& error)
     FreeBits();
     Bytes file;
     try {
+        // The largest bitmap the bounds allow is a few megabytes: a larger
+        // file is refused before it is read.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kMaxBitmapFileBytes) {
+            error = kMsgNot256;
+            return false;
+        }
         file = ReadWholeFile(path);
     } catch (const CFileException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
@@ -201,9 +218,7 @@ bool CImage::LoadBitmapData(const Bytes& file, std::string& error)
     // Only the depths a colour table can describe, and a picture that has
     // pixels and fits what the program draws.
     if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8) return refuse(kMsgNot256);
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > CArgbBitmap::kMaxSide
-        || std::llabs(int64_t(h.biHeight)) > CArgbBitmap::kMaxSide)
-        return refuse(kMsgNot256);
+    if (h.biHeight == 0 || !FitsBounds(h.biWidth, std::llabs(int64_t(h.biHeight)))) return refuse(kMsgNot256);
     // The colour table lies between the headers and the pixels.
     if (pixelOffset < kHeadersBytes) return refuse(kMsgNot256);
 
@@ -314,6 +329,7 @@ bool CImage::RenderCentered(CImage& destination, int width, int height, ARGB bac
 bool CImage::ResizeTo(int width, int height)
 {
     if (width == GetWidth() && height == GetHeight()) return true;
+    if (!FitsBounds(width, height)) return false;
     CArgbBitmap source = ToArgb();
     if (source.IsNull()) return false;
     CArgbBitmap scaled = source.ScaledBilinear(width, height);

@@ -18,6 +18,16 @@
 class CImage : public CObject {
     DECLARE_SERIAL(CImage)
 public:
+    // Key faces and panel pictures are far smaller: larger images are
+    // refused wherever they come from, so that no header can make the
+    // program allocate more than a few megabytes for one picture.
+    static constexpr int kMaxSide = 4096;
+    static constexpr int64_t kMaxPixels = int64_t(2048) * 2048;
+    static bool FitsBounds(int64_t width, int64_t height)
+    {
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+    }
+
     CImage();
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;

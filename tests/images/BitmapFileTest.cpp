@@ -106,7 +106,7 @@ TEST(BitmapFile, RefusalsAndDamagedFiles)
         {"negative width", [](Bytes& b) { Put32(b, 18, 0xFFFFFFFDu); }, {}, kNot256},
         {"zero height", [](Bytes& b) { Put32(b, 22, 0); }, {}, kNot256},
         {"width beyond the data", [](Bytes& b) { Put32(b, 18, 0x7FFFFFFFu); }, {}, kNot256},
-        {"height beyond the data", [](Bytes& b) { Put32(b, 22, 5000); }, {}, kSmall},
+        {"height beyond the data", [](Bytes& b) { Put32(b, 22, 1000); }, {}, kSmall},
         {"zero depth", [](Bytes& b) { Put16(b, 28, 0); }, {}, kNot256},
         {"2-bit", [](Bytes& b) { Put16(b, 28, 2); }, {}, kNot256},
     };

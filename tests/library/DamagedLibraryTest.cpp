@@ -218,3 +218,34 @@ TEST_F(DamagedLibraryTest, FailedCopySaysWhatTheSystemSays)
     EXPECT_FALSE(CloseCommandLibrary());
     EXPECT_NE(services.messages.Last().find("(Is a directory)"), std::string::npos) << services.messages.Last();
 }
+
+TEST_F(DamagedLibraryTest, DamagedJetFilesOfImportAndExportAreLeftAsTheyWere)
+{
+    if (!fs::exists(SampleDir() + "jet4-password-2000.mdb")) GTEST_SKIP() << "no Jet samples";
+    std::string bytes = ReadFile(SampleDir() + "jet4-password-2000.mdb");
+    bytes[8247] = '\xB6';
+    const std::string jet = dir + "other.lib";
+    std::ofstream(jet, std::ios::binary) << bytes;
+    OpenFreshLibrary();
+    const int id = AddCommand(g_libraryDb, "Brand", "Comp", "Model", "Cmd", 'G', Bytes(8, 1));
+    CCmdSet cmd(&g_libraryDb);
+    cmd.OpenSet();
+    cmd.m_filter.Eq("CmdID", id);
+    ASSERT_EQ(cmd.Query(false), 1);
+    const int32_t model = cmd.m_BCMID;
+    cmd.Close();
+
+    services.messages.shown.clear();
+    EXPECT_FALSE(ImportLibraryFile(jet));
+    EXPECT_FALSE(ExportToLibraryFile(g_libraryDb, ExportScope::model, "", "", model, jet));
+    const std::vector<std::string> expected(2, "'" + jet + "' could not be read: the file is damaged.");
+    std::vector<std::string> shown;
+    for (const auto& m : services.messages.shown) shown.push_back(m.text);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ReadFile(jet), bytes);
+    // Nothing half-made beside it.
+    std::vector<std::string> beside;
+    for (const std::string& f : FilesIn(dir))
+        if (f.rfind("other.lib", 0) == 0) beside.push_back(f);
+    EXPECT_EQ(beside, std::vector<std::string>{"other.lib"});
+}

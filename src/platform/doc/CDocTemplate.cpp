@@ -1,5 +1,7 @@
 #include "platform/doc/CDocTemplate.h"
 
+#include "platform/doc/DocumentFile.h"
+
 #include <algorithm>
 
 CDocTemplate::CDocTemplate(std::string docName, std::string fileNewName, std::string filterName,
@@ -69,7 +71,7 @@ void CDocTemplate::CloseAllDocuments()
 bool CDocTemplate::ReadDocumentType(const std::string& path, std::string& type)
 {
     try {
-        CMemFile file(ReadWholeFile(path));
+        CMemFile file(ReadDocumentFile(path));
         CArchive ar(file, CArchive::load, path);
         type = ar.ReadString();
         return true;

@@ -1,5 +1,6 @@
 #include "platform/doc/CDocument.h"
 
+#include "platform/doc/DocumentFile.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/DocHost.h"
@@ -60,7 +61,7 @@ bool CDocument::OnNewDocument()
 bool CDocument::OnOpenDocument(const std::string& path)
 {
     try {
-        CMemFile file(ReadWholeFile(path));
+        CMemFile file(ReadDocumentFile(path));
         CArchive ar(file, CArchive::load, path);
         DeleteContents();
         Serialize(ar);

@@ -1,6 +1,7 @@
 #include "platform/gfx/ArgbBitmap.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <algorithm>
@@ -74,10 +75,22 @@ void CArgbBitmap::Clear(ARGB c)
 const ARGB* CArgbBitmap::Row(int y) const { return reinterpret_cast<const ARGB*>(m_image->constScanLine(y)); }
 ARGB* CArgbBitmap::Row(int y) { return reinterpret_cast<ARGB*>(m_image->scanLine(y)); }
 
-CArgbBitmap CArgbBitmap::LoadFile(const std::string& path)
+bool ReadBoundedImage(const std::string& path, const char* format, int64_t maxPixels, QImage& out)
+{
+    out = QImage();
+    QImageReader reader(QString::fromStdString(path), format);
+    const QSize size = reader.size();
+    // A reader that cannot tell the size before decoding is not trusted either.
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return false;
+    if (size.width() > CArgbBitmap::kMaxSide || size.height() > CArgbBitmap::kMaxSide) return false;
+    if (int64_t(size.width()) * size.height() > maxPixels) return false;
+    return reader.read(&out) && !out.isNull();
+}
+
+CArgbBitmap CArgbBitmap::LoadFile(const std::string& path, int64_t maxPixels)
 {
     QImage img;
-    if (!img.load(QString::fromStdString(path))) return CArgbBitmap();
+    if (!ReadBoundedImage(path, nullptr, maxPixels, img)) return CArgbBitmap();
     if (img.width() > kMaxSide || img.height() > kMaxSide) return CArgbBitmap();
     return CArgbBitmap(img);
 }

@@ -34,7 +34,9 @@ public:
     ARGB* Row(int y);
 
     // Any image format the platform reads; a null bitmap when it cannot.
-    static CArgbBitmap LoadFile(const std::string& path);
+    // Null when the file cannot be read or states more than `maxPixels`
+    // pixels (checked before anything is decoded).
+    static CArgbBitmap LoadFile(const std::string& path, int64_t maxPixels = int64_t(kMaxSide) * kMaxSide);
     // Resampled to width x height with bilinear interpolation on pixel
     // centres, computed here so that the result never depends on the
     // platform's scaler.
@@ -48,3 +50,8 @@ public:
 private:
     std::unique_ptr<QImage> m_image;
 };
+
+// Decodes an image file (`format` null: any the platform reads) only when the
+// size its header states is at most `maxPixels` pixels, so that a hostile
+// header costs nothing. False when it cannot be read or is larger.
+bool ReadBoundedImage(const std::string& path, const char* format, int64_t maxPixels, QImage& out);

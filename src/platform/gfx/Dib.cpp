@@ -151,10 +151,10 @@ CDib FromQImage(const QImage& in)
 }
 } // namespace
 
-CDib LoadDibFromFile(const std::string& path, bool bmpOnly)
+CDib LoadDibFromFile(const std::string& path, bool bmpOnly, int64_t maxPixels)
 {
     QImage img;
-    if (!img.load(QString::fromStdString(path), bmpOnly ? "BMP" : nullptr)) return CDib();
+    if (!ReadBoundedImage(path, bmpOnly ? "BMP" : nullptr, maxPixels, img)) return CDib();
     return FromQImage(img);
 }
 

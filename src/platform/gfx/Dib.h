@@ -43,6 +43,6 @@ CDib ArgbToDib8(const CArgbBitmap& bmp, const CPalette& palette);
 // A bitmap file (".bmp" when bmpOnly, else any format the platform reads)
 // or a program resource (":/bitmaps/<id>.bmp") as a DIB: 8 bits with its
 // colour table when the file is palette-based, else 32 bits. Null when it
-// cannot be read.
-CDib LoadDibFromFile(const std::string& path, bool bmpOnly);
+// cannot be read, or when it states more than `maxPixels` pixels.
+CDib LoadDibFromFile(const std::string& path, bool bmpOnly, int64_t maxPixels = int64_t(CArgbBitmap::kMaxSide) * CArgbBitmap::kMaxSide);
 CDib LoadDibFromResource(int id);

@@ -38,7 +38,7 @@ CTabbedDialogView::CTabbedDialogView(QWidget* parent) : QWidget(parent)
 
 CTabbedDialogView::~CTabbedDialogView()
 {
-    if (!m_bSaved && m_frame) SaveSettings();
+    if (!m_bSaved && !m_frame.isNull()) SaveSettings();
 }
 
 bool CTabbedDialogView::AddPage(CTabbedChildDlg* page, unsigned templateId, unsigned toolbarId,
@@ -199,7 +199,7 @@ void CTabbedDialogView::SaveSettings()
 void CTabbedDialogView::WatchFrame()
 {
     QMdiSubWindow* frame = FrameOf(this);
-    if (frame && frame != m_frame) {
+    if (frame && static_cast<QObject*>(frame) != m_frame.data()) {
         m_frame = frame;
         frame->installEventFilter(this);
     }
@@ -207,7 +207,7 @@ void CTabbedDialogView::WatchFrame()
 
 bool CTabbedDialogView::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_frame && e->type() == QEvent::Close) SaveSettings();
+    if (watched == m_frame.data() && e->type() == QEvent::Close) SaveSettings();
     return QWidget::eventFilter(watched, e);
 }
 

@@ -95,5 +95,7 @@ private:
     QTabBar* m_tabs;
     bool m_bInitialUpdateDone = false;
     bool m_bSaved = false;
-    QPointer<QMdiSubWindow> m_frame;
+    // Held as a plain object: its close events still arrive while it is
+    // being destroyed, when it is no longer a sub-window.
+    QPointer<QObject> m_frame;
 };
