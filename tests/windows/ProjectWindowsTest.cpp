@@ -151,7 +151,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     doc->UpdateViews(HINT_STRUCTURE);
     Click(tree, "Jy-Pad - 0");
     EXPECT_EQ(doc->GetEditMode(), 6);
-    EXPECT_EQ(EditWindows(), (std::set<std::string>{"QRV-66", "Button Properties"}));
+    EXPECT_EQ(EditWindows(), (std::set<std::string>{"Jy-Pad - Zone 1, Address 0", "Button Properties"}));
     Click(tree, "EVENTS SETUP");
     EXPECT_EQ(doc->GetEditMode(), 8);
     EXPECT_EQ(EditWindows(), (std::set<std::string>{"Events Setup", "Button Properties"}));

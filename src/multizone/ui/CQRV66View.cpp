@@ -67,13 +67,16 @@ void CQRV66View::OnInitialUpdate()
 void CQRV66View::UpdateFrameForMode(int mode)
 {
     CJyPZone* zone = GetCurrentZone();
-    const PictureSize size = KeypadPictureSize(mode, zone);
-    if (size.cx > 0 && size.cy > 0) {
-        SetPictureSize(size.cx, size.cy);
-        ShowFrame(true);
+    const bool keypad = zone && ((mode == keypadTypeJyPad && zone->GetJyPad()) ||
+                                 (mode == keypadTypeDLVP && zone->GetDLVP()) ||
+                                 (mode == keypadTypeVEXA3 && zone->GetVEXA3()));
+    if (!keypad) {
+        ShowFrame(false);
         return;
     }
-    ShowFrame(false);
+    const PictureSize size = KeypadPictureSize(mode, zone);
+    SetPictureSize(size.cx, size.cy);
+    ShowFrame(true);
 }
 
 void CQRV66View::SetTitle(const std::string& title)
