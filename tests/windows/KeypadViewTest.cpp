@@ -166,6 +166,22 @@ TEST_F(KeypadView, AClickSelectsAKeyAndShowsItBlueWithoutAddingKeyRecords)
     EXPECT_TRUE(view->isVisible());
 }
 
+TEST_F(KeypadView, InTestModeAClickRunsTheKeysMacro)
+{
+    CQRV66Doc* doc = Project(keypadTypeDLVP);
+    ASSERT_NE(doc, nullptr);
+    CQRV66View* view = View(*doc);
+    ASSERT_NE(view, nullptr);
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(1);
+    doc->GetKeyMacro(0, 0, 0, 0x09, true)->Add(std::move(delay));
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(view, 240, 60));
+    EXPECT_TRUE(fakes.messages.shown.empty());
+    // No controller answers here: the test reaches the device check.
+    ASSERT_TRUE(router().Execute(ID_TOGGLE_TEST_MODE));
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(view, 240, 60));
+    EXPECT_FALSE(fakes.messages.shown.empty());
+}
+
 TEST_F(KeypadView, DraggingKey9Onto11SwapsTheirMacros)
 {
     CQRV66Doc* doc = Project(keypadTypeDLVP);
