@@ -134,7 +134,7 @@ void SquareGallery()
         img->m_ptHotSpot = {w / 2, h / 2};
         g_keypadGallery.Add(std::move(img));
     };
-    for (uint32_t face : {0x10000u, 0x20000u, 0x90000u, 0x870000u, 0x880000u, 0x890000u, 0x8A0000u, 0x8B0000u,
+    for (uint32_t face : {0x10000u, 0x20000u, 0x50000u, 0x90000u, 0x870000u, 0x880000u, 0x890000u, 0x8A0000u, 0x8B0000u,
                           0x8C0000u, 0x8D0000u, 0x8E0000u, 0x8F0000u})
         add(face, 24, 24, MakeARGB(255, 200, 200, 200), "FACE");
     add(0x20010, 16, 16, MakeARGB(255, 0, 0, 0), "PLAY");
@@ -278,6 +278,40 @@ TEST_F(KeypadPicture, DrawingMarksKeysAndCreatesNoKeyData)
     EXPECT_EQ(pixel(233, 53), MakeARGB(255, 190, 242, 190));
     doc->HitTestKeypad(nullptr, 240, 60);
     EXPECT_EQ(pixel(233, 53), MakeARGB(255, 140, 140, 255));
+}
+
+TEST_F(KeypadPicture, JyPadPlatesStandAtTheirPositionsAndMarksDrawOverEachOther)
+{
+    auto doc = Project(keypadTypeJyPad);
+    CJyPZone* z = doc->FindZone(0);
+    auto picture = [&] {
+        CArgbBitmap bmp(415, 262, 0xFF969696);
+        CPainter g(bmp);
+        doc->DrawKeypad(&g, nullptr);
+        return bmp;
+    };
+    // Without the plate image only the keys are drawn; key 9 at (18, 192), dimmed.
+    CArgbBitmap bare = picture();
+    EXPECT_EQ(bare.GetPixel(2, 2), 0xFF969696u);
+    EXPECT_EQ(bare.GetPixel(20, 194), MakeARGB(255, 120, 120, 120));
+
+    auto plate = std::make_unique<CBtnGalleryImage>();
+    plate->m_dwId = 0;
+    plate->SetFromGdiplusBitmap(CArgbBitmap(135, 262, MakeARGB(255, 10, 20, 30)), MakeARGB(255, 0, 0, 0));
+    g_keypadGallery.Add(std::move(plate));
+    CArgbBitmap one = picture();
+    EXPECT_EQ(one.GetPixel(2, 2), MakeARGB(255, 10, 20, 30));
+    EXPECT_EQ(one.GetPixel(142, 2), 0xFF969696u);
+    z->GetJyPad()->SetPlates(0, 2, -1, false);   // function plate on the right, none in the middle
+    CArgbBitmap two = picture();
+    EXPECT_EQ(two.GetPixel(142, 2), 0xFF969696u);
+    EXPECT_EQ(two.GetPixel(282, 2), MakeARGB(255, 10, 20, 30));
+
+    // The mute key that is also current shows blue.
+    z->SetMuteKey(keypadTypeJyPad, 9);
+    EXPECT_EQ(picture().GetPixel(20, 194), MakeARGB(255, 140, 179, 140));
+    EXPECT_EQ(doc->HitTestKeypad(nullptr, 25, 200), 9);
+    EXPECT_EQ(picture().GetPixel(20, 194), MakeARGB(255, 140, 140, 255));
 }
 
 TEST_F(KeypadPicture, TheGalleryOffersTheIconsOfTheKeysFace)

@@ -13,6 +13,7 @@
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ProjectTypes.h"
+#include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
@@ -164,6 +165,18 @@ TEST_F(KeypadView, AClickSelectsAKeyAndShowsItBlueWithoutAddingKeyRecords)
     doc->SetEditMode(keypadTypeDLVP);
     doc->UpdateViews(HINT_CURRENT);
     EXPECT_TRUE(view->isVisible());
+
+    // Its place is kept for the next project.
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* p = view->parentWidget(); p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
+    ASSERT_NE(sub, nullptr);
+    sub->move(sub->x() + 37, 20);
+    const int left = sub->x();
+    ASSERT_GT(left, 0);
+    app.CloseAllProjects();
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(LoadWindowPlacement("QRV66View", wp));
+    EXPECT_EQ(wp.rcNormalPosition.left, left);
 }
 
 TEST_F(KeypadView, InTestModeAClickRunsTheKeysMacro)

@@ -32,11 +32,15 @@ CQRV66View::CQRV66View(QWidget* parent) : CKeypadView(parent)
     QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
 }
 
-CQRV66View::~CQRV66View()
+CQRV66View::~CQRV66View() = default;
+
+void CQRV66View::OnDocumentClosing()
 {
-    // Only a placement inside the program's usual area is worth keeping.
+    // The frame still stands here. Only a placement inside the program's
+    // usual area is worth keeping.
     const int left = FrameLeft(this);
-    if (m_bInitialUpdateDone && left > 0 && left < 2000) SaveFramePlacement(this, kPlacementName);
+    if (m_bInitialUpdateDone && !m_bClosing && left > 0 && left < 2000) SaveFramePlacement(this, kPlacementName);
+    m_bClosing = true;
 }
 
 CQRV66Doc* CQRV66View::Doc() const { return m_bClosing ? nullptr : dynamic_cast<CQRV66Doc*>(GetDocument()); }

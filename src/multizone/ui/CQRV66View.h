@@ -21,7 +21,8 @@ public:
     int HitTest(int x, int y);
     void UpdateFrameForMode(int mode);
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
-    void OnDocumentClosing() override { m_bClosing = true; }
+    // Keeps the frame's placement for the next project.
+    void OnDocumentClosing() override;
     // The popup the right button opens now; empty for none.
     std::string ContextMenuName() const;
     const std::string& GetTitle() const { return m_strTitle; }
