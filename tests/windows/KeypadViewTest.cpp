@@ -214,7 +214,15 @@ TEST_F(KeypadView, DraggingKey9Onto11SwapsTheirMacros)
     EXPECT_EQ(view->GetDragState(), KeypadDrag::armed);
     Mouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, At(view, 240, 100));
 
-    Drag(view, {240, 60}, {240, 100});
+    // Over key 11 both show magenta at each other's places before the drop.
+    Mouse(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, At(view, 240, 60));
+    Mouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(view, 240, 80));
+    Mouse(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, At(view, 240, 100));
+    EXPECT_EQ(view->GetDragState(), KeypadDrag::dragging);
+    EXPECT_EQ(view->GetDragFeedback().dropKey, 0x0B);
+    EXPECT_EQ(Shown(view, 233, 94), MakeARGB(255, 255, 160, 204));
+    EXPECT_EQ(Shown(view, 233, 53), MakeARGB(255, 255, 160, 204));
+    Mouse(view, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, At(view, 240, 100));
     const CMacro* nine = doc->GetKeyMacro(0, 0, 0, 0x09, false);
     const CMacro* eleven = doc->GetKeyMacro(0, 0, 0, 0x0B, false);
     ASSERT_NE(eleven, nullptr);
