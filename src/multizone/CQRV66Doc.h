@@ -11,6 +11,7 @@
 #include "multizone/AddressChecks.h"
 #include "multizone/ControllerUnit.h"
 #include "multizone/SetupPageRules.h"
+#include "model/KeypadViewRules.h"
 #include "platform/ui/CommandIds.h"
 #include "shell/ShellGlobals.h"   // the source template folders
 
@@ -114,6 +115,13 @@ enum : unsigned {
 enum class EditWindow { baseSetup, zoneSetup, jyPadSetup, dlvpSetup, vexa3Setup, keypadView, buttonProperties,
                         events, virtualButtons };
 std::vector<EditWindow> WindowsOfEditMode(int mode);
+
+// Command ids of the keypad items' popups of the project tree.
+enum : unsigned {
+    ID_JYPAD_SETUP = 32846,
+    ID_DLVP_SETUP = 32972,
+    ID_VEXA3_SETUP = 32973,
+};
 
 class CQRV66Doc : public CJyDocument, public VirtualButtonHost {
     DECLARE_DYNCREATE(CQRV66Doc)
@@ -509,6 +517,31 @@ protected:
     void PlaceRoutingCommands(int zoneId, int video);
 
 public:
+    // ---- Keypad view: the picture, its hit test and the key icons -------------------
+    // The current zone's keypad of the edit mode's family (6, 13, 15); the
+    // drawing reads key data and never creates them.
+    void DrawKeypad(CPainter* painter, CView* view) override;
+    void DrawJyPad(CPainter& g, CView* view);
+    void DrawDLVP(CPainter& g, CView* view);
+    void DrawVEXA3(CPainter& g, CView* view);
+    // The key under the point (-1 none), which becomes the current key; a
+    // miss clears the current key and keeps the zone and its source.
+    int HitTestKeypad(CView* view, int x, int y) override;
+    void FillImageGallery(ImageListSink* gallery) override;
+    void ApplyGalleryImage(uint32_t imageId) override;
+    // The rows of a zone's VEXA source panel (assigned sources only).
+    std::vector<PanelRow> GetVexaPanelRows(const CJyPZone& zone) const;
+    // Whether the key of the zone runs commands on the current tier; the
+    // source is the one the key selects, else the zone's current source.
+    bool KeyHasCommands(CJyPZone& zone, int key, int source = -1);
+    // The face and icon of a key of the edit mode's keypad; -1 when absent.
+    int GetKeypadKeyFace(const CJyPZone& zone, int key) const;
+    int GetKeypadKeyIcon(const CJyPZone& zone, int key) const;
+    // The key of the edit mode's keypad under the point, without selecting.
+    int FindKeypadKeyAt(const CJyPZone& zone, int x, int y) const;
+    // Top-left of a key of the edit mode's keypad.
+    POINT GetKeypadKeyPosition(const CJyPZone& zone, int key) const;
+
     // ---- Model constants (set by each model's constructor) --------------------
     std::string m_strBuiltInModel = "A/V Ctlr";
     int m_nSourceCount = 6;

@@ -137,6 +137,11 @@ void CQRV66Doc::BuildCommandMap()
 
     // Default routing of the zone's context menu.
     always(ID_PLACE_DEFAULT_AV_ROUTING, [this] { OnPlaceDefaultAVRouting(); });
+
+    // The keypad items' popups of the project tree.
+    when(ID_JYPAD_SETUP, [this] { OnJyPadSetup(); }, [this] { return OnUpdateJyPadSetup(); });
+    when(ID_DLVP_SETUP, [this] { OnDLVPSetup(); }, [this] { return OnUpdateDLVPSetup(); });
+    when(ID_VEXA3_SETUP, [this] { OnVEXA3Setup(); }, [this] { return OnUpdateVEXA3Setup(); });
 }
 
 void CQRV88Doc::BuildTunerRegionCommands()

@@ -151,7 +151,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     doc->UpdateViews(HINT_STRUCTURE);
     Click(tree, "Jy-Pad - 0");
     EXPECT_EQ(doc->GetEditMode(), 6);
-    EXPECT_EQ(EditWindows(), (std::set<std::string>{"QRV-66", "Button Properties"}));
+    EXPECT_EQ(EditWindows(), (std::set<std::string>{"Jy-Pad - Zone 1, Address 0", "Button Properties"}));
     Click(tree, "EVENTS SETUP");
     EXPECT_EQ(doc->GetEditMode(), 8);
     EXPECT_EQ(EditWindows(), (std::set<std::string>{"Events Setup", "Button Properties"}));
@@ -282,7 +282,8 @@ TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)
             CollectIds(menu.toObject().value("items").toArray(), ids);
         // The project's own popups; those of other windows answer where they open.
         const std::set<QString> own{"Tree Unit", "Tree Zone", "Tree Expansion Devices", "Clone Move", "SourceMenuList",
-                                    "Macro View"};
+                                    "Macro View", "Tree Jy-Pad", "Tree DLVP", "Tree VEXA", "JyPad None",
+                                    "JyPad Source", "JyPad Reg"};
         for (const auto& popup : menus.value("86").toArray())
             if (own.count(popup.toObject().value("menu").toString()))
                 CollectIds(popup.toObject().value("items").toArray(), ids);

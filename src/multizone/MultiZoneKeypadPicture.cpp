@@ -1,0 +1,342 @@
+// The keypad picture of a multi-zone project: drawing the current zone's
+// keypad with its marks, finding and selecting the key under a point, and
+// the key icons the gallery offers for the current key.
+#include "model/CBtnGalleryImage.h"
+#include "model/Galleries.h"
+#include "model/KeyDrawing.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/gfx/Painter.h"
+
+namespace {
+
+constexpr int kSelectKeyBase = 0x30;
+constexpr int32_t kSourceFace = 0x10000;
+constexpr int32_t kPlainFace = 0x20000;
+constexpr int kFirstIconIndex = 16;
+constexpr int kDefaultThumb = 24;
+
+constexpr ARGB kPanelText = 0xFF3C3C3C;
+constexpr ARGB kPanelRed = 0xFFFF0000;
+constexpr ARGB kPanelBlue = 0xFF0000FF;
+constexpr ARGB kPanelWhite = 0xFFFFFFFF;
+
+const KeypadDragFeedback* DragOf(CView* view)
+{
+    auto* state = dynamic_cast<KeypadViewState*>(view);
+    return state ? &state->GetDragFeedback() : nullptr;
+}
+
+void DrawBackground(CPainter& g, int32_t id)
+{
+    if (const CBtnGalleryImage* bg = g_keypadGallery.FindImage(static_cast<uint32_t>(id))) bg->Draw(g, 0, 0, nullptr);
+}
+
+} // namespace
+
+// ---- Key facts by family -------------------------------------------------------------------
+
+int CQRV66Doc::GetKeypadKeyFace(const CJyPZone& zone, int key) const
+{
+    switch (m_nEditMode) {
+    case keypadTypeJyPad: return zone.GetJyPad() && zone.GetJyPad()->FindKey(key) ? GetJyPadKeyImageId(key) : -1;
+    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->GetKeyImageId(key) : -1;
+    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->GetKeyImageId(key) : -1;
+    default: return -1;
+    }
+}
+
+int CQRV66Doc::GetKeypadKeyIcon(const CJyPZone& zone, int key) const
+{
+    switch (m_nEditMode) {
+    case keypadTypeJyPad: return zone.GetJyPad() ? zone.GetJyPad()->GetKeyValue(key) : -1;
+    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->GetKeyValue(key) : -1;
+    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->GetKeyValue(key) : -1;
+    default: return -1;
+    }
+}
+
+int CQRV66Doc::FindKeypadKeyAt(const CJyPZone& zone, int x, int y) const
+{
+    switch (m_nEditMode) {
+    case keypadTypeJyPad: return zone.GetJyPad() ? zone.GetJyPad()->HitTest(x, y) : -1;
+    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->HitTest(x, y) : -1;
+    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->HitTest(x, y) : -1;
+    default: return -1;
+    }
+}
+
+POINT CQRV66Doc::GetKeypadKeyPosition(const CJyPZone& zone, int key) const
+{
+    switch (m_nEditMode) {
+    case keypadTypeJyPad: return zone.GetJyPad() ? zone.GetJyPad()->GetKeyPosition(key) : POINT{};
+    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->GetKeyPosition(key) : POINT{};
+    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->GetKeyPosition(key) : POINT{};
+    default: return {};
+    }
+}
+
+bool CQRV66Doc::KeyHasCommands(CJyPZone& zone, int key, int source)
+{
+    if (source < 0) {
+        source = zone.FindSourceOfKey(key);
+        if (source < 0) source = zone.GetCurrentSource();
+    }
+    if (source < 0) return false;
+    const CMacro* macro = GetKeyMacro(zone.m_nZoneNumber, source, m_nCurrentTier, key, false);
+    return macro && macro->GetSize() > 0;
+}
+
+std::vector<PanelRow> CQRV66Doc::GetVexaPanelRows(const CJyPZone& zone) const
+{
+    return VexaPanelRows(zone, [this](int id) {
+        const SourceRecord* r = FindSourceRecord(id);
+        return r && r->m_nIconImageId != -1;
+    });
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+void CQRV66Doc::DrawKeypad(CPainter* painter, CView* view)
+{
+    if (!painter) return;
+    switch (m_nEditMode) {
+    case keypadTypeJyPad: DrawJyPad(*painter, view); break;
+    case keypadTypeDLVP: DrawDLVP(*painter, view); break;
+    case keypadTypeVEXA3: DrawVEXA3(*painter, view); break;
+    default: break;
+    }
+}
+
+void CQRV66Doc::DrawJyPad(CPainter& g, CView* view)
+{
+    CJyPZone* zone = GetCurrentZone();
+    CJyPad* pad = zone ? zone->GetJyPad() : nullptr;
+    if (!pad) return;
+    const CButtonGallery& gallery = g_keypadGallery;
+    if (const CBtnGalleryImage* plate = gallery.FindImage(0))
+        for (int which : {CJyPad::plateMaster, CJyPad::plateNumeric, CJyPad::plateFunction}) {
+            const int position = pad->GetPlatePosition(which);
+            if (position == -1) continue;
+            const POINT offset = GetJyPadPlateOffset(position);
+            plate->Draw(g, offset.x, offset.y, nullptr);
+        }
+    auto marked = [&](int key, KeyMark mark, int source) {
+        CJyButton* button = pad->FindKey(key);
+        if (!button) return;
+        CImageAttributes a;
+        SetKeyMark(a, mark, KeyHasCommands(*zone, key, source));
+        button->Draw(gallery, g, 0, 0, &a);
+    };
+    for (const auto& button : pad->GetKeys()) {
+        if (KeyHasCommands(*zone, button->m_nKeyNumber)) {
+            button->Draw(gallery, g, 0, 0, nullptr);
+            continue;
+        }
+        CImageAttributes dim;
+        SetKeyMark(dim, KeyMark::empty, false);
+        button->Draw(gallery, g, 0, 0, &dim);
+    }
+    const int source = zone->GetCurrentSource();
+    for (int key : {zone->GetMuteKey(keypadTypeJyPad), zone->GetPowerOffKey(keypadTypeJyPad)})
+        if (key != -1) marked(key, KeyMark::muteOrPowerOff, source);
+    if (source >= 0)
+        if (int key = zone->GetSourceKey(source); key != -1) marked(key, KeyMark::currentSource, -1);
+    if (CButtonData* cur = m_pCurrentButtonData; cur && cur->m_nZone == zone->m_nZoneNumber)
+        marked(cur->m_nKey, KeyMark::currentKey, -1);
+
+    const KeypadDragFeedback* drag = DragOf(view);
+    if (!drag || drag->dragKey == -1) return;
+    if (drag->dropKey == -1) {
+        CImageAttributes a;
+        SetKeyMark(a, KeyMark::drag, true);
+        DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, drag->dragPos.x, drag->dragPos.y, &a);
+        return;
+    }
+    CImageAttributes swap;
+    SetKeyMark(swap, KeyMark::swap, true);
+    const POINT to = pad->GetKeyPosition(drag->dropKey), from = pad->GetKeyPosition(drag->dragKey);
+    DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, to.x, to.y, &swap);
+    DrawButtonImages(gallery, g, GetJyPadKeyImageId(drag->dropKey), pad->GetKeyValue(drag->dropKey), from.x, from.y,
+                     &swap);
+}
+
+namespace {
+
+// The DLVP and the VEXA 3.1 share their drawing: fixed layouts of keys.
+template <class Pad>
+void DrawLayoutKeys(CQRV66Doc& doc, CJyPZone& zone, const Pad& pad, int type, bool sourceMark, CPainter& g,
+                    CView* view)
+{
+    const CButtonGallery& gallery = g_keypadGallery;
+    const int source = zone.GetCurrentSource();
+    for (int i = 0; i < pad.GetKeyCount(); ++i) {
+        const int key = pad.GetKeyCodeAt(i);
+        if (key < 0) continue;
+        // The VEXA's keys run the banks of the panel's current source.
+        const bool has = doc.KeyHasCommands(zone, key, sourceMark ? -1 : source);
+        CImageAttributes dim;
+        SetKeyMark(dim, KeyMark::empty, false);
+        pad.DrawKey(key, gallery, g, has ? nullptr : &dim);
+    }
+    auto marked = [&](int key, KeyMark mark, int keySource) {
+        if (key < 0 || !pad.HasKey(key)) return;
+        CImageAttributes a;
+        SetKeyMark(a, mark, doc.KeyHasCommands(zone, key, keySource));
+        pad.DrawKey(key, gallery, g, &a);
+    };
+    for (int key : {zone.GetMuteKey(type), zone.GetPowerOffKey(type)}) marked(key, KeyMark::muteOrPowerOff, source);
+    if (sourceMark && source >= 0) marked(zone.GetSourceKey(source), KeyMark::currentSource, -1);
+    if (CButtonData* cur = doc.GetCurrentButtonData(); cur && cur->m_nZone == zone.m_nZoneNumber)
+        marked(cur->m_nKey, KeyMark::currentKey, source);
+
+    const KeypadDragFeedback* drag = DragOf(view);
+    if (!drag || drag->dragKey == -1 || !pad.HasKey(drag->dragKey)) return;
+    if (drag->dropKey == -1) {
+        CImageAttributes a;
+        SetKeyMark(a, KeyMark::drag, true);
+        DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, drag->dragPos.x, drag->dragPos.y, &a);
+        return;
+    }
+    CImageAttributes swap;
+    SetKeyMark(swap, KeyMark::swap, true);
+    const POINT to = pad.GetKeyPosition(drag->dropKey), from = pad.GetKeyPosition(drag->dragKey);
+    pad.DrawKeyAt(drag->dragKey, gallery, g, to.x, to.y, &swap);
+    pad.DrawKeyAt(drag->dropKey, gallery, g, from.x, from.y, &swap);
+}
+
+} // namespace
+
+void CQRV66Doc::DrawDLVP(CPainter& g, CView* view)
+{
+    CJyPZone* zone = GetCurrentZone();
+    CDLVP* pad = zone ? zone->GetDLVP() : nullptr;
+    if (!pad) return;
+    DrawBackground(g, pad->GetBackgroundImageId());
+    DrawLayoutKeys(*this, *zone, *pad, keypadTypeDLVP, true, g, view);
+}
+
+void CQRV66Doc::DrawVEXA3(CPainter& g, CView* view)
+{
+    CJyPZone* zone = GetCurrentZone();
+    CVEXA3* pad = zone ? zone->GetVEXA3() : nullptr;
+    if (!pad) return;
+    DrawBackground(g, pad->GetBackgroundImageId());
+    const FontSpec font{"Arial", 9.0f, FontStyleBold};
+    const int current = zone->GetCurrentSource();
+    const CButtonData* cur = m_pCurrentButtonData;
+    for (const PanelRow& row : GetVexaPanelRows(*zone)) {
+        const float y = float(row.rect.top);
+        ARGB text = kPanelText;
+        if (row.sourceId == current) {
+            const bool own = cur && cur->m_nZone == zone->m_nZoneNumber && cur->m_nKey == kSelectKeyBase + row.sourceId;
+            g.FillRect(RectF{float(kPanelLeft), y, float(kPanelRight - kPanelLeft), float(kPanelRowHeight)},
+                       own ? kPanelBlue : kPanelRed);
+            text = kPanelWhite;
+        }
+        g.DrawString(GetSourceIdName(row.sourceId), font, PointF{float(kPanelLeft), y + 2.0f}, text);
+    }
+    DrawLayoutKeys(*this, *zone, *pad, keypadTypeVEXA3, false, g, view);
+}
+
+// ---- Hit test --------------------------------------------------------------------------------
+
+int CQRV66Doc::HitTestKeypad(CView* view, int x, int y)
+{
+    int key = -1, source = -1, zoneNumber = -1;
+    if (CJyPZone* zone = GetCurrentZone()) {
+        zoneNumber = zone->m_nZoneNumber;
+        bool hit = false;
+        switch (m_nEditMode) {
+        case keypadTypeJyPad:
+        case keypadTypeDLVP:
+            if ((m_nEditMode == keypadTypeJyPad ? zone->GetJyPad() != nullptr : zone->GetDLVP() != nullptr)) {
+                key = FindKeypadKeyAt(*zone, x, y);
+                if (key != -1) {
+                    if (int s = zone->FindSourceOfKey(key); s != -1) zone->SetCurrentSource(s);
+                    hit = true;
+                }
+            }
+            break;
+        case keypadTypeVEXA3:
+            if (zone->GetVEXA3()) {
+                key = FindKeypadKeyAt(*zone, x, y);
+                if (key != -1) {
+                    hit = true;
+                } else if (const PanelRow* row = PanelRowAt(GetVexaPanelRows(*zone), x, y)) {
+                    zone->SetCurrentSource(row->sourceId);
+                    key = kSelectKeyBase + row->sourceId;
+                    source = row->sourceId;
+                }
+            }
+            break;
+        default: break;
+        }
+        if (hit) {
+            source = zone->GetCurrentSource();
+            if (source == -1) key = -1;
+        }
+    }
+    SelectButtonData(zoneNumber, source, m_nCurrentTier, key);
+    MarkCurrentTreeItems();
+    CUpdateHint hint(HINT_CURRENT);
+    UpdateAllViews(view, 0, &hint);
+    return key;
+}
+
+// ---- Key icons -------------------------------------------------------------------------------
+
+void CQRV66Doc::FillImageGallery(ImageListSink* gallery)
+{
+    if (!gallery) return;
+    CJyPZone* zone = GetCurrentZone();
+    CButtonData* cur = m_pCurrentButtonData;
+    if (!zone || !cur || cur->m_nKey == 0xFFFF) return;
+    const int key = cur->m_nKey;
+    int face = -1;
+    switch (m_nEditMode) {
+    case keypadTypeJyPad:
+        face = GetJyPadKeyImageId(key);
+        if (face == kSourceFace && !IsSourceKey(zone->m_nZoneNumber, key)) face = kPlainFace;
+        break;
+    case keypadTypeDLVP:
+        if (!zone->GetDLVP()) return;
+        face = zone->GetDLVP()->GetKeyImageId(key);
+        // A source key's icon comes from the source assignment.
+        if (zone->FindSourceOfKey(key) != -1) {
+            gallery->SetImageSize(0, kDefaultThumb, kDefaultThumb);
+            gallery->SetShownGroup(-1);
+            return;
+        }
+        break;
+    case keypadTypeVEXA3:
+        if (!zone->GetVEXA3()) return;
+        face = zone->GetVEXA3()->GetKeyImageId(key);
+        break;
+    default:
+        gallery->SetImageSize(0, kDefaultThumb, kDefaultThumb);
+        gallery->SetShownGroup(0);
+        return;
+    }
+    if (face == -1 || face == gallery->GetShownGroup()) return;
+    gallery->SetShownGroup(face);
+    const CBtnGalleryImage* faceImage = g_keypadGallery.FindImage(static_cast<uint32_t>(face));
+    gallery->SetImageSize(g_keypadGallery.GetImageCount(), faceImage ? faceImage->GetWidth() : kDefaultThumb,
+                          faceImage ? faceImage->GetHeight() : kDefaultThumb);
+    if (face == kSourceFace) return;
+    const uint16_t group = static_cast<uint16_t>(uint32_t(face) >> 16);
+    for (int i = 0; i < g_keypadGallery.GetImageCount(); ++i) {
+        const CBtnGalleryImage* image = g_keypadGallery.GetImageAt(i);
+        if (image && image->GetGroup() == group && image->GetIndex() >= kFirstIconIndex)
+            gallery->AddImage(*image, image->GetName(), image->GetId(), false);
+    }
+}
+
+void CQRV66Doc::ApplyGalleryImage(uint32_t imageId)
+{
+    CJyPZone* zone = GetCurrentZone();
+    CButtonData* cur = m_pCurrentButtonData;
+    if (!zone || !cur) return;
+    zone->SetKeyValue(cur->m_nKey, static_cast<int>(imageId), m_nEditMode);
+    UpdateViews(HINT_CURRENT);
+    SetModifiedFlag(true);
+}
