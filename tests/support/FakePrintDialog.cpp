@@ -1,5 +1,7 @@
 #include "support/FakePrintDialog.h"
 
+#include <algorithm>
+
 FakePrintDialogService::FakePrintDialogService() { Services::Install(this); }
 
 FakePrintDialogService::~FakePrintDialogService() { Services::Install(static_cast<PrintDialogService*>(nullptr)); }
@@ -16,4 +18,18 @@ std::unique_ptr<PrintJob> FakePrintDialogService::Run(const std::string& title)
     if (!job->pages) return nullptr;
     job->recorder = &records;
     return job;
+}
+
+SIZE MeasuringPrintDevice::MeasureText(const std::string& text, const FontSpec&)
+{
+    int lines = 1, width = 0, run = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            run = 0;
+            continue;
+        }
+        width = std::max(width, ++run * 10);
+    }
+    return {width, lines * 33};
 }
