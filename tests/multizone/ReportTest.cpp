@@ -2,12 +2,14 @@
 #include "MultiZoneFixture.h"
 
 #include "model/CButtonData.h"
+#include "model/CDLVP.h"
 #include "model/CJyPad.h"
 #include "model/CVEXA3.h"
 #include "support/FakePrintDialog.h"
 #include "support/ReportProject.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -126,6 +128,35 @@ TEST_F(Report, VexaSourceButtonAndVirtualButtons)
     const auto family = std::find(texts.begin(), texts.end(), "VEXA 3.1/Free Keys");
     EXPECT_LT(family - texts.begin(), std::find(texts.begin(), texts.end(), button) - texts.begin());
     EXPECT_EQ(State(*doc), before);
+}
+
+// Plates stand at their positions: the picture reaches the highest one,
+// whatever the number of plates.
+TEST_F(Report, KeypadPictureSizes)
+{
+    auto doc = New("QRV-66 Project");
+    FillReportProject(*doc, false);
+    CJyPZone* zone = doc->FindZone(0);
+    static const struct { int master, function, numeric; const char* picture; } kPads[] = {
+        {0, -1, -1, "Jy-Pad 135x262"}, {0, 1, -1, "Jy-Pad 275x262"}, {0, -1, 2, "Jy-Pad 415x262"},
+        {1, -1, -1, "Jy-Pad 275x262"}, {0, 1, 2, "Jy-Pad 415x262"},
+    };
+    for (const auto& c : kPads) {
+        zone->GetJyPad()->SetPlates(c.master, c.function, c.numeric, false);
+        const auto out = Print(*doc);
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const PrintRecord& r) { return r.picture == c.picture; }))
+            << c.picture;
+    }
+    for (auto [variant, picture, keys] : {std::tuple{3, "DLVP 440x260", "DLVP 2.1 Keys"},
+                                          std::tuple{2, "DLVP 300x260", "DLVP 1.1 Keys"}}) {
+        auto dlvp = std::make_unique<CDLVP>();
+        dlvp->SetVariant(variant);
+        zone->SetDLVP(std::move(dlvp));
+        const auto out = Print(*doc);
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const PrintRecord& r) { return r.picture == picture; }))
+            << picture;
+        EXPECT_TRUE(Has(out, keys)) << keys;
+    }
 }
 
 TEST_F(Report, QRV88SkipsItsTunersInTheSystemEvents)
