@@ -67,10 +67,8 @@ int CPrintPagesDevice::GetPageHeight() const { return m_pages.GetPageHeight(); }
 bool CPrintPagesDevice::NewPage() { return m_pages.NewPage(); }
 CPainter* CPrintPagesDevice::Painter() { return m_pages.IsValid() ? &m_pages.Painter() : nullptr; }
 
-SIZE CPrintPagesDevice::MeasureText(const std::string& text, const FontSpec& font)
+SIZE MeasureReportText(CPainter& g, const std::string& text, const FontSpec& font)
 {
-    if (!m_pages.IsValid()) return {};
-    CPainter& g = m_pages.Painter();
     const float tab = TabStop(g, font);
     float width = 0, height = 0;
     for (const std::string& line : SplitLines(text)) {
@@ -80,10 +78,8 @@ SIZE CPrintPagesDevice::MeasureText(const std::string& text, const FontSpec& fon
     return {int32_t(std::ceil(width)), int32_t(std::ceil(height))};
 }
 
-void CPrintPagesDevice::DrawText(const std::string& text, const FontSpec& font, const RECT& box)
+void DrawReportText(CPainter& g, const std::string& text, const FontSpec& font, const RECT& box)
 {
-    if (!m_pages.IsValid()) return;
-    CPainter& g = m_pages.Painter();
     const float tab = TabStop(g, font);
     float y = float(box.top);
     for (const std::string& line : SplitLines(text)) {
@@ -92,6 +88,16 @@ void CPrintPagesDevice::DrawText(const std::string& text, const FontSpec& font, 
         });
         y += LineHeight(g, font, line);
     }
+}
+
+SIZE CPrintPagesDevice::MeasureText(const std::string& text, const FontSpec& font)
+{
+    return m_pages.IsValid() ? MeasureReportText(m_pages.Painter(), text, font) : SIZE{};
+}
+
+void CPrintPagesDevice::DrawText(const std::string& text, const FontSpec& font, const RECT& box)
+{
+    if (m_pages.IsValid()) DrawReportText(m_pages.Painter(), text, font, box);
 }
 
 void CPrintPagesDevice::DrawPicture(const CArgbBitmap& picture, const RectF& dest)

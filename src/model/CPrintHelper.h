@@ -35,6 +35,11 @@ public:
     virtual CPainter* Painter() { return nullptr; }
 };
 
+// Text of a report on a painter: lines broken at '\n', tabs every eight
+// average character widths; the box's top-left is the text's.
+SIZE MeasureReportText(CPainter& g, const std::string& text, const FontSpec& font);
+void DrawReportText(CPainter& g, const std::string& text, const FontSpec& font, const RECT& box);
+
 // The pages of a printer or PDF document as a print device.
 class CPrintPagesDevice : public PrintDevice {
 public:
