@@ -359,10 +359,15 @@ bool QtDialogService::PickAddress(const std::string& caption, const std::string&
 QtPrintDialogService::QtPrintDialogService() = default;
 QtPrintDialogService::~QtPrintDialogService() = default;
 
-std::unique_ptr<PrintJob> QtPrintDialogService::Run(const std::string& title)
+QPrinter& QtPrintDialogService::Printer()
 {
     if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dlg(m_printer.get(), DialogParent());
+    return *m_printer;
+}
+
+std::unique_ptr<PrintJob> QtPrintDialogService::Run(const std::string& title)
+{
+    QPrintDialog dlg(&Printer(), DialogParent());
     dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);

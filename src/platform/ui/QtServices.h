@@ -93,6 +93,8 @@ public:
     QtPrintDialogService();
     ~QtPrintDialogService() override;
     std::unique_ptr<PrintJob> Run(const std::string& title) override;
+    // The printer the dialog starts from and sets up.
+    QPrinter& Printer();
 
 private:
     std::unique_ptr<QPrinter> m_printer;
