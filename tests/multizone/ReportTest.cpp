@@ -46,6 +46,9 @@ TEST_F(Report, UnitsZonesKeysAndEventsOfATwoUnitProject)
     auto doc = New("QRV-66 Project");
     FillReportProject(*doc);
     doc->m_bJack1Doorbell = false;
+    doc->SetCurrentZone(0);
+    CButtonData* selected = doc->m_buttonBag.Find(0, 0, 0, 6);
+    doc->m_pCurrentButtonData = selected;
     const Bytes before = State(*doc);
     const int records = doc->m_buttonBag.GetSize();
     const auto out = Print(*doc);
@@ -77,6 +80,8 @@ TEST_F(Report, UnitsZonesKeysAndEventsOfATwoUnitProject)
     EXPECT_EQ(State(*doc), before);
     EXPECT_EQ(doc->m_buttonBag.GetSize(), records);
     EXPECT_EQ(doc->GetCurrentUnit(), 0);
+    EXPECT_EQ(doc->GetCurrentZoneId(), 0);
+    EXPECT_EQ(doc->m_pCurrentButtonData, selected) << "the key being edited stays selected";
     EXPECT_FALSE(doc->IsModified());
 }
 
