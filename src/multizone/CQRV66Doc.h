@@ -20,6 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
+class PrintDevice;
+struct PrintRecord;
+
 // Source kinds of a source record.
 enum SourceKind : int {
     kSourceNormal = 0,
@@ -600,6 +603,14 @@ public:
     bool WriteImageToDevice(const Bytes& image);
     void TestCommand(CJyCommand* cmd) override;
     int TestCurrentMacro() override;
+
+    // ---- Installation report ----------------------------------------------------
+    // File > Print: the printer dialog, then the report on its pages.
+    void OnFilePrint();
+    // The report on the device's pages, every unit read where it lives: the
+    // project is left exactly as it was. Answers 1.
+    using CJyDocument::PrintProject;
+    int PrintProject(PrintDevice* device, std::vector<PrintRecord>* recorder = nullptr);
 
 protected:
     // Sources, working zones, jacks, code group and units, as every model

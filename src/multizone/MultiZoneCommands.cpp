@@ -38,6 +38,9 @@ void CQRV66Doc::BuildCommandMap()
         });
     };
 
+    // File > Print and its toolbar button: the installation report.
+    always(ID_FILE_PRINT, [this] { OnFilePrint(); });
+
     // Transfer, device tests, memory usage.
     always(ID_MZ_DOWNLOAD, [this] { OnDownload(); });
     always(ID_MZ_VERIFY_PROJECT, [this] { OnVerifyProject(); });

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -260,6 +262,7 @@ QtServices::QtServices()
     Services::Install(&timers);
     Services::Install(&clipboard);
     Services::Install(&dialogs);
+    Services::Install(&printDialog);
 }
 
 QtServices::~QtServices()
@@ -272,6 +275,7 @@ QtServices::~QtServices()
     Services::Install(static_cast<TimerService*>(nullptr));
     Services::Install(static_cast<ClipboardService*>(nullptr));
     Services::Install(static_cast<DialogService*>(nullptr));
+    Services::Install(static_cast<PrintDialogService*>(nullptr));
 }
 
 bool QtDialogService::Prompt(const std::string& title, const std::string& label, std::string& text)
@@ -348,4 +352,29 @@ bool QtDialogService::PickAddress(const std::string& caption, const std::string&
     if (index < 0) return false;
     chosen = candidates[static_cast<size_t>(index)];
     return true;
+}
+
+// ---- File > Print ---------------------------------------------------------------------
+
+QtPrintDialogService::QtPrintDialogService() = default;
+QtPrintDialogService::~QtPrintDialogService() = default;
+
+QPrinter& QtPrintDialogService::Printer()
+{
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+std::unique_ptr<PrintJob> QtPrintDialogService::Run(const std::string& title)
+{
+    QPrintDialog dlg(&Printer(), DialogParent());
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dlg.exec() != QDialog::Accepted) return nullptr;
+    m_printer->setDocName(ToQString(title));
+    auto job = std::make_unique<PrintJob>();
+    job->pages = std::make_unique<CPrintPages>(*m_printer);
+    if (!job->pages->IsValid()) return nullptr;
+    return job;
 }

@@ -2,12 +2,14 @@
 // The window-backed services the application installs at start: message
 // boxes, file dialogs with the OK hook, the folder picker, beeps, the input
 // guard of long operations, timers and the clipboard.
+#include "platform/services/PrintDialog.h"
 #include "platform/services/Services.h"
 
 #include <QObject>
 #include <map>
 #include <memory>
 
+class QPrinter;
 class QTimer;
 class QWidget;
 
@@ -84,6 +86,20 @@ public:
                      int& chosen) override;
 };
 
+// File > Print: the printer dialog over a printer that keeps its settings
+// from one print to the next.
+class QtPrintDialogService : public PrintDialogService {
+public:
+    QtPrintDialogService();
+    ~QtPrintDialogService() override;
+    std::unique_ptr<PrintJob> Run(const std::string& title) override;
+    // The printer the dialog starts from and sets up.
+    QPrinter& Printer();
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
 // Installs every one of them for its lifetime.
 class QtServices {
 public:
@@ -98,6 +114,7 @@ public:
     QtTimerService timers;
     QtClipboardService clipboard;
     QtDialogService dialogs;
+    QtPrintDialogService printDialog;
 };
 
 // Qt name filters from a filter of the form "Name (*.ext)|*.ext|...||".
