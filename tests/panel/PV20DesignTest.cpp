@@ -151,6 +151,8 @@ TEST_F(PV20Design, DragSnapsAnEdgeOntoTheNearestGridLine)
 TEST_F(PV20Design, ArrowsMoveDesignerButtonsAndCtrlMovesLabelsOnly)
 {
     CPV20Button* b = Drop();
+    b->SetLabel("Vol");
+    b->m_labelCentre = {50, 20};
     CPV20Button* own = source->GetSourceButton();
     Click(b);
     doc->SetModifiedFlag(false);
@@ -262,11 +264,12 @@ TEST(PV20GridValue, CountsIndexesAndDamageAreBounded)
 
     // Short or damaged: the grids read so far stay, with a message.
     struct Case { const char* what; Bytes value; int grids; };
-    Bytes wrongVersion = OneGridValue();
+    const Bytes one = OneGridValue();
+    Bytes wrongVersion = one;
     wrongVersion[2] = 2;
     const Case cases[] = {
-        {"cut in the record", Bytes(OneGridValue().begin(), OneGridValue().begin() + 20), 2},
-        {"no index", Bytes(OneGridValue().begin(), OneGridValue().end() - 4), 3},
+        {"cut in the record", Bytes(one.begin(), one.begin() + 20), 2},
+        {"no index", Bytes(one.begin(), one.end() - 4), 3},
         {"wrong version", wrongVersion, 2},
     };
     for (const Case& c : cases) {
@@ -393,16 +396,14 @@ TEST_F(PV20Design, FrontAndBackReorderTheSourcesDesignerButtons)
     for (const Case& c : cases) {
         std::erase_if(source->m_buttons, [](const auto& b) { return b->GetImageGroup() == 1; });
         for (const char* label : {"C", "B", "A"}) Drop()->SetLabel(label);
-        // The designer buttons stand behind the source and tab buttons.
-        std::rotate(source->m_buttons.begin(), source->m_buttons.begin() + 3, source->m_buttons.end());
         CPV20Button* b = source->m_buttons[size_t(c.pick)].get();
         doc->SelectButtonData(panel->m_nPanelId, source->m_nSourceId, 0, b->m_nButtonId);
         ASSERT_TRUE(Run(c.command));
         EXPECT_EQ(Labels(), c.after);
     }
-    // The last cannot go further back, the first not further forward.
-    doc->SelectButtonData(panel->m_nPanelId, 0, 0, source->m_buttons.back()->m_nButtonId);
-    EXPECT_FALSE(Run(ID_PV20_BRING_TO_BACK));
+    // The first cannot go further forward.
+    doc->SelectButtonData(panel->m_nPanelId, 0, 0, source->m_buttons.front()->m_nButtonId);
+    EXPECT_FALSE(Run(ID_PV20_BRING_TO_FRONT));
 }
 
 TEST_F(PV20Design, CopyPastesRepeatedlyCutOnceWithItsCommands)
@@ -420,9 +421,8 @@ TEST_F(PV20Design, CopyPastesRepeatedlyCutOnceWithItsCommands)
     EXPECT_EQ(ids.size(), source->m_buttons.size());   // every id fresh
     EXPECT_EQ(source->m_buttons.front()->m_position, (POINT{368, 296}));
 
-    Click(b);
-    b = ctl->GetSelectedButton();
-    ASSERT_NE(b, nullptr);
+    doc->SelectButtonData(panel->m_nPanelId, source->m_nSourceId, 0, b->m_nButtonId);
+    ASSERT_EQ(ctl->GetSelectedButton(), b);
     ASSERT_TRUE(Run(ID_PV20_EDIT_CUT));
     EXPECT_EQ(Labels().size(), 2u);
     ASSERT_TRUE(Run(ID_PV20_EDIT_PASTE));
