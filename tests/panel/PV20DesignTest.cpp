@@ -255,6 +255,16 @@ TEST(PV20GridValue, CountsIndexesAndDamageAreBounded)
     ASSERT_EQ(g.Count(), 3);
     EXPECT_EQ(g.m_nCurrent, 2);
 
+    // A long name is cut to what the menus hold.
+    Bytes longName{1, 0x00, 0x01, 0x0A, 0xC8};
+    longName.insert(longName.end(), 200, 'N');
+    longName.insert(longName.end(), 40, 0x00);
+    longName.insert(longName.end(), {0x02, 0, 0, 0});
+    g.Load(longName);
+    ASSERT_EQ(g.Count(), 3);
+    EXPECT_EQ(g.m_grids[2].name, std::string(kMaxGridName, 'N'));
+    EXPECT_EQ(g.m_nCurrent, 2);
+
     // An index equal to the count becomes 0.
     Bytes v = OneGridValue();
     v[v.size() - 4] = 3;
