@@ -203,8 +203,9 @@ TEST_F(PV20DesignWindow, EveryCommandOfTheViewIsInItsPopupOrOnTheToolbar)
     QMenu menu;
     ASSERT_TRUE(frame->Router().BuildPopup(&menu, 77, "PV20 View"));
     walk(&menu);
-    for (unsigned id = 32790; id <= 32812; ++id)
+    for (unsigned id = 32790; id <= 32812; ++id) {
         if (id != 32792) EXPECT_TRUE(ids.count(id)) << id;
+    }
     for (unsigned id : {32815u, 32818u, 57634u, 57635u, 57637u}) EXPECT_TRUE(ids.count(id)) << id;
     ids.clear();
     for (QAction* a : frame->menuBar()->actions())

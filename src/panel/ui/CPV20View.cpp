@@ -46,12 +46,19 @@ CPV20View::~CPV20View()
 
 void CPV20View::Attach()
 {
-    if (m_ctl) return;
+    if (m_ctl || m_bDetached) return;
     auto* doc = dynamic_cast<CPV20Doc*>(GetDocument());
     if (!doc) return;
     m_ctl = std::make_unique<PV20DesignController>(doc, this);
     m_ctl->AddCommandsTo(*this);
     doc->m_pDesign = m_ctl.get();
+    // The frame follows the view's fixed size: no sizing, no system menu.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const bool shown = frame->isVisible();
+        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        frame->setWindowTitle("PV20 View");
+        if (shown) frame->show();
+    }
     ResizeFrame();
 }
 
@@ -82,6 +89,7 @@ void CPV20View::OnDocumentClosing()
     if (m_ctl)
         if (auto* doc = m_ctl->Document(); doc && doc->m_pDesign == m_ctl.get()) doc->m_pDesign = nullptr;
     m_ctl.reset();   // the grids are saved here
+    m_bDetached = true;
 }
 
 QSize CPV20View::ClientSize() const

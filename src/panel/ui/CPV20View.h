@@ -56,4 +56,5 @@ private:
     void DrawRulers(QPainter& p) const;
 
     std::unique_ptr<PV20DesignController> m_ctl;
+    bool m_bDetached = false;   // its document has closed
 };
