@@ -204,7 +204,8 @@ TEST_F(PV20DesignWindow, EveryCommandOfTheViewIsInItsPopupOrOnTheToolbar)
     ASSERT_TRUE(frame->Router().BuildPopup(&menu, 77, "PV20 View"));
     walk(&menu);
     for (unsigned id = 32790; id <= 32812; ++id) {
-        if (id != 32792) EXPECT_TRUE(ids.count(id)) << id;
+        if (id == 32792) continue;   // not a command of the view
+        EXPECT_TRUE(ids.count(id)) << id;
     }
     for (unsigned id : {32815u, 32818u, 57634u, 57635u, 57637u}) EXPECT_TRUE(ids.count(id)) << id;
     ids.clear();
