@@ -3,6 +3,7 @@
 #include "model/ui/CButtonView.h"
 #include "platform/gfx/Painter.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/ViewPlacement.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@ constexpr int kRuler = 20;
 constexpr int kRulerUnits = 36;
 constexpr ARGB kGridColour = 0x96FF00FFu;   // translucent magenta
 constexpr unsigned kViewMenu = 77;
+constexpr const char* kPlacement = "PV20View";
 
 bool HasThemeImage(const QMimeData* data) { return data && data->hasFormat(kThemeImageFormat); }
 } // namespace
@@ -40,6 +42,7 @@ CPV20View::CPV20View(QWidget* parent) : QWidget(parent)
 
 CPV20View::~CPV20View()
 {
+    if (m_ctl) SaveFramePlacement(this, kPlacement);
     if (m_ctl)
         if (auto* doc = m_ctl->Document(); doc && doc->m_pDesign == m_ctl.get()) doc->m_pDesign = nullptr;
 }
@@ -57,6 +60,7 @@ void CPV20View::Attach()
         const bool shown = frame->isVisible();
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->setWindowTitle("PV20 View");
+        RestoreFramePlacement(this, kPlacement);
         if (shown) frame->show();
     }
     ResizeFrame();
@@ -86,6 +90,7 @@ void CPV20View::OnUpdate(CView*, intptr_t, CObject* pHint)
 
 void CPV20View::OnDocumentClosing()
 {
+    if (m_ctl) SaveFramePlacement(this, kPlacement);
     if (m_ctl)
         if (auto* doc = m_ctl->Document(); doc && doc->m_pDesign == m_ctl.get()) doc->m_pDesign = nullptr;
     m_ctl.reset();   // the grids are saved here
