@@ -571,3 +571,23 @@ TEST_F(PV20Design, SourceTemplateKeepsTheSourcesOwnButtonAndName)
     EXPECT_NE(source->m_buttons[1]->m_nButtonId, source->m_buttons[2]->m_nButtonId);
     EXPECT_EQ(source->m_nCurrentTab, -1);   // the template had no tabs
 }
+
+TEST_F(PV20Design, CtrlDragMovesTheLabelOfAnyButtonAndLeavesTheButton)
+{
+    CPV20Button* own = source->GetSourceButton();
+    own->SetLabel("Tuner");
+    own->m_labelCentre = {50, 20};
+    const POINT at = own->m_position;
+    ctl->LeftButtonDown(at.x + 50, at.y + 20);
+    ASSERT_EQ(ctl->GetSelectedButton(), own);
+    doc->SetModifiedFlag(false);
+    ctl->MouseMove(at.x + 50, at.y + 25, true, true);   // within the threshold
+    EXPECT_EQ(own->m_labelCentre, (POINT{50, 20}));
+    // Beyond it the label follows from the press point, the button stays.
+    ctl->MouseMove(at.x + 50 + 32, at.y + 20, true, true);
+    ctl->MouseMove(at.x + 50 + 36, at.y + 20, true, true);
+    EXPECT_EQ(own->m_position, at);
+    EXPECT_GT(own->m_labelCentre.x, 50);
+    ctl->LeftButtonUp(0, 0);
+    EXPECT_TRUE(doc->IsModified());
+}
