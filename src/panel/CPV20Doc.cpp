@@ -6,6 +6,7 @@
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
+#include "panel/PV20DesignController.h"
 #include "panel/PanelImage.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/text/Text.h"
@@ -244,6 +245,14 @@ void CPV20Doc::RemoveOrphanButtons()
     }
 }
 
+int CPV20Doc::FindFreeCommandId(int zone, int source, bool)
+{
+    for (const auto& p : m_panels)
+        if (p->m_nPanelId == zone)
+            if (const CPV20Source* s = p->FindSource(source)) return s->FreeButtonId();
+    return -1;
+}
+
 // ---- Panels -------------------------------------------------------------------------------
 
 CPV20Source* CPV20Doc::GetCurrentSource() const
@@ -324,7 +333,10 @@ void CPV20Doc::SetDesignViewClosed(bool closed)
 
 void CPV20Doc::CreateViews()
 {
-    // The panes come with the designer windows.
+    // The design view is this document type's own; the side panes come with
+    // the designer windows.
+    if (const CRuntimeClass* cls = CRuntimeClass::FromName("CPV20View"); cls && !m_bDesignViewClosed && !FindView(cls))
+        OpenViewInChildFrame(cls, IDR_PV20_TYPE);
     OpenButtonProperties();
 }
 
@@ -413,10 +425,23 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
         ui.SetCheck(m_bButtonProperties ? 1 : 0);
     });
     t.OnCommand(ID_PV20_TEST_COMMAND, [this] { OnTestCommand(); });
-    t.OnUpdate(ID_INDICATOR_STATUS2, [this](CCmdUI& ui) {
-        ui.Enable(!m_strOwnStatus.empty());
-        ui.SetText(m_strOwnStatus);
+    // The design view's position and hints are shown; the document's own
+    // text only while the view wrote none.
+    t.OnUpdate(ID_INDICATOR_STATUS1, [this](CCmdUI& ui) {
+        ui.Enable(!m_strStatusText1.empty());
+        ui.SetText(m_strStatusText1);
     });
+    t.OnUpdate(ID_INDICATOR_STATUS2, [this](CCmdUI& ui) {
+        const std::string& text = m_strStatusText2.empty() ? m_strOwnStatus : m_strStatusText2;
+        ui.Enable(!text.empty());
+        ui.SetText(text);
+    });
+    // The imports of the "PV-2.0" menu are the design view's; while the view
+    // is active its own handlers answer first.
+    t.OnCommand(ID_PV20_IMPORT_SOURCE_TEMPLATE, [this] { if (m_pDesign) m_pDesign->OnImportSource(); });
+    t.OnUpdate(ID_PV20_IMPORT_SOURCE_TEMPLATE, [this](CCmdUI& ui) { ui.Enable(m_pDesign && m_pDesign->CanImportSource()); });
+    t.OnCommand(ID_PV20_IMPORT_TAB_TEMPLATE, [this] { if (m_pDesign) m_pDesign->OnImportTab(); });
+    t.OnUpdate(ID_PV20_IMPORT_TAB_TEMPLATE, [this](CCmdUI& ui) { ui.Enable(m_pDesign && m_pDesign->CanImportTab()); });
 }
 
 // ---- Download -------------------------------------------------------------------------------

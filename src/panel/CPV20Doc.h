@@ -13,6 +13,7 @@
 
 class CCmdTarget;
 class CCmdUI;
+class PV20DesignController;
 
 // Commands of the touch-panel document.
 enum : unsigned {
@@ -70,6 +71,8 @@ public:
     void ApplyGalleryImage(uint32_t imageId) override;
     // Drops the macros of buttons that no longer exist.
     void RemoveOrphanButtons() override;
+    // The lowest button id free in that panel's source, or -1.
+    int FindFreeCommandId(int zone, int source, bool create) override;
 
     // ---- Panels ----
     CPV20Panel* GetCurrentPanel() const { return m_pCurrentPanel; }
@@ -114,7 +117,10 @@ public:
     static std::function<bool(PanelProperties&)> s_runPanelProperties;
 
     std::vector<std::unique_ptr<CPV20Panel>> m_panels;
-    std::string m_strOwnStatus;   // status pane 32945
+    std::string m_strOwnStatus;   // status pane 32945, when the view wrote nothing there
+    // The design view's controller while the view is open (not owned): the
+    // "PV-2.0" menu's imports reach it while another window is active.
+    PV20DesignController* m_pDesign = nullptr;
 
 private:
     // Panels read with no id or a taken one get a free id; true when any did.
