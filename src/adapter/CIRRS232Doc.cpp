@@ -340,6 +340,15 @@ CView* OpenPane(CIRRS232Doc& doc, const char* className, const std::string& titl
 void CIRRS232Doc::CreateViews()
 {
     CProgressScope progress(3, "Create Views", "Creating Views...");
+    // The group list is the project's own window: made once, then shown
+    // and hidden with the current group.
+    const CRuntimeClass* list = CRuntimeClass::FromName("CIRRS232View");
+    if (list && !FindView(list))
+        if (CView* v = OpenViewInLimitFrame(list, IDR_IRRS232)) {
+            FrameSpec spec;
+            spec.title = m_strModelName;
+            ProjectWindows::Host().DecorateFrame(v, spec);
+        }
     OpenPane(*this, "CProjectView", "Project Content", 1);
     progress.Step();
     OpenPane(*this, "CCmdLibView", "Library", 2);

@@ -1,5 +1,6 @@
 #include "shell/ui/RunJyTools.h"
 
+#include "adapter/ui/CIRRS232View.h"
 #include "commands/ui/CommandDialogWindows.h"
 #include "keypadctl/CJyPDoc.h"
 #include "multizone/CQRV66Doc.h"
@@ -39,6 +40,7 @@ int RunJyTools(int argc, char** argv)
     RegisterMultiZoneTemplates();
     MultiZoneWindowHost multiZoneWindows;
     RegisterKeypadControllerTemplate();
+    InstallAdapterWindows();
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);
