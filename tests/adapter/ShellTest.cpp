@@ -153,6 +153,18 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
         EXPECT_EQ(doc->GetCurrentButtonData()->m_macro.GetAt(0)->m_nTargetAddress, 0x0A);
         EXPECT_EQ(list->GetItemText(5, 2), "1");
 
+        // In test mode one click on a row runs its macro once.
+        sim.ClearLog();
+        ASSERT_TRUE(frame->Router().Execute(ID_ADAPTER_TEST_MODE));
+        ASSERT_TRUE(doc->m_bTestMode);
+        const QRect row = list->visualItemRect(list->topLevelItem(5));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 5, row.center().y()));
+        size_t sent = 0;
+        for (const Bytes& p : sim.Requests()) sent += !p.empty() && p[0] == 'G';
+        EXPECT_EQ(sent, 1u);
+        EXPECT_EQ(list->GetSelectedIndex(), 5);
+        ASSERT_TRUE(frame->Router().Execute(ID_ADAPTER_TEST_MODE));
+
         fakes.messages.shown.clear();
         frame->IdlePass();
         QAction* download = frame->Router().Action(ID_ADAPTER_DOWNLOAD);
@@ -206,6 +218,28 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
     g_progressDlg.AttachView(nullptr);
     g_comm.Close();
     DocTemplates::RemoveAll();
+}
+
+TEST(AdapterListView, StoredWidthsAreKeptInTheirRanges)
+{
+    App();
+    FakeServices fakes;
+    TempProfile profile;
+    struct Case {
+        int w0, w1, w2;
+        int want0, want1, want2;
+    };
+    for (const Case& c : {Case{5, 5, 5, 20, 20, 20}, Case{400, 400, 400, 100, 250, 100}, Case{70, 120, 90, 70, 120, 90}}) {
+        WriteProfileInt("Settings\\IRRS23View", "W0", c.w0);
+        WriteProfileInt("Settings\\IRRS23View", "W1", c.w1);
+        WriteProfileInt("Settings\\IRRS23View", "W2", c.w2);
+        CIRRS232View view;
+        EXPECT_EQ(view.GetColumnWidth(0), c.want0);
+        EXPECT_EQ(view.GetColumnWidth(1), c.want1);
+        EXPECT_EQ(view.GetColumnWidth(2), c.want2);
+        EXPECT_EQ(view.GetItemCount(), 240);
+        view.ClickRow(-1);   // no row, no document: nothing
+    }
 }
 
 } // namespace
