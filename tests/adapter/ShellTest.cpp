@@ -123,6 +123,7 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
         EXPECT_EQ(list->GetItemText(0xEF, 0), "EF");
         EXPECT_EQ(list->GetColumnWidth(1), 250);
         EXPECT_EQ(list->FrameTitle(), "Code Group: 35");
+        EXPECT_EQ(doc->m_buttonBag.GetSize(), 0);   // painting made no buttons
 
         // Add group 0x12 from the tree's popup, then make it current.
         host.choice = 0x12 - 1;
@@ -187,6 +188,13 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
         EXPECT_EQ(notes.notes.back(), "Download Unsuccessful!");
         EXPECT_EQ(fakes.messages.Last(), "Failed to Program Memory");
         fakes.input.escapeAfter = -1;
+
+        // "Delete Commands" of the list's popup empties the current button.
+        fakes.messages.answers.push_back(IDYES);
+        frame->IdlePass();
+        ASSERT_TRUE(ChoosePopupItem(frame, "View - Button", ID_ADAPTER_DELETE_COMMANDS));
+        EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
+        EXPECT_TRUE(doc->GetCurrentButtonData()->m_macro.IsEmpty());
 
         // Deleting the current group leaves no current button; the next
         // compile sweeps its buttons without trouble.

@@ -171,6 +171,28 @@ TEST_F(AdapterTransfer, EscDuringProgrammingAndTheMemoryLimit)
     EXPECT_EQ(progress.Last(), "Download Successful!");
 }
 
+TEST_F(AdapterTransfer, FailuresShowTheirOwnText)
+{
+    auto doc = Project();
+    doc->FindButton(0x35, 0x01)->m_macro.Add(Serial("ON\r"));
+    // The storage read of the verify step fails: its own message, not the
+    // programming step's.
+    sim.Inject({SimFault::Silence, 'U', 1, 1});
+    Run(*doc, ID_ADAPTER_DOWNLOAD);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Could not read the KDA-1.0 (ZI-DE232)'s storage information!"});
+    EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
+
+    // Blank memory holds a length of 0: corrupt, and nothing more is read.
+    sim.ClearFaults();
+    services.messages.shown.clear();
+    sim.SetMemory(kStart, Bytes(16, 0x00));
+    sim.ClearLog();
+    Run(*doc, ID_ADAPTER_VERIFY);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"KDA-1.0 (ZI-DE232)'s project data is corrupt!",
+                                                 "The KDA-1.0 (ZI-DE232)'s project data could not be read!"}));
+    EXPECT_EQ(RequestsOf('P').size(), 1u);   // the four header bytes only
+}
+
 TEST_F(AdapterTransfer, MemoryReport)
 {
     auto doc = Project();
