@@ -36,8 +36,9 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "test_adapter";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own input devices outlive a static application.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 class Notes : public ProgressView {
