@@ -75,6 +75,17 @@ TEST_F(AdapterTransfer, GoldenImages)
     EXPECT_EQ(unique, 1);
     EXPECT_TRUE(CIRRS232Doc::CheckImage(two));
     EXPECT_EQ(doc->GetTotalCommandCount(), 2);
+
+    // Records follow the order in which the buttons were made, not the
+    // command numbers.
+    auto other = Project();
+    other->FindButton(0x35, 0x13)->m_macro.Add(Delay(10));
+    other->FindButton(0x35, 0x12)->m_macro.Add(Delay(10));
+    Bytes swapped = Hex("00 00 15 00 02 00 08 10 35 13 01 12 10 35 12 01 12 10 03 42 0A");
+    const uint16_t crc = Crc16(swapped.data() + 2, swapped.size() - 2);
+    swapped[0] = uint8_t(crc);
+    swapped[1] = uint8_t(crc >> 8);
+    EXPECT_EQ(ToHex(Compiled(*other)), ToHex(swapped));
 }
 
 TEST_F(AdapterTransfer, ImageChecksAndCompileStops)
