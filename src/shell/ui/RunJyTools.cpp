@@ -1,5 +1,6 @@
 #include "shell/ui/RunJyTools.h"
 
+#include "adapter/ui/CIRRS232View.h"
 #include "commands/ui/CommandDialogWindows.h"
 #include "device/ui/CJyFirmSheet.h"
 #include "keypadctl/CJyPDoc.h"
@@ -42,6 +43,7 @@ int RunJyTools(int argc, char** argv)
     RegisterMultiZoneTemplates();
     MultiZoneWindowHost multiZoneWindows;
     RegisterKeypadControllerTemplate();
+    InstallAdapterWindows();
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);

@@ -1,0 +1,319 @@
+// The adapter's memory image, its download and verify, the memory report and
+// the two Jy-Code helpers of a button.
+#include "adapter/CIRRS232Doc.h"
+
+#include "commands/Commands.h"
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "device/Crc16.h"
+#include "model/AppGlobals.h"
+#include "platform/text/Text.h"
+#include "shell/CProgressDlg.h"
+
+namespace {
+constexpr uint32_t kEraseMs = 9000;
+constexpr uint32_t kMemoryUsageStart = 0x1000;
+constexpr int kProgramBlock = 128;
+constexpr size_t kHeaderSize = 8;
+constexpr uint32_t kAddressSpace = 0x10000;
+
+uint8_t GroupOf(const CButtonData& b) { return static_cast<uint8_t>((b.m_nZone << 4) | (b.m_nSource & 0x0F)); }
+
+void PutWord(Bytes& b, size_t at, uint32_t v)
+{
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+} // namespace
+
+// ---- Compile ----------------------------------------------------------------------------
+
+int CIRRS232Doc::CompileCommands(CommandTable& table, CommandMap& map, bool shareIdentical)
+{
+    CProgressScope progress(50, "Compile Commands", "Compiling Commands...");
+    const auto& records = m_buttonBag.Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        progress.SetProgress(static_cast<int>(i), static_cast<int>(records.size()));
+        const CButtonData& b = *records[i];
+        if (b.m_macro.GetSize() > kMaxMacroCommands) {
+            AfxMessageBox("(ERROR!) Too many commands underneath a key.\t", MB_OK | MB_ICONSTOP);
+            return -1;
+        }
+        for (const auto& cmd : b.m_macro.Commands()) {
+            Bytes bytes;
+            // A table entry's length byte counts itself: 254 bytes at most.
+            if (!cmd->Encode(bytes) || bytes.size() > 254) {
+                AfxMessageBox(Format("(ERROR!) Compilation stopped! The following command is invalid:\n\n\tCodeGroup: "
+                                     "%d, Button: %d, Command: '%s'\n\nPlease fix and try again!",
+                                     GroupOf(b), b.m_nKey, cmd->GetName().c_str()),
+                              MB_OK | MB_ICONSTOP);
+                return -1;
+            }
+            size_t index = table.size();
+            if (shareIdentical)
+                for (size_t u = 0; u < table.size(); ++u)
+                    if (table[u] == bytes) {
+                        index = u;
+                        break;
+                    }
+            if (index == table.size()) table.push_back(std::move(bytes));
+            map[cmd.get()] = index;
+        }
+    }
+    return static_cast<int>(table.size());
+}
+
+bool CIRRS232Doc::CompileImage(Bytes& image, uint32_t projectStart, bool shareIdentical, int* uniqueCount)
+{
+    CProgressScope progress(4, "Compile Project", "Compiling Project...");
+    RemoveOrphanButtons();
+    progress.Step();
+    CommandTable table;
+    CommandMap map;
+    const int unique = CompileCommands(table, map, shareIdentical);
+    if (uniqueCount) *uniqueCount = unique;
+    if (unique < 0) return false;
+    progress.Step();
+
+    std::vector<uint32_t> offsets;
+    Bytes commands;
+    for (const Bytes& s : table) {
+        offsets.push_back(static_cast<uint32_t>(commands.size()));
+        commands.push_back(static_cast<uint8_t>(s.size() + 1));
+        commands.insert(commands.end(), s.begin(), s.end());
+    }
+    struct Record {
+        uint8_t group, command;
+        std::vector<uint32_t> offsets;
+    };
+    std::vector<Record> records;
+    size_t recordBytes = 0;
+    for (const auto& b : m_buttonBag.Records()) {
+        if (b->m_macro.IsEmpty()) continue;
+        Record r{GroupOf(*b), static_cast<uint8_t>(b->m_nKey), {}};
+        for (const auto& cmd : b->m_macro.Commands()) r.offsets.push_back(offsets[map.at(cmd.get())]);
+        recordBytes += 3 + 2 * r.offsets.size();
+        records.push_back(std::move(r));
+    }
+    progress.Step();
+
+    const uint64_t total = kHeaderSize + recordBytes + commands.size();
+    // Every address of the image is a 16-bit word of the adapter's address
+    // space: an image that would reach past it cannot be addressed.
+    if (total > 0xFFFF || projectStart + total > kAddressSpace) {
+        AfxMessageBox(Format("(ERROR!) Compilation stopped! The project does not fit into the %s's address "
+                             "space (%u bytes from 0x%X).",
+                             m_strModelName.c_str(), static_cast<unsigned>(total), projectStart),
+                      MB_OK | MB_ICONSTOP);
+        if (uniqueCount) *uniqueCount = -1;
+        return false;
+    }
+    const uint32_t a = projectStart + kHeaderSize;
+    const uint32_t b = a + static_cast<uint32_t>(recordBytes);
+    Bytes out(kHeaderSize, 0);
+    for (const Record& r : records) {
+        out.push_back(r.group);
+        out.push_back(r.command);
+        out.push_back(static_cast<uint8_t>(r.offsets.size()));
+        for (uint32_t off : r.offsets) {
+            const uint32_t address = (off + b) & 0xFFFF;
+            out.push_back(static_cast<uint8_t>(address));
+            out.push_back(static_cast<uint8_t>(address >> 8));
+        }
+    }
+    progress.Step();
+    out.insert(out.end(), commands.begin(), commands.end());
+    PutWord(out, 2, static_cast<uint32_t>(out.size()));
+    PutWord(out, 4, static_cast<uint32_t>(records.size()));
+    PutWord(out, 6, a & 0xFFFF);
+    PutWord(out, 0, Crc16(out.data() + 2, out.size() - 2));
+    image = std::move(out);
+    return true;
+}
+
+bool CIRRS232Doc::CheckImage(const Bytes& image)
+{
+    if (image.size() < kHeaderSize) return false;
+    if ((image[2] | static_cast<size_t>(image[3]) << 8) != image.size()) return false;
+    return (image[0] | image[1] << 8) == Crc16(image.data() + 2, image.size() - 2);
+}
+
+// ---- Device ----------------------------------------------------------------------------------
+
+bool CIRRS232Doc::ReadStorageInfo(uint32_t* projectStart, uint32_t* memoryLimit, bool showMessages)
+{
+    if (!g_comm.IsOpen()) {
+        if (showMessages) AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        return false;
+    }
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, showMessages, m_nProductCode)) return false;
+    if (!protocol.GetStorageInfo(projectStart, memoryLimit)) {
+        if (showMessages)
+            AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
+                          MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool CIRRS232Doc::ReadDeviceImage(Bytes& image)
+{
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+    const std::string error = Format("Failed to read %s's project data!", m_strModelName.c_str());
+    const std::string corrupt = Format("%s's project data is corrupt!", m_strModelName.c_str());
+    auto failed = [](const std::string& text) {
+        AfxMessageBox(text, MB_OK);
+        return false;
+    };
+    CJyProtocol protocol(&g_comm);
+    Bytes head;
+    if (!protocol.ReadMemory(head, start, start + 3) || head.size() != 4) return failed(error);
+    // Blank memory answers 0 or 0xFFFF: no image, and nothing to read.
+    const uint32_t length = head[2] | static_cast<uint32_t>(head[3]) << 8;
+    if (length < kHeaderSize || (limit != 0 && length > limit)) return failed(corrupt);
+    Bytes data;
+    if (!protocol.ReadMemory(data, start, start + length - 1)) return failed(error);
+    if (!CheckImage(data)) return failed(corrupt);
+    image = std::move(data);
+    return true;
+}
+
+bool CIRRS232Doc::VerifyProject(std::string& errorText, const Bytes* compiled)
+{
+    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
+    CProgressScope progress(3, caption.c_str(), "Verifying...");
+    // A failed storage read shows its own message; nothing more is due.
+    errorText.clear();
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return false;
+    progress.Step();
+    Bytes fresh;
+    if (!compiled) {
+        errorText = "The current project could not be compiled!";
+        int unique = 0;
+        if (!CompileImage(fresh, start, true, &unique)) return false;
+        compiled = &fresh;
+    }
+    progress.Step();
+    errorText = Format("The %s's project data could not be read!", m_strModelName.c_str());
+    Bytes stored;
+    if (!ReadDeviceImage(stored)) return false;
+    progress.Step();
+    errorText = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
+    return stored == *compiled;
+}
+
+void CIRRS232Doc::OnDownload()
+{
+    const std::string caption = "Download Project to " + m_strModelName;
+    CProgressScope progress(6, caption.c_str(), "Processing...");
+    std::string error;
+    progress.Step();
+    uint32_t start = 0, limit = 0;
+    if (!ReadStorageInfo(&start, &limit, true)) return;
+    progress.Step();
+    auto failed = [&] {
+        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        progress.Fail("Download Unsuccessful!");
+    };
+    error = "Failed to Compile Project";
+    Bytes image;
+    int unique = 0;
+    if (!CompileImage(image, start, true, &unique)) return failed();
+    progress.Step();
+    const uint32_t size = static_cast<uint32_t>(image.size());
+    // An adapter that reports no memory cannot take any image.
+    if (limit == 0 || size > limit) {
+        error = Format("The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%d bytes\n\tProject size: "
+                       "\t%d bytes\n\tMemory Usage:\t%0.1f%%\n\nDownload terminated!",
+                       static_cast<int>(limit), static_cast<int>(size), limit ? size * 100.0 / limit : 0.0);
+        return failed();
+    }
+    CJyProtocol protocol(&g_comm);
+    error = Format("Failed to Erase %s's Memory", m_strModelName.c_str());
+    if (!protocol.EraseMemory(start, (start + size - 1) | 0xFFFu, kEraseMs)) return failed();
+    progress.Step();
+    error = "Failed to Program Memory";
+    if (!protocol.ProgramMemoryCancelable(image, start, kProgramBlock)) return failed();
+    progress.Step();
+    if (!VerifyProject(error, &image)) return failed();
+    progress.Step();
+    // Success needs the adapter back after programming; one lost answer is
+    // forgiven.
+    error = Format("The %s did not answer after programming!", m_strModelName.c_str());
+    if (!protocol.Ping() && !protocol.Ping()) return failed();
+    progress.Done("Download Successful!");
+}
+
+void CIRRS232Doc::OnVerifyProject()
+{
+    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
+    CProgressScope progress(2, caption.c_str(), "Verifying...");
+    progress.Step();
+    std::string error;
+    if (VerifyProject(error, nullptr)) {
+        progress.Done("The " + m_strModelName + " has been verified to the current project!");
+        return;
+    }
+    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+}
+
+void CIRRS232Doc::OnCheckMemoryUsage()
+{
+    std::string text;
+    {
+        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
+        uint32_t start = 0, limit = 0;
+        if (!ReadStorageInfo(&start, &limit, false)) limit = 0;
+        progress.Step();
+        Bytes image;
+        int unique = 0;
+        if (!CompileImage(image, kMemoryUsageStart, true, &unique)) {
+            text = "Could not compile the project!";
+        } else {
+            const int total = GetTotalCommandCount();
+            progress.Step();
+            const int size = static_cast<int>(image.size());
+            if (limit != 0)
+                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d\n\nConnected "
+                              "%s's\nMemory Usage:\t%0.1f%%",
+                              size, total, unique, m_strModelName.c_str(), size * 100.0 / limit);
+            else
+                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d", size, total,
+                              unique);
+        }
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- Jy-Code helpers ------------------------------------------------------------------------
+
+bool CIRRS232Doc::MakeJyCode(const CButtonData& button, CJyCmd46& code)
+{
+    const uint8_t g = GroupOf(button);
+    const auto c = static_cast<uint8_t>(button.m_nKey);
+    return code.GenerateNecCode(g, static_cast<uint8_t>(g ^ 0xF0), c, static_cast<uint8_t>(~c), true);
+}
+
+void CIRRS232Doc::OnTransmitKeyCode()
+{
+    if (!m_pCurrentButtonData) return;
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, 0)) return;
+    CJyCmd46 code;
+    if (MakeJyCode(*m_pCurrentButtonData, code)) code.Test(protocol);
+}
+
+void CIRRS232Doc::OnExportProntoHex()
+{
+    if (!m_pCurrentButtonData) return;
+    CJyCmd46 code;
+    const std::string text = MakeJyCode(*m_pCurrentButtonData, code) ? code.ExportProntoHex() : std::string();
+    if (text.empty()) {
+        AfxMessageBox("An error occurred while trying to export the command.", MB_OK);
+        return;
+    }
+    Services::Clipboard().SetText(text);
+}

@@ -1,0 +1,232 @@
+#include "adapter/ui/CIRRS232View.h"
+
+#include "adapter/CIRRS232Doc.h"
+#include "model/CUpdateHint.h"
+#include "multizone/ProjectWindows.h"
+#include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
+#include "shell/ListRules.h"
+#include "shell/ui/CAddCodeGroupDlg.h"
+#include "shell/ui/CInPlaceEdit.h"
+#include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/ViewPlacement.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+IMPLEMENT_DYNCREATE(CIRRS232View, CView)
+
+namespace {
+const char* const kPlacementName = "IRRS23View";
+const char* const kSection = "Settings\\IRRS23View";
+constexpr int kNameColumn = 1;
+constexpr int kCountColumn = 2;
+constexpr int kCommandsImage = 6;
+
+// Column widths as stored, kept in their ranges: the Name column as the key
+// list's, the two narrow columns as its first.
+int StoredWidth(int column, int fallback)
+{
+    const int w = GetProfileInt(kSection, Format("W%d", column), fallback);
+    return ClampColumnWidth(column == kNameColumn ? 1 : 0, w);
+}
+
+class QtAdapterHost : public AdapterWindowHost {
+public:
+    int ChooseCodeGroup(const Bytes& freeCodes) override
+    {
+        CAddCodeGroupDlg dlg(CMainFrame::Instance());
+        dlg.m_freeGroups = freeCodes;
+        if (dlg.DoModal() != IDOK) return -1;
+        return dlg.m_nIndex;
+    }
+    void TrackPopup(const std::string& name, int x, int y) override
+    {
+        CMainFrame* main = CMainFrame::Instance();
+        if (!main) return;
+        QMenu menu(main);
+        if (main->Router().BuildPopup(&menu, IDR_IRRS232_POPUPS, ToQString(name))) menu.exec(QPoint(x, y));
+    }
+};
+} // namespace
+
+void InstallAdapterWindows()
+{
+    static QtAdapterHost host;
+    AdapterWindows::Install(&host);
+    RegisterAdapterTemplate();
+}
+
+CIRRS232View::CIRRS232View(QWidget* parent) : CDragListCtrl(parent)
+{
+    setObjectName("irrs232List");
+    SetDragThreshold(INT_MAX / 2);   // rows are not reordered here
+    m_edit = new CInPlaceEdit(viewport());
+    m_edit->setObjectName("inPlaceEdit");
+    m_edit->hide();
+    connect(m_edit, &CInPlaceEdit::editEnded, this,
+            [this](bool cancelled) { EndRename(FromQString(m_edit->text()), cancelled); });
+    LoadImageStrip(3, QColor(255, 255, 255));
+    InsertColumn(0, "Button ID", StoredWidth(0, 60));
+    InsertColumn(1, "Name", StoredWidth(1, 100));
+    InsertColumn(2, "# Commands", StoredWidth(2, 80));
+    for (int c = 0; c < kRowCount; ++c) {
+        const int row = InsertItem(c, Format("%.2X", c));
+        SetItemData(row, static_cast<uintptr_t>(c));
+    }
+    OnCommand(ID_ADAPTER_DELETE_COMMANDS, [this] {
+        if (CIRRS232Doc* d = Doc()) d->OnDeleteCommands();
+    });
+    QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
+}
+
+CIRRS232View::~CIRRS232View()
+{
+    if (m_bInitialUpdateDone && !m_bSaved) SaveSettings();
+}
+
+CIRRS232Doc* CIRRS232View::Doc() const { return dynamic_cast<CIRRS232Doc*>(GetDocument()); }
+
+void CIRRS232View::OnInitialUpdate()
+{
+    if (m_bInitialUpdateDone) return;
+    m_bInitialUpdateDone = true;
+    RestoreFramePlacement(this, kPlacementName);
+    if (CIRRS232Doc* d = Doc()) d->UpdateViews(HINT_CURRENT | 0x02);
+}
+
+void CIRRS232View::SaveSettings()
+{
+    m_bSaved = true;
+    const int left = FrameLeft(this);
+    if (left >= 1 && left <= 1999) SaveFramePlacement(this, kPlacementName);
+    for (int c = 0; c < 3; ++c) WriteProfileInt(kSection, Format("W%d", c), GetColumnWidth(c));
+}
+
+void CIRRS232View::OnDocumentClosing()
+{
+    if (IsRenaming()) EndRename({}, true);
+    if (m_bInitialUpdateDone && !m_bSaved) SaveSettings();
+}
+
+void CIRRS232View::OnUpdate(CView*, intptr_t, CObject*)
+{
+    CIRRS232Doc* d = Doc();
+    const int code = d ? d->GetCurrentGroupCode() : -1;
+    QMdiSubWindow* frame = FrameOf(this);
+    if (code < 0) {
+        if (frame && frame->isVisible()) ProjectWindows::Host().ShowView(this, false);
+        setEnabled(false);
+        return;
+    }
+    m_strTitle = Format("Code Group: %.2X", code);
+    if (auto* limit = qobject_cast<CLimitFrame*>(frame)) limit->SetFixedTitle(ToQString(m_strTitle));
+    else if (frame) frame->setWindowTitle(ToQString(m_strTitle));
+    setEnabled(true);
+    RefreshRows();
+}
+
+void CIRRS232View::RefreshRows()
+{
+    CIRRS232Doc* d = Doc();
+    if (!d) return;
+    const int code = d->GetCurrentGroupCode();
+    if (code < 0) return;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (row == m_nEditedRow) continue;
+        const auto c = static_cast<uint8_t>(GetItemData(row));
+        // Painting only looks: a slot without a button counts 0.
+        const CButtonData* b = d->PeekButton(static_cast<uint8_t>(code), c);
+        const int n = b ? b->m_macro.GetSize() : 0;
+        SetItemText(row, kNameColumn, d->GetCommandName(c));
+        SetItemText(row, kCountColumn, Format("%d", n));
+        SetItemImage(row, n >= 1 ? kCommandsImage : -1);
+    }
+    viewport()->update();
+}
+
+void CIRRS232View::ClickRow(int row)
+{
+    CIRRS232Doc* d = Doc();
+    if (!d || row < 0 || row >= GetItemCount() || d->GetCurrentGroupCode() < 0) return;
+    d->SelectButton(static_cast<uint8_t>(d->GetCurrentGroupCode()), static_cast<uint8_t>(GetItemData(row)));
+    if (d->m_bTestMode) {
+        viewport()->repaint();
+        d->TestCurrentMacro();
+    }
+    d->UpdateViews(HINT_CURRENT);
+}
+
+void CIRRS232View::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    const int row = RowAt(p);
+    if (e->button() == Qt::LeftButton && row >= 0) {
+        const bool wasSelected = GetSelectedIndex() == row;
+        ClickRow(row);
+        if (wasSelected && columnAt(p.x()) == kNameColumn) {
+            BeginRename(row);
+            e->accept();
+            return;
+        }
+    }
+    CDragListCtrl::mousePressEvent(e);
+}
+
+void CIRRS232View::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Delete && !IsRenaming()) {
+        if (CIRRS232Doc* d = Doc()) d->OnDeleteCommands();
+        e->accept();
+        return;
+    }
+    CDragListCtrl::keyPressEvent(e);
+}
+
+bool CIRRS232View::BeginRename(int row)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || IsRenaming()) return false;
+    const QRect cell = visualRect(indexFromItem(item, kNameColumn));
+    m_nEditedColumn = 0;
+    m_nEditedRow = row;
+    m_edit->setText(item->text(kNameColumn));
+    m_edit->resize(std::max(cell.width(), 40), cell.height() + 2);
+    m_edit->Pin(cell.left(), cell.top() - 1);
+    m_edit->show();
+    m_edit->selectAll();
+    m_edit->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CIRRS232View::EndRename(const std::string& text, bool cancelled)
+{
+    if (!IsRenaming()) return;
+    const int row = m_nEditedRow;
+    m_nEditedColumn = m_nEditedRow = -1;
+    m_edit->hide();
+    CIRRS232Doc* d = Doc();
+    const int code = d ? d->GetCurrentGroupCode() : -1;
+    if (!cancelled && !text.empty() && code >= 0 && row >= 0 && row < GetItemCount()) {
+        SetItemText(row, kNameColumn, text);
+        d->SetCommandName(static_cast<uint8_t>(code), static_cast<uint8_t>(GetItemData(row)), text);
+        d->SetModifiedFlag(true);
+    }
+    // Ending an edit selects nothing and runs nothing.
+    if (row >= 0) SetItemState(row, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CIRRS232View::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (GetSelectedIndex() < 0) return;
+    AdapterWindows::Host().TrackPopup("View - Button", e->globalPos().x(), e->globalPos().y());
+}
