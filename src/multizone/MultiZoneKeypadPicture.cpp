@@ -262,7 +262,7 @@ int CQRV66Doc::HitTestKeypad(CView* view, int x, int y)
                 key = FindKeypadKeyAt(*zone, x, y);
                 if (key != -1) {
                     hit = true;
-                } else if (const PanelRow* row = PanelRowAt(GetVexaPanelRows(*zone), x, y)) {
+                } else if (const auto rows = GetVexaPanelRows(*zone); const PanelRow* row = PanelRowAt(rows, x, y)) {
                     zone->SetCurrentSource(row->sourceId);
                     key = kSelectKeyBase + row->sourceId;
                     source = row->sourceId;

@@ -176,8 +176,9 @@ TEST_F(PV20DesignWindow, NewProjectOpensTheViewWhereAButtonIsDroppedDraggedAndPa
 
     // Cut and paste through the view's popup keep its commands.
     doc->GetCurrentButtonData()->m_macro.Add(CJyCommand::CreateFromBytes(Bytes{0x42, 0x05}));
+    const int cutId = b->m_nButtonId;
     ASSERT_TRUE(Pick("PV20 View", ID_PV20_EDIT_CUT));
-    EXPECT_EQ(source->FindButton(b->m_nButtonId), nullptr);
+    EXPECT_EQ(source->FindButton(cutId), nullptr);
     ASSERT_TRUE(Pick("PV20 View", ID_PV20_EDIT_PASTE));
     const CPV20Button& pasted = *source->m_buttons.front();
     EXPECT_EQ(pasted.m_nImageId, kDesigner);
