@@ -34,5 +34,7 @@ void CIRRS232Doc::BuildCommandMap()
     OnUpdate(ID_ADAPTER_EDIT_DESCRIPTION, hasGroup);
     OnCommand(ID_ADAPTER_DELETE_COMMANDS, [this] { OnDeleteCommands(); });
     OnUpdate(ID_ADAPTER_DELETE_COMMANDS, hasButton);
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnUpdate(ID_FILE_PRINT, [](CCmdUI& ui) { ui.Enable(true); });
     OnCommand(ID_PROJECT_INSTALLATION_INFO, [this] { OnInstallationInfo(); });
 }

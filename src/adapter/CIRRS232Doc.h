@@ -52,6 +52,9 @@ AdapterWindowHost& Host();
 void Install(AdapterWindowHost* host);   // not owned; null: the headless host
 } // namespace AdapterWindows
 
+class PrintDevice;
+struct PrintRecord;
+
 class CIRRS232Doc : public CJyDocument {
     DECLARE_DYNCREATE(CIRRS232Doc)
 public:
@@ -138,6 +141,14 @@ public:
     void OnExportProntoHex();
     // The Jy-Code of a button: NEC (G, G^0xF0, C, ~C), whole frame repeating.
     static bool MakeJyCode(const CButtonData& button, class CJyCmd46& code);
+
+    // ---- Installation report ----------------------------------------------------
+    // File > Print: the printer dialog, then the report on its pages.
+    void OnFilePrint();
+    // The header and the installation information; the project is left as it
+    // was. Answers 1.
+    using CJyDocument::PrintProject;
+    int PrintProject(PrintDevice* device, std::vector<PrintRecord>* recorder = nullptr);
 
     uint8_t m_nProductCode = kProductCode;
     std::vector<std::unique_ptr<CodeGroup>> m_groups;

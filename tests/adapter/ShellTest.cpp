@@ -18,6 +18,7 @@
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/DeviceSimulator.h"
+#include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -249,6 +251,67 @@ TEST(AdapterListView, StoredWidthsAreKeptInTheirRanges)
         EXPECT_EQ(view.GetItemCount(), 240);
         view.ClickRow(-1);   // no row, no document: nothing
     }
+}
+
+TEST(AdapterInTheProgram, FilePrintWritesTheReportAndChangesNothing)
+{
+    App();
+    FakeServices fakes;
+    TempProfile profile;
+    TempDir dir;
+    FakePrintDialogService printDialog;
+    g_nIrDatabase = 2;
+    g_strProjectsDir = dir.Path();
+
+    InstallAdapterWindows();
+    {
+        ScriptedAdapterHost host;
+        CJyToolsApp app;
+        RegisterProjectTemplates(app);
+        CShellWindows windows(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        CMainFrame* frame = windows.MainFrame();
+
+        fakes.files.choices.push_back(dir.File("Office.jtp"));
+        ASSERT_TRUE(frame->Router().Execute(ID_FILE_NEW_KDA10));
+        CIRRS232Doc* doc = OpenAdapterDocument();
+        ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+        QApplication::processEvents();
+        doc->m_strCompanyName = "Acme AV";
+        doc->SetModifiedFlag(false);
+        const Bytes before = StoreToBytes([&](CArchive& ar) { doc->Serialize(ar); });
+        const int buttons = doc->m_buttonBag.GetSize();
+
+        frame->IdlePass();
+        QAction* print = frame->Router().Action(ID_FILE_PRINT);
+        ASSERT_NE(print, nullptr);
+        ASSERT_TRUE(print->isEnabled());
+        EXPECT_EQ(print->shortcut(), QKeySequence("Ctrl+P"));
+
+        const std::string pdf = dir.File("report.pdf");
+        printDialog.choices = {pdf};
+        print->trigger();
+        ASSERT_EQ(printDialog.titles, std::vector<std::string>{"Test Print"});
+        bool filename = false, company = false;
+        for (const PrintRecord& r : printDialog.records) {
+            filename |= r.text.find("\nFilename:\t\t" + doc->GetTitle()) != std::string::npos;
+            company |= r.text.find("\nCompany:\t\tAcme AV\n") != std::string::npos;
+        }
+        EXPECT_EQ(doc->GetTitle().rfind("Office", 0), 0u) << doc->GetTitle();
+        EXPECT_TRUE(filename);
+        EXPECT_TRUE(company);
+
+        QFile file(QString::fromStdString(pdf));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5) == "%PDF-");
+
+        EXPECT_EQ(StoreToBytes([&](CArchive& ar) { doc->Serialize(ar); }), before);
+        EXPECT_EQ(doc->m_buttonBag.GetSize(), buttons);
+        EXPECT_FALSE(doc->IsModified());
+        app.CloseAllProjects();
+    }
+    DocTemplates::RemoveAll();
 }
 
 } // namespace
