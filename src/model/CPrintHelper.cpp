@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 
 #include <cmath>
+#include <ctime>
 
 IMPLEMENT_DYNCREATE(CPrintHelper, CObject)
 
@@ -274,4 +275,15 @@ void CPrintHelper::PrintFooter(int page)
 void CPrintHelper::Record(int slot, int x, const std::string& text, const std::string& picture)
 {
     if (m_pRecorder) m_pRecorder->push_back({slot, x, m_nCurrentY, m_nPageIndex + 1, text, picture});
+}
+
+std::string FormatCreationDate(int64_t when)
+{
+    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const std::time_t t = static_cast<std::time_t>(when);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm) || tm.tm_wday < 0 || tm.tm_wday > 6 || tm.tm_mon < 0 || tm.tm_mon > 11) return {};
+    return Format("%s, %s %02d, %04d", kDays[tm.tm_wday], kMonths[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900);
 }

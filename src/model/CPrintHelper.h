@@ -38,6 +38,8 @@ public:
 // Text of a report on a painter: lines broken at '\n', tabs every eight
 // average character widths; the box's top-left is the text's.
 SIZE MeasureReportText(CPainter& g, const std::string& text, const FontSpec& font);
+// A report's creation date, "Monday, March 04, 2024", in English whatever the locale.
+std::string FormatCreationDate(int64_t when);
 void DrawReportText(CPainter& g, const std::string& text, const FontSpec& font, const RECT& box);
 
 // The pages of a printer or PDF document as a print device.

@@ -32,18 +32,6 @@ enum : int {
     kEventPartyMode = 7,
 };
 
-// English names whatever the locale.
-std::string FormatCreationDate(int64_t when)
-{
-    static const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
-    const std::time_t t = static_cast<std::time_t>(when);
-    std::tm tm{};
-    if (!localtime_r(&t, &tm) || tm.tm_wday < 0 || tm.tm_wday > 6 || tm.tm_mon < 0 || tm.tm_mon > 11) return {};
-    return Format("%s, %s %02d, %04d", kDays[tm.tm_wday], kMonths[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900);
-}
-
 std::string BacklightText(uint8_t b)
 {
     if (b == 0) return "Never On";
