@@ -1,12 +1,14 @@
 #include "adapter/CIRRS232Doc.h"
 
 #include "commands/Commands.h"
+#include "commands/CommandListRules.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
 #include "multizone/ProjectWindows.h"
 #include "platform/doc/CView.h"
+#include "platform/doc/ListSink.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
 
@@ -30,25 +32,6 @@ constexpr uint64_t kMinGroupBytes = 1 + 1 + 1 + CodeGroup::kCommandCount;
 
 int ZoneOf(uint8_t code) { return code >> 4; }
 int SourceOf(uint8_t code) { return code & 0x0F; }
-
-int CommandImage(uint8_t opcode)
-{
-    switch (opcode) {
-    case 'E': return 2;
-    case 'F': return 3;
-    case 'B': return 4;
-    case 'G': return 5;
-    default: return 6;
-    }
-}
-
-ListSink* FindCommandList(const CDocument& doc)
-{
-    for (CView* v : doc.GetViews())
-        if (auto* host = dynamic_cast<CommandListHost*>(v))
-            if (ListSink* list = host->GetCommandList()) return list;
-    return nullptr;
-}
 
 class HeadlessAdapterHost : public AdapterWindowHost {
 public:
@@ -523,7 +506,7 @@ void CIRRS232Doc::FillCommandList(ListSink* list)
     if (!macro) return;
     for (int i = 0; i < macro->GetSize(); ++i) {
         CJyCommand* cmd = macro->GetAt(i);
-        const int row = list->InsertItem(i, Format("%d", i + 1), CommandImage(cmd->m_nOpcode));
+        const int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(cmd->m_nOpcode));
         list->SetItemText(row, 1, cmd->GetName());
         std::string source = cmd->GetSourceDescription();
         if (cmd->m_nOpcode == kOpRs232)

@@ -3,11 +3,13 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "commands/Commands.h"
+#include "commands/CommandListRules.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "platform/doc/CView.h"
+#include "platform/doc/ListSink.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -19,25 +21,6 @@ constexpr int kStatusInputs = 8;
 constexpr uint32_t kDelaySliceMs = 50;
 constexpr uint32_t kPauseMs = 200;
 constexpr int kColumnCommand = 1;
-
-int CommandImage(uint8_t opcode)
-{
-    switch (opcode) {
-    case 'E': return 2;
-    case 'F': return 3;
-    case 'B': return 4;
-    case 'G': return 5;
-    default: return 6;
-    }
-}
-
-ListSink* FindCommandList(const CDocument& doc)
-{
-    for (CView* v : doc.GetViews())
-        if (auto* host = dynamic_cast<CommandListHost*>(v))
-            if (ListSink* list = host->GetCommandList()) return list;
-    return nullptr;
-}
 
 CJyCmd4B* AsCondition(CJyCommand* cmd)
 {
@@ -92,7 +75,7 @@ void CJyPDoc::FillCommandList(ListSink* list)
         CJyCommand* cmd = macro->GetAt(i);
         CJyCmd4B* k = AsCondition(cmd);
         const uint8_t opcode = k ? k->GetInnermostOpcode() : cmd->m_nOpcode;
-        int row = list->InsertItem(i, Format("%d", i + 1), CommandImage(opcode));
+        int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(opcode));
         list->SetItemText(row, 1, cmd->GetName());
         list->SetItemText(row, 2, cmd->GetSourceDescription());
     }

@@ -688,27 +688,60 @@ void LibraryBrowser::OnRename()
     }
 }
 
+// Asks until the cleaned name is not blank and `check` takes it; false when
+// the user cancels or the check gives up.
+bool LibraryBrowser::PromptForName(const char* title, const char* prompt, const char* blankMessage,
+                                   const std::string& current, std::string& name,
+                                   const std::function<NameAnswer(const std::string&)>& check)
+{
+    std::string text = current;
+    for (;;) {
+        if (!Services::Dialogs().Prompt(title, prompt, text)) return false;
+        name = CleanName(text);
+        if (name.empty()) {
+            AfxMessageBox(blankMessage);
+            continue;
+        }
+        switch (check(name)) {
+        case NameAnswer::Take: return true;
+        case NameAnswer::Abort: return false;
+        case NameAnswer::AskAgain: break;
+        }
+    }
+}
+
+// Changes each of these brand/component/model rows through `change`, one
+// row at a time (the list was read first: editing moves the record set).
+void LibraryBrowser::EditRows(const std::vector<int32_t>& ids, const std::function<void()>& change)
+{
+    for (int32_t rowId : ids) {
+        m_bcm.m_filter.Clear();
+        m_bcm.m_filter.Eq("BCMID", rowId);
+        if (m_bcm.Query() <= 0) continue;
+        m_bcm.Edit();
+        change();
+        m_bcm.Update();
+    }
+}
+
 void LibraryBrowser::RenameComponent(LibraryTreeItem& sel)
 {
     const std::string brand = sel.brand, oldName = sel.component;
     const int32_t id = sel.BCMID;
-    std::string text = oldName, name;
-    for (;;) {
-        if (!Services::Dialogs().Prompt("Rename Component", "Enter new component name:", text)) return;
-        name = CleanName(text);
-        if (name.empty()) {
-            AfxMessageBox("Component names cannot be blank! Please enter a name!");
-            continue;
-        }
+    std::string name;
+    const bool named = PromptForName("Rename Component", "Enter new component name:",
+                                     "Component names cannot be blank! Please enter a name!", oldName, name,
+                                     [&](const std::string& candidate) {
         m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("RecordType", BCM_COMPONENT).Eq("Brand", brand).Eq("Component", name).Ne("BCMID", id);
+        m_bcm.m_filter.Eq("RecordType", BCM_COMPONENT).Eq("Brand", brand).Eq("Component", candidate).Ne("BCMID", id);
         const int n = m_bcm.Query();
-        if (n < 0) return;
+        if (n < 0) return NameAnswer::Abort;
         if (n > 0 && AfxMessageBox("Duplicate component found\n\nDo you want to merge components?",
                                    MB_YESNO | MB_ICONQUESTION) != IDYES)
-            continue;
-        break;
-    }
+            return NameAnswer::AskAgain;
+        return NameAnswer::Take;
+    });
+    if (!named) return;
     try {
         CDbTransaction t(g_libraryDb);
         m_bcm.m_filter.Clear();
@@ -717,14 +750,7 @@ void LibraryBrowser::RenameComponent(LibraryTreeItem& sel)
         std::vector<int32_t> ids;
         for (; !m_bcm.IsEOF(); m_bcm.MoveNext())
             if (m_bcm.m_RecordType == BCM_COMPONENT || m_bcm.m_RecordType == BCM_MODEL) ids.push_back(m_bcm.m_BCMID);
-        for (int32_t rowId : ids) {
-            m_bcm.m_filter.Clear();
-            m_bcm.m_filter.Eq("BCMID", rowId);
-            if (m_bcm.Query() <= 0) continue;
-            m_bcm.Edit();
-            m_bcm.m_Component = name;
-            m_bcm.Update();
-        }
+        EditRows(ids, [&] { m_bcm.m_Component = name; });
         m_bcm.m_filter.Clear();
         m_bcm.m_filter.Eq("RecordType", BCM_COMPONENT).Eq("Brand", brand).Eq("Component", name);
         m_bcm.m_strSort = "BCMID";
@@ -780,38 +806,28 @@ void LibraryBrowser::RenameModel(LibraryTreeItem& sel)
         return;
     }
     const std::string brand = sel.brand, component = sel.component, oldName = sel.model;
-    std::string text = oldName, name;
-    for (;;) {
-        if (!Services::Dialogs().Prompt("Rename model", "Enter new model name:", text)) return;
-        name = CleanName(text);
-        if (name.empty()) {
-            AfxMessageBox("Model names cannot be blank! Please enter a name!");
-            continue;
-        }
+    std::string name;
+    const bool named = PromptForName("Rename model", "Enter new model name:",
+                                     "Model names cannot be blank! Please enter a name!", oldName, name,
+                                     [&](const std::string& candidate) {
         m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("RecordType", BCM_MODEL).Eq("Brand", brand).Eq("Component", component).Eq("Model", name);
+        m_bcm.m_filter.Eq("RecordType", BCM_MODEL).Eq("Brand", brand).Eq("Component", component).Eq("Model", candidate);
         const int n = m_bcm.Query();
-        if (n < 0) return;
+        if (n < 0) return NameAnswer::Abort;
         if (n > 0) {
             AfxMessageBox("Duplicate model found. Please choose a different name!");
-            continue;
+            return NameAnswer::AskAgain;
         }
-        break;
-    }
+        return NameAnswer::Take;
+    });
+    if (!named) return;
     try {
         m_bcm.m_filter.Clear();
         m_bcm.m_filter.Eq("RecordType", BCM_MODEL).Eq("Brand", brand).Eq("Component", component).Eq("Model", oldName);
         if (m_bcm.Query() < 0) return;
         std::vector<int32_t> ids;
         for (; !m_bcm.IsEOF(); m_bcm.MoveNext()) ids.push_back(m_bcm.m_BCMID);
-        for (int32_t rowId : ids) {
-            m_bcm.m_filter.Clear();
-            m_bcm.m_filter.Eq("BCMID", rowId);
-            if (m_bcm.Query() <= 0) continue;
-            m_bcm.Edit();
-            m_bcm.m_Model = name;
-            m_bcm.Update();
-        }
+        EditRows(ids, [&] { m_bcm.m_Model = name; });
     } catch (const CDbException& e) {
         m_bcm.CancelUpdate();
         ReportDbError(e);
@@ -823,13 +839,11 @@ void LibraryBrowser::RenameModel(LibraryTreeItem& sel)
 
 void LibraryBrowser::RenameCommand(LibraryTreeItem& sel)
 {
-    std::string text = sel.cmdName, name;
-    for (;;) {
-        if (!Services::Dialogs().Prompt("Rename Command", "Enter new command name:", text)) return;
-        name = CleanName(text);
-        if (!name.empty()) break;
-        AfxMessageBox("Command names cannot be blank! Please enter a name!");
-    }
+    std::string name;
+    if (!PromptForName("Rename Command", "Enter new command name:",
+                       "Command names cannot be blank! Please enter a name!", sel.cmdName, name,
+                       [](const std::string&) { return NameAnswer::Take; }))
+        return;
     if (name == sel.cmdName) return;
     if (!m_cmd.FindByCmdID(sel.CmdID)) return;
     try {

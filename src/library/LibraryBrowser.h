@@ -136,6 +136,10 @@ public:
 
 private:
     void ReloadBrandsAndSelectLast();
+    enum class NameAnswer { Take, AskAgain, Abort };
+    bool PromptForName(const char* title, const char* prompt, const char* blankMessage, const std::string& current,
+                       std::string& name, const std::function<NameAnswer(const std::string&)>& check);
+    void EditRows(const std::vector<int32_t>& ids, const std::function<void()>& change);
     void RenameComponent(LibraryTreeItem& sel);
     void RenameModel(LibraryTreeItem& sel);
     void RenameCommand(LibraryTreeItem& sel);

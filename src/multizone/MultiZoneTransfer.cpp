@@ -24,14 +24,6 @@ constexpr int kColumnCommand = 1;
 
 int32_t TicksLeft(uint32_t deadline) { return static_cast<int32_t>(deadline - GetTickCount()); }
 
-ListSink* FindCommandList(const CDocument& doc)
-{
-    for (CView* v : doc.GetViews())
-        if (auto* host = dynamic_cast<CommandListHost*>(v))
-            if (ListSink* list = host->GetCommandList()) return list;
-    return nullptr;
-}
-
 // Before a test on a controller of the project's own model: the context
 // the following command runs in.
 void SendContext(CJyProtocol& protocol, uint8_t zone, uint8_t source)

@@ -2,6 +2,7 @@
 
 #include "commands/CJyCommand.h"
 #include "commands/CJyCmd4B.h"
+#include "commands/CommandListRules.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
@@ -28,16 +29,6 @@ const HintRect kWholePanel{0, 0, kPanelWidth, kPanelHeight};
 
 std::string ThemePath(const std::string& theme) { return Paths::Join(g_strRootDir, "PV20/Themes/" + theme + ".thm"); }
 
-int CommandImage(uint8_t opcode)
-{
-    switch (opcode) {
-    case 'E': return 2;
-    case 'F': return 3;
-    case 'B': return 4;
-    case 'G': return 5;
-    default: return 6;
-    }
-}
 } // namespace
 
 bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path)
@@ -207,7 +198,7 @@ void CPV20Doc::FillCommandList(ListSink* list)
         CJyCommand* cmd = macro->GetAt(i);
         uint8_t opcode = cmd->GetOpcode();
         if (opcode == 'K') opcode = static_cast<CJyCmd4B*>(cmd)->GetInnermostOpcode();
-        const int row = list->InsertItem(i, Format("%d", i + 1), CommandImage(opcode));
+        const int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(opcode));
         list->SetItemText(row, 1, cmd->GetName());
         list->SetItemText(row, 2, cmd->GetSourceDescription());
     }

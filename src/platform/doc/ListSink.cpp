@@ -1,5 +1,16 @@
 #include "platform/doc/ListSink.h"
 
+#include "platform/doc/CDocument.h"
+#include "platform/doc/CView.h"
+
+ListSink* FindCommandList(const CDocument& doc)
+{
+    for (CView* v : doc.GetViews())
+        if (auto* host = dynamic_cast<CommandListHost*>(v))
+            if (ListSink* list = host->GetCommandList()) return list;
+    return nullptr;
+}
+
 int MemoryList::InsertItem(int row, const std::string& text, int image)
 {
     if (row < 0 || row > GetItemCount()) row = GetItemCount();

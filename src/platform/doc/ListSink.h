@@ -46,8 +46,13 @@ public:
 
 // A view that holds a key's command list (the tabbed setup window with its
 // "Command List" page); device tests walk the list while a macro runs.
+class CDocument;
+
 class CommandListHost {
 public:
     virtual ~CommandListHost() = default;
     virtual ListSink* GetCommandList() = 0;   // null while the page is not there
 };
+
+// The command list of the first of the document's views that holds one, or null.
+ListSink* FindCommandList(const CDocument& doc);
