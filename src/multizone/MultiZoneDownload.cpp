@@ -10,6 +10,7 @@
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/ProjectVerify.h"
 
 namespace {
 
@@ -66,49 +67,10 @@ void CQRV66Doc::OnDownload()
 
 bool CQRV66Doc::VerifyProject(std::string& error, const Bytes* image)
 {
-    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
-    CProgressScope progress(3, caption.c_str(), "Verifying...");
-    // A step that shows its own message leaves nothing more to show.
-    error.clear();
-    uint32_t start = 0, limit = 0;
-    if (!ReadStorageInfo(&start, &limit, true)) return false;
-    progress.Step();
-
-    Bytes compiled;
-    if (!image) {
-        error = "The current project could not be compiled!";
-        int unique = 0;
-        if (!CompileProject(compiled, start, true, &unique)) return false;
-        image = &compiled;
-    }
-
-    progress.Step();
-    error = Format("The %s's project data could not be read!", m_strModelName.c_str());
-    Bytes stored;
-    std::string reason;
-    if (!ReadProjectFromDevice(stored, &reason)) {
-        // The read-back's own text says what went wrong; it is the one shown.
-        error = reason;
-        return false;
-    }
-
-    progress.Step();
-    error = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
-    return stored == *image;
+    return VerifyProjectOnDevice(*this, error, image);
 }
 
-void CQRV66Doc::OnVerifyProject()
-{
-    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
-    CProgressScope progress(2, caption.c_str(), "Verifying...");
-    progress.Step();
-    std::string error;
-    if (VerifyProject(error, nullptr)) {
-        progress.Done("The " + m_strModelName + " has been verified to the current project!");
-        return;
-    }
-    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-}
+void CQRV66Doc::OnVerifyProject() { RunVerifyCommand(*this); }
 
 bool CQRV66Doc::ReadProjectFromDevice(Bytes& image, std::string* reason)
 {
