@@ -1,9 +1,17 @@
 #include "platform/archive/CArchive.h"
+#include "platform/archive/CMemFile.h"
+#include "platform/core/Exceptions.h"
 #include "support/Bytes.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -284,3 +292,35 @@ TEST(Archive, ObjectsReadAfterManyFreedKeepTheirValues)
     EXPECT_EQ(b->value, 9);
 }
 } // namespace
+
+// A write the system cuts short names the system's reason, keeps the file
+// that was there and leaves no work file beside it.
+TEST(MemFile, AShortWriteSaysWhyAndKeepsThePreviousFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("project.jtp");
+    WriteFileAtomically(path, Bytes{1, 2, 3});
+
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string message;
+    try {
+        WriteFileAtomically(path, Bytes(100000, 0x55));
+    } catch (const CFileException& e) {
+        message = e.what();
+        EXPECT_EQ(e.m_cause, CFileException::diskFull);
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    EXPECT_EQ(message.find("Unknown error"), std::string::npos) << message;
+    EXPECT_EQ(ReadWholeFile(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}

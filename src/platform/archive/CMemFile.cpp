@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 void CMemFile::Grow(size_t n)
@@ -70,9 +71,14 @@ void WriteFileAtomically(const std::string& path, const Bytes& data)
     if (!f.open(QIODevice::WriteOnly))
         throw CFileException(CFileException::accessDenied, path,
                              "Cannot write " + path + ": " + f.errorString().toStdString() + ".");
+    errno = 0;
     qint64 written = f.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size()));
     if (written != static_cast<qint64>(data.size())) {
+        // A short write leaves Qt's text at "Unknown error"; the system says
+        // why (no space left on the device, file too large).
+        const int reason = errno;
         std::string err = f.errorString().toStdString();
+        if (reason != 0 && (err.empty() || err == "Unknown error")) err = std::strerror(reason);
         f.cancelWriting();
         throw CFileException(CFileException::diskFull, path, "Cannot write " + path + ": " + err + ".");
     }
