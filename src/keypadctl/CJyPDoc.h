@@ -5,6 +5,7 @@
 // memory image and moves that image to and from the controller.
 #include "model/CJyDocument.h"
 #include "model/CJyPZone.h"
+#include "model/KeypadViewRules.h"
 #include "model/SourceRecord.h"
 #include "platform/ui/CmdTarget.h"
 
@@ -216,6 +217,81 @@ private:
     CJyCommand* SelectedCommand(int row, CMacro*& macro);
     std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
                                                  const std::string& name) const;
+
+    // ---- Per-key commands -----------------------------------------------------------
+public:
+    // Commands of the keypad view's key popups.
+    enum : unsigned {
+        ID_JYP_COPY_SOURCE_BANK = 32785,
+        ID_JYP_DELETE_KEY_COMMANDS = 32825,
+        ID_JYP_DELETE_ICON = 32829,
+        ID_JYP_MUTE_KEY = 32902,
+        ID_JYP_POWER_OFF_KEY = 32913,
+        ID_JYP_PRIORITY_OFF = 32915,
+        ID_JYP_PRIORITY_ON = 32916,
+        ID_JYP_PUNCH_KEY_COMMANDS = 32920,
+        ID_JYP_PUNCH_PRIORITY = 32921,
+        ID_JYP_FORCE_SOURCE_PRIORITY_OFF = 32939,
+        ID_JYP_FORCE_SOURCE_PRIORITY_ON = 32940,
+        ID_JYP_TX_JYCODE = 32958,
+    };
+    // Program clipboard kinds of this model: a source bank (the zone's pad
+    // and the source's key records) and one key's commands.
+    static constexpr int kClipSourceBank = 3;
+    static constexpr int kClipKeyCommands = 4;
+
+    // The keypad view's picture of the zone's Jy-Pad: 135, 275 or 415 by
+    // 262; 0 x 0 without a zone, a pad or a plate.
+    static PictureSize GetKeypadPictureSize(const CJyPZone* zone);
+    // The NEC code bytes by which the controller knows a key.
+    static std::array<uint8_t, 4> MakeJyCode(uint8_t codeGroup, int zoneIndex, int slot, int keypadAddress, int key);
+    // Selects the key at a point of the picture (a source key also selects
+    // its source); a point beside the keys clears the selection.
+    int HitTestKeypad(CView* view, int x, int y) override;
+    // The key under the point that the dragged key may be swapped with; -1.
+    int FindDropTarget(int dragKey, int x, int y);
+    // The current zone's pad in key editing, marks and drag preview
+    // included. Reads the project only.
+    void DrawKeypad(CPainter* painter, CView* view) override;
+    // Exchanges two keys with their sources, icons, roles and key records.
+    void SwapKeys(CJyPZone* zone, int key1, int key2) override;
+    // Every key of the bank ON or `off`, the source's own key ON; the mute
+    // and power-off keys keep theirs.
+    void SetSourcePriority(CJyPZone* zone, int slot, bool off);
+    // The placement rules of a key: never on the mute key, at most 64.
+    bool PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd) override;
+
+    // Copy, cut and paste of key commands and source banks.
+    bool CanCopyKeyCommands() const { return m_pCurrentButtonData != nullptr; }
+    void CopyKeyCommands(bool cut);
+    // The paste entry's text; empty while paste is disabled.
+    std::string GetPasteText();
+    void Paste();
+    void PasteKeyCommands();
+    void PasteSourceBank();
+    void OnCopySourceBank();
+
+    void OnPriorityOn();
+    void OnPriorityOff();
+    void OnForceSourcePriority(bool off);
+    void OnPunchPriority();
+    void OnMuteKey();
+    void OnPowerOffKey();
+    void OnTransmitJyCode();
+    void OnDeleteIcon();
+    void OnPunchKeyCommands();
+    void OnDeleteKeyCommands();
+    // Key roles of the current key (false without zone or key).
+    bool IsCurrentSourceKey();
+    bool IsCurrentMuteOrPowerOffKey();
+
+private:
+    void AddKeyCommands();
+    // 0: the key takes `more` commands; 1: it is the zone's mute key;
+    // 2: it would hold more than the limit.
+    int KeyRefusal(const CButtonData& key, int more);
+    // Every record of the key in the zone set ON; true when one was OFF.
+    bool SetKeyPriorityOn(int zoneIndex, int key);
 };
 
 // Registers the keypad controller's document template.

@@ -69,4 +69,5 @@ void CJyPDoc::BuildCommandMap()
                    [this](unsigned id) { SetCurrentKeypadAddress(static_cast<int>(id - ID_JYP_KEYPAD_ADDRESS_0)); });
     OnUpdateRange(ID_JYP_KEYPAD_ADDRESS_0, ID_JYP_KEYPAD_ADDRESS_0 + 15,
                   [this](unsigned id, CCmdUI& ui) { OnUpdateSetKeypadAddress(id, ui); });
+    AddKeyCommands();
 }

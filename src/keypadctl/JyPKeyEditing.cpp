@@ -32,23 +32,8 @@ CJyCmd4B* AsCondition(CJyCommand* cmd)
 
 bool CJyPDoc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
 {
-    CJyPZone* zone = GetCurrentZone();
-    CButtonData* key = m_pCurrentButtonData;
-    if (!key) return false;
-    if (zone && key->m_nKey == zone->GetMuteKey(keypadTypeJyPad)) {
-        if (cmd) AfxMessageBox("Commands can not be placed on Mute (Relay) Keys!", MB_OK);
-        return false;
-    }
-    if (key->m_macro.GetSize() >= kMaxMacroCommands) {
-        if (cmd) AfxMessageBox("(Error!) The maximum command limit has been reached.\t", MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    if (!cmd) return true;
-    if (cmd->m_nOpcode == kOpRs232) {
-        cmd->m_nTargetAddress = kProductCode;
-        cmd->m_nSubAddress = 0;
-    }
-    key->m_macro.Add(std::move(cmd));
+    if (!cmd) return PlaceCommand(m_pCurrentButtonData, cmd);
+    if (!PlaceCommand(m_pCurrentButtonData, cmd)) return false;
     UpdateViews(HINT_MACRO);
     SetModifiedFlag(true);
     return true;
