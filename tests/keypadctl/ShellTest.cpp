@@ -24,6 +24,7 @@ namespace {
 
 QApplication& App()
 {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
     static int argc = 1;
     static char name[] = "test_keypadctl";
     static char* argv[] = {name, nullptr};
