@@ -13,8 +13,10 @@
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ProjectTypes.h"
+#include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "shell/ui/ViewPlacement.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
@@ -204,6 +206,19 @@ TEST_F(JyPViewTest, SizedTitledAndHiddenWithoutAPad)
     doc->SetCurrentZone(0);
     doc->UpdateViews(HINT_CURRENT);
     EXPECT_FALSE(view->isVisible());
+
+    // Its place is kept for the next project.
+    doc->SetCurrentZone(2);
+    doc->UpdateViews(HINT_CURRENT);
+    QMdiSubWindow* sub = FrameOf(view);
+    ASSERT_NE(sub, nullptr);
+    sub->move(sub->x() + 41, 30);
+    const int left = sub->x();
+    ASSERT_GT(left, 0);
+    app.CloseAllProjects();
+    WINDOWPLACEMENT wp;
+    ASSERT_TRUE(LoadWindowPlacement("JyPView", wp));
+    EXPECT_EQ(wp.rcNormalPosition.left, left);
 }
 
 TEST_F(JyPViewTest, ClickSelectsDragSwapsAndAnOwnPlaceDropChangesNothing)
@@ -290,6 +305,44 @@ TEST_F(JyPViewTest, PopupsCopyPasteAndRefuseTheMuteKey)
     ASSERT_NE(doc->m_buttonBag.Find(4, 5, 0, 11), nullptr);
     EXPECT_EQ(doc->m_buttonBag.Find(4, 5, 0, 11)->m_macro.GetSize(), 1);
     EXPECT_EQ(fakes.messages.Last(), "Commands can not be placed on Mute (Relay) Keys!");
+}
+
+// A document whose mode switch updates every view, as its windows do.
+class UpdatingDoc : public CJyPDoc {
+public:
+    void SetEditMode(int mode) override
+    {
+        ++switches;
+        CJyPDoc::SetEditMode(mode);
+        UpdateViews(HINT_CURRENT);
+    }
+    int switches = 0;
+};
+
+TEST_F(JyPViewTest, APadGoneUnderTheShownViewSwitchesTheModeOnce)
+{
+    UpdatingDoc other;
+    other.m_zones.push_back(std::make_unique<CJyPZone>());
+    CJyPZone& z = *other.m_zones.back();
+    z.m_nZoneNumber = 0;
+    auto pad = std::make_unique<CJyPad>();
+    pad->SetPlates(0, -1, -1, false);
+    z.SetJyPad(std::move(pad));
+    other.SetCurrentZone(0);
+    other.m_nEditMode = keypadTypeJyPad;
+    auto* shown = dynamic_cast<CJyPView*>(other.OpenViewInLimitFrame(CRuntimeClass::FromName("CJyPView"), IDR_JYP));
+    ASSERT_NE(shown, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown->isVisible());
+
+    z.SetJyPad(nullptr);
+    other.UpdateViews(HINT_CURRENT);
+    EXPECT_EQ(other.switches, 1);
+    EXPECT_EQ(other.GetEditMode(), 1);
+    EXPECT_FALSE(shown->isVisible());
+    QMdiSubWindow* sub = FrameOf(shown);
+    ASSERT_NE(sub, nullptr);
+    delete sub;   // before its document
 }
 
 TEST_F(JyPViewTest, F8SendsTheKeysJyCodeToTheController)
