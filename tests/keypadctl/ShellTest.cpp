@@ -28,8 +28,9 @@ QApplication& App()
     static int argc = 1;
     static char name[] = "test_keypadctl";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Left standing at exit: Qt's input devices outlive the statics.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 CJyPDoc* OpenKeypadDocument()
