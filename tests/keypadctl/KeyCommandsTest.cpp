@@ -297,6 +297,27 @@ TEST_F(KeyCommands, ForceSourcePriorityOffLeavesTheOwnMuteAndPowerOffKeysOn)
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(KeyCommands, PriorityOfOneKeyAndPunchedThroughEverySource)
+{
+    doc->SelectButtonData(0, 0, 0, 5);
+    ASSERT_TRUE(Enabled(CJyPDoc::ID_JYP_PRIORITY_OFF));
+    Run(CJyPDoc::ID_JYP_PRIORITY_OFF);
+    EXPECT_TRUE(doc->GetCurrentButtonData()->IsPriorityOff());
+    services.messages.answers.push_back(IDYES);
+    Run(CJyPDoc::ID_JYP_PUNCH_PRIORITY);
+    EXPECT_EQ(services.messages.Last(), "This will affect the same key under every source!\n\nDo you want to continue?");
+    EXPECT_TRUE(doc->m_buttonBag.Find(0, 3, 0, 5)->IsPriorityOff());
+
+    // Source, mute and power-off keys keep priority on.
+    zone->SetMuteKey(keypadTypeJyPad, 9);
+    for (int key : {0, 9}) {
+        doc->SelectButtonData(0, 0, 0, key);
+        EXPECT_FALSE(Enabled(CJyPDoc::ID_JYP_PRIORITY_OFF)) << key;
+        EXPECT_FALSE(Enabled(CJyPDoc::ID_JYP_PUNCH_PRIORITY)) << key;
+        EXPECT_TRUE(Enabled(CJyPDoc::ID_JYP_PRIORITY_ON)) << key;
+    }
+}
+
 TEST_F(KeyCommands, DeleteIconOnlyForAKeyWithAnIcon)
 {
     doc->SelectButtonData(0, 0, 0, 5);
