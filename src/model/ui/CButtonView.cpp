@@ -1,6 +1,7 @@
 #include "model/ui/CButtonView.h"
 
 #include "model/CJyDocument.h"
+#include "model/AppClipboard.h"
 #include "model/CUpdateHint.h"
 
 #include <QComboBox>
@@ -91,13 +92,16 @@ void CButtonView::OnDblclkImageList()
     if (auto* doc = dynamic_cast<CJyDocument*>(GetDocument())) doc->ApplyGalleryImage(uint32_t(data));
 }
 
-void CButtonView::OnBegindragImageList(uint32_t imageId)
+void CButtonView::OnBegindragImageList(uint32_t imageId) { StartGalleryImageDrag(this, imageId); }
+
+void StartGalleryImageDrag(QWidget* source, uint32_t imageId)
 {
-    // The id travels in the drag's own data; the program clipboard keeps
-    // what the user copied.
+    // Drop targets read the id from the program clipboard; it travels in the
+    // drag's own data too, for targets of another program instance.
+    SetGalleryImageDragRecord(imageId);
     auto hook = g_galleryDragHook;
     if (hook) hook(imageId, true);
-    auto* drag = new QDrag(this);
+    auto* drag = new QDrag(source);
     drag->setMimeData(CreateGalleryImageDragData(imageId));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
     if (hook) hook(imageId, false);
