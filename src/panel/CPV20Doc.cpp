@@ -341,8 +341,12 @@ void CPV20Doc::SetDesignViewClosed(bool closed)
 {
     if (m_bDesignViewClosed == closed) return;
     if (closed)
-        // Taken out of the document first: the document stays open without it.
-        if (CView* v = FindViewOfClass("CPV20View")) ProjectWindows::Host().CloseView(v);
+        if (CView* v = FindViewOfClass("CPV20View")) {
+            // It lets go of the document now: its window goes later, and the
+            // document stays open without it.
+            v->OnDocumentClosing();
+            ProjectWindows::Host().CloseView(v);
+        }
     m_bDesignViewClosed = closed;
     if (!closed)
         if (const CRuntimeClass* cls = CRuntimeClass::FromName("CPV20View"); cls && !FindView(cls))

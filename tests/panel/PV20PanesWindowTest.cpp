@@ -286,6 +286,50 @@ TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensT
     ASSERT_EQ(content->topLevelItem(0)->child(0)->childCount(), 1);
     ASSERT_TRUE(doc->OnSaveDocument(path));
     EXPECT_EQ(ReadWholeFile(path), saved);
+
+    // Saved under another name, the tree's root takes the new title.
+    ASSERT_TRUE(doc->OnSaveDocument(profile.dir.File("Other_401.jtp")));
+    EXPECT_EQ(content->topLevelItem(0)->text(0), "Other_401.jtp");
+}
+
+TEST_F(PV20PanesWindow, AThemeChosenInThePaneLoadsOrSaysWhyNot)
+{
+    CButtonGallery blue;
+    blue.Add(Filled(PV20_BACKGROUND, 8, 8, 1));
+    blue.Add(Filled(0x10002, 40, 40, 5));
+    blue.Add(Filled(0x10003, 40, 40, 6));
+    blue.SaveToFile(profile.dir.File("PV20/Themes/blue.thm"));
+    std::ofstream(profile.dir.File("PV20/Themes/Cut.thm"), std::ios::binary) << std::string("\x01\x04Cu", 4);
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* themes = View<CPV20ThemeView>(doc, "CPV20ThemeView");
+    ASSERT_NE(themes, nullptr);
+    themes->OnInitialUpdate();
+    QComboBox* combo = themes->ThemeCombo();
+    ASSERT_EQ(combo->count(), 4);   // BLUE, CUT, ORIGINAL, PLAZA
+    doc->SetModifiedFlag(false);
+
+    auto choose = [&](const char* name) {
+        const int i = combo->findText(name);
+        ASSERT_GE(i, 0) << name;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    };
+    choose("BLUE");
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "BLUE");
+    EXPECT_EQ(themes->ImageList()->count(), 2);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(fakes.messages.shown.empty());
+
+    doc->SetModifiedFlag(false);
+    choose("CUT");
+    EXPECT_EQ(fakes.messages.Last(), "Unable to load the theme CUT!");
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "BLUE");
+    EXPECT_EQ(combo->currentText(), "BLUE");
+    EXPECT_EQ(themes->ImageList()->count(), 2);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAddress)
