@@ -12,8 +12,6 @@
 
 IMPLEMENT_DYNCREATE(CButtonView, CView)
 
-std::function<void(uint32_t imageId, bool begins)> g_galleryDragHook;
-
 QMimeData* CreateGalleryImageDragData(uint32_t imageId)
 {
     auto* data = new QMimeData;
@@ -96,13 +94,10 @@ void CButtonView::OnBegindragImageList(uint32_t imageId) { StartGalleryImageDrag
 
 void StartGalleryImageDrag(QWidget* source, uint32_t imageId)
 {
-    // Drop targets read the id from the program clipboard; it travels in the
-    // drag's own data too, for targets of another program instance.
+    // Drop targets read the id from the program clipboard; the drag's own
+    // data carries it too.
     SetGalleryImageDragRecord(imageId);
-    auto hook = g_galleryDragHook;
-    if (hook) hook(imageId, true);
     auto* drag = new QDrag(source);
     drag->setMimeData(CreateGalleryImageDragData(imageId));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
-    if (hook) hook(imageId, false);
 }

@@ -27,11 +27,6 @@ bool ReadGalleryImageDragData(const QMimeData* data, uint32_t& imageId);
 // starts its drags here.
 void StartGalleryImageDrag(QWidget* source, uint32_t imageId);
 
-// Told when a gallery-image drag begins (true) and when it has ended
-// (false), so that whoever keeps the program clipboard can offer the id to
-// drop targets that read it there and give the user's content back after.
-extern std::function<void(uint32_t imageId, bool begins)> g_galleryDragHook;
-
 enum : int {
     IDD_BUTTON_VIEW = 13,
     IDC_BUTTON_VIEW_COMBO = 107,
