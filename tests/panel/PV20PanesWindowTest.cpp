@@ -189,6 +189,9 @@ TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensT
     auto* props = View<CTabbedDialogView>(doc, "CTabbedDialogView");
     ASSERT_NE(props, nullptr);
     EXPECT_EQ(props->GetName(), "PV20PropView");
+    auto* propsFrame = qobject_cast<QMdiSubWindow*>(props->parentWidget());
+    ASSERT_NE(propsFrame, nullptr);
+    EXPECT_EQ(propsFrame->windowTitle(), "Pelvanta Button Properties");
     ASSERT_GE(props->GetPageCount(), 1);
     EXPECT_NE(props->FindPageOfClass(CRuntimeClass::FromName("CCommandListDlg")), nullptr);
     EXPECT_EQ(props->GetPage(0)->GetTemplateId(), 16u);
@@ -442,4 +445,12 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     }
     EXPECT_TRUE(doc->GetCurrentPanel()->m_sources.empty());
     EXPECT_EQ(panelItem->childCount(), 0);
+
+    // Undone, the panel is made anew from its snapshot and the tree follows it.
+    ASSERT_TRUE(Run(ID_EDIT_UNDO));
+    ASSERT_EQ(content->topLevelItemCount(), 1);
+    ASSERT_EQ(content->topLevelItem(0)->childCount(), 1);
+    ASSERT_EQ(content->topLevelItem(0)->child(0)->childCount(), 1);
+    EXPECT_EQ(content->topLevelItem(0)->child(0)->child(0)->text(0).toStdString(),
+              PV20SourceItemText(*doc->GetCurrentPanel()->m_sources.front()));
 }
