@@ -229,6 +229,8 @@ TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensT
     EXPECT_EQ(themes->ThemeCombo()->itemText(1), "PLAZA");
     EXPECT_EQ(themes->ThemeCombo()->currentText(), "ORIGINAL");
     ASSERT_EQ(themes->ImageList()->count(), 1);
+    EXPECT_EQ(themes->ImageList()->GetThumbWidth(), 32);
+    EXPECT_EQ(themes->ImageList()->GetThumbHeight(), 32);
     EXPECT_EQ(themes->ImageList()->item(0)->text(), "PLAY");
     EXPECT_EQ(themes->ImageList()->GetItemData(0), kDesigner);
 
