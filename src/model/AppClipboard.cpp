@@ -21,3 +21,8 @@ void CAppClipboard::Clear()
     m_nKind = 0;
     m_nExtra = 0;
 }
+
+void SetGalleryImageDragRecord(uint32_t imageId)
+{
+    g_appClipboard.Set(CAppClipboard::modeCopy, nullptr, nullptr, CAppClipboard::kindGalleryImage, int(imageId));
+}

@@ -5,6 +5,7 @@
 // kind, so content of one document model is never pasted into another.
 #include "platform/archive/CObject.h"
 
+#include <cstdint>
 #include <memory>
 
 class CAppClipboard {
@@ -30,3 +31,7 @@ public:
 };
 
 extern CAppClipboard g_appClipboard;
+
+// The record of a gallery image being dragged: copy, no objects, the image
+// id as the extra value. It stays after the drag, dropped or not.
+void SetGalleryImageDragRecord(uint32_t imageId);

@@ -50,6 +50,7 @@ public:
     void CopyTo(CPV20Button& other) const;
     void SetFontSize(int points);
     void SetLabel(const std::string& text);
+    std::string GetLabel() const { return m_strLabel; }
     void ResetLabelPosition();
     // What the move did not apply of the offset.
     POINT MoveBy(int dx, int dy);

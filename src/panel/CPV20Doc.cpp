@@ -7,7 +7,12 @@
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
+#include "multizone/ProjectWindows.h"
+#include "panel/PV20ContentTree.h"
 #include "panel/PV20DesignController.h"
+#include "panel/PV20PaneRules.h"
+#include "platform/doc/SetupWindow.h"
+#include "platform/doc/SetupPage.h"
 #include "panel/PanelImage.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/text/Text.h"
@@ -26,8 +31,17 @@ constexpr uint32_t kEraseMs = 55000;
 constexpr int kProgramBlock = 128;
 constexpr uint8_t kSerialDataOpcode = 'G';
 const HintRect kWholePanel{0, 0, kPanelWidth, kPanelHeight};
+constexpr unsigned kCommandListPage = 16;
+constexpr unsigned kCommandListToolbar = 74;
+constexpr unsigned kButtonVisualPage = 18;
+constexpr unsigned kButtonVisualToolbar = 73;
 
-std::string ThemePath(const std::string& theme) { return Paths::Join(g_strRootDir, "PV20/Themes/" + theme + ".thm"); }
+// The theme's file; its name is matched without regard to case, as the
+// themes pane lists it in upper case.
+std::string ThemePath(const std::string& theme)
+{
+    return PV20FindThemeFile(Paths::Join(g_strRootDir, "PV20/Themes"), theme);
+}
 
 } // namespace
 
@@ -157,6 +171,7 @@ bool CPV20Doc::OnSaveDocument(const std::string& path)
     RemoveOrphanButtons();
     if (!CJyDocument::OnSaveDocument(path)) return false;
     SetPathName(path, true);
+    if (PV20ContentTree* tree = GetContentTree()) tree->UpdateRootText();
     return true;
 }
 
@@ -277,7 +292,13 @@ bool CPV20Doc::AddPanel(std::unique_ptr<CPV20Panel> panel)
         RemoveOrphanButtons();   // macros of a vanished panel must not come back under its id
         panel->m_nPanelId = FreePanelId();
     }
+    CPV20Panel* p = panel.get();
     m_panels.push_back(std::move(panel));
+    if (PV20ContentTree* tree = GetContentTree()) {
+        tree->SetTreeRedraw(false);
+        tree->InsertPanelItem(p);
+        tree->SetTreeRedraw(true);
+    }
     return true;
 }
 
@@ -318,20 +339,90 @@ bool CPV20Doc::ChangeTheme(const std::string& theme)
 
 void CPV20Doc::SetDesignViewClosed(bool closed)
 {
-    // The design view itself comes with the designer windows.
+    if (m_bDesignViewClosed == closed) return;
+    if (closed)
+        if (CView* v = FindViewOfClass("CPV20View")) {
+            // It lets go of the document now: its window goes later, and the
+            // document stays open without it.
+            v->OnDocumentClosing();
+            ProjectWindows::Host().CloseView(v);
+        }
     m_bDesignViewClosed = closed;
+    if (!closed)
+        if (const CRuntimeClass* cls = CRuntimeClass::FromName("CPV20View"); cls && !FindView(cls))
+            OpenViewInChildFrame(cls, IDR_PV20_TYPE);
 }
+
+// ---- Panes and properties ------------------------------------------------------------
+
+CView* CPV20Doc::FindViewOfClass(const char* className) const
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    return cls ? FindView(cls) : nullptr;
+}
+
+PV20ContentTree* CPV20Doc::GetContentTree() const
+{
+    return dynamic_cast<PV20ContentTree*>(FindViewOfClass("CPV20ContentView"));
+}
+
+namespace {
+// A pane on the project tab bar, made once; null when its class is not in this build.
+CView* OpenPane(CPV20Doc& doc, const char* className, const std::string& title, int tabImage)
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    if (!cls || doc.FindView(cls)) return nullptr;
+    CView* v = doc.OpenViewInChildFrame(cls, IDR_PV20_TYPE);
+    if (!v) return nullptr;
+    FrameSpec spec;
+    spec.title = title;
+    spec.tabImage = tabImage;
+    ProjectWindows::Host().DecorateFrame(v, spec);
+    return v;
+}
+
+// A page made by its class name; a class not in this build leaves the page out.
+void AddPage(SetupWindow& window, CPV20Doc& doc, const char* pageClass, unsigned dialogId, unsigned toolbarId,
+             const std::string& title)
+{
+    if (SetupPage* page = window.CreatePage(CRuntimeClass::FromName(pageClass), &doc))
+        window.AddSetupPage(page, dialogId, toolbarId, title);
+}
+} // namespace
 
 void CPV20Doc::CreateViews()
 {
-    // The design view is this document type's own; the side panes come with
-    // the designer windows.
+    CProgressScope progress(5, "Create Views", "Creating Views...");
+    // The design view is this document type's own window.
     if (const CRuntimeClass* cls = CRuntimeClass::FromName("CPV20View"); cls && !m_bDesignViewClosed && !FindView(cls))
         OpenViewInChildFrame(cls, IDR_PV20_TYPE);
+    if (OpenPane(*this, "CPV20ContentView", "Content", 1))
+        if (PV20ContentTree* tree = GetContentTree()) {
+            tree->SetContentDocument(this);
+            tree->FillTree();
+        }
+    progress.Step();
+    OpenPane(*this, "CPV20ThemeView", "Buttons", 0);
+    progress.Step();
+    OpenPane(*this, "CCmdLibView", "Library", 2);
+    progress.Step();
     OpenButtonProperties();
+    progress.Step();
+    ProjectWindows::Host().ActivateTab(0);
 }
 
-void CPV20Doc::OpenButtonProperties() {}
+void CPV20Doc::OpenButtonProperties()
+{
+    if (!m_bButtonProperties || FindViewOfClass("CTabbedDialogView")) return;
+    auto* window = dynamic_cast<SetupWindow*>(OpenViewInLimitFrame(CRuntimeClass::FromName("CTabbedDialogView"), IDR_PV20_TYPE));
+    if (!window) return;
+    window->SetPlacementName("PV20PropView");
+    window->SetFrame("Pelvanta Button Properties", 210, 205, 700, 600);
+    AddPage(*window, *this, "CCommandListDlg", kCommandListPage, kCommandListToolbar, "Command List");
+    AddPage(*window, *this, "CPV20ButtonVisualDlg", kButtonVisualPage, kButtonVisualToolbar, "Name");
+    window->ShowPage(0);
+    window->FinishOpening();
+}
 
 // ---- Commands -------------------------------------------------------------------------------
 
@@ -363,7 +454,13 @@ void CPV20Doc::OnAddSource()
     if (!m_pCurrentPanel) return;
     RemoveOrphanButtons();
     const int id = m_pCurrentPanel->FreeSourceId();
-    if (id < 0 || !m_pCurrentPanel->AddSource("---", id)) return;
+    CPV20Source* source = id < 0 ? nullptr : m_pCurrentPanel->AddSource("---", id);
+    if (!source) return;
+    if (PV20ContentTree* tree = GetContentTree()) {
+        tree->SetTreeRedraw(false);
+        tree->InsertSourceItem(source, m_pCurrentPanel);
+        tree->SetTreeRedraw(true);
+    }
     UpdateHint(PV20_HINT_SOURCE_ADDED, kWholePanel);
     SetModifiedFlag(true);
 }
@@ -394,6 +491,7 @@ void CPV20Doc::OnShowButtonProperties()
 {
     m_bButtonProperties = !m_bButtonProperties;
     if (m_bButtonProperties) OpenButtonProperties();
+    else if (CView* v = FindViewOfClass("CTabbedDialogView")) ProjectWindows::Host().CloseView(v);
 }
 
 void CPV20Doc::AddCommandsTo(CCmdTarget& t)

@@ -13,7 +13,9 @@
 
 class CCmdTarget;
 class CCmdUI;
+class PV20ContentTree;
 class PV20DesignController;
+class CView;
 
 // Commands of the touch-panel document.
 enum : unsigned {
@@ -112,6 +114,11 @@ public:
     // The first panel's image at `base`; false without a panel or when the
     // gallery lacks an image the panel needs.
     bool CompileProject(Bytes& out, uint32_t base);
+
+    // ---- Panes and properties ----
+    // The "Content" pane's tree while it is open, else null.
+    PV20ContentTree* GetContentTree() const;
+    CView* FindViewOfClass(const char* className) const;
 
     // The panel properties dialog; none installed: the command does nothing.
     static std::function<bool(PanelProperties&)> s_runPanelProperties;

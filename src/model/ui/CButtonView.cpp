@@ -1,6 +1,7 @@
 #include "model/ui/CButtonView.h"
 
 #include "model/CJyDocument.h"
+#include "model/AppClipboard.h"
 #include "model/CUpdateHint.h"
 
 #include <QComboBox>
@@ -10,8 +11,6 @@
 #include <QResizeEvent>
 
 IMPLEMENT_DYNCREATE(CButtonView, CView)
-
-std::function<void(uint32_t imageId, bool begins)> g_galleryDragHook;
 
 QMimeData* CreateGalleryImageDragData(uint32_t imageId)
 {
@@ -91,14 +90,14 @@ void CButtonView::OnDblclkImageList()
     if (auto* doc = dynamic_cast<CJyDocument*>(GetDocument())) doc->ApplyGalleryImage(uint32_t(data));
 }
 
-void CButtonView::OnBegindragImageList(uint32_t imageId)
+void CButtonView::OnBegindragImageList(uint32_t imageId) { StartGalleryImageDrag(this, imageId); }
+
+void StartGalleryImageDrag(QWidget* source, uint32_t imageId)
 {
-    // The id travels in the drag's own data; the program clipboard keeps
-    // what the user copied.
-    auto hook = g_galleryDragHook;
-    if (hook) hook(imageId, true);
-    auto* drag = new QDrag(this);
+    // Drop targets read the id from the program clipboard; the drag's own
+    // data carries it too.
+    SetGalleryImageDragRecord(imageId);
+    auto* drag = new QDrag(source);
     drag->setMimeData(CreateGalleryImageDragData(imageId));
     drag->exec(Qt::CopyAction, Qt::CopyAction);
-    if (hook) hook(imageId, false);
 }

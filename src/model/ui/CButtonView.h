@@ -22,10 +22,10 @@ QMimeData* CreateGalleryImageDragData(uint32_t imageId);
 // The image id of such data; false when it is not a gallery-image drag.
 bool ReadGalleryImageDragData(const QMimeData* data, uint32_t& imageId);
 
-// Told when a gallery-image drag begins (true) and when it has ended
-// (false), so that whoever keeps the program clipboard can offer the id to
-// drop targets that read it there and give the user's content back after.
-extern std::function<void(uint32_t imageId, bool begins)> g_galleryDragHook;
+// Drags a gallery image (copy only) from `source`: the program clipboard
+// takes the drag record, the drag's data the id as well. Every gallery view
+// starts its drags here.
+void StartGalleryImageDrag(QWidget* source, uint32_t imageId);
 
 enum : int {
     IDD_BUTTON_VIEW = 13,

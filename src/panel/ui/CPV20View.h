@@ -20,6 +20,8 @@ public:
 
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
+    // The command table is the controller's: none once it has gone.
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override { return m_ctl && CCmdTarget::OnCmdMsg(id, ui); }
 
     CPV20Button* GetSelectedButton() const { return m_ctl ? m_ctl->GetSelectedButton() : nullptr; }
     PV20DesignController* Controller() const { return m_ctl.get(); }

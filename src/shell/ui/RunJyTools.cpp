@@ -6,6 +6,7 @@
 #include "keypadctl/CJyPDoc.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/ui/CInstanceLock.h"
 #include "platform/ui/CommandIcons.h"
 #include "platform/ui/QtServices.h"
@@ -44,6 +45,7 @@ int RunJyTools(int argc, char** argv)
     MultiZoneWindowHost multiZoneWindows;
     RegisterKeypadControllerTemplate();
     InstallAdapterWindows();
+    InstallPanelWindows();
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);

@@ -1,0 +1,458 @@
+// The touch-panel panes in the main window: a project made through the File
+// menu opens its Content, Buttons and Library tabs, the design view and the
+// button properties; a button dragged from the themes pane gets a library
+// command, and the project saves and reopens to the same bytes.
+#include "PanelFixture.h"
+
+#include "library/CBCMSet.h"
+#include "library/CCmdSet.h"
+#include "library/CommandLibrary.h"
+#include "library/ui/CCmdLibView.h"
+#include "model/AppClipboard.h"
+#include "model/CMacro.h"
+#include "model/ui/CButtonView.h"
+#include "model/ui/CImageListCtrl.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "panel/PV20PaneRules.h"
+#include "panel/ui/CPV20ContentView.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
+#include "panel/ui/CPV20ThemeView.h"
+#include "panel/ui/CPV20View.h"
+#include "platform/settings/Profile.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "shell/ui/CTabbedChildDlg.h"
+#include "shell/ui/CTabbedDialogView.h"
+#include "support/Bytes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace panelfixture;
+
+namespace {
+constexpr uint32_t kDesigner = 0x10001;
+
+class PV20PanesWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strProjectsDir = profile.dir.Path();
+        g_strRootDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        g_bAutoProto = false;
+        g_appClipboard.Clear();
+        g_strLibraryDir = profile.dir.File("Library/");
+        Paths::MakeDirs(g_strLibraryDir);
+        SetLibraryFileNames(2);
+        ASSERT_TRUE(CreateCommandLibraryIfMissing());
+        ASSERT_TRUE(OpenCommandLibrary(false));
+        {
+            CBCMSet bcm(&g_libraryDb);
+            bcm.OpenSet();
+            const int id = bcm.AddModel("PIONEER", "DVD", "M1");
+            CCmdSet cmd(&g_libraryDb);
+            cmd.OpenSet();
+            cmd.AddNew();
+            cmd.m_BCMID = id;
+            cmd.m_CmdName = "PLAY";
+            cmd.m_CmdType = 'F';
+            cmd.m_CmdFlags = 0x81;
+            cmd.m_Data = Hex("46 00 00 00 10 01 02 03");
+            cmd.Update();
+        }
+        std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+        CButtonGallery theme;
+        theme.Add(Filled(PV20_BACKGROUND, 8, 8, 1));
+        theme.Add(Filled(PV20_SOURCE_BUTTON, 100, 40, 2));
+        theme.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
+        auto designer = Filled(kDesigner, 100, 40, 4);
+        designer->m_rcLabel = {0, 0, 100, 40};
+        designer->m_strName = "PLAY";
+        theme.Add(std::move(designer));
+        theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+        theme.SaveToFile(profile.dir.File("PV20/Themes/plaza.thm"));
+        InstallPanelWindows();
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        frame = windows.MainFrame();
+        frame->show();
+        QApplication::setActiveWindow(frame);
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        DocTemplates::RemoveAll();
+        g_libraryDb.Close();
+        g_strLibraryDir.clear();
+        g_appClipboard.Clear();
+        CPV20Doc::s_runPanelProperties = nullptr;
+    }
+    bool Run(unsigned id)
+    {
+        frame->IdlePass();
+        QAction* a = frame->Router().Action(id);
+        if (!a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+    CPV20Doc* OpenDoc()
+    {
+        const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();
+        return docs.empty() ? nullptr : dynamic_cast<CPV20Doc*>(docs.front().get());
+    }
+    template <class T>
+    T* View(CPV20Doc* doc, const char* cls)
+    {
+        return dynamic_cast<T*>(doc->FindViewOfClass(cls));
+    }
+    std::vector<std::string> Tabs()
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < frame->TabBar()->ItemCount(); ++i)
+            titles.push_back(frame->TabBar()->Item(i).title.toStdString());
+        return titles;
+    }
+    void ShowTab(const char* title)
+    {
+        for (int i = 0; i < frame->TabBar()->ItemCount(); ++i)
+            if (frame->TabBar()->Item(i).title == title) frame->TabBar()->ActivateTab(i);
+    }
+    void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+    // The popup's own item of a command, as the user would pick it.
+    QAction* PopupItem(QMenu& menu, const char* popup, unsigned id)
+    {
+        frame->IdlePass();
+        if (!frame->Router().BuildPopup(&menu, 77, popup)) return nullptr;
+        for (QAction* a : menu.actions())
+            if (a->data().toUInt() == id) return a;
+        return nullptr;
+    }
+    // A drag-and-drop of the theme format onto the design view, with no data
+    // behind the format: the view takes the image id from the program clipboard.
+    void DropOnDesignView(CPV20View* view)
+    {
+        QMimeData data;
+        data.setData(kThemeImageFormat, QByteArray());
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QDragMoveEvent over(QPoint(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &over);
+        QDropEvent drop(QPointF(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drop);
+    }
+
+    TempProfile profile;
+    FakeServices fakes;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+    CMainFrame* frame = nullptr;
+};
+} // namespace
+
+TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensToTheSameBytes)
+{
+    const std::string path = profile.dir.File("House_401.jtp");
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Content", "Buttons", "Library"}));
+    auto* design = View<CPV20View>(doc, "CPV20View");
+    ASSERT_NE(design, nullptr);
+    auto* props = View<CTabbedDialogView>(doc, "CTabbedDialogView");
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(props->GetName(), "PV20PropView");
+    auto* propsFrame = qobject_cast<QMdiSubWindow*>(props->parentWidget());
+    ASSERT_NE(propsFrame, nullptr);
+    EXPECT_EQ(propsFrame->windowTitle(), "Pelvanta Button Properties");
+    ASSERT_GE(props->GetPageCount(), 1);
+    EXPECT_NE(props->FindPageOfClass(CRuntimeClass::FromName("CCommandListDlg")), nullptr);
+    EXPECT_EQ(props->GetPage(0)->GetTemplateId(), 16u);
+
+    // The content tree: the project and its one panel.
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = content->topLevelItem(0);
+    EXPECT_EQ(root->text(0).toStdString(), doc->GetTitle());
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), "Pelvanta 1");
+    EXPECT_EQ(root->child(0)->childCount(), 0);
+
+    // A source through the menu shows in the tree at once; a click on it makes it current.
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    ShowTab("Content");
+    ASSERT_EQ(root->child(0)->childCount(), 1);
+    ClickItem(content, root->child(0)->child(0));
+    ASSERT_NE(doc->GetCurrentSource(), nullptr);
+    EXPECT_EQ(content->currentItem(), root->child(0)->child(0));
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right}) {
+        QTest::keyClick(content, key);
+        EXPECT_EQ(content->currentItem(), root->child(0)->child(0)) << key;
+    }
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    CPV20Source* source = doc->GetCurrentSource();
+
+    // The themes pane: both theme files, the panel's own chosen; only the designer's button.
+    auto* themes = View<CPV20ThemeView>(doc, "CPV20ThemeView");
+    ASSERT_NE(themes, nullptr);
+    themes->OnInitialUpdate();
+    ASSERT_EQ(themes->ThemeCombo()->count(), 2);
+    EXPECT_EQ(themes->ThemeCombo()->itemText(0), "ORIGINAL");
+    EXPECT_EQ(themes->ThemeCombo()->itemText(1), "PLAZA");
+    EXPECT_EQ(themes->ThemeCombo()->currentText(), "ORIGINAL");
+    ASSERT_EQ(themes->ImageList()->count(), 1);
+    EXPECT_EQ(themes->ImageList()->GetThumbWidth(), 32);
+    EXPECT_EQ(themes->ImageList()->GetThumbHeight(), 32);
+    EXPECT_EQ(themes->ImageList()->item(0)->text(), "PLAY");
+    EXPECT_EQ(themes->ImageList()->GetItemData(0), kDesigner);
+
+    // Its drag, cancelled at once, leaves the drag record behind.
+    QTimer esc;
+    esc.setInterval(20);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(themes->ImageList(), &press);
+    });
+    esc.start();
+    themes->OnBeginDrag(themes->ImageList()->GetItemData(0));
+    esc.stop();
+    EXPECT_EQ(g_appClipboard.m_nKind, CAppClipboard::kindGalleryImage);
+    EXPECT_EQ(g_appClipboard.m_nExtra, int(kDesigner));
+    EXPECT_EQ(g_appClipboard.m_nMode, CAppClipboard::modeCopy);
+
+    DropOnDesignView(design);
+    ASSERT_EQ(source->m_buttons.front()->m_nImageId, kDesigner);
+    CPV20Button* button = source->m_buttons.front().get();
+    EXPECT_EQ(button->m_position, (POINT{368, 296}));
+
+    // Selecting the button changes nothing in the project.
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    ASSERT_FALSE(doc->IsModified());
+    auto* sub = qobject_cast<QMdiSubWindow*>(design->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    frame->MDIClient()->setActiveSubWindow(sub);
+    QTest::mouseClick(design, Qt::LeftButton, Qt::NoModifier, design->ToDevice(RECT{378, 306, 378, 306}).topLeft());
+    ASSERT_EQ(doc->GetCurrentButton(), button);
+    EXPECT_FALSE(doc->IsModified());
+
+    // A library command goes under the selected button.
+    ShowTab("Library");
+    auto* library = View<CCmdLibView>(doc, "CCmdLibView");
+    ASSERT_NE(library, nullptr);
+    const auto found = library->Tree()->findItems("PLAY", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    ClickItem(library->Tree(), found.front());
+    library->Tree()->setFocus();
+    QTest::keyClick(library->Tree(), Qt::Key_Return);
+    ASSERT_NE(doc->GetCurrentMacro(), nullptr);
+    ASSERT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
+    EXPECT_EQ(doc->GetCurrentMacro()->GetAt(0)->GetOpcode(), 'F');
+    EXPECT_TRUE(doc->IsModified());
+
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    const Bytes saved = ReadWholeFile(path);
+    ASSERT_TRUE(Run(ID_FILE_CLOSE));
+    ASSERT_EQ(OpenDoc(), nullptr);
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Content", "Buttons", "Library"}));
+    content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+    ASSERT_EQ(content->topLevelItem(0)->child(0)->childCount(), 1);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_EQ(ReadWholeFile(path), saved);
+
+    // Saved under another name, the tree's root takes the new title.
+    ASSERT_TRUE(doc->OnSaveDocument(profile.dir.File("Other_401.jtp")));
+    EXPECT_EQ(content->topLevelItem(0)->text(0), "Other_401.jtp");
+}
+
+TEST_F(PV20PanesWindow, AThemeChosenInThePaneLoadsOrSaysWhyNot)
+{
+    CButtonGallery blue;
+    blue.Add(Filled(PV20_BACKGROUND, 8, 8, 1));
+    blue.Add(Filled(0x10002, 40, 40, 5));
+    blue.Add(Filled(0x10003, 40, 40, 6));
+    blue.SaveToFile(profile.dir.File("PV20/Themes/blue.thm"));
+    std::ofstream(profile.dir.File("PV20/Themes/Cut.thm"), std::ios::binary) << std::string("\x01\x04Cu", 4);
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr);
+    auto* themes = View<CPV20ThemeView>(doc, "CPV20ThemeView");
+    ASSERT_NE(themes, nullptr);
+    themes->OnInitialUpdate();
+    QComboBox* combo = themes->ThemeCombo();
+    ASSERT_EQ(combo->count(), 4);   // BLUE, CUT, ORIGINAL, PLAZA
+    doc->SetModifiedFlag(false);
+
+    auto choose = [&](const char* name) {
+        const int i = combo->findText(name);
+        ASSERT_GE(i, 0) << name;
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    };
+    choose("BLUE");
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "BLUE");
+    EXPECT_EQ(themes->ImageList()->count(), 2);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(fakes.messages.shown.empty());
+
+    doc->SetModifiedFlag(false);
+    choose("CUT");
+    EXPECT_EQ(fakes.messages.Last(), "Unable to load the theme CUT!");
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "BLUE");
+    EXPECT_EQ(combo->currentText(), "BLUE");
+    EXPECT_EQ(themes->ImageList()->count(), 2);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAddress)
+{
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->GetCurrentPanel()->m_nAddress = 0x2A;
+    EXPECT_EQ(frame->Router().Action(ID_PV20_PANEL_PROPERTIES)->shortcut(), QKeySequence(Qt::Key_F4));
+
+    bool seen = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CPV20PropertiesDlg*>(QApplication::activeModalWidget());
+        if (!dlg || seen) return;
+        seen = true;
+        EXPECT_EQ(dlg->windowTitle(), "Pelvanta Properties");
+        EXPECT_EQ(dlg->AddressCombo()->currentText(), "2A");
+        EXPECT_EQ(dlg->SleepCombo()->currentText(), "Always On");
+        EXPECT_EQ(dlg->SleepCombo()->count(), 29);
+        EXPECT_EQ(dlg->DescriptionEdit()->text(), "Pelvanta 1");
+        // Nothing would keep a custom picture: its box and Import are off.
+        EXPECT_FALSE(dlg->GetDlgItem(IDC_PV20_PROP_CUSTOM)->isEnabled());
+        EXPECT_FALSE(dlg->GetDlgItem(IDC_PV20_PROP_IMPORT)->isEnabled());
+        dlg->SleepCombo()->setCurrentIndex(dlg->SleepCombo()->findText("01 : 30"));
+        dlg->AddressCombo()->setCurrentIndex(dlg->AddressCombo()->findText("FF"));
+        dlg->DescriptionEdit()->setText("Den");
+        dlg->accept();
+    });
+    watch.start();
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(Run(ID_PV20_PANEL_PROPERTIES));
+    watch.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_nSleepIndex, 18);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_nAddress, 255);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strName, "Den");
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(PV20PanesWindow, ARefusedBitmapImportSaysWhyAndKeepsNoPicture)
+{
+    const std::string bad = profile.dir.File("bad.bmp");
+    std::ofstream(bad, std::ios::binary) << "BM not really";
+    CPV20PropertiesDlg dlg(frame);
+    fakes.files.choices.push_back(bad);
+    dlg.OnImport();
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.Last().rfind("Unable to Import Image!\n\nReason: ", 0), 0u) << fakes.messages.Last();
+    EXPECT_GT(fakes.messages.Last().size(), std::string("Unable to Import Image!\n\nReason: ").size());
+    EXPECT_EQ(fakes.messages.shown.back().type & 0xF0u, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_EQ(dlg.m_pImage, nullptr);
+    EXPECT_EQ(fakes.files.requests.back().filter, "256-Color Bitmap Files (*.bmp)|*.bmp||");
+}
+
+TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndDeletes)
+{
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr);
+    frame->IdlePass();
+    EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
+    ASSERT_TRUE(Run(ID_PV20_BUTTON_PROPERTIES));
+    frame->IdlePass();
+    EXPECT_FALSE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
+    EXPECT_EQ(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+    ASSERT_TRUE(Run(ID_PV20_BUTTON_PROPERTIES));
+    frame->IdlePass();
+    EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
+    EXPECT_NE(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+    QTreeWidgetItem* panelItem = content->topLevelItem(0)->child(0);
+    ASSERT_EQ(panelItem->childCount(), 1);
+
+    // Closed, the design view takes Add Source with it; a click on a source brings it back.
+    doc->SetDesignViewClosed(true);
+    EXPECT_EQ(doc->FindViewOfClass("CPV20View"), nullptr);
+    EXPECT_FALSE(Run(ID_PV20_ADD_SOURCE));
+    ShowTab("Content");
+    ClickItem(content, panelItem->child(0));
+    EXPECT_NE(doc->FindViewOfClass("CPV20View"), nullptr);
+    EXPECT_FALSE(doc->IsDesignViewClosed());
+
+    // The pane's popup, with its frame the active window.
+    frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(content->parentWidget()));
+    ClickItem(content, panelItem->child(0));
+    {
+        QMenu menu;
+        QAction* rename = PopupItem(menu, "Content View", ID_PV20_CONTENT_RENAME);
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(rename->text(), "Edit Description");
+        ASSERT_TRUE(rename->isEnabled());
+        fakes.dialogs.promptAnswers = {"Den"};
+        rename->trigger();
+    }
+    EXPECT_EQ(doc->GetCurrentPanel()->m_sources.front()->m_strName, "Den");
+    EXPECT_EQ(panelItem->child(0)->text(0).toStdString(), PV20SourceItemText(*doc->GetCurrentPanel()->m_sources.front()));
+    {
+        QMenu menu;
+        QAction* del = PopupItem(menu, "Content View", ID_PV20_CONTENT_DELETE);
+        ASSERT_NE(del, nullptr);
+        ASSERT_TRUE(del->isEnabled());
+        del->trigger();
+    }
+    EXPECT_TRUE(doc->GetCurrentPanel()->m_sources.empty());
+    EXPECT_EQ(panelItem->childCount(), 0);
+
+    // Undone, the panel is made anew from its snapshot and the tree follows it.
+    ASSERT_TRUE(Run(ID_EDIT_UNDO));
+    ASSERT_EQ(content->topLevelItemCount(), 1);
+    ASSERT_EQ(content->topLevelItem(0)->childCount(), 1);
+    ASSERT_EQ(content->topLevelItem(0)->child(0)->childCount(), 1);
+    EXPECT_EQ(content->topLevelItem(0)->child(0)->child(0)->text(0).toStdString(),
+              PV20SourceItemText(*doc->GetCurrentPanel()->m_sources.front()));
+}
