@@ -69,4 +69,18 @@ void CJyPDoc::BuildCommandMap()
                    [this](unsigned id) { SetCurrentKeypadAddress(static_cast<int>(id - ID_JYP_KEYPAD_ADDRESS_0)); });
     OnUpdateRange(ID_JYP_KEYPAD_ADDRESS_0, ID_JYP_KEYPAD_ADDRESS_0 + 15,
                   [this](unsigned id, CCmdUI& ui) { OnUpdateSetKeypadAddress(id, ui); });
+
+    // ---- Windows: the tree's zone popups, icon layouts, the report.
+    OnCommand(ID_JYP_DELETE_ZONE, [this] { OnDeleteZoneCommand(); });
+    OnUpdate(ID_JYP_DELETE_ZONE, enableIf([this] { return OnUpdateDeleteZoneCommand(); }));
+    OnCommand(ID_JYP_CLONE_ZONE, [this] { OnCloneZoneCommand(); });
+    OnUpdate(ID_JYP_CLONE_ZONE, enableIf([this] { return OnUpdateCloneMoveZone(); }));
+    OnCommand(ID_JYP_MOVE_ZONE, [this] { OnMoveZoneCommand(); });
+    OnUpdate(ID_JYP_MOVE_ZONE, enableIf([this] { return OnUpdateCloneMoveZone(); }));
+    OnCommand(ID_JYP_EXPORT_ICON_LAYOUT, [this] { OnExportIconLayout(); });
+    OnUpdate(ID_JYP_EXPORT_ICON_LAYOUT, enableIf([this] { return OnUpdateIconLayout(); }));
+    OnCommand(ID_JYP_IMPORT_ICON_LAYOUT, [this] { OnImportIconLayout(); });
+    OnUpdate(ID_JYP_IMPORT_ICON_LAYOUT, enableIf([this] { return OnUpdateIconLayout(); }));
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnUpdate(ID_FILE_PRINT, [](CCmdUI& ui) { ui.Enable(true); });
 }
