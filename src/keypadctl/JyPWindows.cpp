@@ -235,16 +235,17 @@ void CJyPDoc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
 }
 
 namespace {
+// Without windows (tests) there is no active view to ask.
 bool TreeIsActive(TreeBuilder* tree)
 {
-    return tree && (!DocHost::Views() || GetActiveMDIView() == dynamic_cast<CView*>(tree));
+    return !DocHost::Views() || (tree && GetActiveMDIView() == dynamic_cast<CView*>(tree));
 }
 } // namespace
 
 bool CJyPDoc::OnUpdateDeleteZoneCommand()
 {
     TreeBuilder* tree = FindProjectTree();
-    return TreeIsActive(tree) && OnUpdateDeleteZone(tree);
+    return tree && TreeIsActive(tree) && OnUpdateDeleteZone(tree);
 }
 
 void CJyPDoc::OnDeleteZoneCommand()

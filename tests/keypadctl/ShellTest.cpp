@@ -1,6 +1,7 @@
 // The keypad-controller project in the running program: File > New through
 // the menu action, its own commands through the main window's router, and
 // File > Open of its files.
+#include "KeypadApp.h"
 #include "commands/Commands.h"
 #include "device/CMyComm.h"
 #include "keypadctl/CJyPDoc.h"
@@ -22,14 +23,7 @@
 
 namespace {
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "test_keypadctl";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+QApplication& App() { return KeypadApp(); }
 
 CJyPDoc* OpenKeypadDocument()
 {
