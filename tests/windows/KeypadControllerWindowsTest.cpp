@@ -7,6 +7,7 @@
 #include "keypadctl/ui/KeypadControllerPages.h"
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
+#include "model/Galleries.h"
 #include "model/CUpdateHint.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/archive/CMemFile.h"
@@ -175,12 +176,37 @@ TEST_F(KeypadControllerWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditM
     EXPECT_TRUE(EditWindows().count("Button Properties"));
     ExpectTabbed("PropView", "Button Properties", {210, 205}, {700, 600}, {CRuntimeClass::FromName("CCommandListDlg")});
     EXPECT_EQ(Tabbed()->LoadedToolBar(), 74u);
+    // Chosen again: a new window in place of the old one.
+    CTabbedDialogView* first = Tabbed();
+    Click("Jy-Pad - A");
+    EXPECT_NE(Tabbed(), first);
+    EXPECT_EQ(EditWindows().count("Button Properties"), 1u);
 
     Click("JYC-1.0");
     EXPECT_EQ(doc->GetEditMode(), 1);
     EXPECT_EQ(doc->GetCurrentZone(), nullptr);
     EXPECT_EQ(EditWindows(), std::set<std::string>{"JYC-1.0 Setup"});
     EXPECT_EQ(Tree()->GetBoldItem(), nullptr);
+}
+
+TEST_F(KeypadControllerWindows, AnOpenedProjectShowsItsPanesAndButtonPropertiesOnly)
+{
+    SetUpZoneOne();
+    const std::string path = doc->GetPathName();
+    ASSERT_TRUE(doc->DoSave(path));
+    const std::vector<std::string> panes = TabTitles();
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+    ASSERT_NE(project, nullptr) << fakes.messages.Last();
+    doc = dynamic_cast<CJyPDoc*>(project->Document());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(TabTitles(), panes);
+    EXPECT_EQ(doc->GetEditMode(), -1);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
+    ASSERT_NE(Tree(), nullptr);
+    EXPECT_NE(Tree()->FindItem(nullptr, "Jy-Pad - A"), nullptr);
 }
 
 TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
@@ -223,9 +249,32 @@ TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
     EXPECT_FALSE(doc->FindZone(0)->m_bInitiatesWholeHouse);
     EXPECT_TRUE(doc->IsModified());
 
+    // Source Assignments: a name from the key-image library, a description.
+    g_keypadGallery.RemoveAll();
+    for (auto [index, name] : {std::pair{21, "DVD"}, {20, "CD"}}) {
+        auto img = std::make_unique<CBtnGalleryImage>();
+        img->m_dwId = 0x10000u | uint32_t(index);
+        img->m_strName = name;
+        g_keypadGallery.Add(std::move(img));
+    }
     Click("JYC-1.0");
     view = Tabbed();
     ASSERT_NE(view, nullptr);
+    QWidget* sources = view->GetPage(0);
+    auto* row2 = sources->findChild<QComboBox*>("id108");
+    ASSERT_NE(row2, nullptr);
+    ASSERT_EQ(row2->count(), 3);
+    EXPECT_EQ(row2->itemText(0), "- - -");
+    EXPECT_EQ(row2->itemText(1), "CD");   // sorted
+    EXPECT_EQ(sources->findChild<QComboBox*>("id107")->currentText(), "CD");
+    row2->setCurrentIndex(2);
+    emit row2->activated(2);
+    sources->findChild<QLineEdit*>("id166")->setText("Den");
+    sources->findChild<QAbstractButton*>("id6")->click();
+    EXPECT_EQ(doc->m_sources[1].m_strSourceName, "DVD");
+    EXPECT_EQ(doc->m_sources[1].m_nIconImageId, 0x10015);
+    EXPECT_EQ(doc->m_sources[1].m_strDescription, "Den");
+    EXPECT_EQ(doc->m_sources[0].m_strSourceName, "CD");
     view->ShowPage(1);
     auto* group = view->GetPage(1)->findChild<QComboBox*>("id109");
     ASSERT_NE(group, nullptr);
