@@ -1,7 +1,6 @@
 // The keypad-controller project in the running program: File > New through
 // the menu action, its own commands through the main window's router, and
 // File > Open of its files.
-#include "KeypadApp.h"
 #include "commands/Commands.h"
 #include "device/CMyComm.h"
 #include "keypadctl/CJyPDoc.h"
@@ -23,7 +22,14 @@
 
 namespace {
 
-QApplication& App() { return KeypadApp(); }
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "test_keypadctl";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
 
 CJyPDoc* OpenKeypadDocument()
 {
