@@ -62,14 +62,6 @@ void CJyPDoc::BuildCommandMap()
     OnCommand(ID_JYP_IMPORT_SOURCE, [this] { OnImportSourceTemplate(); });
     OnUpdate(ID_JYP_IMPORT_SOURCE, enableIf([this] { return OnUpdateSourceKeyCommand(); }));
 
-    // The library merge stays off while this project's windows are up.
-    OnUpdate(ID_COMMAND_LIBRARY_MERGE, [](CCmdUI& ui) { ui.Enable(false); });
-
-    OnCommandRange(ID_JYP_KEYPAD_ADDRESS_0, ID_JYP_KEYPAD_ADDRESS_0 + 15,
-                   [this](unsigned id) { SetCurrentKeypadAddress(static_cast<int>(id - ID_JYP_KEYPAD_ADDRESS_0)); });
-    OnUpdateRange(ID_JYP_KEYPAD_ADDRESS_0, ID_JYP_KEYPAD_ADDRESS_0 + 15,
-                  [this](unsigned id, CCmdUI& ui) { OnUpdateSetKeypadAddress(id, ui); });
-
     // ---- Windows: the tree's zone popups, icon layouts, the report.
     OnCommand(ID_JYP_DELETE_ZONE, [this] { OnDeleteZoneCommand(); });
     OnUpdate(ID_JYP_DELETE_ZONE, enableIf([this] { return OnUpdateDeleteZoneCommand(); }));
@@ -83,4 +75,12 @@ void CJyPDoc::BuildCommandMap()
     OnUpdate(ID_JYP_IMPORT_ICON_LAYOUT, enableIf([this] { return OnUpdateIconLayout(); }));
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnUpdate(ID_FILE_PRINT, [](CCmdUI& ui) { ui.Enable(true); });
+
+    // The library merge stays off while this project's windows are up.
+    OnUpdate(ID_COMMAND_LIBRARY_MERGE, [](CCmdUI& ui) { ui.Enable(false); });
+
+    OnCommandRange(ID_JYP_KEYPAD_ADDRESS_0, ID_JYP_KEYPAD_ADDRESS_0 + 15,
+                   [this](unsigned id) { SetCurrentKeypadAddress(static_cast<int>(id - ID_JYP_KEYPAD_ADDRESS_0)); });
+    OnUpdateRange(ID_JYP_KEYPAD_ADDRESS_0, ID_JYP_KEYPAD_ADDRESS_0 + 15,
+                  [this](unsigned id, CCmdUI& ui) { OnUpdateSetKeypadAddress(id, ui); });
 }
