@@ -209,6 +209,24 @@ TEST_F(KeypadControllerWindows, AnOpenedProjectShowsItsPanesAndButtonPropertiesO
     EXPECT_NE(Tree()->FindItem(nullptr, "Jy-Pad - A"), nullptr);
 }
 
+TEST_F(KeypadControllerWindows, ZonePopupCommandsWorkOnTheTreeJustClicked)
+{
+    SetUpZoneOne();
+    Click("ZONE 1");
+    ASSERT_EQ(doc->GetCurrentZoneIndex(), 0);
+    // The zone window opened beside the tree; the tree stays the active view.
+    QMenu popup;
+    ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
+    QAction* remove = nullptr;
+    for (QAction* a : popup.actions())
+        if (a->text() == "Delete Zone") remove = a;
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->isEnabled());
+    remove->trigger();
+    EXPECT_NE(Tree()->FindItem(nullptr, "ZONE 1 (Not Setup)"), nullptr);
+    EXPECT_EQ(doc->FindZone(0)->GetJyPad(), nullptr);
+}
+
 TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
 {
     if (!CRuntimeClass::FromName("CJyPView")) GTEST_SKIP() << "the keypad view is not part of this build";
