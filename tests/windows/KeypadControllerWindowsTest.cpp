@@ -3,6 +3,7 @@
 // its installation report and Installation Information.
 #include "WindowsTestSupport.h"
 
+#include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
 #include "keypadctl/ui/KeypadControllerPages.h"
 #include "model/AppGlobals.h"
@@ -38,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -225,6 +227,42 @@ TEST_F(KeypadControllerWindows, ZonePopupCommandsWorkOnTheTreeJustClicked)
     remove->trigger();
     EXPECT_NE(Tree()->FindItem(nullptr, "ZONE 1 (Not Setup)"), nullptr);
     EXPECT_EQ(doc->FindZone(0)->GetJyPad(), nullptr);
+}
+
+TEST_F(KeypadControllerWindows, DraggingAZoneOntoAnotherOffersCloneAndMove)
+{
+    SetUpZoneOne();
+    doc->m_buttonBag.Find(0, 0, 0, 3)->m_macro.Add(std::make_unique<CJyCmd42>());
+    CProjectView* tree = Tree();
+    frame()->TabBar()->ActivateTab(0);
+    auto centre = [&](const char* text) {
+        QTreeWidgetItem* q = CTreeCtrl::Q(tree->FindItem(nullptr, text));
+        tree->scrollToItem(q);
+        return tree->visualItemRect(q).center();
+    };
+    const QPoint from = centre("ZONE 1");
+    const QPoint to = centre("ZONE 4 (Not Setup)");
+    std::vector<std::string> offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction* clone = nullptr;
+        for (QAction* a : menu->actions()) {
+            offered.push_back(a->text().toStdString());
+            if (a->text() == "Clone") clone = a;
+        }
+        menu->close();
+        if (clone) clone->trigger();
+    });
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(tree->viewport(), from + QPoint(0, 4));
+    QTest::mouseMove(tree->viewport(), to);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Clone", "Move"}));
+    ASSERT_NE(doc->FindZone(3)->GetJyPad(), nullptr);
+    ASSERT_NE(doc->m_buttonBag.Find(3, 0, 0, 3), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(3, 0, 0, 3)->m_macro.GetSize(), 1);
+    EXPECT_NE(doc->FindZone(0)->GetJyPad(), nullptr);   // a clone keeps its source
 }
 
 TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
