@@ -70,6 +70,14 @@ TEST_F(IconLayout, ExportOfAPadWithoutIconsIsTheGoldenFile)
     EXPECT_FALSE(doc->IsModified());
 }
 
+TEST_F(IconLayout, AnExportThatCannotBeWrittenSaysSo)
+{
+    services.files.choices.push_back(profile.dir.File("no such folder/out.tem"));
+    doc->OnCmdMsg(CJyPDoc::ID_JYP_EXPORT_ICON_LAYOUT, nullptr);
+    EXPECT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(IconLayout, CommandsNeedAZoneWithAJyPad)
 {
     doc->SetCurrentZone(1);
