@@ -59,6 +59,7 @@ bool CJyPDoc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bo
 
 void CJyPDoc::UpdateViews(uint32_t flags)
 {
+    if (flags & 0xF) MarkCurrentZoneItem();
     CUpdateHint hint(flags);
     UpdateAllViews(nullptr, 0, &hint);
 }
@@ -214,6 +215,7 @@ bool CJyPDoc::OnNewDocument()
         m_zones.push_back(std::move(z));
     }
     m_nCurrentZone = 0;
+    CreateViews();
     ClearSnapshots();
     CheckPoint();
     progress.Step();
@@ -225,17 +227,21 @@ bool CJyPDoc::OnNewDocument()
 
 bool CJyPDoc::OnOpenDocument(const std::string& path)
 {
-    CProgressScope progress(3, "Open Project", "Opening project...");
+    CProgressScope progress(4, "Open Project", "Opening project...");
     if (!CJyDocument::OnOpenDocument(path)) return false;
     SetPathName(path, true);
     progress.Step();
+    progress.Step();
+    m_nCurrentZone = 0;
+    CreateViews();
+    progress.Step();
+    // The first undo step is the swept project, so undo never brings back
+    // records the sweep dropped.
     RemoveOrphanButtons();
     ClearSnapshots();
     CheckPoint();
-    progress.Step();
-    m_nCurrentZone = 0;
-    progress.Step();
     UpdateViews(kAllHints);
+    progress.Step();
     return true;
 }
 

@@ -54,6 +54,8 @@ struct MuteRelayEntry {
 extern const std::array<MuteRelayEntry, 9> kMuteRelayEntries;
 
 class CJyPKeypad;
+class PrintDevice;
+struct PrintRecord;
 
 class CJyPDoc : public CJyDocument {
     DECLARE_DYNCREATE(CJyPDoc)
@@ -197,6 +199,47 @@ public:
     // Reads the whole template before anything of the document changes.
     bool ImportSourceTemplate(const std::string& path);
 
+    // ---- Windows -------------------------------------------------------------------
+    static constexpr unsigned ID_JYP_EXPORT_ICON_LAYOUT = 32839;
+    static constexpr unsigned ID_JYP_IMPORT_ICON_LAYOUT = 32862;
+    // The panes, then the button properties window; tab 0 activated.
+    bool CreateViews();
+    CView* OpenProjectContentPane();
+    CView* OpenLibraryPane();
+    CView* OpenButtonBucketPane();
+    CView* OpenBaseSetup();
+    CView* OpenZoneSetup();
+    CView* OpenKeypadSetup();
+    CView* OpenButtonProperties();
+    // The keypad view, enabled and shown; null where its class is not part of
+    // this build.
+    CView* ShowKeypadView();
+    // Destroys the tabbed window and hides the keypad view.
+    void CloseSetupWindows();
+    CView* FindViewOfClass(const char* className) const;
+    TreeBuilder* FindProjectTree() const;
+    // Bold for the current zone's tree item (none without a current zone).
+    void MarkCurrentZoneItem();
+    void OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM target, int x, int y) override;
+    void OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y) override;
+    // "Delete Zone", "Clone" and "Move" as the tree's popups run them.
+    bool OnUpdateDeleteZoneCommand();
+    void OnDeleteZoneCommand();
+    bool OnUpdateCloneMoveZone();
+    void OnCloneZoneCommand();
+    void OnMoveZoneCommand();
+    // Icon layouts of the current zone's Jy-Pad.
+    bool OnUpdateIconLayout();
+    void OnExportIconLayout();
+    void OnImportIconLayout();
+    // The whole template is read first: a file that cannot be read, of
+    // another type or version, or cut short changes nothing (false).
+    bool ImportIconLayout(CJyPZone* zone, const std::string& path);
+    // The installation report.
+    void OnFilePrint();
+    using CJyDocument::PrintProject;
+    int PrintProject(PrintDevice* device, std::vector<PrintRecord>* recorder = nullptr);
+
     // ---- Project data ------------------------------------------------------------------
     std::array<SourceRecord, kSourceCount> m_sources;
     std::vector<std::unique_ptr<CJyPZone>> m_zones;
@@ -208,6 +251,12 @@ protected:
 
 private:
     std::unordered_map<HTREEITEM, int> m_treeImages;
+    // ---- Windows
+    // The zones of the last drop (-1: none); zone numbers, as the tree may be
+    // rebuilt before the popup's choice runs.
+    int m_nDragZone = -1;
+    int m_nDropZone = -1;
+    bool m_bDropPending = false;
     void BuildCommandMap();
     void ConvertLegacyKeypad(CJyPKeypad& legacy, CJyPZone& zone);
     void ReadOldSources(CArchive& ar);

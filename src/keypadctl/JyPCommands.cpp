@@ -62,6 +62,20 @@ void CJyPDoc::BuildCommandMap()
     OnCommand(ID_JYP_IMPORT_SOURCE, [this] { OnImportSourceTemplate(); });
     OnUpdate(ID_JYP_IMPORT_SOURCE, enableIf([this] { return OnUpdateSourceKeyCommand(); }));
 
+    // ---- Windows: the tree's zone popups, icon layouts, the report.
+    OnCommand(ID_JYP_DELETE_ZONE, [this] { OnDeleteZoneCommand(); });
+    OnUpdate(ID_JYP_DELETE_ZONE, enableIf([this] { return OnUpdateDeleteZoneCommand(); }));
+    OnCommand(ID_JYP_CLONE_ZONE, [this] { OnCloneZoneCommand(); });
+    OnUpdate(ID_JYP_CLONE_ZONE, enableIf([this] { return OnUpdateCloneMoveZone(); }));
+    OnCommand(ID_JYP_MOVE_ZONE, [this] { OnMoveZoneCommand(); });
+    OnUpdate(ID_JYP_MOVE_ZONE, enableIf([this] { return OnUpdateCloneMoveZone(); }));
+    OnCommand(ID_JYP_EXPORT_ICON_LAYOUT, [this] { OnExportIconLayout(); });
+    OnUpdate(ID_JYP_EXPORT_ICON_LAYOUT, enableIf([this] { return OnUpdateIconLayout(); }));
+    OnCommand(ID_JYP_IMPORT_ICON_LAYOUT, [this] { OnImportIconLayout(); });
+    OnUpdate(ID_JYP_IMPORT_ICON_LAYOUT, enableIf([this] { return OnUpdateIconLayout(); }));
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnUpdate(ID_FILE_PRINT, [](CCmdUI& ui) { ui.Enable(true); });
+
     // The library merge stays off while this project's windows are up.
     OnUpdate(ID_COMMAND_LIBRARY_MERGE, [](CCmdUI& ui) { ui.Enable(false); });
 

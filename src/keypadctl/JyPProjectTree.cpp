@@ -20,8 +20,10 @@ constexpr int kDefaultThumb = 24;
 void CJyPDoc::FillProjectTree(TreeBuilder* tree)
 {
     if (!tree) return;
+    auto* view = dynamic_cast<ProjectTreeView*>(tree);
     tree->DeleteAllItems();
     m_treeImages.clear();
+    if (view) view->ClearObjectMap();
     auto add = [&](const std::string& text, int image, HTREEITEM parent) {
         HTREEITEM item = tree->InsertItem(text, image, image, parent);
         m_treeImages[item] = image;
@@ -43,6 +45,7 @@ void CJyPDoc::FillProjectTree(TreeBuilder* tree)
         if (!z->IsSetUp()) text += " (Not Setup)";
         HTREEITEM item = add(text, kImageZone, zones);
         tree->SetItemData(item, reinterpret_cast<uintptr_t>(z.get()));
+        if (view) view->MapObject(z.get(), item);
         if (z->IsSetUp()) {
             add(z->GetJyPad() ? "Jy-Pad - " + z->GetKeypadAddressList(keypadModelJyPad) : "Jy-Pad (Not Setup)",
                 kImageKeypad, item);
@@ -52,6 +55,7 @@ void CJyPDoc::FillProjectTree(TreeBuilder* tree)
     tree->Expand(root);
     tree->Expand(sources);
     tree->Expand(zones);
+    if (view) view->SetBoldItem(GetCurrentZone() ? view->FindItemOfObject(GetCurrentZone()) : nullptr);
 }
 
 int CJyPDoc::GetTreeImage(HTREEITEM item) const
@@ -92,6 +96,8 @@ void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
     } else {
         zone = GetTreeZone(tree, item);
         if (!zone) return;   // "ZONE SETUP" itself
+        // The zone window names the zone: it is current before the window opens.
+        SetCurrentZone(zone->m_nZoneNumber);
         SetEditMode(2);
     }
     if (zone != before) {
@@ -140,8 +146,6 @@ void CJyPDoc::OnMoveZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM drop
     if (GetTreeImage(dragSource) != GetTreeImage(dropTarget)) return;
     MoveZone(GetTreeZone(tree, dragSource), GetTreeZone(tree, dropTarget));
 }
-
-void CJyPDoc::SetEditMode(int mode) { m_nEditMode = mode; }
 
 // ---- Key-image bucket ------------------------------------------------------------------
 

@@ -162,7 +162,7 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
                 const std::string path = Paths::Join(g_strJyPadIconDir, kDefaultLayoutFile);
                 try {
                     const Bytes data = ReadWholeFile(path, kMaxLayoutBytes);
-                    for (const auto& [key, value] : DecodeIconLayout(data, keypadTypeJyPad, path))
+                    for (const auto& [key, value] : DecodeIconLayout(data, keypadTypeJyPad, path, {kJyPadIconLayoutType}))
                         if (zone->FindSourceOfKey(key) < 0 && (static_cast<uint32_t>(value) >> 16) != kSourceIconGroup)
                             zone->GetJyPad()->SetKeyValue(key, value);
                 } catch (const CException&) {

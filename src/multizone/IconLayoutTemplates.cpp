@@ -4,6 +4,8 @@
 #include "platform/archive/CMemFile.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
+
 const char kJyPadIconLayoutType[] = "JyP-EXPORTICONLAYOUT";
 const char kDLVPIconLayoutType[] = "DLVP-EXPORTICONLAYOUT";
 const char kVEXA31IconLayoutType[] = "VEXA31-EXPORTICONLAYOUT";
@@ -70,12 +72,19 @@ Bytes EncodeIconLayout(const CJyPZone& zone, int editMode)
 
 std::vector<std::pair<int, int32_t>> DecodeIconLayout(const Bytes& data, int keypadType, const std::string& fileName)
 {
+    return DecodeIconLayout(data, keypadType, fileName, {kJyPadIconLayoutType, kDLVPIconLayoutType});
+}
+
+std::vector<std::pair<int, int32_t>> DecodeIconLayout(const Bytes& data, int keypadType, const std::string& fileName,
+                                                      const std::vector<std::string>& acceptedTypes)
+{
     std::vector<std::pair<int, int32_t>> entries;
     CMemFile file(data);
     CArchive ar(file, CArchive::load, fileName);
     if (IsSharedType(keypadType)) {
         std::string type = ar.ReadString();
-        if (type != kJyPadIconLayoutType && type != kDLVPIconLayoutType) ar.ThrowFormat("not an icon layout");
+        if (std::find(acceptedTypes.begin(), acceptedTypes.end(), type) == acceptedTypes.end())
+            ar.ThrowFormat("not an icon layout");
         uint8_t version = ar.ReadByte();
         if (version != 1 && version != 2) ar.ThrowFormat("icon layout version");
         int count = version == 1 ? kOldLayoutKeys : kLayoutKeys;

@@ -24,3 +24,7 @@ Bytes EncodeIconLayout(const CJyPZone& zone, int editMode);
 // file order. Throws CArchiveException (naming fileName) for another type
 // string or version, a short file or an impossible count.
 std::vector<std::pair<int, int32_t>> DecodeIconLayout(const Bytes& data, int keypadType, const std::string& fileName);
+// The same with only these type strings accepted for the Jy-Pad and DLVP
+// types (a keypad-controller project reads Jy-Pad templates alone).
+std::vector<std::pair<int, int32_t>> DecodeIconLayout(const Bytes& data, int keypadType, const std::string& fileName,
+                                                      const std::vector<std::string>& acceptedTypes);

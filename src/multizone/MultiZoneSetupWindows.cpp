@@ -2,6 +2,7 @@
 // and page classes only by their registered names, so it stays free of
 // widgets.
 #include "multizone/CQRV66Doc.h"
+#include "multizone/ProjectWindows.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/text/Text.h"
 
@@ -10,25 +11,13 @@ constexpr unsigned kNoPageToolbar = 0xFFFFFFFFu;
 
 SetupWindow* OpenTabbedWindow(CQRV66Doc& doc, unsigned frame, CView*& view)
 {
-    view = doc.OpenViewInLimitFrame(CRuntimeClass::FromName("CTabbedDialogView"), frame);
-    return dynamic_cast<SetupWindow*>(view);
+    return ProjectWindows::OpenSetupWindow(doc, frame, view);
 }
 
-// Makes a page of that class, lets `prepare` set what its creator sets, and
-// adds it; false when the class makes no page.
-template <class Prepare>
 bool AddPage(SetupWindow& window, CDocument* doc, const char* pageClass, unsigned dialogId, const std::string& title,
-             Prepare prepare)
+             const std::function<void(SetupPage&)>& prepare = {})
 {
-    SetupPage* page = window.CreatePage(CRuntimeClass::FromName(pageClass), doc);
-    if (!page) return false;
-    prepare(*page);
-    return window.AddSetupPage(page, dialogId, kNoPageToolbar, title);
-}
-
-bool AddPage(SetupWindow& window, CDocument* doc, const char* pageClass, unsigned dialogId, const std::string& title)
-{
-    return AddPage(window, doc, pageClass, dialogId, title, [](SetupPage&) {});
+    return ProjectWindows::AddPageOfClass(window, doc, pageClass, dialogId, kNoPageToolbar, title, prepare);
 }
 } // namespace
 

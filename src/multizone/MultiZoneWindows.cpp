@@ -47,8 +47,7 @@ std::vector<EditWindow> WindowsOfEditMode(int mode)
 
 CView* CQRV66Doc::FindViewOfClass(const char* className) const
 {
-    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    return cls ? FindView(cls) : nullptr;
+    return ProjectWindows::FindViewOfClass(*this, className);
 }
 
 // ---- Panes ---------------------------------------------------------------------------------
@@ -56,26 +55,15 @@ CView* CQRV66Doc::FindViewOfClass(const char* className) const
 namespace {
 CView* OpenPane(CQRV66Doc& doc, const char* className, const std::string& title, int tabImage)
 {
-    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    if (!cls) return nullptr;   // that pane is not part of this build
-    if (CView* v = doc.FindView(cls)) return v;
-    CView* v = doc.OpenViewInChildFrame(cls, ModelResource(doc.m_strModelName));
-    if (!v) return nullptr;
     FrameSpec spec;
     spec.title = title;
     spec.tabImage = tabImage;
-    ProjectWindows::Host().DecorateFrame(v, spec);
-    return v;
+    return ProjectWindows::OpenPane(doc, className, ModelResource(doc.m_strModelName), spec);
 }
 
 CView* OpenLimitWindow(CQRV66Doc& doc, const char* className, const FrameSpec& spec)
 {
-    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    if (!cls) return nullptr;
-    CView* v = doc.OpenViewInLimitFrame(cls, ModelResource(doc.m_strModelName));
-    if (!v) return nullptr;
-    ProjectWindows::Host().DecorateFrame(v, spec);
-    return v;
+    return ProjectWindows::OpenLimitWindow(doc, className, ModelResource(doc.m_strModelName), spec);
 }
 } // namespace
 

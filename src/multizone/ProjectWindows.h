@@ -3,11 +3,15 @@
 // frame's title, size limits and tab, the "Command List" page, closing,
 // hiding and showing a window, the tab bar and the popup menus. The windows
 // install their host; the headless default records what was asked.
+#include <functional>
 #include <string>
 #include <vector>
 
 class CView;
 class CDocument;
+class CJyDocument;
+class SetupPage;
+class SetupWindow;
 
 struct FrameSpec {
     std::string title;
@@ -15,6 +19,7 @@ struct FrameSpec {
     int tabImage = -1;            // >= 0: a pane on the tab bar with that image
     int minCx = 0, minCy = 0, maxCx = 0, maxCy = 0;
     bool minLimit = false, maxLimit = false;
+    unsigned treeBitmap = 7;      // the project tree's item images
 };
 
 class ProjectWindowHost {
@@ -53,4 +58,21 @@ namespace ProjectWindows {
 ProjectWindowHost& Host();
 RecordingWindowHost& Headless();
 void Install(ProjectWindowHost* host);   // not owned; null: the headless host
+
+// The document's first view of that registered class; null when it has none
+// or the class is not part of this build.
+CView* FindViewOfClass(const CDocument& doc, const char* className);
+// The document's pane of that class, or a new one in a child frame made from
+// `resource`, decorated as `spec` says (its tab among them); null when the
+// class is not part of this build.
+CView* OpenPane(CJyDocument& doc, const char* className, unsigned resource, const FrameSpec& spec);
+// A new view of that class in a limit frame, decorated as `spec` says.
+CView* OpenLimitWindow(CJyDocument& doc, const char* className, unsigned resource, const FrameSpec& spec);
+// A new tabbed setup window; null when none can be made (`view` may still be
+// the view that was made).
+SetupWindow* OpenSetupWindow(CJyDocument& doc, unsigned resource, CView*& view);
+// Makes a page of that class, lets `prepare` set what its creator sets, and
+// adds it; false when the class makes no page.
+bool AddPageOfClass(SetupWindow& window, CDocument* doc, const char* pageClass, unsigned dialogId, unsigned toolbarId,
+                    const std::string& title, const std::function<void(SetupPage&)>& prepare = {});
 } // namespace ProjectWindows

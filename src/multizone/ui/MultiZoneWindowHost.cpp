@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr unsigned kProjectTreeImages = 7;
 constexpr unsigned kCommandListPage = 16;
 constexpr unsigned kCommandListToolbar = 75;
 constexpr unsigned kProjectMenus = 86;
@@ -55,7 +54,7 @@ void MultiZoneWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
     const QString title = ToQString(spec.title);
     if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view); tabbed && !spec.placement.empty())
         tabbed->SetName(spec.placement);
-    if (auto* tree = dynamic_cast<CProjectView*>(view)) tree->LoadImageList(kProjectTreeImages);
+    if (auto* tree = dynamic_cast<CProjectView*>(view)) tree->LoadImageList(spec.treeBitmap);
     if (auto* limit = qobject_cast<CLimitFrame*>(frame)) {
         limit->SetTrackSizes(spec.minCx, spec.minCy, spec.maxLimit ? spec.maxCx : QWIDGETSIZE_MAX,
                              spec.maxLimit ? spec.maxCy : QWIDGETSIZE_MAX);

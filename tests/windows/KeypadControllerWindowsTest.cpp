@@ -1,0 +1,448 @@
+// A keypad-controller project in the real main window: made through File >
+// New, its windows opened by tree clicks, its toolbar's icon-layout export,
+// its installation report and Installation Information.
+#include "WindowsTestSupport.h"
+
+#include "commands/Commands.h"
+#include "keypadctl/CJyPDoc.h"
+#include "keypadctl/ui/KeypadControllerPages.h"
+#include "model/AppGlobals.h"
+#include "model/CJyPad.h"
+#include "model/Galleries.h"
+#include "model/CUpdateHint.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/archive/CMemFile.h"
+#include "platform/settings/Profile.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "shell/ui/CTabbedDialogView.h"
+#include "support/FakePrintDialog.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class KeypadControllerWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        RegisterKeypadControllerTemplate();
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        frame()->show();
+        doc = NewProject();
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override { app.CloseAllProjects(); }
+    CMainFrame* frame() { return windows.MainFrame(); }
+    CCommandRouter& router() { return frame()->Router(); }
+
+    CJyPDoc* NewProject()
+    {
+        fakes.files.choices.push_back(profile.dir.File("Villa.jtp"));
+        EXPECT_TRUE(router().Execute(ID_FILE_NEW_JYC10));
+        fakes.messages.shown.clear();   // no key-image library here
+        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+        return project ? dynamic_cast<CJyPDoc*>(project->Document()) : nullptr;
+    }
+    std::vector<std::string> TabTitles()
+    {
+        std::vector<std::string> t;
+        for (int i = 0; i < frame()->TabBar()->ItemCount(); ++i)
+            t.push_back(frame()->TabBar()->Item(i).title.toStdString());
+        return t;
+    }
+    // The shown windows that are not panes of the tab bar.
+    std::set<std::string> EditWindows()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::set<std::string> titles;
+        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
+            if (sub->isVisible() && !sub->property("inTabBar").toBool()) titles.insert(sub->windowTitle().toStdString());
+        return titles;
+    }
+    CTabbedDialogView* Tabbed() { return dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView")); }
+    CProjectView* Tree() { return dynamic_cast<CProjectView*>(doc->FindViewOfClass("CProjectView")); }
+    void Click(const std::string& text)
+    {
+        CProjectView* tree = Tree();
+        ASSERT_NE(tree, nullptr);
+        frame()->TabBar()->ActivateTab(0);
+        HTREEITEM item = tree->FindItem(nullptr, text);
+        ASSERT_NE(item, nullptr) << text;
+        QTreeWidgetItem* q = CTreeCtrl::Q(item);
+        tree->scrollToItem(q);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(q).center());
+    }
+    // The tabbed window: its remembered name, its limits and its page classes.
+    void ExpectTabbed(const char* name, const char* title, QSize min, QSize max, std::vector<const CRuntimeClass*> pages)
+    {
+        CTabbedDialogView* view = Tabbed();
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_EQ(view->GetName(), name);
+        auto* limit = qobject_cast<CLimitFrame*>(view->parentWidget());
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(limit->FixedTitle().toStdString(), title);
+        EXPECT_EQ(limit->minimumSize(), min);
+        EXPECT_EQ(limit->maximumSize(), max);
+        ASSERT_EQ(view->GetPageCount(), int(pages.size()));
+        for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(view->GetPage(int(i))->GetRuntimeClass(), pages[i]) << i;
+    }
+    // Zone 1 set up with source 1 on key 0, a master plate and one Jy-Pad at A.
+    void SetUpZoneOne()
+    {
+        CJyPZone& zone = *doc->FindZone(0);
+        auto pad = std::make_unique<CJyPad>();
+        pad->SetPlates(0, -1, -1, false);
+        zone.SetJyPad(std::move(pad));
+        zone.AddKeypad(0xA, keypadModelJyPad);
+        zone.SetSourceKey(0, 0);
+        zone.SetMuteKey(keypadTypeJyPad, 9);
+        doc->m_sources[0].m_strSourceName = "CD";
+        doc->RemoveOrphanButtons();
+        doc->UpdateViews(HINT_ALL);
+    }
+
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+    CJyPDoc* doc = nullptr;
+};
+
+TEST_F(KeypadControllerWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
+{
+    EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_JYP));
+    std::vector<std::string> panes{"Project Content"};
+    if (CRuntimeClass::FromName("CCmdLibView")) panes.push_back("Library");
+    panes.push_back("Button Bucket");
+    EXPECT_EQ(TabTitles(), panes);
+    // A new project starts in the base setup.
+    EXPECT_EQ(doc->GetEditMode(), 1);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"JYC-1.0 Setup"});
+    ExpectTabbed("JYC10BaseSetupDlg", "JYC-1.0 Setup", {385, 400}, {390, 550},
+                 {RUNTIME_CLASS(CSourceSetupDlg), RUNTIME_CLASS(CJYC10SetupDlg)});
+
+    Click("ZONE 2 (Not Setup)");
+    EXPECT_EQ(doc->GetEditMode(), 2);
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 1);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Zone 2 Setup"});
+    ExpectTabbed("JYC10ZoneSetupDlg", "Zone 2 Setup", {315, 393}, {325, 503},
+                 {CRuntimeClass::FromName("CZoneSetupDlg"), RUNTIME_CLASS(CJYC10ZoneSetupDlg)});
+    CProjectView* tree = Tree();
+    EXPECT_EQ(tree->GetBoldItem(), tree->FindItem(nullptr, "ZONE 2 (Not Setup)"));
+
+    SetUpZoneOne();
+    doc->FindZone(0)->SetJyPad(nullptr);
+    doc->UpdateViews(HINT_ALL);
+    Click("Jy-Pad (Not Setup)");
+    EXPECT_EQ(doc->GetEditMode(), 3);
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 0);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Zone 1 Jy-Pad"});
+    ExpectTabbed("JyPadSetupDlg", "Zone 1 Jy-Pad", {300, 334}, {400, 600}, {CRuntimeClass::FromName("CJyPadSetupDlg")});
+
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    EXPECT_EQ(doc->GetEditMode(), 6);
+    EXPECT_TRUE(EditWindows().count("Button Properties"));
+    ExpectTabbed("PropView", "Button Properties", {210, 205}, {700, 600}, {CRuntimeClass::FromName("CCommandListDlg")});
+    EXPECT_EQ(Tabbed()->LoadedToolBar(), 74u);
+    // Chosen again: a new window in place of the old one.
+    CTabbedDialogView* first = Tabbed();
+    Click("Jy-Pad - A");
+    EXPECT_NE(Tabbed(), first);
+    EXPECT_EQ(EditWindows().count("Button Properties"), 1u);
+
+    Click("JYC-1.0");
+    EXPECT_EQ(doc->GetEditMode(), 1);
+    EXPECT_EQ(doc->GetCurrentZone(), nullptr);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"JYC-1.0 Setup"});
+    EXPECT_EQ(Tree()->GetBoldItem(), nullptr);
+}
+
+TEST_F(KeypadControllerWindows, AnOpenedProjectShowsItsPanesAndButtonPropertiesOnly)
+{
+    SetUpZoneOne();
+    const std::string path = doc->GetPathName();
+    ASSERT_TRUE(doc->DoSave(path));
+    const std::vector<std::string> panes = TabTitles();
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+    ASSERT_NE(project, nullptr) << fakes.messages.Last();
+    doc = dynamic_cast<CJyPDoc*>(project->Document());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(TabTitles(), panes);
+    EXPECT_EQ(doc->GetEditMode(), -1);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
+    ASSERT_NE(Tree(), nullptr);
+    EXPECT_NE(Tree()->FindItem(nullptr, "Jy-Pad - A"), nullptr);
+}
+
+TEST_F(KeypadControllerWindows, ZonePopupCommandsWorkOnTheTreeJustClicked)
+{
+    SetUpZoneOne();
+    Click("ZONE 1");
+    ASSERT_EQ(doc->GetCurrentZoneIndex(), 0);
+    // The zone window opened beside the tree; the tree stays the active view.
+    QMenu popup;
+    ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
+    QAction* remove = nullptr;
+    for (QAction* a : popup.actions())
+        if (a->text() == "Delete Zone") remove = a;
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->isEnabled());
+    remove->trigger();
+    EXPECT_NE(Tree()->FindItem(nullptr, "ZONE 1 (Not Setup)"), nullptr);
+    EXPECT_EQ(doc->FindZone(0)->GetJyPad(), nullptr);
+}
+
+TEST_F(KeypadControllerWindows, DraggingAZoneOntoAnotherOffersCloneAndMove)
+{
+    SetUpZoneOne();
+    doc->m_buttonBag.Find(0, 0, 0, 3)->m_macro.Add(std::make_unique<CJyCmd42>());
+    CProjectView* tree = Tree();
+    frame()->TabBar()->ActivateTab(0);
+    auto centre = [&](const char* text) {
+        QTreeWidgetItem* q = CTreeCtrl::Q(tree->FindItem(nullptr, text));
+        tree->scrollToItem(q);
+        return tree->visualItemRect(q).center();
+    };
+    const QPoint from = centre("ZONE 1");
+    const QPoint to = centre("ZONE 4 (Not Setup)");
+    std::vector<std::string> offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction* clone = nullptr;
+        for (QAction* a : menu->actions()) {
+            offered.push_back(a->text().toStdString());
+            if (a->text() == "Clone") clone = a;
+        }
+        menu->close();
+        if (clone) clone->trigger();
+    });
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(tree->viewport(), from + QPoint(0, 4));
+    QTest::mouseMove(tree->viewport(), to);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(offered, (std::vector<std::string>{"Clone", "Move"}));
+    ASSERT_NE(doc->FindZone(3)->GetJyPad(), nullptr);
+    ASSERT_NE(doc->m_buttonBag.Find(3, 0, 0, 3), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(3, 0, 0, 3)->m_macro.GetSize(), 1);
+    EXPECT_NE(doc->FindZone(0)->GetJyPad(), nullptr);   // a clone keeps its source
+}
+
+TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
+{
+    if (!CRuntimeClass::FromName("CJyPView")) GTEST_SKIP() << "the keypad view is not part of this build";
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    CView* view = doc->FindViewOfClass("CJyPView");
+    ASSERT_NE(view, nullptr);
+    auto* w = dynamic_cast<QWidget*>(view);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    Click("JYC-1.0");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(doc->FindViewOfClass("CJyPView"), view);   // hidden, not closed
+}
+
+TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
+{
+    doc->m_sources[0].m_strSourceName = "CD";
+    doc->m_sources[0].m_nIconImageId = 0x10014;
+    Click("ZONE 1 (Not Setup)");
+    CTabbedDialogView* view = Tabbed();
+    ASSERT_NE(view, nullptr);
+    QWidget* names = view->GetPage(0);
+    auto* cd = names->findChild<QCheckBox*>("id140");
+    ASSERT_NE(cd, nullptr);
+    EXPECT_EQ(cd->text(), "1- CD");
+    cd->click();
+    names->findChild<QAbstractButton*>("id6")->click();
+    EXPECT_NE(doc->FindZone(0)->GetSourceKey(0), -1);
+    view->ShowPage(1);
+    QWidget* house = view->GetPage(1);
+    auto* initiates = house->findChild<QCheckBox*>("id139");
+    ASSERT_NE(initiates, nullptr);
+    EXPECT_TRUE(initiates->isChecked());
+    initiates->click();
+    house->findChild<QAbstractButton*>("id6")->click();
+    EXPECT_FALSE(doc->FindZone(0)->m_bInitiatesWholeHouse);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Source Assignments: a name from the key-image library, a description.
+    g_keypadGallery.RemoveAll();
+    for (auto [index, name] : {std::pair{21, "DVD"}, {20, "CD"}}) {
+        auto img = std::make_unique<CBtnGalleryImage>();
+        img->m_dwId = 0x10000u | uint32_t(index);
+        img->m_strName = name;
+        g_keypadGallery.Add(std::move(img));
+    }
+    Click("JYC-1.0");
+    view = Tabbed();
+    ASSERT_NE(view, nullptr);
+    QWidget* sources = view->GetPage(0);
+    auto* row2 = sources->findChild<QComboBox*>("id108");
+    ASSERT_NE(row2, nullptr);
+    ASSERT_EQ(row2->count(), 3);
+    EXPECT_EQ(row2->itemText(0), "- - -");
+    EXPECT_EQ(row2->itemText(1), "CD");   // sorted
+    EXPECT_EQ(sources->findChild<QComboBox*>("id107")->currentText(), "CD");
+    row2->setCurrentIndex(2);
+    emit row2->activated(2);
+    sources->findChild<QLineEdit*>("id166")->setText("Den");
+    sources->findChild<QAbstractButton*>("id6")->click();
+    EXPECT_EQ(doc->m_sources[1].m_strSourceName, "DVD");
+    EXPECT_EQ(doc->m_sources[1].m_nIconImageId, 0x10015);
+    EXPECT_EQ(doc->m_sources[1].m_strDescription, "Den");
+    EXPECT_EQ(doc->m_sources[0].m_strSourceName, "CD");
+    view->ShowPage(1);
+    auto* group = view->GetPage(1)->findChild<QComboBox*>("id109");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->count(), 256);
+    EXPECT_EQ(group->itemText(255), "FF");
+    group->setCurrentIndex(0x3C);
+    view->GetPage(1)->findChild<QAbstractButton*>("id6")->click();
+    EXPECT_EQ(doc->m_nCodeGroup, 0x3C);
+}
+
+TEST_F(KeypadControllerWindows, IconLayoutExportFromTheToolbarIsTheGoldenFile)
+{
+    SetUpZoneOne();
+    doc->SetCurrentZone(0);
+    QAction* exportLayout = router().Action(CJyPDoc::ID_JYP_EXPORT_ICON_LAYOUT);
+    ASSERT_NE(exportLayout, nullptr);
+    bool onToolBar = false;
+    for (QToolBar* bar : frame()->findChildren<QToolBar*>())
+        if (bar->actions().contains(exportLayout)) onToolBar = true;
+    EXPECT_TRUE(onToolBar);
+    ASSERT_TRUE(router().UpdateAction(CJyPDoc::ID_JYP_EXPORT_ICON_LAYOUT));
+    EXPECT_TRUE(exportLayout->isEnabled());
+    const std::string path = profile.dir.File("Layout.tem");
+    fakes.files.choices.push_back(path);
+    exportLayout->trigger();
+    Bytes want{0x14, 'J', 'y', 'P', '-', 'E', 'X', 'P', 'O', 'R', 'T', 'I', 'C', 'O', 'N', 'L', 'A', 'Y', 'O', 'U', 'T', 0x02};
+    want.insert(want.end(), 64 * 4, 0xFF);
+    EXPECT_EQ(ReadWholeFile(path), want);
+    EXPECT_EQ(ReadWholeFile(path).size(), 278u);
+}
+
+TEST_F(KeypadControllerWindows, FilePrintWritesTheReportToPdf)
+{
+    SetUpZoneOne();
+    doc->SetModifiedFlag(false);
+    FakePrintDialogService printDialog;
+    const std::string pdf = profile.dir.File("report.pdf");
+    printDialog.choices = {pdf};
+    QAction* print = router().Action(ID_FILE_PRINT);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(router().UpdateAction(ID_FILE_PRINT));
+    print->trigger();
+    EXPECT_EQ(printDialog.titles, std::vector<std::string>{"Test Print"});
+    std::vector<std::string> texts;
+    for (const auto& r : printDialog.records) texts.push_back(r.text);
+    for (const char* line : {"Jy-Pad Count:\t1 [Address: A]", "Key 10 (Mute Relay Key)", "Zone 2 (NOT SETUP)"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(KeypadControllerWindows, InstallationInformationWritesTheThreeSettings)
+{
+    doc->SetModifiedFlag(false);
+    WhenShown([] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        ASSERT_NE(dlg, nullptr);
+        for (auto [id, text] : {std::pair{"id167", "Acme"}, {"id168", "Jo"}, {"id169", "555-0199"}}) {
+            auto* edit = dlg->findChild<QLineEdit*>(id);
+            ASSERT_NE(edit, nullptr) << id;
+            edit->setText(text);
+        }
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    router().Action(ID_PROJECT_INSTALLATION_INFO)->trigger();
+    EXPECT_EQ(doc->m_strCompanyName, "Acme");
+    EXPECT_EQ(GetProfileString("Settings", "Company Name", ""), "Acme");
+    EXPECT_EQ(GetProfileString("Settings", "Contact Name", ""), doc->m_strContactName);
+    EXPECT_EQ(GetProfileString("Settings", "Phone Number", ""), doc->m_strPhoneNumber);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Every id of a menu table, its submenus included.
+void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
+{
+    for (const auto& v : items) {
+        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
+        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
+        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
+    }
+}
+
+QJsonObject Table(const char* name)
+{
+    QFile f(QString(":/tables/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+TEST_F(KeypadControllerWindows, EveryCommandOfItsMenusToolbarAndTreePopupsReachesAHandler)
+{
+    SetUpZoneOne();
+    const QJsonObject menus = Table("menus.json");
+    std::set<unsigned> ids;
+    for (const auto& menu : menus.value("79").toArray()) CollectIds(menu.toObject().value("items").toArray(), ids);
+    const std::set<QString> popups{"Tree Unit", "Tree Zone", "Clone Move", "Tree Jy-Pad"};
+    for (const auto& popup : menus.value("86").toArray())
+        if (popups.count(popup.toObject().value("menu").toString()))
+            CollectIds(popup.toObject().value("items").toArray(), ids);
+    CollectIds(Table("toolbars.json").value("79").toArray(), ids);
+    for (const QString& name : popups) {
+        QMenu menu;
+        EXPECT_TRUE(router().BuildPopup(&menu, 86, name)) << name.toStdString();
+    }
+    // Offered by the popups, but no command of this project.
+    for (unsigned id : {32770u, 32971u}) {
+        EXPECT_FALSE(router().Query(id).m_bEnabled) << id;
+        ids.erase(id);
+    }
+    for (unsigned id : ids) EXPECT_TRUE(router().Query(id).m_bHandled) << id;
+}
+
+} // namespace
