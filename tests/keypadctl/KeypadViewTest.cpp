@@ -24,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "KeypadApp.h"
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,16 +34,7 @@
 
 namespace {
 
-QApplication& App()
-{
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static int argc = 1;
-    static char name[] = "test_keypadctl";
-    static char* argv[] = {name, nullptr};
-    // Left standing at exit: Qt's input devices outlive the statics.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& App() { return KeypadApp(); }
 
 // The entry of a popup (submenus searched too) whose text starts so.
 QAction* Entry(QMenu& menu, const QString& text)

@@ -18,20 +18,13 @@
 
 #include <QAction>
 #include <QApplication>
+
+#include "KeypadApp.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-QApplication& App()
-{
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static int argc = 1;
-    static char name[] = "test_keypadctl";
-    static char* argv[] = {name, nullptr};
-    // Left standing at exit: Qt's input devices outlive the statics.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& App() { return KeypadApp(); }
 
 CJyPDoc* OpenKeypadDocument()
 {
