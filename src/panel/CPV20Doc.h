@@ -14,6 +14,7 @@
 class CCmdTarget;
 class CCmdUI;
 class PV20DesignController;
+class PV20NewSourceWizard;
 
 // Commands of the touch-panel document.
 enum : unsigned {
@@ -115,6 +116,14 @@ public:
 
     // The panel properties dialog; none installed: the command does nothing.
     static std::function<bool(PanelProperties&)> s_runPanelProperties;
+
+    // ---- New-source wizard
+    // Runs the wizard; on Finish the source it made is appended to the current panel.
+    void OnNewSourceWizard();
+    // The wizard's windows, modal; true on Finish. None installed: the command
+    // does nothing. A plain pointer, so that the windows may set it while the
+    // program starts.
+    static bool (*s_runNewSourceWizard)(PV20NewSourceWizard& wizard);
 
     std::vector<std::unique_ptr<CPV20Panel>> m_panels;
     std::string m_strOwnStatus;   // status pane 32945, when the view wrote nothing there
