@@ -408,6 +408,7 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
     // ---- New-source wizard
     t.OnCommand(ID_PV20_NEW_SOURCE_WIZARD, [this] { OnNewSourceWizard(); });
     t.OnUpdate(ID_PV20_NEW_SOURCE_WIZARD, [this](CCmdUI& ui) { ui.Enable(CanAddSource()); });
+    m_buttonVisual.AddCommandsTo(t);
     // ----
     t.OnCommand(ID_PV20_ADD_TAB, [this] { OnAddTab(); });
     t.OnUpdate(ID_PV20_ADD_TAB, [this](CCmdUI& ui) { ui.Enable(CanAddTab()); });

@@ -5,6 +5,7 @@
 #include "model/CButtonGallery.h"
 #include "model/CJyDocument.h"
 #include "panel/CPV20Panel.h"
+#include "panel/PV20Visual.h"
 
 #include <functional>
 #include <memory>
@@ -124,6 +125,10 @@ public:
     // does nothing. A plain pointer, so that the windows may set it while the
     // program starts.
     static bool (*s_runNewSourceWizard)(PV20NewSourceWizard& wizard);
+    // The selected button's look. Its toolbar commands (Bold, Italic,
+    // Underline, Center Label) answer here too, so that the properties
+    // window's toolbar works whichever window is active.
+    PV20ButtonVisual m_buttonVisual{this};
 
     std::vector<std::unique_ptr<CPV20Panel>> m_panels;
     std::string m_strOwnStatus;   // status pane 32945, when the view wrote nothing there

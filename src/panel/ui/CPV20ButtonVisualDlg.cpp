@@ -4,6 +4,7 @@
 #include "model/ui/CColorComboBox.h"
 #include "panel/CPV20Doc.h"
 #include "platform/text/Text.h"
+#include "shell/ui/CMainFrame.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -83,6 +84,10 @@ void CPV20ButtonVisualDlg::OnUpdate(CView*, intptr_t, CObject* pHint)
 
 void CPV20ButtonVisualDlg::Refresh()
 {
+    // The toolbar follows the selection, not the idle pass of the main window.
+    if (CMainFrame* main = CMainFrame::Instance())
+        for (unsigned id : {ID_PV20_CENTER_LABEL, ID_PV20_BOLD, ID_PV20_ITALIC, ID_PV20_UNDERLINE})
+            main->Router().UpdateAction(id);
     const ButtonVisualState s = m_visual.State();
     QSignalBlocker b1(m_text), b2(m_fonts), b3(m_sizes), b4(m_colours);
     if (!s.selected) {
