@@ -10,6 +10,9 @@
 #include "panel/PV20NewSource.h"
 #include "platform/settings/Profile.h"
 #include "shell/ShellGlobals.h"
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "support/DeviceSimulator.h"
 
 #include <filesystem>
 #include <fstream>
@@ -68,7 +71,7 @@ protected:
         s.Update();
         return s.m_BCMID;
     }
-    int32_t Command(int32_t bcmid, const std::string& name)
+    int32_t Command(int32_t bcmid, const std::string& name, const Bytes& data = Bytes{'F', 0x01, 0x02})
     {
         CCmdSet c(&g_libraryDb);
         c.Open();
@@ -77,7 +80,7 @@ protected:
         c.m_CmdName = name;
         c.m_CmdType = 'F';
         c.m_CmdFlags = 1;
-        c.m_Data = Bytes{'F', 0x01, 0x02};
+        c.m_Data = data;
         c.Update();
         return c.m_CmdID;
     }
@@ -293,4 +296,41 @@ TEST_F(PV20Wizard, TheDocumentAppendsTheSourceAtTheNextSourceButtonPlace)
     Load(*again, saved);
     ASSERT_EQ(again->GetCurrentPanel()->m_sources.size(), 2u);
     EXPECT_EQ(again->GetCurrentPanel()->m_sources[1]->m_strName, "Den");
+}
+
+TEST_F(PV20Wizard, TestCommandSendsTheChosenLibraryCommandToTheUnit)
+{
+    Row(BCM_COMPONENT, 8, "DENON");
+    const int32_t amp = Row(BCM_MODEL, 8, "DENON", "A-1");
+    Command(amp, "Vol", Bytes{0x46, 0x05, 0x00, 0x00, 0x10});
+    WriteBytes(folder + "amp.tem", EmptySourceRecord(8, "AMP"));
+    PV20NewSourceWizard wizard(&g_libraryDb);
+    wizard.LoadTemplates(folder);
+    wizard.SelectTemplate(0);
+    wizard.LeaveTemplatePage();
+    wizard.EnterCodeSetPage();
+    ASSERT_EQ(wizard.CodeSets().size(), 1u);
+    CJyProtocol protocol(&g_comm);
+
+    // A closed port: the check's own message, nothing sent.
+    wizard.ChooseItem(0, 0);
+    EXPECT_FALSE(wizard.TestCommand(protocol));
+    EXPECT_EQ(services.messages.Last(), "Serial Port is not Open!\n\nAction Terminated.");
+
+    DeviceSimulator sim;
+    sim.SetIdentity(1, 0x0100, "PV-2.0 V1.00");
+    sim.MapToPort(3);
+    ASSERT_TRUE(g_comm.Open(3, 57600));
+    g_comm.m_bIdleInput = false;
+    services.messages.shown.clear();
+    // A model item sends nothing.
+    wizard.ChooseItem(0, -1);
+    EXPECT_FALSE(wizard.TestCommand(protocol));
+    wizard.ChooseItem(0, 0);
+    EXPECT_TRUE(wizard.TestCommand(protocol)) << services.messages.Last();
+    g_comm.Close();
+    bool sent = false;
+    for (const Bytes& r : sim.Requests()) sent = sent || r == Bytes{0x46, 0x05, 0x00, 0x00, 0x10};
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
 }
