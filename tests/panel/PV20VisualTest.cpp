@@ -191,3 +191,14 @@ TEST_F(PV20Visual, AnUnchangedValueLeavesTheProjectUnmodified)
     EXPECT_EQ(s.label, button->m_strLabel);
     EXPECT_EQ(s.sizeIndex, SizeListIndex(button->m_nFontSize));
 }
+
+TEST(PV20VisualRules, TheInstalledLiberationSansIsListedAsArial)
+{
+    const std::vector<FontFamilyInfo> installed = InstalledFontFamilies(kMaxFontFamilies);
+    ASSERT_FALSE(installed.empty());
+    bool liberation = false;
+    for (const FontFamilyInfo& f : installed) liberation = liberation || f.name == "Liberation Sans";
+    if (!liberation) GTEST_SKIP() << "fonts-liberation is not installed";
+    const std::vector<std::string> listed = UsableFontNames(installed);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Arial"), listed.end());
+}
