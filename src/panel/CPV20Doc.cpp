@@ -442,27 +442,6 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
     t.OnUpdate(ID_PV20_IMPORT_TAB_TEMPLATE, [this](CCmdUI& ui) { ui.Enable(m_pDesign && m_pDesign->CanImportTab()); });
 }
 
-// ---- New-source wizard
-
-void CPV20Doc::OnNewSourceWizard()
-{
-    if (!CanAddSource() || !s_runNewSourceWizard) return;
-    PV20NewSourceWizard wizard(&g_libraryDb);
-    if (!s_runNewSourceWizard(wizard)) return;
-    CProgressScope progress(2, "Create New Source", "Creating New Source");
-    // Macros of a removed source must not come back under the new id.
-    RemoveOrphanButtons();
-    std::unique_ptr<CPV20Source> source = wizard.GetNewSource(*m_pCurrentPanel);
-    progress.Step();
-    if (!source) return;
-    if (CPV20Button* b = source->GetSourceButton())
-        b->m_position = CPV20Panel::GetSourceButtonPosition(int(m_pCurrentPanel->m_sources.size()));
-    m_pCurrentPanel->m_sources.push_back(std::move(source));
-    UpdateHint(PV20_HINT_WIZARD_SOURCE, kWholePanel);
-    progress.Step();
-    SetModifiedFlag(true);
-}
-
 // ---- Download -------------------------------------------------------------------------------
 
 bool CPV20Doc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessages)
@@ -560,6 +539,27 @@ void CPV20Doc::OnCheckMemoryUsage()
         }
     }
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- New-source wizard
+
+void CPV20Doc::OnNewSourceWizard()
+{
+    if (!CanAddSource() || !s_runNewSourceWizard) return;
+    PV20NewSourceWizard wizard(&g_libraryDb);
+    if (!s_runNewSourceWizard(wizard)) return;
+    CProgressScope progress(2, "Create New Source", "Creating New Source");
+    // Macros of a removed source must not come back under the new id.
+    RemoveOrphanButtons();
+    std::unique_ptr<CPV20Source> source = wizard.GetNewSource(*m_pCurrentPanel);
+    progress.Step();
+    if (!source) return;
+    if (CPV20Button* b = source->GetSourceButton())
+        b->m_position = CPV20Panel::GetSourceButtonPosition(int(m_pCurrentPanel->m_sources.size()));
+    m_pCurrentPanel->m_sources.push_back(std::move(source));
+    UpdateHint(PV20_HINT_WIZARD_SOURCE, kWholePanel);
+    progress.Step();
+    SetModifiedFlag(true);
 }
 
 // ---- Template ---------------------------------------------------------------------------------

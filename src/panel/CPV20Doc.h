@@ -111,12 +111,6 @@ public:
 
     // ---- Download ----
     bool ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessages);
-    // The first panel's image at `base`; false without a panel or when the
-    // gallery lacks an image the panel needs.
-    bool CompileProject(Bytes& out, uint32_t base);
-
-    // The panel properties dialog; none installed: the command does nothing.
-    static std::function<bool(PanelProperties&)> s_runPanelProperties;
 
     // ---- New-source wizard
     // Runs the wizard; on Finish the source it made is appended to the current panel.
@@ -129,6 +123,13 @@ public:
     // Underline, Center Label) answer here too, so that the properties
     // window's toolbar works whichever window is active.
     PV20ButtonVisual m_buttonVisual{this};
+    // ---- Download, continued
+    // The first panel's image at `base`; false without a panel or when the
+    // gallery lacks an image the panel needs.
+    bool CompileProject(Bytes& out, uint32_t base);
+
+    // The panel properties dialog; none installed: the command does nothing.
+    static std::function<bool(PanelProperties&)> s_runPanelProperties;
 
     std::vector<std::unique_ptr<CPV20Panel>> m_panels;
     std::string m_strOwnStatus;   // status pane 32945, when the view wrote nothing there
