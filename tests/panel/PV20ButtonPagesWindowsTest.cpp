@@ -323,12 +323,37 @@ TEST_F(PV20ButtonPages, TheNamePageShowsAndEditsTheSelectedButton)
     EXPECT_GT(button->LabelSize().cy, before.cy);   // measured at 18 points
 
     // Typing a 31st character is refused.
-    page->TextBox()->setText(QString(30, 'X'));
-    QTest::keyClicks(page->TextBox(), "Y");
-    EXPECT_EQ(page->TextBox()->text().size(), 30);
+    page->TextBox()->selectAll();
+    QTest::keyClicks(page->TextBox(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234");
+    EXPECT_EQ(page->TextBox()->text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    EXPECT_EQ(button->m_strLabel, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
 
-    // Without a selected button the commands are off.
+    // Without a selected button the commands are off and the page is empty.
     design->Controller()->LeftButtonDown(700, 470);
     design->Controller()->LeftButtonUp(700, 470);
     EXPECT_FALSE(frame->Router().Action(ID_PV20_BOLD)->isEnabled());
+    EXPECT_TRUE(page->TextBox()->text().isEmpty());
+    EXPECT_EQ(page->SizeList()->currentIndex(), -1);
+    EXPECT_EQ(page->ColourCombo()->currentIndex(), -1);
+
+    // Saved and opened again, the button keeps its look. The page, left
+    // active, outlives its project until the idle pass closes its frame.
+    const int id = button->m_nButtonId;
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    for (QWidget* w = tabbed; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) frame->findChild<QMdiArea*>()->setActiveSubWindow(sub);
+    ASSERT_TRUE(app.CloseAllProjects());
+    EXPECT_EQ(page->Visual().Selected(), nullptr);
+    frame->IdlePass();
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();
+    ASSERT_FALSE(docs.empty());
+    auto* reopened = dynamic_cast<CPV20Doc*>(docs.front().get());
+    const CPV20Button* back = reopened->GetCurrentPanel()->FindButton(0, id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_strLabel, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+    EXPECT_EQ(back->m_nFontSize, 18);
+    EXPECT_EQ(back->m_nFontStyle, FontStyleBold);
+    EXPECT_EQ(back->m_crTextColour, 0x800000u);
 }

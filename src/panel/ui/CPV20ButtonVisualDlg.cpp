@@ -3,6 +3,7 @@
 #include "model/CUpdateHint.h"
 #include "model/ui/CColorComboBox.h"
 #include "panel/CPV20Doc.h"
+#include "platform/doc/CView.h"
 #include "platform/text/Text.h"
 #include "shell/ui/CMainFrame.h"
 
@@ -55,7 +56,13 @@ CPV20ButtonVisualDlg::CPV20ButtonVisualDlg()
     m_visual.AddCommandsTo(*this);
 }
 
-CPV20Doc* CPV20ButtonVisualDlg::Doc() const { return dynamic_cast<CPV20Doc*>(GetDocument()); }
+CPV20Doc* CPV20ButtonVisualDlg::Doc() const
+{
+    // The window's own document: it is cleared when the project closes, while
+    // the page may outlive it until its frame goes.
+    if (auto* view = dynamic_cast<CView*>(parentWidget())) return dynamic_cast<CPV20Doc*>(view->GetDocument());
+    return dynamic_cast<CPV20Doc*>(GetDocument());
+}
 
 bool CPV20ButtonVisualDlg::OnInitDialog()
 {
