@@ -6,6 +6,7 @@
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
+#include "library/CommandLibrary.h"
 #include "model/Galleries.h"
 #include "multizone/ProjectWindows.h"
 #include "panel/PV20ContentTree.h"
@@ -13,6 +14,7 @@
 #include "panel/PV20PaneRules.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/doc/SetupPage.h"
+#include "panel/PV20NewSource.h"
 #include "panel/PanelImage.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/text/Text.h"
@@ -23,6 +25,7 @@
 IMPLEMENT_DYNCREATE(CPV20Doc, CJyDocument)
 
 std::function<bool(PanelProperties&)> CPV20Doc::s_runPanelProperties;
+bool (*CPV20Doc::s_runNewSourceWizard)(PV20NewSourceWizard&) = nullptr;
 
 namespace {
 constexpr const char* kFileNewName = "Pelvanta Project";
@@ -500,7 +503,11 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
     t.OnUpdate(ID_PV20_ADD_PANEL, [this](CCmdUI& ui) { ui.Enable(CanAddPanel()); });
     t.OnCommand(ID_PV20_ADD_SOURCE, [this] { OnAddSource(); });
     t.OnUpdate(ID_PV20_ADD_SOURCE, [this](CCmdUI& ui) { ui.Enable(CanAddSource()); });
-    t.OnUpdate(ID_PV20_NEW_SOURCE_WIZARD, [this](CCmdUI& ui) { ui.Enable(false); });
+    // ---- New-source wizard
+    t.OnCommand(ID_PV20_NEW_SOURCE_WIZARD, [this] { OnNewSourceWizard(); });
+    t.OnUpdate(ID_PV20_NEW_SOURCE_WIZARD, [this](CCmdUI& ui) { ui.Enable(CanAddSource()); });
+    m_buttonVisual.AddCommandsTo(t);
+    // ----
     t.OnCommand(ID_PV20_ADD_TAB, [this] { OnAddTab(); });
     t.OnUpdate(ID_PV20_ADD_TAB, [this](CCmdUI& ui) { ui.Enable(CanAddTab()); });
     t.OnCommand(ID_PV20_PANEL_PROPERTIES, [this] { OnPanelProperties(); });
@@ -630,6 +637,27 @@ void CPV20Doc::OnCheckMemoryUsage()
         }
     }
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+// ---- New-source wizard
+
+void CPV20Doc::OnNewSourceWizard()
+{
+    if (!CanAddSource() || !s_runNewSourceWizard) return;
+    PV20NewSourceWizard wizard(&g_libraryDb);
+    if (!s_runNewSourceWizard(wizard)) return;
+    CProgressScope progress(2, "Create New Source", "Creating New Source");
+    // Macros of a removed source must not come back under the new id.
+    RemoveOrphanButtons();
+    std::unique_ptr<CPV20Source> source = wizard.GetNewSource(*m_pCurrentPanel);
+    progress.Step();
+    if (!source) return;
+    if (CPV20Button* b = source->GetSourceButton())
+        b->m_position = CPV20Panel::GetSourceButtonPosition(int(m_pCurrentPanel->m_sources.size()));
+    m_pCurrentPanel->m_sources.push_back(std::move(source));
+    UpdateHint(PV20_HINT_WIZARD_SOURCE, kWholePanel);
+    progress.Step();
+    SetModifiedFlag(true);
 }
 
 // ---- Template ---------------------------------------------------------------------------------

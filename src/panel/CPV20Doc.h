@@ -5,6 +5,7 @@
 #include "model/CButtonGallery.h"
 #include "model/CJyDocument.h"
 #include "panel/CPV20Panel.h"
+#include "panel/PV20Visual.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@ class CCmdUI;
 class PV20ContentTree;
 class PV20DesignController;
 class CView;
+class PV20NewSourceWizard;
 
 // Commands of the touch-panel document.
 enum : unsigned {
@@ -111,6 +113,19 @@ public:
 
     // ---- Download ----
     bool ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessages);
+
+    // ---- New-source wizard
+    // Runs the wizard; on Finish the source it made is appended to the current panel.
+    void OnNewSourceWizard();
+    // The wizard's windows, modal; true on Finish. None installed: the command
+    // does nothing. A plain pointer, so that the windows may set it while the
+    // program starts.
+    static bool (*s_runNewSourceWizard)(PV20NewSourceWizard& wizard);
+    // The selected button's look. Its toolbar commands (Bold, Italic,
+    // Underline, Center Label) answer here too, so that the properties
+    // window's toolbar works whichever window is active.
+    PV20ButtonVisual m_buttonVisual{this};
+    // ---- Download, continued
     // The first panel's image at `base`; false without a panel or when the
     // gallery lacks an image the panel needs.
     bool CompileProject(Bytes& out, uint32_t base);

@@ -248,7 +248,7 @@ TEST(PanelGeometry, DrawingShowsTheCurrentSourceOnly)
     }
     EXPECT_EQ(grey(before, 0, 0), 10);
     EXPECT_EQ(grey(before, 55, 8), 20);
-    EXPECT_EQ(grey(before, 155, 8), 20);
+    EXPECT_EQ(grey(before, 168, 15), 20);
     EXPECT_EQ(grey(before, 140, 150), 10);   // no tab frame
     EXPECT_EQ(grey(before, 405, 305), 10);   // no common button
     EXPECT_EQ(grey(before, 180, 100), 10);   // no tab button
@@ -260,7 +260,7 @@ TEST(PanelGeometry, DrawingShowsTheCurrentSourceOnly)
         loaded.Draw(g);
     }
     EXPECT_EQ(grey(after, 55, 8), 21);       // current-source look
-    EXPECT_EQ(grey(after, 155, 8), 20);
+    EXPECT_EQ(grey(after, 168, 15), 20);
     EXPECT_EQ(grey(after, 140, 150), 50);
     EXPECT_EQ(grey(after, 405, 305), 60);
     EXPECT_EQ(grey(after, 180, 100), 41);    // current-tab look

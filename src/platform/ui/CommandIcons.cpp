@@ -176,6 +176,36 @@ QPixmap Template(bool out)
     p.drawPolygon(arrow);
     return pm;
 }
+
+// A letter in the style it stands for (the label style buttons).
+QPixmap StyleLetter(const QString& letter, bool bold, bool italic, bool underline)
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f = p.font();
+    f.setPixelSize(13);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    p.setFont(f);
+    p.setPen(kInk);
+    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, letter);
+    return pm;
+}
+
+// A label centred in a button.
+QPixmap CentredLabel()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+    p.setPen(QPen(kAccent, 2));
+    p.drawLine(QPointF(5, 8), QPointF(11, 8));
+    return pm;
+}
 } // namespace
 
 QIcon CommandIcon(const QString& name)
@@ -195,6 +225,10 @@ QIcon CommandIcon(const QString& name)
     if (name == "device") return QIcon(Chip());
     if (name == "download") return QIcon(DownArrow());
     if (name == "export" || name == "import") return QIcon(Template(name == "export"));
+    if (name == "bold") return QIcon(StyleLetter("B", true, false, false));
+    if (name == "italic") return QIcon(StyleLetter("I", false, true, false));
+    if (name == "underline") return QIcon(StyleLetter("U", false, false, true));
+    if (name == "center-label") return QIcon(CentredLabel());
     return {};
 }
 
