@@ -18,6 +18,10 @@ class CJyCommand : public CObject {
 public:
     CJyCommand();
     ~CJyCommand() override = default;
+    // Every command is copied member by member and its constructor is
+    // plain, so an undo step may read into an old command reset by
+    // assignment from a new one (a command owning a child cannot be).
+    static constexpr bool kReuseByAssignment = true;
 
     void Serialize(CArchive& ar) override;
 

@@ -25,7 +25,7 @@ void CButtonBag::Serialize(CArchive& ar)
     ar.Require(uint64_t(n) * kMinRecordBytes);
     m_records.reserve(m_records.size() + n);
     for (uint32_t i = 0; i < n; ++i) {
-        auto r = std::make_unique<CButtonData>();
+        std::unique_ptr<CButtonData> r = ar.NewObject<CButtonData>();
         r->Serialize(ar);
         m_records.push_back(std::move(r));
     }
@@ -122,6 +122,12 @@ void CButtonBag::RemoveAll()
     m_records.clear();
     m_removed = false;
     m_nextSearch = 0;
+}
+
+void CButtonBag::GiveRecordsTo(ObjectRecycler& recycler)
+{
+    for (auto& r : m_records) recycler.Give(std::move(r));
+    RemoveAll();
 }
 
 CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)

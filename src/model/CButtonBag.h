@@ -33,6 +33,9 @@ public:
     void RemoveMatching(uint32_t value, uint32_t mask);
     void RebuildIndex();
     void RemoveAll();
+    // Empties the bag, handing its records and their commands to the
+    // recycler, from which the next read takes them.
+    void GiveRecordsTo(ObjectRecycler& recycler);
 
     // Appends a record (taking ownership) and indexes it.
     CButtonData* Add(std::unique_ptr<CButtonData> record);

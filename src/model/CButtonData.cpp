@@ -28,6 +28,17 @@ void CButtonData::Serialize(CArchive& ar)
     m_macro.Serialize(ar);
 }
 
+void CButtonData::ResetForReuse()
+{
+    m_nUseCount = 0;
+    m_nZone = 0xFF;
+    m_nSource = 0xFF;
+    m_nTier = 0;
+    m_nKey = 0xFFFF;
+    m_dwFlags = 0;
+    m_macro.KeepCommandsForReuse();
+}
+
 void CButtonData::CopyTo(CButtonData& destination) const
 {
     if (&destination == this) return;

@@ -12,18 +12,28 @@ void CMacro::Serialize(CArchive& ar)
     if (ar.ReadByte() != 1) ar.ThrowFormat("macro version");
     uint32_t n = ar.ReadDWord();
     ar.Require(uint64_t(n) * 2);   // every command takes at least its tag word
-    std::vector<std::unique_ptr<CJyCommand>> commands;
-    commands.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        std::unique_ptr<CJyCommand> c = ar.ReadObjectOf<CJyCommand>();
-        if (!c) ar.ThrowFormat("empty command in a macro");
-        commands.push_back(std::move(c));
+    // A macro read fails whole: the commands read before the fault go.
+    const size_t before = m_commands.size();
+    try {
+        m_commands.reserve(before + n);
+        for (uint32_t i = 0; i < n; ++i) {
+            std::unique_ptr<CJyCommand> reuse = i < m_spare.size() ? std::move(m_spare[i]) : nullptr;
+            std::unique_ptr<CJyCommand> c = ar.ReadObjectOf<CJyCommand>(std::move(reuse));
+            if (!c) ar.ThrowFormat("empty command in a macro");
+            m_commands.push_back(std::move(c));
+        }
+    } catch (...) {
+        m_commands.resize(before);
+        m_spare.clear();
+        throw;
     }
-    if (m_commands.empty()) {
-        m_commands.swap(commands);
-        return;
-    }
-    for (auto& c : commands) m_commands.push_back(std::move(c));
+    m_spare.clear();
+}
+
+void CMacro::KeepCommandsForReuse()
+{
+    for (auto& c : m_commands) m_spare.push_back(std::move(c));
+    m_commands.clear();   // both arrays keep their room for the next read
 }
 
 void CMacro::CopyTo(CMacro& destination) const

@@ -19,6 +19,9 @@ public:
 
     // Deletes every command.
     void RemoveAll() { m_commands.clear(); }
+    // Empties the macro but keeps its commands aside for the next read,
+    // which reads into those of the same class instead of making new ones.
+    void KeepCommandsForReuse();
     // The destination's commands are deleted and replaced by clones of ours.
     // A command that cannot be cloned is left out rather than kept as a hole.
     void CopyTo(CMacro& destination) const;
@@ -43,4 +46,5 @@ public:
 private:
     bool Valid(int i) const { return i >= 0 && i < GetSize(); }
     std::vector<std::unique_ptr<CJyCommand>> m_commands;
+    std::vector<std::unique_ptr<CJyCommand>> m_spare;   // not part of the macro
 };

@@ -23,6 +23,10 @@ void CSnapshotUndo::Restore(const Bytes& snapshot)
     // a large allocation among thousands of freed small blocks makes the
     // allocator sort them all first.
     CArchive ar(file, CArchive::load);
+    // The old contents' objects are read into, not deleted and made again.
+    ObjectRecycler spare;
+    OfferForReuse(spare);
+    ar.SetRecycler(&spare);
     DeleteContents();
     Serialize(ar);
 }

@@ -43,6 +43,8 @@ public:
 protected:
     // Told after each stored checkpoint; first: it is the only snapshot.
     virtual void OnCheckPoint(const Bytes& snapshot, bool first) {}
+    // Before a step's DeleteContents: objects the reload may read into.
+    virtual void OfferForReuse(ObjectRecycler& recycler) {}
 
 private:
     void Restore(const Bytes& snapshot);

@@ -267,7 +267,7 @@ void CArchive::WriteObject(const CObject* obj)
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 
-std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required)
+std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject> reuse)
 {
     CheckLoading();
     uint32_t tag;
@@ -310,7 +310,15 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required)
     if (required && !cls->IsDerivedFrom(required))
         Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " where " +
                                                required->m_lpszClassName + " was expected");
-    std::unique_ptr<CObject> obj = cls->CreateObject();
+    std::unique_ptr<CObject> obj;
+    if (reuse && reuse->GetRuntimeClass() == cls && cls->m_pfnReset) {
+        cls->m_pfnReset(reuse.get());
+        obj = std::move(reuse);
+    } else {
+        reuse.reset();
+        if (m_pRecycler) obj = m_pRecycler->Take(cls);
+        if (!obj) obj = cls->CreateObject();
+    }
     m_loadClasses.push_back(nullptr);    // the object takes the next index
     obj->Serialize(*this);
     return obj;

@@ -4,6 +4,7 @@
 // tagged with their class in one index space per archive.
 #include "platform/archive/CMemFile.h"
 #include "platform/archive/CObject.h"
+#include "platform/archive/ObjectRecycler.h"
 #include "platform/archive/PointerIndex.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
@@ -137,13 +138,28 @@ public:
     void WriteObject(const CObject* obj);
     // Reads an object whose class must be derived from `required` (null: any
     // class). A back-reference to an object read before is refused: every
-    // object read here gets exactly one owner.
-    std::unique_ptr<CObject> ReadObject(const CRuntimeClass* required);
+    // object read here gets exactly one owner. `reuse`, when of the class
+    // read and resettable, is reset and read into; else it is deleted.
+    std::unique_ptr<CObject> ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject> reuse = nullptr);
+
+    // Objects to read into before new ones are made (null: none); the
+    // recycler must outlive the reads.
+    void SetRecycler(ObjectRecycler* recycler) { m_pRecycler = recycler; }
+    // A new object of exactly T, reused from the recycler when it has one;
+    // for records that a reader makes itself, without a class tag.
+    template <class T>
+    std::unique_ptr<T> NewObject()
+    {
+        if (m_pRecycler)
+            if (std::unique_ptr<CObject> o = m_pRecycler->Take(T::GetThisClass()))
+                return std::unique_ptr<T>(static_cast<T*>(o.release()));
+        return std::make_unique<T>();
+    }
 
     template <class T>
-    std::unique_ptr<T> ReadObjectOf()
+    std::unique_ptr<T> ReadObjectOf(std::unique_ptr<T> reuse = nullptr)
     {
-        std::unique_ptr<CObject> o = ReadObject(T::GetThisClass());
+        std::unique_ptr<CObject> o = ReadObject(T::GetThisClass(), std::move(reuse));
         return std::unique_ptr<T>(static_cast<T*>(o.release()));
     }
 
@@ -202,6 +218,7 @@ private:
     uint32_t m_nLastClassIndex = 0;
     uint64_t m_nSerial;                                     // marks the objects this archive wrote
     std::vector<const CRuntimeClass*> m_loadClasses;        // index -> class (null for objects)
+    ObjectRecycler* m_pRecycler = nullptr;
 };
 
 // Writes an object through an archive into a fresh memory file.

@@ -11,8 +11,9 @@ std::map<std::string, const CRuntimeClass*, std::less<>>& Registry()
 } // namespace
 
 CRuntimeClass::CRuntimeClass(const char* name, uint16_t schema,
-                             std::unique_ptr<CObject> (*create)(), const CRuntimeClass* base)
-    : m_lpszClassName(name), m_wSchema(schema), m_pfnCreateObject(create), m_pBaseClass(base)
+                             std::unique_ptr<CObject> (*create)(), const CRuntimeClass* base,
+                             void (*reset)(CObject*))
+    : m_lpszClassName(name), m_wSchema(schema), m_pfnCreateObject(create), m_pBaseClass(base), m_pfnReset(reset)
 {
     Registry()[name] = this;
 }
