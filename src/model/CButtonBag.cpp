@@ -55,8 +55,7 @@ CButtonData* CButtonBag::Find(int zone, int source, int tier, int key) const
 CButtonData* CButtonBag::Lookup(uint32_t packed) const
 {
     Settle();
-    auto it = m_index.find(packed);
-    return it == m_index.end() ? nullptr : it->second;
+    return m_index.Find(packed);
 }
 
 void CButtonBag::ClearMacros(int zone, int source, int tier, int key)
@@ -111,14 +110,13 @@ void CButtonBag::Compact() const
     std::erase_if(m_records, [](const std::unique_ptr<CButtonData>& r) { return !r; });
     m_removed = false;
     m_nextSearch = 0;
-    m_index.clear();
-    m_index.reserve(m_records.size());
-    for (const auto& r : m_records) m_index[r->GetPackedKey()] = r.get();
+    m_index.Reset(m_records.size());
+    for (const auto& r : m_records) m_index.Set(r->GetPackedKey(), r.get());
 }
 
 void CButtonBag::RemoveAll()
 {
-    m_index.clear();
+    m_index.Clear();
     m_records.clear();
     m_removed = false;
     m_nextSearch = 0;
@@ -136,7 +134,7 @@ CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
     Settle();
     CButtonData* r = record.get();
     m_records.push_back(std::move(record));
-    m_index[r->GetPackedKey()] = r;
+    m_index.Set(r->GetPackedKey(), r);
     return r;
 }
 
@@ -156,4 +154,51 @@ bool CButtonBag::Remove(const CButtonData* record)
     m_removed = true;   // an earlier record of the same address becomes reachable again
     m_nextSearch = at + 1;
     return true;
+}
+
+void CButtonBag::KeyIndex::Set(uint32_t key, CButtonData* record)
+{
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    for (size_t i = Home(key);; i = (i + 1) & Mask()) {
+        Slot& s = m_slots[i];
+        if (s.key == key) {
+            s.record = record;   // the later record of an address wins
+            return;
+        }
+        if (s.key == kFree) {
+            s.key = key;
+            s.record = record;
+            ++m_used;
+            return;
+        }
+    }
+}
+
+void CButtonBag::KeyIndex::Clear()
+{
+    if (m_used == 0) return;
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_used = 0;
+}
+
+void CButtonBag::KeyIndex::Reset(size_t n)
+{
+    size_t want = 64;
+    while (want < n * 2 + 2) want *= 2;
+    if (want > m_slots.size()) {
+        m_slots.assign(want, Slot{});
+        m_used = 0;
+        return;
+    }
+    Clear();
+}
+
+void CButtonBag::KeyIndex::Grow()
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    m_used = 0;
+    for (const Slot& s : old)
+        if (s.key != kFree) Set(s.key, s.record);
 }

@@ -32,8 +32,12 @@ void CMacro::Serialize(CArchive& ar)
 
 void CMacro::KeepCommandsForReuse()
 {
+    if (m_spare.empty()) {
+        m_spare.swap(m_commands);   // the arrays trade places and keep their room
+        return;
+    }
     for (auto& c : m_commands) m_spare.push_back(std::move(c));
-    m_commands.clear();   // both arrays keep their room for the next read
+    m_commands.clear();
 }
 
 void CMacro::CopyTo(CMacro& destination) const

@@ -120,17 +120,14 @@ CArchive& CArchive::WriteLongString(const std::string& s)
     return *this;
 }
 
-CArchive& CArchive::operator>>(std::string& s)
+CArchive& CArchive::ReadLongString(std::string& s)
 {
     uint32_t n = ReadByte();
     if (n == 0xFF) {
         n = ReadWord();
         if (n == 0xFFFF) n = ReadDWord();
     }
-    s.clear();
-    if (n == 0) return *this;   // most texts of a command are empty
-    // Appending to a cleared string copies straight into its buffer.
-    s.append(reinterpret_cast<const char*>(Take(n)), n);
+    s.assign(reinterpret_cast<const char*>(Take(n)), n);
     return *this;
 }
 

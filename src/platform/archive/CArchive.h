@@ -113,7 +113,20 @@ public:
         return *this;
     }
     CArchive& operator<<(const char* s) { return *this << std::string(s); }
-    CArchive& operator>>(std::string& s);
+    CArchive& operator>>(std::string& s)
+    {
+        // Short texts, the empty ones of a command above all, read inline.
+        if (m_mode == load && m_file.Remaining() != 0) {
+            const uint8_t n = *m_file.Peek();
+            if (n < 0xFF && m_file.Remaining() > n) {
+                const uint8_t* b = m_file.Take(1 + size_t(n));
+                if (n == 0) s.clear();
+                else s.assign(reinterpret_cast<const char*>(b + 1), n);
+                return *this;
+            }
+        }
+        return ReadLongString(s);
+    }
     std::string ReadString() { std::string s; *this >> s; return s; }
 
     // Time: 32-bit seconds since 1970-01-01 00:00 UTC.
@@ -205,6 +218,7 @@ private:
     }
     [[noreturn]] void ReadFailed() const;
     CArchive& WriteLongString(const std::string& s);
+    CArchive& ReadLongString(std::string& s);
     void WriteClass(const CRuntimeClass* cls);
     void CheckStoring() const;
     void CheckLoading() const;

@@ -53,6 +53,8 @@ public:
         m_pos += n;
         return p;
     }
+    // The next byte, without reading it; Remaining() must not be 0.
+    const uint8_t* Peek() const { return Base() + m_pos; }
     void SeekToBegin() { m_pos = 0; }
     void Seek(size_t pos) { m_pos = pos < m_size ? pos : m_size; }
     size_t GetPosition() const { return m_pos; }
