@@ -10,6 +10,12 @@ namespace {
 constexpr uint64_t kMinRecordBytes = 1 + 1 + 1 + 1 + 1 + 2 + 4 + 1 + 4;
 
 bool Matches(int want, int have) { return want == -1 || want == have; }
+
+void PrefetchRecord(const CButtonData* r)
+{
+    __builtin_prefetch(r);
+    __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
+}
 } // namespace
 
 void CButtonBag::Serialize(CArchive& ar)
@@ -17,7 +23,11 @@ void CButtonBag::Serialize(CArchive& ar)
     Settle();
     if (ar.IsStoring()) {
         ar << uint8_t(1) << static_cast<uint32_t>(m_records.size());
-        for (const auto& r : m_records) r->Serialize(ar);
+        const size_t n = m_records.size();
+        for (size_t i = 0; i < n; ++i) {
+            Prefetch(i);
+            m_records[i]->Serialize(ar);
+        }
         return;
     }
     if (ar.ReadByte() != 1) ar.ThrowFormat("key bag version");
@@ -25,11 +35,25 @@ void CButtonBag::Serialize(CArchive& ar)
     ar.Require(uint64_t(n) * kMinRecordBytes);
     m_records.reserve(m_records.size() + n);
     for (uint32_t i = 0; i < n; ++i) {
+        // The same for the records read into.
+        if (const CButtonData* r = ar.PeekSpare<CButtonData>(4)) PrefetchRecord(r);
+        if (const CButtonData* r = ar.PeekSpare<CButtonData>(2)) __builtin_prefetch(r->m_macro.Commands().data());
+        if (const CButtonData* r = ar.PeekSpare<CButtonData>(1)) r->m_macro.Prefetch();
         std::unique_ptr<CButtonData> r = ar.NewObject<CButtonData>();
         r->Serialize(ar);
         m_records.push_back(std::move(r));
     }
     RebuildIndex();
+}
+
+void CButtonBag::Prefetch(size_t i) const
+{
+    // Each step asks for what the step before brought in: the record four
+    // ahead, the command array two ahead, the commands of the next one.
+    const size_t n = m_records.size();
+    if (i + 4 < n) PrefetchRecord(m_records[i + 4].get());
+    if (i + 2 < n) __builtin_prefetch(m_records[i + 2]->m_macro.Commands().data());
+    if (i + 1 < n) m_records[i + 1]->m_macro.Prefetch();
 }
 
 CButtonData* CButtonBag::FindOrAdd(int zone, int source, int tier, int key)

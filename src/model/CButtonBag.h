@@ -99,6 +99,8 @@ private:
         if (m_removed) Compact();
     }
     void Compact() const;
+    // While record i is written: the memory of those that follow.
+    void Prefetch(size_t i) const;
 
     mutable std::vector<std::unique_ptr<CButtonData>> m_records;
     mutable KeyIndex m_index;

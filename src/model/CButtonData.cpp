@@ -20,10 +20,10 @@ bool SplitButtonKey(uint32_t packed, uint8_t& zone, uint8_t& source, uint8_t& ti
 void CButtonData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << uint8_t(1) << m_nUseCount << m_nZone << m_nSource << m_nTier << m_nKey << m_dwFlags;
+        ar.WriteFields(uint8_t(1), m_nUseCount, m_nZone, m_nSource, m_nTier, m_nKey, m_dwFlags);
     } else {
         if (ar.ReadByte() != 1) ar.ThrowFormat("key record version");
-        ar >> m_nUseCount >> m_nZone >> m_nSource >> m_nTier >> m_nKey >> m_dwFlags;
+        ar.ReadFields(m_nUseCount, m_nZone, m_nSource, m_nTier, m_nKey, m_dwFlags);
     }
     m_macro.Serialize(ar);
 }

@@ -2,10 +2,26 @@
 
 IMPLEMENT_SERIAL(CMacro, CObject, 1)
 
+namespace {
+void PrefetchObject(const void* p)
+{
+    const char* c = static_cast<const char*>(p);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 64);
+    __builtin_prefetch(c + 128);
+}
+} // namespace
+
+void CMacro::Prefetch() const
+{
+    for (const auto& c : m_commands) PrefetchObject(c.get());
+    for (const auto& c : m_spare) PrefetchObject(c.get());
+}
+
 void CMacro::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << uint8_t(1) << static_cast<uint32_t>(m_commands.size());
+        ar.WriteFields(uint8_t(1), static_cast<uint32_t>(m_commands.size()));
         for (const auto& c : m_commands) ar.WriteObject(c.get());
         return;
     }

@@ -22,6 +22,10 @@ public:
     // Empties the macro but keeps its commands aside for the next read,
     // which reads into those of the same class instead of making new ones.
     void KeepCommandsForReuse();
+    // Asks the processor for the commands' memory (theirs and those kept
+    // for reuse): a large project's commands lie all over memory, and a
+    // store or a read that walks the key bag would wait for each in turn.
+    void Prefetch() const;
     // The destination's commands are deleted and replaced by clones of ours.
     // A command that cannot be cloned is left out rather than kept as a hole.
     void CopyTo(CMacro& destination) const;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CArchive {
@@ -42,6 +43,11 @@ public:
         m_file.Read(p, n);
     }
     size_t BytesLeft() const { return m_file.Remaining(); }
+    // The next n bytes of a store, to be filled at once (valid until the
+    // next write), or of a load, where they lie; a load throws endOfFile
+    // when short.
+    uint8_t* PutBytes(size_t n) { return Put(n); }
+    const uint8_t* TakeBytes(size_t n) { return Take(n); }
     // Throws endOfFile unless at least n more bytes can be read; readers call
     // it before they allocate for a count taken from the data.
     void Require(uint64_t n) const;
@@ -129,6 +135,34 @@ public:
     }
     std::string ReadString() { std::string s; *this >> s; return s; }
 
+    // A run of numbers and texts, exactly as the same fields one by one,
+    // with one look at the file: the records of a large project are
+    // written and read by the hundred thousand with every undo step.
+    template <class... F>
+    void WriteFields(const F&... f)
+    {
+        if ((ShortField(f) && ...)) {
+            uint8_t* b = Put((FieldSize(f) + ...));
+            ((b = PutField(b, f)), ...);
+        } else {
+            ((*this << f), ...);
+        }
+    }
+    template <class... F>
+    void ReadFields(F&... f)
+    {
+        if (m_mode == load) {
+            const uint8_t* const start = m_file.Peek();
+            const uint8_t* p = start;
+            const uint8_t* const end = start + m_file.Remaining();
+            if (((p = TakeField(p, end, f)) && ...)) {
+                m_file.Take(size_t(p - start));
+                return;
+            }
+        }
+        ((*this >> f), ...);   // a long text or the end of the file: one by one, from the start
+    }
+
     // Time: 32-bit seconds since 1970-01-01 00:00 UTC.
     void WriteTime(int64_t t) { *this << static_cast<uint32_t>(t); }
     int64_t ReadTime() { return ReadDWord(); }
@@ -169,6 +203,14 @@ public:
         return std::make_unique<T>();
     }
 
+    // The object of exactly T that NewObject will give `ahead` calls after
+    // the next one, or null: a reader may ask for its memory early.
+    template <class T>
+    const T* PeekSpare(size_t ahead)
+    {
+        return m_pRecycler ? static_cast<const T*>(m_pRecycler->Peek(T::GetThisClass(), ahead)) : nullptr;
+    }
+
     template <class T>
     std::unique_ptr<T> ReadObjectOf(std::unique_ptr<T> reuse = nullptr)
     {
@@ -204,6 +246,49 @@ public:
     [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
 
 private:
+    // The pieces of WriteFields and ReadFields, one overload per field type.
+    static bool ShortField(const std::string& s) { return s.size() < 255; }
+    template <class T>
+    static constexpr bool ShortField(const T&) { return true; }
+    static size_t FieldSize(const std::string& s) { return 1 + s.size(); }
+    template <class T>
+    static constexpr size_t FieldSize(const T&) { return sizeof(T); }
+    static uint8_t* PutField(uint8_t* b, const std::string& s)
+    {
+        *b = static_cast<uint8_t>(s.size());
+        if (!s.empty()) std::memcpy(b + 1, s.data(), s.size());
+        return b + 1 + s.size();
+    }
+    template <class T>
+    static uint8_t* PutField(uint8_t* b, const T& v)
+    {
+        static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "numbers of fixed width and texts only");
+        using U = std::make_unsigned_t<T>;
+        const U u = static_cast<U>(v);
+        for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+        return b + sizeof(T);
+    }
+    // Null when the field does not lie whole before end (or is a long text).
+    static const uint8_t* TakeField(const uint8_t* p, const uint8_t* end, std::string& s)
+    {
+        if (p == end || *p == 0xFF || size_t(end - p) <= *p) return nullptr;
+        const size_t n = *p;
+        if (n == 0) s.clear();
+        else s.assign(reinterpret_cast<const char*>(p + 1), n);
+        return p + 1 + n;
+    }
+    template <class T>
+    static const uint8_t* TakeField(const uint8_t* p, const uint8_t* end, T& v)
+    {
+        static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "numbers of fixed width and texts only");
+        if (size_t(end - p) < sizeof(T)) return nullptr;
+        using U = std::make_unsigned_t<T>;
+        U u = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U(p[i]) << (8 * i)));
+        v = static_cast<T>(u);
+        return p + sizeof(T);
+    }
+
     // Room for the next n bytes of a store.
     uint8_t* Put(size_t n)
     {

@@ -32,6 +32,13 @@ public:
         cls->m_pfnReset(obj.get());
         return obj;
     }
+    // The object that Take(cls) gives `ahead` calls after the next, or null.
+    const CObject* Peek(const CRuntimeClass* cls, size_t ahead)
+    {
+        ClassShelf* shelf = Find(cls);
+        if (!shelf || shelf->objects.size() - shelf->next <= ahead) return nullptr;
+        return shelf->objects[shelf->next + ahead].get();
+    }
     size_t Count() const
     {
         size_t n = 0;
