@@ -34,14 +34,19 @@ void CButtonBag::Serialize(CArchive& ar)
     uint32_t n = ar.ReadDWord();
     ar.Require(uint64_t(n) * kMinRecordBytes);
     m_records.reserve(m_records.size() + n);
-    for (uint32_t i = 0; i < n; ++i) {
-        // The same for the records read into.
-        if (const CButtonData* r = ar.PeekSpare<CButtonData>(4)) PrefetchRecord(r);
-        if (const CButtonData* r = ar.PeekSpare<CButtonData>(2)) __builtin_prefetch(r->m_macro.Commands().data());
-        if (const CButtonData* r = ar.PeekSpare<CButtonData>(1)) r->m_macro.Prefetch();
-        std::unique_ptr<CButtonData> r = ar.NewObject<CButtonData>();
-        r->Serialize(ar);
-        m_records.push_back(std::move(r));
+    try {
+        for (uint32_t i = 0; i < n; ++i) {
+            // Memory of the records read into, as for a store.
+            if (const CButtonData* r = ar.PeekSpare<CButtonData>(4)) PrefetchRecord(r);
+            if (const CButtonData* r = ar.PeekSpare<CButtonData>(2)) __builtin_prefetch(r->m_macro.Commands().data());
+            if (const CButtonData* r = ar.PeekSpare<CButtonData>(1)) r->m_macro.Prefetch();
+            std::unique_ptr<CButtonData> r = ar.NewObject<CButtonData>();
+            r->Serialize(ar);
+            m_records.push_back(std::move(r));
+        }
+    } catch (...) {
+        RebuildIndex();   // a read that fails half way leaves what it read findable
+        throw;
     }
     RebuildIndex();
 }
