@@ -20,20 +20,6 @@ void CJyCommand::Serialize(CArchive& ar)
     }
 }
 
-void CJyCommand::SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields)
-{
-    // The version and the bytes go in one piece.
-    if (ar.IsStoring()) {
-        uint8_t* b = ar.PutBytes(1 + fields.size());
-        *b++ = version;
-        for (uint8_t* f : fields) *b++ = *f;
-        return;
-    }
-    if (ar.ReadByte() != version) ar.ThrowFormat("command part version");
-    const uint8_t* b = ar.TakeBytes(fields.size());
-    for (uint8_t* f : fields) *f = *b++;
-}
-
 bool CJyCommand::HasLayout(const Bytes& in, size_t size, bool exact) const
 {
     if (in.empty() || in[0] != m_nOpcode) return false;

@@ -18,13 +18,24 @@ void CMacro::Prefetch() const
     for (const auto& c : m_spare) PrefetchObject(c.get());
 }
 
+namespace {
+// The names of commands whose objects were asked for before: most names are
+// too long to lie inside the object.
+void PrefetchNames(const std::vector<std::unique_ptr<CJyCommand>>& commands)
+{
+    for (const auto& c : commands) __builtin_prefetch(c->m_strName.data());
+}
+} // namespace
+
 void CMacro::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
+        PrefetchNames(m_commands);
         ar.WriteFields(uint8_t(1), static_cast<uint32_t>(m_commands.size()));
         for (const auto& c : m_commands) ar.WriteObject(c.get());
         return;
     }
+    PrefetchNames(m_spare);
     if (ar.ReadByte() != 1) ar.ThrowFormat("macro version");
     uint32_t n = ar.ReadDWord();
     ar.Require(uint64_t(n) * 2);   // every command takes at least its tag word

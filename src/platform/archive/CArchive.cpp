@@ -35,15 +35,6 @@ void CArchive::Throw(CArchiveException::Cause cause, const std::string& detail) 
 
 void CArchive::ThrowFormat(const std::string& detail) const { Throw(CArchiveException::generic, detail); }
 
-void CArchive::CheckStoring() const
-{
-    if (!IsStoring()) Throw(CArchiveException::readOnly);
-}
-
-void CArchive::CheckLoading() const
-{
-    if (!IsLoading()) Throw(CArchiveException::writeOnly);
-}
 
 void CArchive::ReadFailed() const
 {
@@ -304,7 +295,7 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required, std
         Throw(CArchiveException::badIndex, "shared object reference");
     }
 
-    if (required && !cls->IsDerivedFrom(required))
+    if (required && cls->m_pBaseClass != required && !cls->IsDerivedFrom(required))
         Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " where " +
                                                required->m_lpszClassName + " was expected");
     std::unique_ptr<CObject> obj;

@@ -126,8 +126,8 @@ public:
             const uint8_t n = *m_file.Peek();
             if (n < 0xFF && m_file.Remaining() > n) {
                 const uint8_t* b = m_file.Take(1 + size_t(n));
-                if (n == 0) s.clear();
-                else s.assign(reinterpret_cast<const char*>(b + 1), n);
+                s.clear();
+                if (n != 0) s.append(reinterpret_cast<const char*>(b + 1), n);
                 return *this;
             }
         }
@@ -273,8 +273,8 @@ private:
     {
         if (p == end || *p == 0xFF || size_t(end - p) <= *p) return nullptr;
         const size_t n = *p;
-        if (n == 0) s.clear();
-        else s.assign(reinterpret_cast<const char*>(p + 1), n);
+        s.clear();   // appending to a cleared text copies straight into its buffer
+        if (n != 0) s.append(reinterpret_cast<const char*>(p + 1), n);
         return p + 1 + n;
     }
     template <class T>
@@ -305,8 +305,14 @@ private:
     CArchive& WriteLongString(const std::string& s);
     CArchive& ReadLongString(std::string& s);
     void WriteClass(const CRuntimeClass* cls);
-    void CheckStoring() const;
-    void CheckLoading() const;
+    void CheckStoring() const
+    {
+        if (m_mode != store) Throw(CArchiveException::readOnly);
+    }
+    void CheckLoading() const
+    {
+        if (m_mode != load) Throw(CArchiveException::writeOnly);
+    }
 
     CMemFile& m_file;
     Mode m_mode;
