@@ -181,6 +181,17 @@ TEST_F(UndoReloadTest, EveryStepEqualsAFreshReadOfItsSnapshot)
         d->OnEditRedo();
         check(states.size() - 1, "round " + std::to_string(round));
     }
+    // Checkpoints past the undo levels write where dropped snapshots lay,
+    // larger ones among them: each holds its own bytes and nothing more.
+    for (int k = 0; k < 8; ++k) {
+        if (k == 4) d->m_buttonBag.RemoveMatching(0, 0);
+        d->value++;
+        d->SetModifiedFlag(true);
+        ASSERT_NE(d->CurrentSnapshot(), nullptr);
+        EXPECT_EQ(*d->CurrentSnapshot(), Store(*d)) << "checkpoint " << k;
+    }
+    d->OnEditUndo();
+    EXPECT_EQ(Store(*d).size(), d->CurrentSnapshot()->size());
 }
 
 TEST_F(UndoReloadTest, ASnapshotReadThatFailsLeavesWhatItReadFindable)
