@@ -11,24 +11,13 @@ CJyCommand::CJyCommand() = default;
 void CJyCommand::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << uint8_t(1) << m_strName << m_strBrand << m_strComponent << m_strModel << m_nTargetAddress
-           << m_nSubAddress;
+        ar.WriteFields(uint8_t(1), m_strName, m_strBrand, m_strComponent, m_strModel, m_nTargetAddress,
+                       m_nSubAddress);
     } else {
         uint8_t version = ar.ReadByte();
         if (version != 1 && version != 2) ar.ThrowFormat("command version");
-        ar >> m_strName >> m_strBrand >> m_strComponent >> m_strModel >> m_nTargetAddress >> m_nSubAddress;
+        ar.ReadFields(m_strName, m_strBrand, m_strComponent, m_strModel, m_nTargetAddress, m_nSubAddress);
     }
-}
-
-void CJyCommand::SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields)
-{
-    if (ar.IsStoring()) {
-        ar << version;
-        for (uint8_t* f : fields) ar << *f;
-        return;
-    }
-    if (ar.ReadByte() != version) ar.ThrowFormat("command part version");
-    for (uint8_t* f : fields) ar >> *f;
 }
 
 bool CJyCommand::HasLayout(const Bytes& in, size_t size, bool exact) const

@@ -18,6 +18,10 @@ class CJyCommand : public CObject {
 public:
     CJyCommand();
     ~CJyCommand() override = default;
+    // Every command is copied member by member and its constructor is
+    // plain, so an undo step may read into an old command reset by
+    // assignment from a new one (a command owning a child cannot be).
+    static constexpr bool kReuseByAssignment = true;
 
     void Serialize(CArchive& ar) override;
 
@@ -61,7 +65,20 @@ protected:
     int TestWithReply(CJyProtocol& protocol, uint32_t waitMs);
     // The subclass part: a version byte, then the bytes in archive order.
     // Reading accepts only `version`.
-    static void SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields);
+    static void SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields)
+    {
+        // The version and the bytes go in one piece, inline: every command
+        // of a large project passes here with each undo step.
+        if (ar.IsStoring()) {
+            uint8_t* b = ar.PutBytes(1 + fields.size());
+            *b++ = version;
+            for (uint8_t* f : fields) *b++ = *f;
+            return;
+        }
+        if (ar.ReadByte() != version) ar.ThrowFormat("command part version");
+        const uint8_t* b = ar.TakeBytes(fields.size());
+        for (uint8_t* f : fields) *f = *b++;
+    }
     // The byte string's first byte and length; exact or at least `size`.
     bool HasLayout(const Bytes& in, size_t size, bool exact) const;
 };

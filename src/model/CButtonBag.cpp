@@ -10,6 +10,12 @@ namespace {
 constexpr uint64_t kMinRecordBytes = 1 + 1 + 1 + 1 + 1 + 2 + 4 + 1 + 4;
 
 bool Matches(int want, int have) { return want == -1 || want == have; }
+
+void PrefetchRecord(const CButtonData* r)
+{
+    __builtin_prefetch(r);
+    __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
+}
 } // namespace
 
 void CButtonBag::Serialize(CArchive& ar)
@@ -17,19 +23,42 @@ void CButtonBag::Serialize(CArchive& ar)
     Settle();
     if (ar.IsStoring()) {
         ar << uint8_t(1) << static_cast<uint32_t>(m_records.size());
-        for (const auto& r : m_records) r->Serialize(ar);
+        const size_t n = m_records.size();
+        for (size_t i = 0; i < n; ++i) {
+            Prefetch(i);
+            m_records[i]->Serialize(ar);
+        }
         return;
     }
     if (ar.ReadByte() != 1) ar.ThrowFormat("key bag version");
     uint32_t n = ar.ReadDWord();
     ar.Require(uint64_t(n) * kMinRecordBytes);
     m_records.reserve(m_records.size() + n);
-    for (uint32_t i = 0; i < n; ++i) {
-        auto r = std::make_unique<CButtonData>();
-        r->Serialize(ar);
-        m_records.push_back(std::move(r));
+    try {
+        for (uint32_t i = 0; i < n; ++i) {
+            // Memory of the records read into, as for a store.
+            if (const CButtonData* r = ar.PeekSpare<CButtonData>(4)) PrefetchRecord(r);
+            if (const CButtonData* r = ar.PeekSpare<CButtonData>(2)) __builtin_prefetch(r->m_macro.Commands().data());
+            if (const CButtonData* r = ar.PeekSpare<CButtonData>(1)) r->m_macro.Prefetch();
+            std::unique_ptr<CButtonData> r = ar.NewObject<CButtonData>();
+            r->Serialize(ar);
+            m_records.push_back(std::move(r));
+        }
+    } catch (...) {
+        RebuildIndex();   // a read that fails half way leaves what it read findable
+        throw;
     }
     RebuildIndex();
+}
+
+void CButtonBag::Prefetch(size_t i) const
+{
+    // Each step asks for what the step before brought in: the record four
+    // ahead, the command array two ahead, the commands of the next one.
+    const size_t n = m_records.size();
+    if (i + 4 < n) PrefetchRecord(m_records[i + 4].get());
+    if (i + 2 < n) __builtin_prefetch(m_records[i + 2]->m_macro.Commands().data());
+    if (i + 1 < n) m_records[i + 1]->m_macro.Prefetch();
 }
 
 CButtonData* CButtonBag::FindOrAdd(int zone, int source, int tier, int key)
@@ -55,8 +84,7 @@ CButtonData* CButtonBag::Find(int zone, int source, int tier, int key) const
 CButtonData* CButtonBag::Lookup(uint32_t packed) const
 {
     Settle();
-    auto it = m_index.find(packed);
-    return it == m_index.end() ? nullptr : it->second;
+    return m_index.Find(packed);
 }
 
 void CButtonBag::ClearMacros(int zone, int source, int tier, int key)
@@ -111,17 +139,22 @@ void CButtonBag::Compact() const
     std::erase_if(m_records, [](const std::unique_ptr<CButtonData>& r) { return !r; });
     m_removed = false;
     m_nextSearch = 0;
-    m_index.clear();
-    m_index.reserve(m_records.size());
-    for (const auto& r : m_records) m_index[r->GetPackedKey()] = r.get();
+    m_index.Reset(m_records.size());
+    for (const auto& r : m_records) m_index.Set(r->GetPackedKey(), r.get());
 }
 
 void CButtonBag::RemoveAll()
 {
-    m_index.clear();
+    m_index.Clear();
     m_records.clear();
     m_removed = false;
     m_nextSearch = 0;
+}
+
+void CButtonBag::GiveRecordsTo(ObjectRecycler& recycler)
+{
+    for (auto& r : m_records) recycler.Give(std::move(r));
+    RemoveAll();
 }
 
 CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
@@ -130,7 +163,7 @@ CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
     Settle();
     CButtonData* r = record.get();
     m_records.push_back(std::move(record));
-    m_index[r->GetPackedKey()] = r;
+    m_index.Set(r->GetPackedKey(), r);
     return r;
 }
 
@@ -150,4 +183,51 @@ bool CButtonBag::Remove(const CButtonData* record)
     m_removed = true;   // an earlier record of the same address becomes reachable again
     m_nextSearch = at + 1;
     return true;
+}
+
+void CButtonBag::KeyIndex::Set(uint32_t key, CButtonData* record)
+{
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    for (size_t i = Home(key);; i = (i + 1) & Mask()) {
+        Slot& s = m_slots[i];
+        if (s.key == key) {
+            s.record = record;   // the later record of an address wins
+            return;
+        }
+        if (s.key == kFree) {
+            s.key = key;
+            s.record = record;
+            ++m_used;
+            return;
+        }
+    }
+}
+
+void CButtonBag::KeyIndex::Clear()
+{
+    if (m_used == 0) return;
+    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    m_used = 0;
+}
+
+void CButtonBag::KeyIndex::Reset(size_t n)
+{
+    size_t want = 64;
+    while (want < n * 2 + 2) want *= 2;
+    if (want > m_slots.size()) {
+        m_slots.assign(want, Slot{});
+        m_used = 0;
+        return;
+    }
+    Clear();
+}
+
+void CButtonBag::KeyIndex::Grow()
+{
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    m_used = 0;
+    for (const Slot& s : old)
+        if (s.key != kFree) Set(s.key, s.record);
 }

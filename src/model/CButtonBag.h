@@ -5,7 +5,6 @@
 #include "model/CButtonData.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class CButtonBag : public CObject {
@@ -33,6 +32,9 @@ public:
     void RemoveMatching(uint32_t value, uint32_t mask);
     void RebuildIndex();
     void RemoveAll();
+    // Empties the bag, handing its records and their commands to the
+    // recycler, from which the next read takes them.
+    void GiveRecordsTo(ObjectRecycler& recycler);
 
     // Appends a record (taking ownership) and indexes it.
     CButtonData* Add(std::unique_ptr<CButtonData> record);
@@ -55,6 +57,40 @@ public:
     }
 
 private:
+    // Packed address to record, by open addressing in one array: rebuilt
+    // after every load, which a large project's undo step makes costly for
+    // a node-based map. Packed addresses take 23 bits, so all ones is free.
+    class KeyIndex {
+    public:
+        CButtonData* Find(uint32_t key) const
+        {
+            if (m_slots.empty()) return nullptr;
+            for (size_t i = Home(key);; i = (i + 1) & Mask()) {
+                const Slot& s = m_slots[i];
+                if (s.key == key) return s.record;
+                if (s.key == kFree) return nullptr;
+            }
+        }
+        // Enters or replaces the record of key.
+        void Set(uint32_t key, CButtonData* record);
+        void Clear();
+        // Room for n keys without growing; drops every entry.
+        void Reset(size_t n);
+
+    private:
+        static constexpr uint32_t kFree = 0xFFFFFFFFu;
+        struct Slot {
+            uint32_t key = kFree;
+            CButtonData* record = nullptr;
+        };
+        size_t Mask() const { return m_slots.size() - 1; }
+        size_t Home(uint32_t key) const { return size_t((key * 0x9E3779B1u) >> 7) & Mask(); }
+        void Grow();
+
+        std::vector<Slot> m_slots;
+        size_t m_used = 0;
+    };
+
     // Removal only empties the record's slot; the slots are dropped and the
     // index rebuilt once, at the next look at the bag, so that a sweep
     // removing thousands of records one by one costs one pass.
@@ -63,9 +99,11 @@ private:
         if (m_removed) Compact();
     }
     void Compact() const;
+    // While record i is written: the memory of those that follow.
+    void Prefetch(size_t i) const;
 
     mutable std::vector<std::unique_ptr<CButtonData>> m_records;
-    mutable std::unordered_map<uint32_t, CButtonData*> m_index;
+    mutable KeyIndex m_index;
     mutable bool m_removed = false;
     mutable size_t m_nextSearch = 0;   // removals usually come in file order
 };

@@ -20,12 +20,23 @@ bool SplitButtonKey(uint32_t packed, uint8_t& zone, uint8_t& source, uint8_t& ti
 void CButtonData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << uint8_t(1) << m_nUseCount << m_nZone << m_nSource << m_nTier << m_nKey << m_dwFlags;
+        ar.WriteFields(uint8_t(1), m_nUseCount, m_nZone, m_nSource, m_nTier, m_nKey, m_dwFlags);
     } else {
         if (ar.ReadByte() != 1) ar.ThrowFormat("key record version");
-        ar >> m_nUseCount >> m_nZone >> m_nSource >> m_nTier >> m_nKey >> m_dwFlags;
+        ar.ReadFields(m_nUseCount, m_nZone, m_nSource, m_nTier, m_nKey, m_dwFlags);
     }
     m_macro.Serialize(ar);
+}
+
+void CButtonData::ResetForReuse()
+{
+    m_nUseCount = 0;
+    m_nZone = 0xFF;
+    m_nSource = 0xFF;
+    m_nTier = 0;
+    m_nKey = 0xFFFF;
+    m_dwFlags = 0;
+    m_macro.KeepCommandsForReuse();
 }
 
 void CButtonData::CopyTo(CButtonData& destination) const

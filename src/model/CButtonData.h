@@ -30,6 +30,9 @@ public:
     // and flags.
     void CopyTo(CButtonData& destination) const;
 
+    // As a new record again; the old commands are kept for the next read.
+    void ResetForReuse();
+
     uint32_t GetPackedKey() const { return MakeButtonKey(m_nZone, m_nSource, m_nTier, m_nKey); }
 
     uint8_t m_nUseCount = 0;

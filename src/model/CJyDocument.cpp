@@ -189,6 +189,12 @@ void CJyDocument::OnCheckPoint(const Bytes& snapshot, bool first)
     if (first && !m_bMarkingModified && !IsModified()) SetSavedState(snapshot);
 }
 
+void CJyDocument::OfferForReuse(ObjectRecycler& recycler)
+{
+    m_pCurrentButtonData = nullptr;
+    m_buttonBag.GiveRecordsTo(recycler);
+}
+
 // ---- New, open, save, close -------------------------------------------------
 
 bool CJyDocument::OnNewDocument()

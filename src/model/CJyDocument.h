@@ -196,6 +196,7 @@ public:
 
 protected:
     void OnCheckPoint(const Bytes& snapshot, bool first) override;
+    void OfferForReuse(ObjectRecycler& recycler) override;
 
 private:
     void RestoreStep(bool redo);

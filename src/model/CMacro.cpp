@@ -2,28 +2,69 @@
 
 IMPLEMENT_SERIAL(CMacro, CObject, 1)
 
+namespace {
+void PrefetchObject(const void* p)
+{
+    const char* c = static_cast<const char*>(p);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 64);
+    __builtin_prefetch(c + 128);
+}
+} // namespace
+
+void CMacro::Prefetch() const
+{
+    for (const auto& c : m_commands) PrefetchObject(c.get());
+    for (const auto& c : m_spare) PrefetchObject(c.get());
+}
+
+namespace {
+// The names of commands whose objects were asked for before: most names are
+// too long to lie inside the object.
+void PrefetchNames(const std::vector<std::unique_ptr<CJyCommand>>& commands)
+{
+    for (const auto& c : commands) __builtin_prefetch(c->m_strName.data());
+}
+} // namespace
+
 void CMacro::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << uint8_t(1) << static_cast<uint32_t>(m_commands.size());
+        PrefetchNames(m_commands);
+        ar.WriteFields(uint8_t(1), static_cast<uint32_t>(m_commands.size()));
         for (const auto& c : m_commands) ar.WriteObject(c.get());
         return;
     }
+    PrefetchNames(m_spare);
     if (ar.ReadByte() != 1) ar.ThrowFormat("macro version");
     uint32_t n = ar.ReadDWord();
     ar.Require(uint64_t(n) * 2);   // every command takes at least its tag word
-    std::vector<std::unique_ptr<CJyCommand>> commands;
-    commands.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) {
-        std::unique_ptr<CJyCommand> c = ar.ReadObjectOf<CJyCommand>();
-        if (!c) ar.ThrowFormat("empty command in a macro");
-        commands.push_back(std::move(c));
+    // A macro read fails whole: the commands read before the fault go.
+    const size_t before = m_commands.size();
+    try {
+        m_commands.reserve(before + n);
+        for (uint32_t i = 0; i < n; ++i) {
+            std::unique_ptr<CJyCommand> reuse = i < m_spare.size() ? std::move(m_spare[i]) : nullptr;
+            std::unique_ptr<CJyCommand> c = ar.ReadObjectOf<CJyCommand>(std::move(reuse));
+            if (!c) ar.ThrowFormat("empty command in a macro");
+            m_commands.push_back(std::move(c));
+        }
+    } catch (...) {
+        m_commands.resize(before);
+        m_spare.clear();
+        throw;
     }
-    if (m_commands.empty()) {
-        m_commands.swap(commands);
+    m_spare.clear();
+}
+
+void CMacro::KeepCommandsForReuse()
+{
+    if (m_spare.empty()) {
+        m_spare.swap(m_commands);   // the arrays trade places and keep their room
         return;
     }
-    for (auto& c : commands) m_commands.push_back(std::move(c));
+    for (auto& c : m_commands) m_spare.push_back(std::move(c));
+    m_commands.clear();
 }
 
 void CMacro::CopyTo(CMacro& destination) const

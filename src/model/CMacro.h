@@ -19,6 +19,13 @@ public:
 
     // Deletes every command.
     void RemoveAll() { m_commands.clear(); }
+    // Empties the macro but keeps its commands aside for the next read,
+    // which reads into those of the same class instead of making new ones.
+    void KeepCommandsForReuse();
+    // Asks the processor for the commands' memory (theirs and those kept
+    // for reuse): a large project's commands lie all over memory, and a
+    // store or a read that walks the key bag would wait for each in turn.
+    void Prefetch() const;
     // The destination's commands are deleted and replaced by clones of ours.
     // A command that cannot be cloned is left out rather than kept as a hole.
     void CopyTo(CMacro& destination) const;
@@ -43,4 +50,5 @@ public:
 private:
     bool Valid(int i) const { return i >= 0 && i < GetSize(); }
     std::vector<std::unique_ptr<CJyCommand>> m_commands;
+    std::vector<std::unique_ptr<CJyCommand>> m_spare;   // not part of the macro
 };

@@ -43,12 +43,20 @@ public:
 protected:
     // Told after each stored checkpoint; first: it is the only snapshot.
     virtual void OnCheckPoint(const Bytes& snapshot, bool first) {}
+    // Before a step's DeleteContents: objects the reload may read into.
+    virtual void OfferForReuse(ObjectRecycler& recycler) {}
 
 private:
     void Restore(const Bytes& snapshot);
+    // Keeps the storage of a snapshot let go of for the next checkpoint.
+    void Recycle(Bytes&& old)
+    {
+        if (old.capacity() > m_spare.capacity()) m_spare = std::move(old);
+    }
 
     std::deque<Bytes> m_undo;   // newest first
     std::deque<Bytes> m_redo;   // newest first
+    Bytes m_spare;              // storage of a dropped snapshot
     int m_nSuppress = 0;
 };
 

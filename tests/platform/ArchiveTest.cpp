@@ -33,6 +33,23 @@ class CTestOther : public CObject {
 };
 IMPLEMENT_SERIAL(CTestOther, CObject, 1)
 
+// Reusable by assignment; `scratch` is not stored, so only a reset brings it
+// back to what a new object holds.
+class CTestReusable : public CObject {
+    DECLARE_SERIAL(CTestReusable)
+public:
+    static constexpr bool kReuseByAssignment = true;
+    uint8_t value = 0;
+    int scratch = 7;
+    std::string text = "new";
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) ar << value;
+        else ar >> value;
+    }
+};
+IMPLEMENT_SERIAL(CTestReusable, CObject, 1)
+
 // Creatable by name but not storable, like a window class: a file must never
 // bring one to life.
 int g_nWindowsMade = 0;
@@ -323,4 +340,137 @@ TEST(MemFile, AShortWriteSaysWhyAndKeepsThePreviousFile)
     EXPECT_EQ(message.find("Unknown error"), std::string::npos) << message;
     EXPECT_EQ(ReadWholeFile(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(Archive, FieldRunsAreTheFieldsOneByOne)
+{
+    const std::string longText(300, 'L');
+    struct Case {
+        const char* name;
+        std::function<void(CArchive&)> write;
+        Bytes expect;
+    };
+    const Case cases[] = {
+        {"short", [](CArchive& ar) { ar.WriteFields(uint8_t(1), std::string("AB"), std::string(), uint16_t(0x1234),
+                                                    uint32_t(0xA1B2C3D4), int8_t(-1)); },
+         Hex("01 02 41 42 00 34 12 D4 C3 B2 A1 FF")},
+        {"long text", [&](CArchive& ar) { ar.WriteFields(uint8_t(2), longText, uint8_t(3)); },
+         Cat({Hex("02 FF 2C 01"), Str(longText), Hex("03")})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Store(c.write), c.expect) << c.name;
+    }
+
+    // Reading: in one piece, through a long text, and short of the end.
+    Load(cases[0].expect, [](CArchive& ar) {
+        uint8_t v = 0;
+        std::string a = "old", b = "old";
+        uint16_t w = 0;
+        uint32_t d = 0;
+        int8_t n = 0;
+        ar.ReadFields(v, a, b, w, d, n);
+        EXPECT_EQ(v, 1);
+        EXPECT_EQ(a, "AB");
+        EXPECT_EQ(b, "");
+        EXPECT_EQ(w, 0x1234);
+        EXPECT_EQ(d, 0xA1B2C3D4u);
+        EXPECT_EQ(n, -1);
+        EXPECT_EQ(ar.BytesLeft(), 0u);
+    });
+    Load(cases[1].expect, [&](CArchive& ar) {
+        uint8_t v = 0, after = 0;
+        std::string t;
+        ar.ReadFields(v, t, after);
+        EXPECT_EQ(v, 2);
+        EXPECT_EQ(t, longText);
+        EXPECT_EQ(after, 3);
+        EXPECT_EQ(ar.BytesLeft(), 0u);
+    });
+    for (size_t cut : {size_t(0), size_t(1), size_t(3), size_t(11)}) {
+        Bytes shortBytes(cases[0].expect.begin(), cases[0].expect.begin() + std::ptrdiff_t(cut));
+        Load(shortBytes, [&](CArchive& ar) {
+            uint8_t v;
+            std::string a, b;
+            uint16_t w;
+            uint32_t d;
+            int8_t n;
+            try {
+                ar.ReadFields(v, a, b, w, d, n);
+                ADD_FAILURE() << "read " << cut << " bytes";
+            } catch (const CArchiveException& e) {
+                EXPECT_EQ(e.m_cause, CArchiveException::endOfFile) << cut;
+            }
+        });
+    }
+}
+
+TEST(Archive, AnObjectReadIntoIsResetFirst)
+{
+    CTestReusable stored;
+    stored.value = 3;
+    CTestOther other;
+    const Bytes bytes = Store([&](CArchive& ar) {
+        ar.WriteObject(&stored);
+        ar.WriteObject(&other);
+        ar.WriteObject(&stored);   // a reference: refused on reading
+    });
+
+    auto old = std::make_unique<CTestReusable>();
+    old->value = 9;
+    old->scratch = 99;
+    old->text = "a text of the object's previous life";
+    CObject* const oldAddress = old.get();
+    Load(bytes, [&](CArchive& ar) {
+        // Read into: the same object, as new but for what was read.
+        std::unique_ptr<CObject> o = ar.ReadObject(nullptr, std::move(old));
+        ASSERT_EQ(o.get(), oldAddress);
+        auto* r = static_cast<CTestReusable*>(o.get());
+        EXPECT_EQ(r->value, 3);
+        EXPECT_EQ(r->scratch, 7);
+        EXPECT_EQ(r->text, "new");
+        // An object of another class is not read into.
+        std::unique_ptr<CObject> p = ar.ReadObject(nullptr, std::make_unique<CTestReusable>());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetRuntimeClass(), RUNTIME_CLASS(CTestOther));
+        EXPECT_THROW(ar.ReadObject(nullptr, std::make_unique<CTestReusable>()), CArchiveException);
+    });
+}
+
+TEST(Archive, ARecyclerKeepsOnlyWhatItCanResetAndGivesItBackByClass)
+{
+    ObjectRecycler recycler;
+    recycler.Give(std::make_unique<CTestThing>());   // no way to reset it
+    EXPECT_EQ(recycler.Count(), 0u);
+    auto a = std::make_unique<CTestReusable>();
+    auto b = std::make_unique<CTestReusable>();
+    a->scratch = 1;
+    b->scratch = 2;
+    CObject* first = a.get();
+    recycler.Give(std::move(a));
+    recycler.Give(std::move(b));
+    EXPECT_EQ(recycler.Count(), 2u);
+    EXPECT_EQ(recycler.Peek(RUNTIME_CLASS(CTestReusable), 0), first);
+    EXPECT_EQ(recycler.Peek(RUNTIME_CLASS(CTestReusable), 2), nullptr);
+    EXPECT_EQ(recycler.Take(RUNTIME_CLASS(CTestOther)), nullptr);
+
+    CTestReusable s1, s2, s3;
+    s1.value = 1;
+    s2.value = 2;
+    s3.value = 3;
+    const Bytes bytes = Store([&](CArchive& ar) {
+        ar.WriteObject(&s1);
+        ar.WriteObject(&s2);
+        ar.WriteObject(&s3);
+    });
+    Load(bytes, [&](CArchive& ar) {
+        ar.SetRecycler(&recycler);
+        std::vector<std::unique_ptr<CTestReusable>> read;
+        for (int i = 0; i < 3; ++i) read.push_back(ar.ReadObjectOf<CTestReusable>());
+        EXPECT_EQ(read[0].get(), first);   // in the order given, then new ones
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(read[size_t(i)]->value, i + 1);
+            EXPECT_EQ(read[size_t(i)]->scratch, 7);
+        }
+        EXPECT_EQ(recycler.Count(), 0u);
+    });
 }

@@ -35,15 +35,6 @@ void CArchive::Throw(CArchiveException::Cause cause, const std::string& detail) 
 
 void CArchive::ThrowFormat(const std::string& detail) const { Throw(CArchiveException::generic, detail); }
 
-void CArchive::CheckStoring() const
-{
-    if (!IsStoring()) Throw(CArchiveException::readOnly);
-}
-
-void CArchive::CheckLoading() const
-{
-    if (!IsLoading()) Throw(CArchiveException::writeOnly);
-}
 
 void CArchive::ReadFailed() const
 {
@@ -120,17 +111,14 @@ CArchive& CArchive::WriteLongString(const std::string& s)
     return *this;
 }
 
-CArchive& CArchive::operator>>(std::string& s)
+CArchive& CArchive::ReadLongString(std::string& s)
 {
     uint32_t n = ReadByte();
     if (n == 0xFF) {
         n = ReadWord();
         if (n == 0xFFFF) n = ReadDWord();
     }
-    s.clear();
-    if (n == 0) return *this;   // most texts of a command are empty
-    // Appending to a cleared string copies straight into its buffer.
-    s.append(reinterpret_cast<const char*>(Take(n)), n);
+    s.assign(reinterpret_cast<const char*>(Take(n)), n);
     return *this;
 }
 
@@ -267,7 +255,7 @@ void CArchive::WriteObject(const CObject* obj)
     const_cast<CObject*>(obj)->Serialize(*this);
 }
 
-std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required)
+std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject> reuse)
 {
     CheckLoading();
     uint32_t tag;
@@ -307,10 +295,18 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* required)
         Throw(CArchiveException::badIndex, "shared object reference");
     }
 
-    if (required && !cls->IsDerivedFrom(required))
+    if (required && cls->m_pBaseClass != required && !cls->IsDerivedFrom(required))
         Throw(CArchiveException::badClass, std::string(cls->m_lpszClassName) + " where " +
                                                required->m_lpszClassName + " was expected");
-    std::unique_ptr<CObject> obj = cls->CreateObject();
+    std::unique_ptr<CObject> obj;
+    if (reuse && reuse->GetRuntimeClass() == cls && cls->m_pfnReset) {
+        cls->m_pfnReset(reuse.get());
+        obj = std::move(reuse);
+    } else {
+        reuse.reset();
+        if (m_pRecycler) obj = m_pRecycler->Take(cls);
+        if (!obj) obj = cls->CreateObject();
+    }
     m_loadClasses.push_back(nullptr);    // the object takes the next index
     obj->Serialize(*this);
     return obj;

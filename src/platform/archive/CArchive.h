@@ -4,6 +4,7 @@
 // tagged with their class in one index space per archive.
 #include "platform/archive/CMemFile.h"
 #include "platform/archive/CObject.h"
+#include "platform/archive/ObjectRecycler.h"
 #include "platform/archive/PointerIndex.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CArchive {
@@ -41,6 +43,11 @@ public:
         m_file.Read(p, n);
     }
     size_t BytesLeft() const { return m_file.Remaining(); }
+    // The next n bytes of a store, to be filled at once (valid until the
+    // next write), or of a load, where they lie; a load throws endOfFile
+    // when short.
+    uint8_t* PutBytes(size_t n) { return Put(n); }
+    const uint8_t* TakeBytes(size_t n) { return Take(n); }
     // Throws endOfFile unless at least n more bytes can be read; readers call
     // it before they allocate for a count taken from the data.
     void Require(uint64_t n) const;
@@ -112,8 +119,49 @@ public:
         return *this;
     }
     CArchive& operator<<(const char* s) { return *this << std::string(s); }
-    CArchive& operator>>(std::string& s);
+    CArchive& operator>>(std::string& s)
+    {
+        // Short texts, the empty ones of a command above all, read inline.
+        if (m_mode == load && m_file.Remaining() != 0) {
+            const uint8_t n = *m_file.Peek();
+            if (n < 0xFF && m_file.Remaining() > n) {
+                const uint8_t* b = m_file.Take(1 + size_t(n));
+                s.clear();
+                if (n != 0) s.append(reinterpret_cast<const char*>(b + 1), n);
+                return *this;
+            }
+        }
+        return ReadLongString(s);
+    }
     std::string ReadString() { std::string s; *this >> s; return s; }
+
+    // A run of numbers and texts, exactly as the same fields one by one,
+    // with one look at the file: the records of a large project are
+    // written and read by the hundred thousand with every undo step.
+    template <class... F>
+    void WriteFields(const F&... f)
+    {
+        if ((ShortField(f) && ...)) {
+            uint8_t* b = Put((FieldSize(f) + ...));
+            ((b = PutField(b, f)), ...);
+        } else {
+            ((*this << f), ...);
+        }
+    }
+    template <class... F>
+    void ReadFields(F&... f)
+    {
+        if (m_mode == load) {
+            const uint8_t* const start = m_file.Peek();
+            const uint8_t* p = start;
+            const uint8_t* const end = start + m_file.Remaining();
+            if (((p = TakeField(p, end, f)) && ...)) {
+                m_file.Take(size_t(p - start));
+                return;
+            }
+        }
+        ((*this >> f), ...);   // a long text or the end of the file: one by one, from the start
+    }
 
     // Time: 32-bit seconds since 1970-01-01 00:00 UTC.
     void WriteTime(int64_t t) { *this << static_cast<uint32_t>(t); }
@@ -137,13 +185,36 @@ public:
     void WriteObject(const CObject* obj);
     // Reads an object whose class must be derived from `required` (null: any
     // class). A back-reference to an object read before is refused: every
-    // object read here gets exactly one owner.
-    std::unique_ptr<CObject> ReadObject(const CRuntimeClass* required);
+    // object read here gets exactly one owner. `reuse`, when of the class
+    // read and resettable, is reset and read into; else it is deleted.
+    std::unique_ptr<CObject> ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject> reuse = nullptr);
+
+    // Objects to read into before new ones are made (null: none); the
+    // recycler must outlive the reads.
+    void SetRecycler(ObjectRecycler* recycler) { m_pRecycler = recycler; }
+    // A new object of exactly T, reused from the recycler when it has one;
+    // for records that a reader makes itself, without a class tag.
+    template <class T>
+    std::unique_ptr<T> NewObject()
+    {
+        if (m_pRecycler)
+            if (std::unique_ptr<CObject> o = m_pRecycler->Take(T::GetThisClass()))
+                return std::unique_ptr<T>(static_cast<T*>(o.release()));
+        return std::make_unique<T>();
+    }
+
+    // The object of exactly T that NewObject will give `ahead` calls after
+    // the next one, or null: a reader may ask for its memory early.
+    template <class T>
+    const T* PeekSpare(size_t ahead)
+    {
+        return m_pRecycler ? static_cast<const T*>(m_pRecycler->Peek(T::GetThisClass(), ahead)) : nullptr;
+    }
 
     template <class T>
-    std::unique_ptr<T> ReadObjectOf()
+    std::unique_ptr<T> ReadObjectOf(std::unique_ptr<T> reuse = nullptr)
     {
-        std::unique_ptr<CObject> o = ReadObject(T::GetThisClass());
+        std::unique_ptr<CObject> o = ReadObject(T::GetThisClass(), std::move(reuse));
         return std::unique_ptr<T>(static_cast<T*>(o.release()));
     }
 
@@ -175,6 +246,49 @@ public:
     [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
 
 private:
+    // The pieces of WriteFields and ReadFields, one overload per field type.
+    static bool ShortField(const std::string& s) { return s.size() < 255; }
+    template <class T>
+    static constexpr bool ShortField(const T&) { return true; }
+    static size_t FieldSize(const std::string& s) { return 1 + s.size(); }
+    template <class T>
+    static constexpr size_t FieldSize(const T&) { return sizeof(T); }
+    static uint8_t* PutField(uint8_t* b, const std::string& s)
+    {
+        *b = static_cast<uint8_t>(s.size());
+        if (!s.empty()) std::memcpy(b + 1, s.data(), s.size());
+        return b + 1 + s.size();
+    }
+    template <class T>
+    static uint8_t* PutField(uint8_t* b, const T& v)
+    {
+        static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "numbers of fixed width and texts only");
+        using U = std::make_unsigned_t<T>;
+        const U u = static_cast<U>(v);
+        for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+        return b + sizeof(T);
+    }
+    // Null when the field does not lie whole before end (or is a long text).
+    static const uint8_t* TakeField(const uint8_t* p, const uint8_t* end, std::string& s)
+    {
+        if (p == end || *p == 0xFF || size_t(end - p) <= *p) return nullptr;
+        const size_t n = *p;
+        s.clear();   // appending to a cleared text copies straight into its buffer
+        if (n != 0) s.append(reinterpret_cast<const char*>(p + 1), n);
+        return p + 1 + n;
+    }
+    template <class T>
+    static const uint8_t* TakeField(const uint8_t* p, const uint8_t* end, T& v)
+    {
+        static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "numbers of fixed width and texts only");
+        if (size_t(end - p) < sizeof(T)) return nullptr;
+        using U = std::make_unsigned_t<T>;
+        U u = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (U(p[i]) << (8 * i)));
+        v = static_cast<T>(u);
+        return p + sizeof(T);
+    }
+
     // Room for the next n bytes of a store.
     uint8_t* Put(size_t n)
     {
@@ -189,9 +303,16 @@ private:
     }
     [[noreturn]] void ReadFailed() const;
     CArchive& WriteLongString(const std::string& s);
+    CArchive& ReadLongString(std::string& s);
     void WriteClass(const CRuntimeClass* cls);
-    void CheckStoring() const;
-    void CheckLoading() const;
+    void CheckStoring() const
+    {
+        if (m_mode != store) Throw(CArchiveException::readOnly);
+    }
+    void CheckLoading() const
+    {
+        if (m_mode != load) Throw(CArchiveException::writeOnly);
+    }
 
     CMemFile& m_file;
     Mode m_mode;
@@ -202,6 +323,7 @@ private:
     uint32_t m_nLastClassIndex = 0;
     uint64_t m_nSerial;                                     // marks the objects this archive wrote
     std::vector<const CRuntimeClass*> m_loadClasses;        // index -> class (null for objects)
+    ObjectRecycler* m_pRecycler = nullptr;
 };
 
 // Writes an object through an archive into a fresh memory file.

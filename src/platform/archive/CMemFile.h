@@ -14,6 +14,16 @@ public:
     // snapshot); the bytes must outlive the file. A write first copies them
     // into a buffer of the file's own.
     static CMemFile View(const Bytes& data) { return CMemFile(data.data(), data.size()); }
+    // An empty file that writes into `buffer`'s storage (its bytes are
+    // overwritten): a snapshot taken where an old one lay needs neither a
+    // fresh allocation nor its pages cleared.
+    static CMemFile Over(Bytes buffer, size_t growBytes)
+    {
+        CMemFile f(growBytes);
+        buffer.resize(buffer.capacity());
+        f.m_data = std::move(buffer);
+        return f;
+    }
 
     void Write(const void* p, size_t n)
     {
@@ -53,6 +63,8 @@ public:
         m_pos += n;
         return p;
     }
+    // The next byte, without reading it; Remaining() must not be 0.
+    const uint8_t* Peek() const { return Base() + m_pos; }
     void SeekToBegin() { m_pos = 0; }
     void Seek(size_t pos) { m_pos = pos < m_size ? pos : m_size; }
     size_t GetPosition() const { return m_pos; }

@@ -1,6 +1,9 @@
 #include "platform/archive/CObject.h"
 
 #include <map>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 std::map<std::string, const CRuntimeClass*, std::less<>>& Registry()
@@ -11,8 +14,9 @@ std::map<std::string, const CRuntimeClass*, std::less<>>& Registry()
 } // namespace
 
 CRuntimeClass::CRuntimeClass(const char* name, uint16_t schema,
-                             std::unique_ptr<CObject> (*create)(), const CRuntimeClass* base)
-    : m_lpszClassName(name), m_wSchema(schema), m_pfnCreateObject(create), m_pBaseClass(base)
+                             std::unique_ptr<CObject> (*create)(), const CRuntimeClass* base,
+                             void (*reset)(CObject*))
+    : m_lpszClassName(name), m_wSchema(schema), m_pfnCreateObject(create), m_pBaseClass(base), m_pfnReset(reset)
 {
     Registry()[name] = this;
 }
@@ -63,7 +67,26 @@ struct ObjectPool {
     FreeBlock* free[kSizes] = {};
     char* cursor = nullptr;
     size_t left = 0;
+    size_t chunks = 0;
 };
+
+// Past a few megabytes (a large project), chunks are huge pages: the
+// objects of an undo step then take a few address translations instead of
+// thousands.
+constexpr size_t kHugeChunkBytes = size_t(2) << 20;
+constexpr size_t kSmallChunksFirst = 64;
+
+char* NewChunk(ObjectPool& pool, size_t& bytes)
+{
+    if (pool.chunks++ < kSmallChunksFirst) {
+        bytes = kChunkBytes;
+        return static_cast<char*>(::operator new(kChunkBytes));   // aligned to 16
+    }
+    bytes = kHugeChunkBytes;
+    void* p = ::operator new(kHugeChunkBytes, std::align_val_t(kHugeChunkBytes));
+    madvise(p, kHugeChunkBytes, MADV_HUGEPAGE);   // only a hint: the chunk works without
+    return static_cast<char*>(p);
+}
 thread_local ObjectPool t_pool;
 
 size_t SizeIndex(size_t n) { return (n + kGrain - 1) / kGrain - 1; }
@@ -79,10 +102,7 @@ void* CObject::operator new(size_t n)
         return b;
     }
     const size_t bytes = (index + 1) * kGrain;
-    if (pool.left < bytes) {
-        pool.cursor = static_cast<char*>(::operator new(kChunkBytes));   // aligned to 16
-        pool.left = kChunkBytes;
-    }
+    if (pool.left < bytes) pool.cursor = NewChunk(pool, pool.left);
     void* p = pool.cursor;
     pool.cursor += bytes;
     pool.left -= bytes;

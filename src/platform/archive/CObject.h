@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class CObject;
 class CArchive;
@@ -15,9 +16,13 @@ struct CRuntimeClass {
     uint16_t m_wSchema;                       // 0xFFFF: not serializable
     std::unique_ptr<CObject> (*m_pfnCreateObject)();
     const CRuntimeClass* m_pBaseClass;
+    // Makes an object of exactly this class equal to a new one, so that an
+    // undo step can read into the objects it would otherwise delete and
+    // create again; null when the class cannot be reset.
+    void (*m_pfnReset)(CObject*);
 
     CRuntimeClass(const char* name, uint16_t schema, std::unique_ptr<CObject> (*create)(),
-                  const CRuntimeClass* base);
+                  const CRuntimeClass* base, void (*reset)(CObject*) = nullptr);
 
     bool IsDerivedFrom(const CRuntimeClass* base) const;
     std::unique_ptr<CObject> CreateObject() const;
@@ -55,6 +60,33 @@ private:
 
 #define RUNTIME_CLASS(cls) (&cls::class##cls)
 
+// A class is reset through its own ResetForReuse(), or, where it says so
+// with `static constexpr bool kReuseByAssignment = true`, by assignment from
+// a new object kept for the purpose (an assignment keeps the buffers of its
+// strings). Other classes are not reused.
+template <class T>
+constexpr bool kResettable = requires(T& t) { t.ResetForReuse(); } ||
+                             (requires { requires T::kReuseByAssignment; } && std::is_copy_assignable_v<T>);
+
+template <class T>
+void ResetObject(CObject* o)
+{
+    T& t = static_cast<T&>(*o);
+    if constexpr (requires { t.ResetForReuse(); }) {
+        t.ResetForReuse();
+    } else {
+        static const T fresh{};
+        t = fresh;
+    }
+}
+
+template <class T>
+constexpr void (*ResetFunction())(CObject*)
+{
+    if constexpr (kResettable<T>) return &ResetObject<T>;
+    else return nullptr;
+}
+
 // In the class body.
 #define DECLARE_DYNAMIC(cls)                                                   \
 public:                                                                        \
@@ -78,4 +110,4 @@ public:                                                                        \
 
 #define IMPLEMENT_SERIAL(cls, base, schema)                                    \
     std::unique_ptr<CObject> cls::CreateObject() { return std::make_unique<cls>(); } \
-    const CRuntimeClass cls::class##cls(#cls, schema, &cls::CreateObject, RUNTIME_CLASS(base));
+    const CRuntimeClass cls::class##cls(#cls, schema, &cls::CreateObject, RUNTIME_CLASS(base), ResetFunction<cls>());
