@@ -47,8 +47,10 @@ CJyPDoc::~CJyPDoc() { g_keypadGallery.RemoveAll(); }
 
 void CJyPDoc::DeleteContents()
 {
+    // The current zone is kept: an undo step reloads the zones under the
+    // windows of the zone being edited, which name it and store into it.
+    // New and open choose their own.
     m_zones.clear();
-    m_nCurrentZone = 0;
     CJyDocument::DeleteContents();
 }
 

@@ -5,6 +5,7 @@
 
 #include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/ui/CJyPView.h"
 #include "keypadctl/ui/KeypadControllerPages.h"
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
@@ -403,6 +404,56 @@ TEST_F(KeypadControllerWindows, InstallationInformationWritesTheThreeSettings)
     EXPECT_EQ(GetProfileString("Settings", "Contact Name", ""), doc->m_strContactName);
     EXPECT_EQ(GetProfileString("Settings", "Phone Number", ""), doc->m_strPhoneNumber);
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(KeypadControllerWindows, UndoKeepsTheZoneItsWindowNames)
+{
+    Click("ZONE 3 (Not Setup)");
+    ASSERT_EQ(doc->GetCurrentZoneIndex(), 2);
+    auto wholeHouse = [&] {
+        CTabbedDialogView* view = Tabbed();
+        view->ShowPage(1);
+        return view->GetPage(1);
+    };
+    wholeHouse()->findChild<QCheckBox*>("id139")->click();
+    wholeHouse()->findChild<QAbstractButton*>("id6")->click();
+    ASSERT_FALSE(doc->FindZone(2)->m_bInitiatesWholeHouse);
+    ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));
+    EXPECT_TRUE(doc->FindZone(2)->m_bInitiatesWholeHouse);
+    // The window still says "Zone 3": its page shows and stores zone 3.
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Zone 3 Setup"});
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 2);
+    QWidget* page = wholeHouse();
+    EXPECT_TRUE(page->findChild<QCheckBox*>("id139")->isChecked());
+    page->findChild<QCheckBox*>("id139")->click();
+    page->findChild<QAbstractButton*>("id6")->click();
+    EXPECT_FALSE(doc->FindZone(2)->m_bInitiatesWholeHouse);
+    EXPECT_TRUE(doc->FindZone(0)->m_bInitiatesWholeHouse);
+}
+
+TEST_F(KeypadControllerWindows, ClosingWhileTheKeypadViewIsActiveLeavesNothingBehind)
+{
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    auto* view = dynamic_cast<CJyPView*>(doc->FindViewOfClass("CJyPView"));
+    ASSERT_NE(view, nullptr);
+    // The click makes the keypad window the active one.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
+    doc->SelectButtonData(0, 0, 0, 3);
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    fakes.messages.answers.push_back(IDNO);   // not saved
+    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+    doc = nullptr;
+    EXPECT_EQ(app.GetOpenDocument(), nullptr);
+    // Until the next idle pass the windows stand without their project:
+    // their commands are asked, they repaint.
+    router().UpdateAll();
+    QCoreApplication::processEvents();
+    view->repaint();
+    frame()->onIdle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    router().UpdateAll();
+    for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList()) EXPECT_FALSE(sub->isVisible()) << sub->windowTitle().toStdString();
 }
 
 // Every id of a menu table, its submenus included.
