@@ -308,7 +308,7 @@ TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
 
     // Source Assignments: a name from the key-image library, a description.
     g_keypadGallery.RemoveAll();
-    for (auto [index, name] : {std::pair{21, "DVD"}, {20, "CD"}}) {
+    for (auto [index, name] : {std::pair{21, "DVD"}, {20, "CD"}, {22, "Tuner"}}) {
         auto img = std::make_unique<CBtnGalleryImage>();
         img->m_dwId = 0x10000u | uint32_t(index);
         img->m_strName = name;
@@ -320,9 +320,13 @@ TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
     QWidget* sources = view->GetPage(0);
     auto* row2 = sources->findChild<QComboBox*>("id108");
     ASSERT_NE(row2, nullptr);
-    ASSERT_EQ(row2->count(), 3);
+    ASSERT_EQ(row2->count(), 4);
     EXPECT_EQ(row2->itemText(0), "- - -");
     EXPECT_EQ(row2->itemText(1), "CD");   // sorted
+    EXPECT_EQ(row2->itemText(3), "TUNER");   // in capitals
+    auto* row3 = sources->findChild<QComboBox*>("id109");
+    row3->setCurrentIndex(3);
+    emit row3->activated(3);
     EXPECT_EQ(sources->findChild<QComboBox*>("id107")->currentText(), "CD");
     row2->setCurrentIndex(2);
     emit row2->activated(2);
@@ -331,6 +335,8 @@ TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
     EXPECT_EQ(doc->m_sources[1].m_strSourceName, "DVD");
     EXPECT_EQ(doc->m_sources[1].m_nIconImageId, 0x10015);
     EXPECT_EQ(doc->m_sources[1].m_strDescription, "Den");
+    EXPECT_EQ(doc->m_sources[2].m_strSourceName, "TUNER");
+    EXPECT_EQ(doc->m_sources[2].m_nIconImageId, 0x10016);
     EXPECT_EQ(doc->m_sources[0].m_strSourceName, "CD");
     view->ShowPage(1);
     auto* group = view->GetPage(1)->findChild<QComboBox*>("id109");
