@@ -394,6 +394,9 @@ void CJyPDoc::PasteZone(CJyPZone* zone)
     auto* keys = dynamic_cast<CButtonBag*>(g_appClipboard.m_pSecondObject.get());
     if (!from || !keys) return;
     const int index = zone->m_nZoneNumber;
+    // The target's records go: a key selected among them goes with them (the
+    // tree's arrow keys reach a zone without leaving key editing).
+    if (m_pCurrentButtonData && m_pCurrentButtonData->m_nZone == index) m_pCurrentButtonData = nullptr;
     from->CopyTo(*zone);
     zone->m_nZoneNumber = index;
     m_buttonBag.RemoveMatching(MakeButtonKey(index, 0, 0, 0), MakeButtonKey(0xFF, 0, 0, 0));

@@ -462,6 +462,27 @@ TEST_F(KeypadControllerWindows, ClosingWhileTheKeypadViewIsActiveLeavesNothingBe
     for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList()) EXPECT_FALSE(sub->isVisible()) << sub->windowTitle().toStdString();
 }
 
+TEST_F(KeypadControllerWindows, AZonePastedOverTheZoneOfTheSelectedKeyLetsTheKeyGo)
+{
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    doc->SelectButtonData(0, 0, 0, 3);
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    // The arrow keys move the tree's selection up to the zone, without a mode switch.
+    CProjectView* tree = Tree();
+    frame()->TabBar()->ActivateTab(0);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Up);
+    ASSERT_EQ(tree->GetSelectedItem(), tree->FindItem(nullptr, "ZONE 1"));
+    ASSERT_EQ(doc->GetEditMode(), 6);
+    ASSERT_TRUE(router().Execute(ID_EDIT_COPY));
+    ASSERT_TRUE(router().Execute(ID_EDIT_PASTE));
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_NE(doc->m_buttonBag.Find(0, 0, 0, 3), nullptr);
+    router().UpdateAll();
+    Tabbed()->repaint();
+}
+
 // Every id of a menu table, its submenus included.
 void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
 {
