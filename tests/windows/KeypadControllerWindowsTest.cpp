@@ -523,4 +523,28 @@ TEST_F(KeypadControllerWindows, EveryCommandOfItsMenusToolbarAndTreePopupsReache
     for (unsigned id : ids) EXPECT_TRUE(router().Query(id).m_bHandled) << id;
 }
 
+TEST_F(KeypadControllerWindows, EveryEntryOfTheKeypadPopupsReachesAHandler)
+{
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    auto* view = dynamic_cast<CJyPView*>(doc->FindViewOfClass("CJyPView"));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));   // the keypad window is the active one
+    const QJsonObject menus = Table("menus.json");
+    for (const char* name : {"JyP Source", "JyP Reg", "JyP None"}) {
+        SCOPED_TRACE(name);
+        std::set<unsigned> ids;
+        for (const auto& popup : menus.value("86").toArray())
+            if (popup.toObject().value("menu").toString() == name)
+                CollectIds(popup.toObject().value("items").toArray(), ids);
+        ASSERT_FALSE(ids.empty());
+        // The tier commands and the Pronto export belong to the multi-zone projects.
+        for (unsigned id : {32948u, 32949u, 32838u}) {
+            EXPECT_FALSE(router().Query(id).m_bEnabled) << id;
+            ids.erase(id);
+        }
+        for (unsigned id : ids) EXPECT_TRUE(router().Query(id).m_bHandled) << id;
+    }
+}
+
 } // namespace
