@@ -437,29 +437,36 @@ TEST_F(KeypadControllerWindows, UndoKeepsTheZoneItsWindowNames)
     EXPECT_TRUE(doc->FindZone(0)->m_bInitiatesWholeHouse);
 }
 
-TEST_F(KeypadControllerWindows, ClosingWhileTheKeypadViewIsActiveLeavesNothingBehind)
+TEST_F(KeypadControllerWindows, ClosingWhileAWindowIsActiveLeavesNothingBehind)
 {
-    SetUpZoneOne();
-    Click("Jy-Pad - A");
-    auto* view = dynamic_cast<CJyPView*>(doc->FindViewOfClass("CJyPView"));
-    ASSERT_NE(view, nullptr);
-    // The click makes the keypad window the active one.
-    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
-    doc->SelectButtonData(0, 0, 0, 3);
-    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
-    fakes.messages.answers.push_back(IDNO);   // not saved
-    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
-    doc = nullptr;
-    EXPECT_EQ(app.GetOpenDocument(), nullptr);
-    // Until the next idle pass the windows stand without their project:
-    // their commands are asked, they repaint.
-    router().UpdateAll();
-    QCoreApplication::processEvents();
-    view->repaint();
-    frame()->onIdle();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    router().UpdateAll();
-    for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList()) EXPECT_FALSE(sub->isVisible()) << sub->windowTitle().toStdString();
+    // Which window is active when the project closes: the keypad view, the
+    // button properties, a setup window.
+    for (const char* active : {"CJyPView", "Button Properties", "Zone 1 Setup"}) {
+        SCOPED_TRACE(active);
+        if (!doc) doc = NewProject();
+        ASSERT_NE(doc, nullptr);
+        SetUpZoneOne();
+        Click(std::string(active) == "Zone 1 Setup" ? "ZONE 1" : "Jy-Pad - A");
+        QWidget* window = std::string(active) == "CJyPView" ? dynamic_cast<QWidget*>(doc->FindViewOfClass("CJyPView"))
+                                                             : Tabbed();
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, 2));   // it becomes the active one
+        if (doc->GetEditMode() == 6) doc->SelectButtonData(0, 0, 0, 3);
+        fakes.messages.answers.push_back(IDNO);   // not saved
+        ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+        doc = nullptr;
+        EXPECT_EQ(app.GetOpenDocument(), nullptr);
+        // Until the next idle pass the windows stand without their project:
+        // their commands are asked, they repaint.
+        router().UpdateAll();
+        QCoreApplication::processEvents();
+        window->repaint();
+        frame()->onIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        router().UpdateAll();
+        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
+            EXPECT_FALSE(sub->isVisible()) << sub->windowTitle().toStdString();
+    }
 }
 
 TEST_F(KeypadControllerWindows, AZonePastedOverTheZoneOfTheSelectedKeyLetsTheKeyGo)
