@@ -490,6 +490,43 @@ TEST_F(KeypadControllerWindows, AZonePastedOverTheZoneOfTheSelectedKeyLetsTheKey
     Tabbed()->repaint();
 }
 
+TEST_F(KeypadControllerWindows, AZoneSetUpThroughItsPagesIsEditedUndoneAndRedone)
+{
+    doc->m_sources[0].m_strSourceName = "CD";
+    doc->m_sources[0].m_nIconImageId = 0x10014;
+    auto apply = [&](int page) {
+        CTabbedDialogView* view = Tabbed();
+        view->ShowPage(page);
+        view->GetPage(page)->findChild<QAbstractButton*>("id6")->click();
+    };
+    Click("ZONE 1 (Not Setup)");
+    Tabbed()->GetPage(0)->findChild<QCheckBox*>("id140")->click();
+    apply(0);
+    Click("Jy-Pad (Not Setup)");
+    ASSERT_EQ(EditWindows(), std::set<std::string>{"Zone 1 Jy-Pad"});
+    Tabbed()->GetPage(0)->findChild<QCheckBox*>("id149")->click();   // address A
+    apply(0);
+    ASSERT_NE(doc->FindZone(0)->GetJyPad(), nullptr) << fakes.messages.Last();
+    Click("Jy-Pad - A");
+    auto* view = dynamic_cast<CJyPView*>(doc->FindViewOfClass("CJyPView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->GetTitle(), "Jy-Pad - Zone 1, Address A");
+    EXPECT_EQ(view->GetPictureSize(), CJyPDoc::GetKeypadPictureSize(doc->FindZone(0)));
+
+    // Undone, the pad goes and key editing with it; redone, it comes back.
+    ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));
+    EXPECT_EQ(doc->FindZone(0)->GetJyPad(), nullptr);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(doc->GetEditMode(), 1);
+    ASSERT_TRUE(router().Execute(ID_EDIT_REDO));
+    ASSERT_NE(doc->FindZone(0)->GetJyPad(), nullptr);
+    EXPECT_NE(Tree()->FindItem(nullptr, "Jy-Pad - A"), nullptr);
+    Click("Jy-Pad - A");
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 0);
+}
+
 // Every id of a menu table, its submenus included.
 void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
 {
