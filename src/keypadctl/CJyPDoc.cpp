@@ -43,7 +43,9 @@ CJyPDoc::CJyPDoc()
     BuildCommandMap();
 }
 
-CJyPDoc::~CJyPDoc() { g_keypadGallery.RemoveAll(); }
+// The key-image library stays loaded: a project that replaces this one is
+// made, and has loaded it, before this one closes.
+CJyPDoc::~CJyPDoc() = default;
 
 void CJyPDoc::DeleteContents()
 {

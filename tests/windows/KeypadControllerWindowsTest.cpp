@@ -527,6 +527,21 @@ TEST_F(KeypadControllerWindows, AZoneSetUpThroughItsPagesIsEditedUndoneAndRedone
     EXPECT_EQ(doc->GetCurrentZoneIndex(), 0);
 }
 
+TEST_F(KeypadControllerWindows, ANewProjectInPlaceOfTheOpenOneKeepsItsKeyImages)
+{
+    const std::string root = g_strRootDir;
+    g_strRootDir = std::string(JY_SOURCE_DIR) + "/resources";
+    doc = NewProject();   // made beside the open one, which closes after
+    ASSERT_NE(doc, nullptr);
+    const int images = g_keypadGallery.GetImageCount();
+    EXPECT_GT(images, 0);
+    doc = NewProject();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(g_keypadGallery.GetImageCount(), images);
+    g_strRootDir = root;
+    g_keypadGallery.RemoveAll();
+}
+
 // Every id of a menu table, its submenus included.
 void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
 {
