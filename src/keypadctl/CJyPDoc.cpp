@@ -415,6 +415,13 @@ void CJyPDoc::PasteZone(CJyPZone* zone)
     SetModifiedFlag(true);
 }
 
+void CJyPDoc::FollowCurrentZone()
+{
+    // The zone and keypad windows name their zone and store into it: after a
+    // clone or move onto another zone they are made again for that one.
+    if (m_nEditMode == 2 || m_nEditMode == 3) SetEditMode(m_nEditMode);
+}
+
 void CJyPDoc::CloneZone(CJyPZone* from, CJyPZone* to)
 {
     if (!from || !to || from == to) return;
@@ -435,6 +442,7 @@ void CJyPDoc::CloneZone(CJyPZone* from, CJyPZone* to)
     for (auto& c : copies) m_buttonBag.Add(std::move(c));
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();
+    FollowCurrentZone();
     UpdateViews(0x17);
     SetModifiedFlag(true);
 }
@@ -453,6 +461,7 @@ void CJyPDoc::MoveZone(CJyPZone* from, CJyPZone* to)
         if (r->m_nZone == old) r->m_nZone = static_cast<uint8_t>(index);
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();
+    FollowCurrentZone();
     UpdateViews(0x17);
     SetModifiedFlag(true);
 }

@@ -234,6 +234,8 @@ TEST_F(KeypadControllerWindows, DraggingAZoneOntoAnotherOffersCloneAndMove)
 {
     SetUpZoneOne();
     doc->m_buttonBag.Find(0, 0, 0, 3)->m_macro.Add(std::make_unique<CJyCmd42>());
+    Click("ZONE 1");
+    ASSERT_EQ(EditWindows(), std::set<std::string>{"Zone 1 Setup"});
     CProjectView* tree = Tree();
     frame()->TabBar()->ActivateTab(0);
     auto centre = [&](const char* text) {
@@ -264,6 +266,9 @@ TEST_F(KeypadControllerWindows, DraggingAZoneOntoAnotherOffersCloneAndMove)
     ASSERT_NE(doc->m_buttonBag.Find(3, 0, 0, 3), nullptr);
     EXPECT_EQ(doc->m_buttonBag.Find(3, 0, 0, 3)->m_macro.GetSize(), 1);
     EXPECT_NE(doc->FindZone(0)->GetJyPad(), nullptr);   // a clone keeps its source
+    // The target is the current zone now: the zone window names it.
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 3);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Zone 4 Setup"});
 }
 
 TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
