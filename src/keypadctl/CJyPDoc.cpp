@@ -43,12 +43,16 @@ CJyPDoc::CJyPDoc()
     BuildCommandMap();
 }
 
-CJyPDoc::~CJyPDoc() { g_keypadGallery.RemoveAll(); }
+// The key-image library stays loaded: a project that replaces this one is
+// made, and has loaded it, before this one closes.
+CJyPDoc::~CJyPDoc() = default;
 
 void CJyPDoc::DeleteContents()
 {
+    // The current zone is kept: an undo step reloads the zones under the
+    // windows of the zone being edited, which name it and store into it.
+    // New and open choose their own.
     m_zones.clear();
-    m_nCurrentZone = 0;
     CJyDocument::DeleteContents();
 }
 
@@ -392,6 +396,9 @@ void CJyPDoc::PasteZone(CJyPZone* zone)
     auto* keys = dynamic_cast<CButtonBag*>(g_appClipboard.m_pSecondObject.get());
     if (!from || !keys) return;
     const int index = zone->m_nZoneNumber;
+    // The target's records go: a key selected among them goes with them (the
+    // tree's arrow keys reach a zone without leaving key editing).
+    if (m_pCurrentButtonData && m_pCurrentButtonData->m_nZone == index) m_pCurrentButtonData = nullptr;
     from->CopyTo(*zone);
     zone->m_nZoneNumber = index;
     m_buttonBag.RemoveMatching(MakeButtonKey(index, 0, 0, 0), MakeButtonKey(0xFF, 0, 0, 0));
@@ -406,6 +413,13 @@ void CJyPDoc::PasteZone(CJyPZone* zone)
     RemoveOrphanButtons();
     UpdateViews(0x17);
     SetModifiedFlag(true);
+}
+
+void CJyPDoc::FollowCurrentZone()
+{
+    // The zone and keypad windows name their zone and store into it: after a
+    // clone or move onto another zone they are made again for that one.
+    if (m_nEditMode == 2 || m_nEditMode == 3) SetEditMode(m_nEditMode);
 }
 
 void CJyPDoc::CloneZone(CJyPZone* from, CJyPZone* to)
@@ -428,6 +442,7 @@ void CJyPDoc::CloneZone(CJyPZone* from, CJyPZone* to)
     for (auto& c : copies) m_buttonBag.Add(std::move(c));
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();
+    FollowCurrentZone();
     UpdateViews(0x17);
     SetModifiedFlag(true);
 }
@@ -446,6 +461,7 @@ void CJyPDoc::MoveZone(CJyPZone* from, CJyPZone* to)
         if (r->m_nZone == old) r->m_nZone = static_cast<uint8_t>(index);
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();
+    FollowCurrentZone();
     UpdateViews(0x17);
     SetModifiedFlag(true);
 }

@@ -250,6 +250,7 @@ protected:
     void LoadLegacyBody(CArchive& ar);
 
 private:
+    void FollowCurrentZone();
     std::unordered_map<HTREEITEM, int> m_treeImages;
     // ---- Windows
     // The zones of the last drop (-1: none); zone numbers, as the tree may be

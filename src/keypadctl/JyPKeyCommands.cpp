@@ -13,6 +13,8 @@
 #include "model/KeyDrawing.h"
 #include "platform/gfx/Painter.h"
 
+#include <algorithm>
+
 namespace {
 constexpr uint8_t kOpRs232 = 'G';
 constexpr int kBankKeyLimit = 64;   // the keys a source bank copies and empties
@@ -74,6 +76,7 @@ void CJyPDoc::AddKeyCommands()
     OnCommand(ID_JYP_COPY_SOURCE_BANK, [this] { OnCopySourceBank(); });
     rule(ID_JYP_COPY_SOURCE_BANK, [this] { return OnUpdateSourceKeyCommand(); });
     OnCommand(ID_JYP_TX_JYCODE, [this] { OnTransmitJyCode(); });
+    rule(ID_JYP_TX_JYCODE, zoneKey);
     OnCommand(ID_JYP_DELETE_ICON, [this] { OnDeleteIcon(); });
     rule(ID_JYP_DELETE_ICON, [this, zoneKey] {
         if (!zoneKey() || IsCurrentSourceKey() || !GetCurrentZone()->GetJyPad()) return false;
@@ -136,7 +139,12 @@ PictureSize CJyPDoc::GetKeypadPictureSize(const CJyPZone* zone)
     const int plates = pad ? pad->GetPlateCount() : 0;
     // A pad without plates (a damaged file) has no picture at all.
     if (plates <= 0) return {};
-    const int width = plates == 1 ? CJyPad::kPlateWidth : CJyPad::kColumnPitch * plates - 5;
+    // The plates stand in their columns: a layout with a gap (the main plate
+    // alone in the centre) is as wide as its rightmost plate needs.
+    int columns = plates;
+    for (int which : {CJyPad::plateMaster, CJyPad::plateFunction, CJyPad::plateNumeric})
+        columns = std::max(columns, pad->GetPlatePosition(which) + 1);
+    const int width = columns == 1 ? CJyPad::kPlateWidth : CJyPad::kColumnPitch * columns - 5;
     return {width, CJyPad::kPlateHeight};
 }
 

@@ -88,6 +88,8 @@ TEST_F(KeyCommands, PictureSizeFollowsThePlateCount)
         {0, -1, -1, {135, 262}},
         {0, 1, -1, {275, 262}},
         {2, 0, 1, {415, 262}},
+        {1, -1, -1, {275, 262}},   // alone in the centre: the picture reaches it
+        {0, -1, 2, {415, 262}},
         {-1, -1, -1, {0, 0}},   // a pad of a damaged file: no picture
     };
     for (const Case& c : cases) {
@@ -315,6 +317,19 @@ TEST_F(KeyCommands, PriorityOfOneKeyAndPunchedThroughEverySource)
         EXPECT_FALSE(Enabled(CJyPDoc::ID_JYP_PRIORITY_OFF)) << key;
         EXPECT_FALSE(Enabled(CJyPDoc::ID_JYP_PUNCH_PRIORITY)) << key;
         EXPECT_TRUE(Enabled(CJyPDoc::ID_JYP_PRIORITY_ON)) << key;
+    }
+}
+
+TEST_F(KeyCommands, EveryKeyEntryNeedsASelectedKey)
+{
+    zone->GetJyPad()->SetKeyValue(5, 0x10031);
+    for (unsigned id : {CJyPDoc::ID_JYP_PRIORITY_ON, CJyPDoc::ID_JYP_PRIORITY_OFF, CJyPDoc::ID_JYP_PUNCH_PRIORITY,
+                        CJyPDoc::ID_JYP_MUTE_KEY, CJyPDoc::ID_JYP_POWER_OFF_KEY, CJyPDoc::ID_JYP_TX_JYCODE,
+                        CJyPDoc::ID_JYP_DELETE_ICON, CJyPDoc::ID_JYP_PUNCH_KEY_COMMANDS}) {
+        doc->SelectButtonData(0, 0, 0, 5);
+        EXPECT_TRUE(Enabled(id)) << id;
+        doc->SelectButtonData(-1, -1, 0, -1);
+        EXPECT_FALSE(Enabled(id)) << id;
     }
 }
 

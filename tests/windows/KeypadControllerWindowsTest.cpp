@@ -5,6 +5,7 @@
 
 #include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/ui/CJyPView.h"
 #include "keypadctl/ui/KeypadControllerPages.h"
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
@@ -233,6 +234,8 @@ TEST_F(KeypadControllerWindows, DraggingAZoneOntoAnotherOffersCloneAndMove)
 {
     SetUpZoneOne();
     doc->m_buttonBag.Find(0, 0, 0, 3)->m_macro.Add(std::make_unique<CJyCmd42>());
+    Click("ZONE 1");
+    ASSERT_EQ(EditWindows(), std::set<std::string>{"Zone 1 Setup"});
     CProjectView* tree = Tree();
     frame()->TabBar()->ActivateTab(0);
     auto centre = [&](const char* text) {
@@ -263,6 +266,9 @@ TEST_F(KeypadControllerWindows, DraggingAZoneOntoAnotherOffersCloneAndMove)
     ASSERT_NE(doc->m_buttonBag.Find(3, 0, 0, 3), nullptr);
     EXPECT_EQ(doc->m_buttonBag.Find(3, 0, 0, 3)->m_macro.GetSize(), 1);
     EXPECT_NE(doc->FindZone(0)->GetJyPad(), nullptr);   // a clone keeps its source
+    // The target is the current zone now: the zone window names it.
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 3);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Zone 4 Setup"});
 }
 
 TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
@@ -307,7 +313,7 @@ TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
 
     // Source Assignments: a name from the key-image library, a description.
     g_keypadGallery.RemoveAll();
-    for (auto [index, name] : {std::pair{21, "DVD"}, {20, "CD"}}) {
+    for (auto [index, name] : {std::pair{21, "DVD"}, {20, "CD"}, {22, "Tuner"}}) {
         auto img = std::make_unique<CBtnGalleryImage>();
         img->m_dwId = 0x10000u | uint32_t(index);
         img->m_strName = name;
@@ -319,9 +325,13 @@ TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
     QWidget* sources = view->GetPage(0);
     auto* row2 = sources->findChild<QComboBox*>("id108");
     ASSERT_NE(row2, nullptr);
-    ASSERT_EQ(row2->count(), 3);
+    ASSERT_EQ(row2->count(), 4);
     EXPECT_EQ(row2->itemText(0), "- - -");
     EXPECT_EQ(row2->itemText(1), "CD");   // sorted
+    EXPECT_EQ(row2->itemText(3), "TUNER");   // in capitals
+    auto* row3 = sources->findChild<QComboBox*>("id109");
+    row3->setCurrentIndex(3);
+    emit row3->activated(3);
     EXPECT_EQ(sources->findChild<QComboBox*>("id107")->currentText(), "CD");
     row2->setCurrentIndex(2);
     emit row2->activated(2);
@@ -330,6 +340,8 @@ TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
     EXPECT_EQ(doc->m_sources[1].m_strSourceName, "DVD");
     EXPECT_EQ(doc->m_sources[1].m_nIconImageId, 0x10015);
     EXPECT_EQ(doc->m_sources[1].m_strDescription, "Den");
+    EXPECT_EQ(doc->m_sources[2].m_strSourceName, "TUNER");
+    EXPECT_EQ(doc->m_sources[2].m_nIconImageId, 0x10016);
     EXPECT_EQ(doc->m_sources[0].m_strSourceName, "CD");
     view->ShowPage(1);
     auto* group = view->GetPage(1)->findChild<QComboBox*>("id109");
@@ -405,6 +417,136 @@ TEST_F(KeypadControllerWindows, InstallationInformationWritesTheThreeSettings)
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(KeypadControllerWindows, UndoKeepsTheZoneItsWindowNames)
+{
+    Click("ZONE 3 (Not Setup)");
+    ASSERT_EQ(doc->GetCurrentZoneIndex(), 2);
+    auto wholeHouse = [&] {
+        CTabbedDialogView* view = Tabbed();
+        view->ShowPage(1);
+        return view->GetPage(1);
+    };
+    wholeHouse()->findChild<QCheckBox*>("id139")->click();
+    wholeHouse()->findChild<QAbstractButton*>("id6")->click();
+    ASSERT_FALSE(doc->FindZone(2)->m_bInitiatesWholeHouse);
+    ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));
+    EXPECT_TRUE(doc->FindZone(2)->m_bInitiatesWholeHouse);
+    // The window still says "Zone 3": its page shows and stores zone 3.
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"Zone 3 Setup"});
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 2);
+    QWidget* page = wholeHouse();
+    EXPECT_TRUE(page->findChild<QCheckBox*>("id139")->isChecked());
+    page->findChild<QCheckBox*>("id139")->click();
+    page->findChild<QAbstractButton*>("id6")->click();
+    EXPECT_FALSE(doc->FindZone(2)->m_bInitiatesWholeHouse);
+    EXPECT_TRUE(doc->FindZone(0)->m_bInitiatesWholeHouse);
+}
+
+TEST_F(KeypadControllerWindows, ClosingWhileAWindowIsActiveLeavesNothingBehind)
+{
+    // Which window is active when the project closes: the keypad view, the
+    // button properties, a setup window.
+    for (const char* active : {"CJyPView", "Button Properties", "Zone 1 Setup"}) {
+        SCOPED_TRACE(active);
+        if (!doc) doc = NewProject();
+        ASSERT_NE(doc, nullptr);
+        SetUpZoneOne();
+        Click(std::string(active) == "Zone 1 Setup" ? "ZONE 1" : "Jy-Pad - A");
+        QWidget* window = std::string(active) == "CJyPView" ? dynamic_cast<QWidget*>(doc->FindViewOfClass("CJyPView"))
+                                                             : Tabbed();
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, 2));   // it becomes the active one
+        if (doc->GetEditMode() == 6) doc->SelectButtonData(0, 0, 0, 3);
+        fakes.messages.answers.push_back(IDNO);   // not saved
+        ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+        doc = nullptr;
+        EXPECT_EQ(app.GetOpenDocument(), nullptr);
+        // Until the next idle pass the windows stand without their project:
+        // their commands are asked, they repaint.
+        router().UpdateAll();
+        QCoreApplication::processEvents();
+        window->repaint();
+        frame()->onIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        router().UpdateAll();
+        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
+            EXPECT_FALSE(sub->isVisible()) << sub->windowTitle().toStdString();
+    }
+}
+
+TEST_F(KeypadControllerWindows, AZonePastedOverTheZoneOfTheSelectedKeyLetsTheKeyGo)
+{
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    doc->SelectButtonData(0, 0, 0, 3);
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    // The arrow keys move the tree's selection up to the zone, without a mode switch.
+    CProjectView* tree = Tree();
+    frame()->TabBar()->ActivateTab(0);
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Up);
+    ASSERT_EQ(tree->GetSelectedItem(), tree->FindItem(nullptr, "ZONE 1"));
+    ASSERT_EQ(doc->GetEditMode(), 6);
+    ASSERT_TRUE(router().Execute(ID_EDIT_COPY));
+    ASSERT_TRUE(router().Execute(ID_EDIT_PASTE));
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_NE(doc->m_buttonBag.Find(0, 0, 0, 3), nullptr);
+    router().UpdateAll();
+    Tabbed()->repaint();
+}
+
+TEST_F(KeypadControllerWindows, AZoneSetUpThroughItsPagesIsEditedUndoneAndRedone)
+{
+    doc->m_sources[0].m_strSourceName = "CD";
+    doc->m_sources[0].m_nIconImageId = 0x10014;
+    auto apply = [&](int page) {
+        CTabbedDialogView* view = Tabbed();
+        view->ShowPage(page);
+        view->GetPage(page)->findChild<QAbstractButton*>("id6")->click();
+    };
+    Click("ZONE 1 (Not Setup)");
+    Tabbed()->GetPage(0)->findChild<QCheckBox*>("id140")->click();
+    apply(0);
+    Click("Jy-Pad (Not Setup)");
+    ASSERT_EQ(EditWindows(), std::set<std::string>{"Zone 1 Jy-Pad"});
+    Tabbed()->GetPage(0)->findChild<QCheckBox*>("id149")->click();   // address A
+    apply(0);
+    ASSERT_NE(doc->FindZone(0)->GetJyPad(), nullptr) << fakes.messages.Last();
+    Click("Jy-Pad - A");
+    auto* view = dynamic_cast<CJyPView*>(doc->FindViewOfClass("CJyPView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->GetTitle(), "Jy-Pad - Zone 1, Address A");
+    EXPECT_EQ(view->GetPictureSize(), CJyPDoc::GetKeypadPictureSize(doc->FindZone(0)));
+
+    // Undone, the pad goes and key editing with it; redone, it comes back.
+    ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));
+    EXPECT_EQ(doc->FindZone(0)->GetJyPad(), nullptr);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(doc->GetEditMode(), 1);
+    ASSERT_TRUE(router().Execute(ID_EDIT_REDO));
+    ASSERT_NE(doc->FindZone(0)->GetJyPad(), nullptr);
+    EXPECT_NE(Tree()->FindItem(nullptr, "Jy-Pad - A"), nullptr);
+    Click("Jy-Pad - A");
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 0);
+}
+
+TEST_F(KeypadControllerWindows, ANewProjectInPlaceOfTheOpenOneKeepsItsKeyImages)
+{
+    const std::string root = g_strRootDir;
+    g_strRootDir = std::string(JY_SOURCE_DIR) + "/resources";
+    doc = NewProject();   // made beside the open one, which closes after
+    ASSERT_NE(doc, nullptr);
+    const int images = g_keypadGallery.GetImageCount();
+    EXPECT_GT(images, 0);
+    doc = NewProject();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(g_keypadGallery.GetImageCount(), images);
+    g_strRootDir = root;
+    g_keypadGallery.RemoveAll();
+}
+
 // Every id of a menu table, its submenus included.
 void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
 {
@@ -443,6 +585,30 @@ TEST_F(KeypadControllerWindows, EveryCommandOfItsMenusToolbarAndTreePopupsReache
         ids.erase(id);
     }
     for (unsigned id : ids) EXPECT_TRUE(router().Query(id).m_bHandled) << id;
+}
+
+TEST_F(KeypadControllerWindows, EveryEntryOfTheKeypadPopupsReachesAHandler)
+{
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    auto* view = dynamic_cast<CJyPView*>(doc->FindViewOfClass("CJyPView"));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));   // the keypad window is the active one
+    const QJsonObject menus = Table("menus.json");
+    for (const char* name : {"JyP Source", "JyP Reg", "JyP None"}) {
+        SCOPED_TRACE(name);
+        std::set<unsigned> ids;
+        for (const auto& popup : menus.value("86").toArray())
+            if (popup.toObject().value("menu").toString() == name)
+                CollectIds(popup.toObject().value("items").toArray(), ids);
+        ASSERT_FALSE(ids.empty());
+        // The tier commands and the Pronto export belong to the multi-zone projects.
+        for (unsigned id : {32948u, 32949u, 32838u}) {
+            EXPECT_FALSE(router().Query(id).m_bEnabled) << id;
+            ids.erase(id);
+        }
+        for (unsigned id : ids) EXPECT_TRUE(router().Query(id).m_bHandled) << id;
+    }
 }
 
 } // namespace

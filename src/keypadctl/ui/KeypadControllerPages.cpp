@@ -30,6 +30,11 @@ std::string Lower(std::string s)
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
+std::string Upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
 } // namespace
 
 // ---- Misc. -----------------------------------------------------------------------------------
@@ -91,7 +96,8 @@ void CSourceSetupDlg::FillNameLists()
 {
     std::vector<std::pair<std::string, uintptr_t>> offered;
     for (int i = 0; i < GetItemCount(IDC_JYP_SOURCE_ICONS); ++i)
-        offered.emplace_back(GetItemText(IDC_JYP_SOURCE_ICONS, i), GetItemData(IDC_JYP_SOURCE_ICONS, i));
+        // The lists show their names in capitals, and a chosen name is stored so.
+        offered.emplace_back(Upper(GetItemText(IDC_JYP_SOURCE_ICONS, i)), GetItemData(IDC_JYP_SOURCE_ICONS, i));
     std::stable_sort(offered.begin(), offered.end(),
                      [](const auto& a, const auto& b) { return Lower(a.first) < Lower(b.first); });
     for (int r = 0; r < kRows; ++r) {
