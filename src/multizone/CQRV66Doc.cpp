@@ -50,7 +50,9 @@ CQRV66Doc::CQRV66Doc()
     BuildCommandMap();
 }
 
-CQRV66Doc::~CQRV66Doc() { g_keypadGallery.RemoveAll(); }
+// The key-image library stays loaded: a project that replaces this one is
+// made, and has loaded it, before this one closes.
+CQRV66Doc::~CQRV66Doc() = default;
 
 void CQRV66Doc::AppendSourceRecordsUpTo(int count)
 {

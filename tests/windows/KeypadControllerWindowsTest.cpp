@@ -11,6 +11,7 @@
 #include "model/CJyPad.h"
 #include "model/Galleries.h"
 #include "model/CUpdateHint.h"
+#include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/settings/Profile.h"
@@ -57,6 +58,7 @@ protected:
         g_strProjectsDir = profile.dir.Path();
         g_nIrDatabase = 2;
         RegisterKeypadControllerTemplate();
+        RegisterMultiZoneTemplates();   // a multi-zone project may replace this one
         RegisterProjectTemplates(app);
         ASSERT_TRUE(windows.CreateMainFrame());
         app.SetHost(&windows);
@@ -540,9 +542,14 @@ TEST_F(KeypadControllerWindows, ANewProjectInPlaceOfTheOpenOneKeepsItsKeyImages)
     ASSERT_NE(doc, nullptr);
     const int images = g_keypadGallery.GetImageCount();
     EXPECT_GT(images, 0);
-    doc = NewProject();
-    ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(g_keypadGallery.GetImageCount(), images);
+    // Each family in place of the other: the closing project leaves the
+    // library its successor loaded.
+    for (unsigned next : {ID_FILE_NEW_JYC10, ID_FILE_NEW_QRV66, ID_FILE_NEW_JYC10}) {
+        fakes.files.choices.push_back(profile.dir.File("Villa.jtp"));
+        ASSERT_TRUE(router().Execute(next)) << next;
+        EXPECT_EQ(g_keypadGallery.GetImageCount(), images) << next;
+    }
+    doc = nullptr;
     g_strRootDir = root;
     g_keypadGallery.RemoveAll();
 }
