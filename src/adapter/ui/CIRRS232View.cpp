@@ -106,8 +106,7 @@ void CIRRS232View::OnInitialUpdate()
 void CIRRS232View::SaveSettings()
 {
     m_bSaved = true;
-    const int left = FrameLeft(this);
-    if (left >= 1 && left <= 1999) SaveFramePlacement(this, kPlacementName);
+    SaveUsualFramePlacement(this, kPlacementName);
     for (int c = 0; c < 3; ++c) WriteProfileInt(kSection, Format("W%d", c), GetColumnWidth(c));
 }
 
@@ -128,8 +127,7 @@ void CIRRS232View::OnUpdate(CView*, intptr_t, CObject*)
         return;
     }
     m_strTitle = Format("Code Group: %.2X", code);
-    if (auto* limit = qobject_cast<CLimitFrame*>(frame)) limit->SetFixedTitle(ToQString(m_strTitle));
-    else if (frame) frame->setWindowTitle(ToQString(m_strTitle));
+    SetFrameTitle(this, m_strTitle);
     setEnabled(true);
     RefreshRows();
 }

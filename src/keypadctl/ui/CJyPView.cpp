@@ -61,8 +61,7 @@ CJyPDoc* CJyPView::Doc() const { return m_bClosing ? nullptr : dynamic_cast<CJyP
 
 void CJyPView::OnDocumentClosing()
 {
-    const int left = FrameLeft(this);
-    if (m_bInitialUpdateDone && !m_bClosing && left > 0 && left < 2000) SaveFramePlacement(this, kPlacementName);
+    if (m_bInitialUpdateDone && !m_bClosing) SaveUsualFramePlacement(this, kPlacementName);
     m_bClosing = true;
 }
 
@@ -71,9 +70,7 @@ void CJyPView::OnInitialUpdate()
     if (m_bInitialUpdateDone || !Doc()) return;
     m_bInitialUpdateDone = true;
     RestoreFramePlacement(this, kPlacementName);
-    if (QMdiSubWindow* frame = Frame())
-        frame->setWindowFlags((frame->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                              ~(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+    SetTitleOnlyFrame(this);
     ApplyEditMode(Doc()->GetEditMode());
     CUpdateHint hint(0x03);
     Doc()->UpdateAllViews(nullptr, 0, &hint);
@@ -98,8 +95,7 @@ void CJyPView::ApplyEditMode(int mode)
 void CJyPView::SetTitle(const std::string& title)
 {
     m_strTitle = title;
-    if (auto* limit = qobject_cast<CLimitFrame*>(Frame())) limit->SetFixedTitle(ToQString(title));
-    else if (QMdiSubWindow* frame = Frame()) frame->setWindowTitle(ToQString(title));
+    SetFrameTitle(this, title);
 }
 
 void CJyPView::OnUpdate(CView*, intptr_t, CObject* pHint)

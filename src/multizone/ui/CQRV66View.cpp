@@ -38,8 +38,7 @@ void CQRV66View::OnDocumentClosing()
 {
     // The frame still stands here. Only a placement inside the program's
     // usual area is worth keeping.
-    const int left = FrameLeft(this);
-    if (m_bInitialUpdateDone && !m_bClosing && left > 0 && left < 2000) SaveFramePlacement(this, kPlacementName);
+    if (m_bInitialUpdateDone && !m_bClosing) SaveUsualFramePlacement(this, kPlacementName);
     m_bClosing = true;
 }
 
@@ -60,9 +59,7 @@ void CQRV66View::OnInitialUpdate()
     if (m_bInitialUpdateDone || !Doc()) return;
     m_bInitialUpdateDone = true;
     RestoreFramePlacement(this, kPlacementName);
-    if (QMdiSubWindow* frame = Frame())
-        frame->setWindowFlags((frame->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                              ~(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+    SetTitleOnlyFrame(this);
     UpdateFrameForMode(Doc()->GetEditMode());
     CUpdateHint hint(0x03);
     Doc()->UpdateAllViews(nullptr, 0, &hint);
@@ -86,8 +83,7 @@ void CQRV66View::UpdateFrameForMode(int mode)
 void CQRV66View::SetTitle(const std::string& title)
 {
     m_strTitle = title;
-    if (auto* limit = qobject_cast<CLimitFrame*>(Frame())) limit->SetFixedTitle(ToQString(title));
-    else if (QMdiSubWindow* frame = Frame()) frame->setWindowTitle(ToQString(title));
+    SetFrameTitle(this, title);
 }
 
 void CQRV66View::OnUpdate(CView*, intptr_t, CObject* pHint)

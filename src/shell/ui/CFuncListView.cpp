@@ -67,8 +67,7 @@ void CFuncListView::OnInitialUpdate()
 void CFuncListView::SaveSettings()
 {
     m_bSaved = true;
-    int left = FrameLeft(this);
-    if (left >= 1 && left <= 1999) SaveFramePlacement(this, kPlacementName);
+    SaveUsualFramePlacement(this, kPlacementName);
     WriteProfileInt(kSection, "W0", GetColumnWidth(0));
     WriteProfileInt(kSection, "W1", GetColumnWidth(1));
     WriteProfileInt(kSection, "W2", GetColumnWidth(2));

@@ -1,6 +1,8 @@
 #include "shell/ui/ViewPlacement.h"
 
+#include "platform/text/Text.h"
 #include "shell/Utility.h"
+#include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CTabBar.h"
 
@@ -49,4 +51,24 @@ int FrameLeft(QWidget* view)
 {
     QMdiSubWindow* frame = FrameOf(view);
     return frame ? frame->geometry().left() : -1;
+}
+
+bool SaveUsualFramePlacement(QWidget* view, const std::string& name)
+{
+    const int left = FrameLeft(view);
+    return left >= 1 && left <= 1999 && SaveFramePlacement(view, name);
+}
+
+void SetFrameTitle(QWidget* view, const std::string& title)
+{
+    QMdiSubWindow* frame = FrameOf(view);
+    if (auto* limit = qobject_cast<CLimitFrame*>(frame)) limit->SetFixedTitle(ToQString(title));
+    else if (frame) frame->setWindowTitle(ToQString(title));
+}
+
+void SetTitleOnlyFrame(QWidget* view)
+{
+    if (QMdiSubWindow* frame = FrameOf(view))
+        frame->setWindowFlags((frame->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                              ~(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
 }

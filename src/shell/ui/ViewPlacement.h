@@ -18,3 +18,10 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name);
 bool SaveFramePlacement(QWidget* view, const std::string& name);
 // The frame's normal left edge, or -1 without a frame.
 int FrameLeft(QWidget* view);
+// Saves the placement only when the frame's left edge lies in the
+// program's usual area (1-1999); false otherwise or without a frame.
+bool SaveUsualFramePlacement(QWidget* view, const std::string& name);
+// The frame's caption: fixed on a limit frame, else its window title.
+void SetFrameTitle(QWidget* view, const std::string& title);
+// A caption bar only: no system menu, minimise, maximise or close box.
+void SetTitleOnlyFrame(QWidget* view);
