@@ -497,8 +497,42 @@ void CPV20Doc::OnShowButtonProperties()
     else if (CView* v = FindViewOfClass("CTabbedDialogView")) ProjectWindows::Host().CloseView(v);
 }
 
+void CPV20Doc::RestoreStepInPlace(bool redo)
+{
+    struct Key {
+        int zone = -1, source = -1, tier = -1, key = -1;
+    };
+    const int panelId = m_pCurrentPanel ? m_pCurrentPanel->m_nPanelId : -1;
+    const CPV20Source* s = GetCurrentSource();
+    const int sourceId = s ? s->m_nSourceId : -1;
+    const int tab = s ? s->m_nCurrentTab : -1;
+    Key key;
+    if (const CButtonData* b = GetCurrentButtonData()) key = {b->m_nZone, b->m_nSource, b->m_nTier, b->m_nKey};
+
+    if (redo) OnEditRedo();
+    else OnEditUndo();
+
+    CPV20Panel* panel = nullptr;
+    for (const auto& p : m_panels)
+        if (p->m_nPanelId == panelId) panel = p.get();
+    if (!panel) return;   // the first panel, as after loading
+    m_pCurrentPanel = panel;
+    CPV20Source* source = panel->FindSource(sourceId);
+    if (!source) return;
+    panel->SetCurrentSourceId(sourceId);
+    if (tab >= 0 && tab <= 2 && source->GetTabButton(tab)) source->m_nCurrentTab = tab;
+    // The button that is there again, selected as a click selects it.
+    if (key.zone == panel->m_nPanelId && key.source == sourceId && source->FindButton(key.key))
+        SelectButtonData(key.zone, key.source, key.tier, key.key);
+    UpdateHint(HINT_ALL);
+}
+
 void CPV20Doc::AddCommandsTo(CCmdTarget& t)
 {
+    t.OnCommand(ID_EDIT_UNDO, [this] { RestoreStepInPlace(false); });
+    t.OnUpdate(ID_EDIT_UNDO, [this](CCmdUI& ui) { ui.Enable(IsUndoEnabled()); });
+    t.OnCommand(ID_EDIT_REDO, [this] { RestoreStepInPlace(true); });
+    t.OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ui.Enable(IsRedoEnabled()); });
     t.OnCommand(ID_PV20_ADD_PANEL, [this] { OnAddPanel(); });
     t.OnUpdate(ID_PV20_ADD_PANEL, [this](CCmdUI& ui) { ui.Enable(CanAddPanel()); });
     t.OnCommand(ID_PV20_ADD_SOURCE, [this] { OnAddSource(); });

@@ -145,6 +145,9 @@ public:
     PV20DesignController* m_pDesign = nullptr;
 
 private:
+    // Undo and redo rebuild every panel from a snapshot: the current panel,
+    // source, tab and button are found again by their ids where they still are.
+    void RestoreStepInPlace(bool redo);
     // Panels read with no id or a taken one get a free id; true when any did.
     bool AssignLoadedPanelIds();
     void UpdateHint(uint32_t flags, HintRect rect = {});
