@@ -492,6 +492,8 @@ void CPV20Doc::OnPanelProperties()
 
 void CPV20Doc::OnShowButtonProperties()
 {
+    // A window the user closed by its close box is closed for this command too.
+    if (m_bButtonProperties && !FindViewOfClass("CTabbedDialogView")) m_bButtonProperties = false;
     m_bButtonProperties = !m_bButtonProperties;
     if (m_bButtonProperties) OpenButtonProperties();
     else if (CView* v = FindViewOfClass("CTabbedDialogView")) ProjectWindows::Host().CloseView(v);
@@ -552,7 +554,7 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
     t.OnCommand(ID_PV20_BUTTON_PROPERTIES, [this] { OnShowButtonProperties(); });
     t.OnUpdate(ID_PV20_BUTTON_PROPERTIES, [this](CCmdUI& ui) {
         ui.Enable(true);
-        ui.SetCheck(m_bButtonProperties ? 1 : 0);
+        ui.SetCheck(m_bButtonProperties && FindViewOfClass("CTabbedDialogView") ? 1 : 0);
     });
     t.OnCommand(ID_PV20_TEST_COMMAND, [this] { OnTestCommand(); });
     // The design view's position and hints are shown; the document's own

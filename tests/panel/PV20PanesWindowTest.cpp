@@ -414,6 +414,23 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     frame->IdlePass();
     EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
     EXPECT_NE(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+    // Closed by its close box, the window loses its check mark, and one
+    // press brings it back.
+    {
+        auto* props = dynamic_cast<QWidget*>(doc->FindViewOfClass("CTabbedDialogView"));
+        auto* sub = qobject_cast<QMdiSubWindow*>(props->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+        sub->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+    frame->IdlePass();
+    EXPECT_FALSE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
+    ASSERT_TRUE(Run(ID_PV20_BUTTON_PROPERTIES));
+    frame->IdlePass();
+    EXPECT_NE(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+    EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
 
     ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
     auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
