@@ -52,6 +52,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 using namespace panelfixture;
 
@@ -527,6 +528,36 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
     ASSERT_NE(content, nullptr);
 
+    // Every command of the project where the user finds it.
+    {
+        auto idsOf = [](const QList<QAction*>& actions) {
+            std::set<unsigned> ids;
+            for (QAction* a : actions)
+                if (!a->isSeparator() && !a->menu()) ids.insert(a->data().toUInt());
+            return ids;
+        };
+        std::set<unsigned> menu;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() && top->text() == "PV-2.0") menu = idsOf(top->menu()->actions());
+        EXPECT_EQ(menu, (std::set<unsigned>{32787, 32813, 32788, 32814, 32811, 32812, 32834, 32776, 32919, 32900}));
+        const std::set<unsigned> tools = idsOf(frame->MainToolBar()->actions());
+        for (unsigned id : {32911u, 32787u, 32788u, 32814u, 32919u, 32900u}) EXPECT_TRUE(tools.count(id)) << id;
+        QMenu popup;
+        ASSERT_TRUE(frame->Router().BuildPopup(&popup, 77, "Content View"));
+        EXPECT_EQ(idsOf(popup.actions()), (std::set<unsigned>{32787, 32811, 32788, 32812, 32816, 32792}));
+        const struct {
+            unsigned id;
+            const char* text;
+            Qt::Key key;
+        } keys[] = {{32787, "Add &Source", Qt::Key_F2}, {32788, "Add &Tab", Qt::Key_F3},
+                    {32814, "Pelvanta Properties", Qt::Key_F4}, {32813, "New Source Wizard...", Qt::Key(0)}};
+        for (const auto& k : keys) {
+            QAction* a = frame->Router().Action(k.id);
+            EXPECT_EQ(a->text(), k.text) << k.id;
+            if (k.key) EXPECT_EQ(a->shortcut(), QKeySequence(k.key)) << k.id;
+        }
+    }
+
     // The wizard: the template, a typed name, a code set, Finish.
     bool driven = false;
     QTimer::singleShot(0, [&] {
@@ -599,8 +630,12 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     ASSERT_EQ(props->GetPageCount(), 2);
     EXPECT_EQ(props->GetPage(1), page);
     EXPECT_EQ(page->GetTemplateId(), 18u);
+    EXPECT_EQ(props->GetActivePage(), props->GetPage(0));
+    EXPECT_EQ(props->LoadedToolBar(), 74u);
     props->ShowPage(1);
     EXPECT_EQ(props->LoadedToolBar(), 73u);
+    for (unsigned id : {32775u, 32875u, 32876u, 32877u})
+        EXPECT_TRUE(props->ToolBar()->actions().contains(frame->Router().Action(id))) << id;
     EXPECT_FALSE(doc->IsModified());
     page->TextBox()->setFocus();
     page->TextBox()->selectAll();
@@ -690,6 +725,7 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     ASSERT_TRUE(Run(ID_FILE_CLOSE));
     ASSERT_EQ(OpenDoc(), nullptr);
     frame->IdlePass();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     frame->IdlePass();
     fakes.files.choices.push_back(path);
@@ -700,4 +736,12 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
     ASSERT_TRUE(doc->OnSaveDocument(path));
     EXPECT_EQ(ReadWholeFile(path), saved);
+
+    // The toolbar's empty Pelvanta.
+    ASSERT_TRUE(Run(ID_PV20_ADD_PANEL));
+    ASSERT_EQ(doc->m_panels.size(), 2u);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strName, "Pelvanta 2");
+    content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_EQ(content->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(content->topLevelItem(0)->child(1)->text(0), "Pelvanta 2");
 }
