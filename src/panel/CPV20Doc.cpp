@@ -274,6 +274,8 @@ CPV20Button* CPV20Doc::GetCurrentButton() const
     CButtonData* key = GetCurrentButtonData();
     CPV20Source* source = GetCurrentSource();
     if (!key || !source) return nullptr;
+    // A key of another panel or source is not a button here, whatever its id.
+    if (key->m_nZone != m_pCurrentPanel->m_nPanelId || key->m_nSource != source->m_nSourceId) return nullptr;
     return source->FindButton(int(key->m_nKey & 0xFFFF));
 }
 
@@ -308,6 +310,8 @@ bool CPV20Doc::AddPanel(std::unique_ptr<CPV20Panel> panel)
 void CPV20Doc::SelectPanel(CPV20Panel* panel)
 {
     CProgressScope progress(1, "Change Panel", "Changing Panels...");
+    // The selected button stays behind with its panel.
+    if (panel != m_pCurrentPanel) m_pCurrentButtonData = nullptr;
     m_pCurrentPanel = panel;
     UpdateHint(PV20_HINT_PANEL);
     progress.Step();

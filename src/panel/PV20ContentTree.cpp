@@ -113,7 +113,10 @@ void PV20ContentTree::OnItemChosen(HTREEITEM item)
         m_pDoc->SetDesignViewClosed(false);
         if (panel && source) {
             // The chosen source becomes current, and with it the row of
-            // source buttons it stands in.
+            // source buttons it stands in; a button of another source is no
+            // longer selected.
+            if (panel != m_pDoc->GetCurrentPanel() || panel->m_nCurrentSource != source->m_nSourceId)
+                m_pDoc->SelectButtonData(-1, -1, -1, -1);
             panel->SetCurrentSourceId(source->m_nSourceId);
             if (panel != m_pDoc->GetCurrentPanel()) m_pDoc->SelectPanel(panel);
         }
