@@ -22,6 +22,8 @@
 #include "shell/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 
+#include <filesystem>
+
 IMPLEMENT_DYNCREATE(CPV20Doc, CJyDocument)
 
 std::function<bool(PanelProperties&)> CPV20Doc::s_runPanelProperties;
@@ -313,8 +315,24 @@ void CPV20Doc::SelectPanel(CPV20Panel* panel)
     // The selected button stays behind with its panel.
     if (panel != m_pCurrentPanel) m_pCurrentButtonData = nullptr;
     m_pCurrentPanel = panel;
+    const bool themeLoaded = LoadThemeOfCurrentPanel();
     UpdateHint(PV20_HINT_PANEL);
+    if (themeLoaded) UpdateHint(PV20_HINT_THEME);
     progress.Step();
+}
+
+bool CPV20Doc::LoadThemeOfCurrentPanel()
+{
+    if (!m_pCurrentPanel) return false;
+    const std::string path = ThemePath(m_pCurrentPanel->m_strThemeName);
+    std::error_code ec;
+    if (path.empty() || std::filesystem::equivalent(path, g_panelGallery.m_strPath, ec)) return false;
+    // A theme that does not read leaves the images as they are, as at the start.
+    if (!LoadPanelGallery(g_panelGallery, path)) return false;
+    for (const auto& p : m_panels)
+        for (const auto& s : p->m_sources)
+            for (const auto& b : s->m_buttons) b->MeasureLabel();
+    return true;
 }
 
 bool CPV20Doc::RemovePanel(CPV20Panel* panel)
@@ -523,6 +541,7 @@ void CPV20Doc::RestoreStepInPlace(bool redo)
         if (p->m_nPanelId == panelId) panel = p.get();
     if (!panel) return;   // the first panel, as after loading
     m_pCurrentPanel = panel;
+    LoadThemeOfCurrentPanel();
     CPV20Source* source = panel->FindSource(sourceId);
     if (!source) return;
     panel->SetCurrentSourceId(sourceId);

@@ -148,6 +148,9 @@ private:
     // Undo and redo rebuild every panel from a snapshot: the current panel,
     // source, tab and button are found again by their ids where they still are.
     void RestoreStepInPlace(bool redo);
+    // The gallery of the current panel's theme, when another one is loaded
+    // and that theme's file reads; true when it was loaded.
+    bool LoadThemeOfCurrentPanel();
     // Panels read with no id or a taken one get a free id; true when any did.
     bool AssignLoadedPanelIds();
     void UpdateHint(uint32_t flags, HintRect rect = {});
