@@ -447,6 +447,30 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     ClickItem(content, panelItem->child(0));
     EXPECT_NE(doc->FindViewOfClass("CPV20View"), nullptr);
     EXPECT_FALSE(doc->IsDesignViewClosed());
+    // The view made anew takes the menu's commands again, also after the old
+    // one, closed while it was the active window, has gone.
+    {
+        auto* view = dynamic_cast<QWidget*>(doc->FindViewOfClass("CPV20View"));
+        frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+        doc->SetDesignViewClosed(true);
+        frame->IdlePass();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame->IdlePass();
+        ClickItem(content, panelItem->child(0));
+        ASSERT_NE(doc->FindViewOfClass("CPV20View"), nullptr);
+        EXPECT_NE(doc->m_pDesign, nullptr);
+        const size_t sources = doc->GetCurrentPanel()->m_sources.size();
+        ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+        ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), sources + 1);
+        ASSERT_EQ(panelItem->childCount(), int(sources + 1));
+        ClickItem(content, panelItem->child(int(sources)));
+        frame->IdlePass();
+        QMenu menu;
+        QAction* del = PopupItem(menu, "Content View", ID_PV20_CONTENT_DELETE);
+        ASSERT_NE(del, nullptr);
+        del->trigger();
+        ASSERT_EQ(panelItem->childCount(), int(sources));
+    }
 
     // The pane's popup, with its frame the active window.
     frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(content->parentWidget()));
