@@ -769,3 +769,32 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     ASSERT_EQ(content->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(content->topLevelItem(0)->child(1)->text(0), "Pelvanta 2");
 }
+
+// A project closed while one of its windows is the active one: the window
+// stays until the next idle pass, whose queries must not reach the project.
+TEST_F(PV20PanesWindow, ClosingWhileAnyOfItsWindowsIsActiveLeavesNothingBehind)
+{
+    for (const char* cls : {"CTabbedDialogView", "CPV20View", "CPV20ContentView", "CPV20ThemeView", "CCmdLibView"}) {
+        SCOPED_TRACE(cls);
+        fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+        ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+        CPV20Doc* doc = OpenDoc();
+        ASSERT_NE(doc, nullptr);
+        auto* props = View<CTabbedDialogView>(doc, "CTabbedDialogView");
+        ASSERT_NE(props, nullptr);
+        props->ShowPage(0);   // the command list, whose commands ask the project
+        auto* window = dynamic_cast<QWidget*>(doc->FindViewOfClass(cls));
+        ASSERT_NE(window, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->show();
+        frame->MDIClient()->setActiveSubWindow(sub);
+        ASSERT_TRUE(Run(ID_FILE_CLOSE));
+        ASSERT_EQ(OpenDoc(), nullptr);
+        for (int i = 0; i < props->GetPageCount(); ++i) EXPECT_EQ(props->GetPage(i)->GetDocument(), nullptr) << i;
+        frame->IdlePass();
+        EXPECT_FALSE(frame->Router().Action(ID_EDIT_COPY)->isEnabled());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame->IdlePass();
+    }
+}
