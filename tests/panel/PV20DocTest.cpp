@@ -4,6 +4,7 @@
 
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd47.h"
+#include "platform/ui/CommandIds.h"
 #include "support/Bytes.h"
 
 #include <filesystem>
@@ -360,5 +361,14 @@ TEST_F(PV20Doc, AProjectOpensWithTheThemeOfItsPanel)
     doc->OnAddPanel();                               // an "Original" panel
     EXPECT_EQ(g_panelGallery.GetImageCount(), 2);
     doc->SelectPanel(doc->m_panels.front().get());
+    EXPECT_EQ(g_panelGallery.GetImageCount(), 1);
+
+    // A theme change undone through the menu's command takes its images back too.
+    ASSERT_TRUE(doc->ChangeTheme("Original"));
+    ASSERT_EQ(g_panelGallery.GetImageCount(), 2);
+    ASSERT_TRUE(doc->IsUndoEnabled());
+    ASSERT_TRUE(doc->OnCmdMsg(ID_EDIT_UNDO, nullptr));
+    EXPECT_EQ(doc->GetCurrentPanel(), doc->m_panels.front().get());
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "Blue");
     EXPECT_EQ(g_panelGallery.GetImageCount(), 1);
 }
