@@ -486,6 +486,16 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     }
     EXPECT_EQ(doc->GetCurrentPanel()->m_sources.front()->m_strName, "Den");
     EXPECT_EQ(panelItem->child(0)->text(0).toStdString(), PV20SourceItemText(*doc->GetCurrentPanel()->m_sources.front()));
+    // Without a selection, Rename is off and named so again.
+    content->SelectItem(nullptr);
+    {
+        QMenu menu;
+        QAction* rename = PopupItem(menu, "Content View", ID_PV20_CONTENT_RENAME);
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(rename->text(), "Rename");
+        EXPECT_FALSE(rename->isEnabled());
+    }
+    ClickItem(content, panelItem->child(0));
     {
         QMenu menu;
         QAction* del = PopupItem(menu, "Content View", ID_PV20_CONTENT_DELETE);
@@ -578,7 +588,9 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
         for (const auto& k : keys) {
             QAction* a = frame->Router().Action(k.id);
             EXPECT_EQ(a->text(), k.text) << k.id;
-            if (k.key) EXPECT_EQ(a->shortcut(), QKeySequence(k.key)) << k.id;
+            if (k.key) {
+                EXPECT_EQ(a->shortcut(), QKeySequence(k.key)) << k.id;
+            }
         }
     }
 
