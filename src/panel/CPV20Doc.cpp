@@ -517,6 +517,8 @@ void CPV20Doc::OnPanelProperties()
     m_pCurrentPanel->m_strName = values.name;
     if (values.address >= 0) m_pCurrentPanel->m_nAddress = uint8_t(values.address);
     if (values.sleepIndex >= 0) m_pCurrentPanel->m_nSleepIndex = uint8_t(values.sleepIndex);
+    // The content tree hears nothing from an update without a hint: its item is renamed here.
+    if (PV20ContentTree* tree = GetContentTree()) tree->UpdatePanelText(m_pCurrentPanel);
     UpdateAllViews(nullptr);
     SetModifiedFlag(true);
 }

@@ -87,6 +87,11 @@ void PV20ContentTree::UpdateRootText()
     if (m_root && m_pDoc) m_tree.SetItemText(m_root, m_pDoc->GetTitle());
 }
 
+void PV20ContentTree::UpdatePanelText(const CPV20Panel* panel)
+{
+    if (HTREEITEM item = panel ? FindItemOf(panel) : nullptr) m_tree.SetItemText(item, panel->m_strName);
+}
+
 void PV20ContentTree::OnContentUpdate(const CObject* pHint)
 {
     if (!pHint || !pHint->IsKindOf(RUNTIME_CLASS(CUpdateHint))) return;

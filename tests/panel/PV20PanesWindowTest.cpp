@@ -382,6 +382,9 @@ TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAd
     EXPECT_EQ(doc->GetCurrentPanel()->m_nAddress, 255);
     EXPECT_EQ(doc->GetCurrentPanel()->m_strName, "Den");
     EXPECT_TRUE(doc->IsModified());
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->topLevelItem(0)->child(0)->text(0), "Den");
 }
 
 TEST_F(PV20PanesWindow, ARefusedBitmapImportSaysWhyAndKeepsNoPicture)
