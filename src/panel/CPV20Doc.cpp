@@ -22,10 +22,13 @@
 #include "shell/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 
+#include <filesystem>
+
 IMPLEMENT_DYNCREATE(CPV20Doc, CJyDocument)
 
 std::function<bool(PanelProperties&)> CPV20Doc::s_runPanelProperties;
 bool (*CPV20Doc::s_runNewSourceWizard)(PV20NewSourceWizard&) = nullptr;
+void (*CPV20Doc::s_releaseButtonPages)(CView*) = nullptr;
 
 namespace {
 constexpr const char* kFileNewName = "Pelvanta Project";
@@ -178,6 +181,14 @@ bool CPV20Doc::OnSaveDocument(const std::string& path)
     return true;
 }
 
+void CPV20Doc::OnCloseDocument()
+{
+    // The button-properties pages hold the document they were given; their
+    // window stays until the next idle pass, whose toolbar queries reach them.
+    if (CView* v = FindViewOfClass("CTabbedDialogView"); v && s_releaseButtonPages) s_releaseButtonPages(v);
+    CJyDocument::OnCloseDocument();
+}
+
 bool CPV20Doc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bool open, CDocTemplate* tmpl)
 {
     return PromptForProjectFile(name, titleId, open, tmpl);
@@ -274,6 +285,8 @@ CPV20Button* CPV20Doc::GetCurrentButton() const
     CButtonData* key = GetCurrentButtonData();
     CPV20Source* source = GetCurrentSource();
     if (!key || !source) return nullptr;
+    // A key of another panel or source is not a button here, whatever its id.
+    if (key->m_nZone != m_pCurrentPanel->m_nPanelId || key->m_nSource != source->m_nSourceId) return nullptr;
     return source->FindButton(int(key->m_nKey & 0xFFFF));
 }
 
@@ -308,9 +321,27 @@ bool CPV20Doc::AddPanel(std::unique_ptr<CPV20Panel> panel)
 void CPV20Doc::SelectPanel(CPV20Panel* panel)
 {
     CProgressScope progress(1, "Change Panel", "Changing Panels...");
+    // The selected button stays behind with its panel.
+    if (panel != m_pCurrentPanel) m_pCurrentButtonData = nullptr;
     m_pCurrentPanel = panel;
+    const bool themeLoaded = LoadThemeOfCurrentPanel();
     UpdateHint(PV20_HINT_PANEL);
+    if (themeLoaded) UpdateHint(PV20_HINT_THEME);
     progress.Step();
+}
+
+bool CPV20Doc::LoadThemeOfCurrentPanel()
+{
+    if (!m_pCurrentPanel) return false;
+    const std::string path = ThemePath(m_pCurrentPanel->m_strThemeName);
+    std::error_code ec;
+    if (path.empty() || std::filesystem::equivalent(path, g_panelGallery.m_strPath, ec)) return false;
+    // A theme that does not read leaves the images as they are, as at the start.
+    if (!LoadPanelGallery(g_panelGallery, path)) return false;
+    for (const auto& p : m_panels)
+        for (const auto& s : p->m_sources)
+            for (const auto& b : s->m_buttons) b->MeasureLabel();
+    return true;
 }
 
 bool CPV20Doc::RemovePanel(CPV20Panel* panel)
@@ -486,19 +517,58 @@ void CPV20Doc::OnPanelProperties()
     m_pCurrentPanel->m_strName = values.name;
     if (values.address >= 0) m_pCurrentPanel->m_nAddress = uint8_t(values.address);
     if (values.sleepIndex >= 0) m_pCurrentPanel->m_nSleepIndex = uint8_t(values.sleepIndex);
+    // The content tree hears nothing from an update without a hint: its item is renamed here.
+    if (PV20ContentTree* tree = GetContentTree()) tree->UpdatePanelText(m_pCurrentPanel);
     UpdateAllViews(nullptr);
     SetModifiedFlag(true);
 }
 
 void CPV20Doc::OnShowButtonProperties()
 {
+    // A window the user closed by its close box is closed for this command too.
+    if (m_bButtonProperties && !FindViewOfClass("CTabbedDialogView")) m_bButtonProperties = false;
     m_bButtonProperties = !m_bButtonProperties;
     if (m_bButtonProperties) OpenButtonProperties();
     else if (CView* v = FindViewOfClass("CTabbedDialogView")) ProjectWindows::Host().CloseView(v);
 }
 
+void CPV20Doc::RestoreStepInPlace(bool redo)
+{
+    struct Key {
+        int zone = -1, source = -1, tier = -1, key = -1;
+    };
+    const int panelId = m_pCurrentPanel ? m_pCurrentPanel->m_nPanelId : -1;
+    const CPV20Source* s = GetCurrentSource();
+    const int sourceId = s ? s->m_nSourceId : -1;
+    const int tab = s ? s->m_nCurrentTab : -1;
+    Key key;
+    if (const CButtonData* b = GetCurrentButtonData()) key = {b->m_nZone, b->m_nSource, b->m_nTier, b->m_nKey};
+
+    if (redo) OnEditRedo();
+    else OnEditUndo();
+
+    CPV20Panel* panel = nullptr;
+    for (const auto& p : m_panels)
+        if (p->m_nPanelId == panelId) panel = p.get();
+    if (!panel) return;   // the first panel, as after loading
+    m_pCurrentPanel = panel;
+    LoadThemeOfCurrentPanel();
+    CPV20Source* source = panel->FindSource(sourceId);
+    if (!source) return;
+    panel->SetCurrentSourceId(sourceId);
+    if (tab >= 0 && tab <= 2 && source->GetTabButton(tab)) source->m_nCurrentTab = tab;
+    // The button that is there again, selected as a click selects it.
+    if (key.zone == panel->m_nPanelId && key.source == sourceId && source->FindButton(key.key))
+        SelectButtonData(key.zone, key.source, key.tier, key.key);
+    UpdateHint(HINT_ALL);
+}
+
 void CPV20Doc::AddCommandsTo(CCmdTarget& t)
 {
+    t.OnCommand(ID_EDIT_UNDO, [this] { RestoreStepInPlace(false); });
+    t.OnUpdate(ID_EDIT_UNDO, [this](CCmdUI& ui) { ui.Enable(IsUndoEnabled()); });
+    t.OnCommand(ID_EDIT_REDO, [this] { RestoreStepInPlace(true); });
+    t.OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ui.Enable(IsRedoEnabled()); });
     t.OnCommand(ID_PV20_ADD_PANEL, [this] { OnAddPanel(); });
     t.OnUpdate(ID_PV20_ADD_PANEL, [this](CCmdUI& ui) { ui.Enable(CanAddPanel()); });
     t.OnCommand(ID_PV20_ADD_SOURCE, [this] { OnAddSource(); });
@@ -518,7 +588,7 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
     t.OnCommand(ID_PV20_BUTTON_PROPERTIES, [this] { OnShowButtonProperties(); });
     t.OnUpdate(ID_PV20_BUTTON_PROPERTIES, [this](CCmdUI& ui) {
         ui.Enable(true);
-        ui.SetCheck(m_bButtonProperties ? 1 : 0);
+        ui.SetCheck(m_bButtonProperties && FindViewOfClass("CTabbedDialogView") ? 1 : 0);
     });
     t.OnCommand(ID_PV20_TEST_COMMAND, [this] { OnTestCommand(); });
     // The design view's position and hints are shown; the document's own

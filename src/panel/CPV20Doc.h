@@ -65,6 +65,7 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
+    void OnCloseDocument() override;
 
     // ---- Hooks ----
     bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open, CDocTemplate* tmpl) override;
@@ -121,6 +122,9 @@ public:
     // does nothing. A plain pointer, so that the windows may set it while the
     // program starts.
     static bool (*s_runNewSourceWizard)(PV20NewSourceWizard& wizard);
+    // The windows' way to make the button-properties pages let go of the
+    // document as it closes (set while the program starts, like the wizard).
+    static void (*s_releaseButtonPages)(CView* window);
     // The selected button's look. Its toolbar commands (Bold, Italic,
     // Underline, Center Label) answer here too, so that the properties
     // window's toolbar works whichever window is active.
@@ -145,6 +149,12 @@ public:
     PV20DesignController* m_pDesign = nullptr;
 
 private:
+    // Undo and redo rebuild every panel from a snapshot: the current panel,
+    // source, tab and button are found again by their ids where they still are.
+    void RestoreStepInPlace(bool redo);
+    // The gallery of the current panel's theme, when another one is loaded
+    // and that theme's file reads; true when it was loaded.
+    bool LoadThemeOfCurrentPanel();
     // Panels read with no id or a taken one get a free id; true when any did.
     bool AssignLoadedPanelIds();
     void UpdateHint(uint32_t flags, HintRect rect = {});

@@ -87,6 +87,11 @@ void PV20ContentTree::UpdateRootText()
     if (m_root && m_pDoc) m_tree.SetItemText(m_root, m_pDoc->GetTitle());
 }
 
+void PV20ContentTree::UpdatePanelText(const CPV20Panel* panel)
+{
+    if (HTREEITEM item = panel ? FindItemOf(panel) : nullptr) m_tree.SetItemText(item, panel->m_strName);
+}
+
 void PV20ContentTree::OnContentUpdate(const CObject* pHint)
 {
     if (!pHint || !pHint->IsKindOf(RUNTIME_CLASS(CUpdateHint))) return;
@@ -113,7 +118,10 @@ void PV20ContentTree::OnItemChosen(HTREEITEM item)
         m_pDoc->SetDesignViewClosed(false);
         if (panel && source) {
             // The chosen source becomes current, and with it the row of
-            // source buttons it stands in.
+            // source buttons it stands in; a button of another source is no
+            // longer selected.
+            if (panel != m_pDoc->GetCurrentPanel() || panel->m_nCurrentSource != source->m_nSourceId)
+                m_pDoc->SelectButtonData(-1, -1, -1, -1);
             panel->SetCurrentSourceId(source->m_nSourceId);
             if (panel != m_pDoc->GetCurrentPanel()) m_pDoc->SelectPanel(panel);
         }

@@ -28,6 +28,8 @@ public:
     bool InsertPanelItem(CPV20Panel* panel);
     bool InsertSourceItem(CPV20Source* source, CPV20Panel* panel);
     void UpdateRootText();
+    // A panel's item after its name changed elsewhere (its properties).
+    void UpdatePanelText(const CPV20Panel* panel);
     // Flag 0x10 rebuilds; otherwise flag 1 selects the current source.
     void OnContentUpdate(const CObject* pHint);
     void SelectCurrentSourceItem();

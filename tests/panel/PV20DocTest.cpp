@@ -4,6 +4,7 @@
 
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd47.h"
+#include "platform/ui/CommandIds.h"
 #include "support/Bytes.h"
 
 #include <filesystem>
@@ -335,4 +336,39 @@ TEST_F(PV20Doc, NewAndOpenRepaintTheWholePanel)
     ASSERT_TRUE(again->OnOpenDocument(profile.dir.File("p_401.jtp")));
     EXPECT_TRUE(other.Saw(0x80, panel));
     again->RemoveView(&other);
+}
+
+TEST_F(PV20Doc, AProjectOpensWithTheThemeOfItsPanel)
+{
+    std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+    CButtonGallery original, blue;
+    original.Add(Filled(PV20_BACKGROUND, 4, 4, 1));
+    original.Add(Filled(0x10001, 4, 4, 1));
+    original.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+    blue.Add(Filled(PV20_BACKGROUND, 4, 4, 2));
+    blue.SaveToFile(profile.dir.File("PV20/Themes/Blue.thm"));
+    const std::string path = profile.dir.File("p_401.jtp");
+    {
+        auto doc = New();
+        ASSERT_EQ(g_panelGallery.GetImageCount(), 2);
+        ASSERT_TRUE(doc->ChangeTheme("Blue"));
+        ASSERT_TRUE(doc->OnSaveDocument(path));
+    }
+    auto doc = Make();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "Blue");
+    EXPECT_EQ(g_panelGallery.GetImageCount(), 1);   // Blue's, not the one loaded at the start
+    doc->OnAddPanel();                               // an "Original" panel
+    EXPECT_EQ(g_panelGallery.GetImageCount(), 2);
+    doc->SelectPanel(doc->m_panels.front().get());
+    EXPECT_EQ(g_panelGallery.GetImageCount(), 1);
+
+    // A theme change undone through the menu's command takes its images back too.
+    ASSERT_TRUE(doc->ChangeTheme("Original"));
+    ASSERT_EQ(g_panelGallery.GetImageCount(), 2);
+    ASSERT_TRUE(doc->IsUndoEnabled());
+    ASSERT_TRUE(doc->OnCmdMsg(ID_EDIT_UNDO, nullptr));
+    EXPECT_EQ(doc->GetCurrentPanel(), doc->m_panels.front().get());
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "Blue");
+    EXPECT_EQ(g_panelGallery.GetImageCount(), 1);
 }

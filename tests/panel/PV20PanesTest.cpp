@@ -271,3 +271,36 @@ TEST_F(PV20Content, ThemesLoadByNameInAnyCaseAndADamagedFileChangesNothing)
         EXPECT_FALSE(doc->IsModified());
     }
 }
+
+TEST_F(PV20Content, AButtonOfAnotherSourceOrPanelIsNotSelected)
+{
+    // Two sources whose first buttons share an id; the first one's is selected.
+    CPV20Source* first = AddSource("A", "a");
+    CPV20Source* second = AddSource("B", "b");
+    CPV20Panel* panel = doc->GetCurrentPanel();
+    for (CPV20Source* s : {first, second}) {
+        auto b = std::make_unique<CPV20Button>();
+        b->m_nButtonId = 5;
+        b->m_nTabIndex = 0;
+        s->m_buttons.push_back(std::move(b));
+    }
+    content.FillTree();
+    panel->SetCurrentSourceId(first->m_nSourceId);
+    doc->SelectButtonData(panel->m_nPanelId, first->m_nSourceId, 0, 5);
+    ASSERT_EQ(doc->GetCurrentButton(), first->FindButton(5));
+
+    // The key alone does not make the other source's button the selected one.
+    panel->SetCurrentSourceId(second->m_nSourceId);
+    EXPECT_EQ(doc->GetCurrentButton(), nullptr);
+
+    // Choosing another source or panel in the tree leaves no button selected.
+    panel->SetCurrentSourceId(first->m_nSourceId);
+    content.OnItemChosen(content.FindItemOf(second));
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+    content.OnItemChosen(content.FindItemOf(first));
+    doc->SelectButtonData(panel->m_nPanelId, first->m_nSourceId, 0, 5);
+    content.OnItemChosen(content.FindItemOf(first));   // the same source keeps it
+    EXPECT_EQ(doc->GetCurrentButton(), first->FindButton(5));
+    doc->OnAddPanel();
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+}

@@ -14,7 +14,10 @@
 #include "model/ui/CImageListCtrl.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/PV20PaneRules.h"
+#include "panel/ui/CPV20ButtonVisualDlg.h"
 #include "panel/ui/CPV20ContentView.h"
+#include "panel/ui/CPV20NSWSheet.h"
+#include "shell/ShellGlobals.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "panel/ui/CPV20ThemeView.h"
 #include "panel/ui/CPV20View.h"
@@ -36,6 +39,8 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -43,9 +48,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 using namespace panelfixture;
 
@@ -375,6 +382,9 @@ TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAd
     EXPECT_EQ(doc->GetCurrentPanel()->m_nAddress, 255);
     EXPECT_EQ(doc->GetCurrentPanel()->m_strName, "Den");
     EXPECT_TRUE(doc->IsModified());
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->topLevelItem(0)->child(0)->text(0), "Den");
 }
 
 TEST_F(PV20PanesWindow, ARefusedBitmapImportSaysWhyAndKeepsNoPicture)
@@ -408,6 +418,23 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     frame->IdlePass();
     EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
     EXPECT_NE(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+    // Closed by its close box, the window loses its check mark, and one
+    // press brings it back.
+    {
+        auto* props = dynamic_cast<QWidget*>(doc->FindViewOfClass("CTabbedDialogView"));
+        auto* sub = qobject_cast<QMdiSubWindow*>(props->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+        sub->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+    frame->IdlePass();
+    EXPECT_FALSE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
+    ASSERT_TRUE(Run(ID_PV20_BUTTON_PROPERTIES));
+    frame->IdlePass();
+    EXPECT_NE(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
+    EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
 
     ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
     auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
@@ -423,6 +450,30 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     ClickItem(content, panelItem->child(0));
     EXPECT_NE(doc->FindViewOfClass("CPV20View"), nullptr);
     EXPECT_FALSE(doc->IsDesignViewClosed());
+    // The view made anew takes the menu's commands again, also after the old
+    // one, closed while it was the active window, has gone.
+    {
+        auto* view = dynamic_cast<QWidget*>(doc->FindViewOfClass("CPV20View"));
+        frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+        doc->SetDesignViewClosed(true);
+        frame->IdlePass();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame->IdlePass();
+        ClickItem(content, panelItem->child(0));
+        ASSERT_NE(doc->FindViewOfClass("CPV20View"), nullptr);
+        EXPECT_NE(doc->m_pDesign, nullptr);
+        const size_t sources = doc->GetCurrentPanel()->m_sources.size();
+        ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+        ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), sources + 1);
+        ASSERT_EQ(panelItem->childCount(), int(sources + 1));
+        ClickItem(content, panelItem->child(int(sources)));
+        frame->IdlePass();
+        QMenu menu;
+        QAction* del = PopupItem(menu, "Content View", ID_PV20_CONTENT_DELETE);
+        ASSERT_NE(del, nullptr);
+        del->trigger();
+        ASSERT_EQ(panelItem->childCount(), int(sources));
+    }
 
     // The pane's popup, with its frame the active window.
     frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(content->parentWidget()));
@@ -438,6 +489,16 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     }
     EXPECT_EQ(doc->GetCurrentPanel()->m_sources.front()->m_strName, "Den");
     EXPECT_EQ(panelItem->child(0)->text(0).toStdString(), PV20SourceItemText(*doc->GetCurrentPanel()->m_sources.front()));
+    // Without a selection, Rename is off and named so again.
+    content->SelectItem(nullptr);
+    {
+        QMenu menu;
+        QAction* rename = PopupItem(menu, "Content View", ID_PV20_CONTENT_RENAME);
+        ASSERT_NE(rename, nullptr);
+        EXPECT_EQ(rename->text(), "Rename");
+        EXPECT_FALSE(rename->isEnabled());
+    }
+    ClickItem(content, panelItem->child(0));
     {
         QMenu menu;
         QAction* del = PopupItem(menu, "Content View", ID_PV20_CONTENT_DELETE);
@@ -455,4 +516,300 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     ASSERT_EQ(content->topLevelItem(0)->child(0)->childCount(), 1);
     EXPECT_EQ(content->topLevelItem(0)->child(0)->child(0)->text(0).toStdString(),
               PV20SourceItemText(*doc->GetCurrentPanel()->m_sources.front()));
+}
+
+// The whole first session of a new user, through the main window's actions
+// and the project's own windows only.
+TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
+{
+    // A DVD template and a library code set of its type.
+    const std::string templates = profile.dir.File("PV20/Templates/Source/");
+    std::filesystem::create_directories(templates);
+    g_strPV20SourceTemplateDir = templates;
+    {
+        CPV20Panel made;
+        CPV20Source* s = made.AddSource("OLD", 3);
+        s->m_nComponentType = 6;
+        s->AddTab("Main");
+        ASSERT_TRUE(s->SaveToFile(templates + "Dvd.tem"));
+        CBCMSet bcm(&g_libraryDb);
+        bcm.Open();
+        for (uint8_t recordType : {uint8_t(BCM_COMPONENT), uint8_t(BCM_MODEL)}) {
+            bcm.AddNew();
+            bcm.m_RecordType = recordType;
+            bcm.m_ComponentType = 6;
+            bcm.m_Brand = "DENON";
+            bcm.m_Model = recordType == BCM_MODEL ? "DV-1" : "";
+            bcm.Update();
+        }
+    }
+
+    // File › New › "PV-2.0 Project", as the menu holds it.
+    QAction* newPv20 = nullptr;
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() && top->text().remove('&') == "File")
+            for (QAction* a : top->menu()->actions())
+                if (a->menu() && a->text().remove('&') == "New")
+                    for (QAction* n : a->menu()->actions())
+                        if (n->text() == "PV-2.0 Project") newPv20 = n;
+    ASSERT_NE(newPv20, nullptr);
+    const std::string path = profile.dir.File("House_401.jtp");
+    fakes.files.choices.push_back(path);
+    frame->IdlePass();
+    newPv20->trigger();
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    EXPECT_EQ(Tabs(), (std::vector<std::string>{"Content", "Buttons", "Library"}));
+    auto* design = View<CPV20View>(doc, "CPV20View");
+    ASSERT_NE(design, nullptr);
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+
+    // Every command of the project where the user finds it.
+    {
+        auto idsOf = [](const QList<QAction*>& actions) {
+            std::set<unsigned> ids;
+            for (QAction* a : actions)
+                if (!a->isSeparator() && !a->menu()) ids.insert(a->data().toUInt());
+            return ids;
+        };
+        std::set<unsigned> menu;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() && top->text() == "PV-2.0") menu = idsOf(top->menu()->actions());
+        EXPECT_EQ(menu, (std::set<unsigned>{32787, 32813, 32788, 32814, 32811, 32812, 32834, 32776, 32919, 32900}));
+        const std::set<unsigned> tools = idsOf(frame->MainToolBar()->actions());
+        for (unsigned id : {32911u, 32787u, 32788u, 32814u, 32919u, 32900u}) EXPECT_TRUE(tools.count(id)) << id;
+        QMenu popup;
+        ASSERT_TRUE(frame->Router().BuildPopup(&popup, 77, "Content View"));
+        EXPECT_EQ(idsOf(popup.actions()), (std::set<unsigned>{32787, 32811, 32788, 32812, 32816, 32792}));
+        const struct {
+            unsigned id;
+            const char* text;
+            Qt::Key key;
+        } keys[] = {{32787, "Add &Source", Qt::Key_F2}, {32788, "Add &Tab", Qt::Key_F3},
+                    {32814, "Pelvanta Properties", Qt::Key_F4}, {32813, "New Source Wizard...", Qt::Key(0)}};
+        for (const auto& k : keys) {
+            QAction* a = frame->Router().Action(k.id);
+            EXPECT_EQ(a->text(), k.text) << k.id;
+            if (k.key) {
+                EXPECT_EQ(a->shortcut(), QKeySequence(k.key)) << k.id;
+            }
+        }
+    }
+
+    // The wizard: the template, a typed name, a code set, Finish.
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<CPV20NSWSheet*>(QApplication::activeModalWidget());
+        if (!sheet) return;
+        ASSERT_EQ(sheet->TemplateList()->count(), 1);
+        EXPECT_EQ(sheet->TemplateList()->item(0)->text(), "DVD");
+        sheet->TemplateList()->setCurrentRow(0);
+        QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet->NameEdit()->text(), "DVD");
+        sheet->NameEdit()->selectAll();
+        QTest::keyClicks(sheet->NameEdit(), "Den");
+        QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet->BrandList()->currentText(), "DENON");
+        ASSERT_NE(sheet->CodeSetTree()->topLevelItem(0), nullptr);
+        sheet->CodeSetTree()->setCurrentItem(sheet->CodeSetTree()->topLevelItem(0));
+        driven = true;
+        QTest::mouseClick(sheet->FinishButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Run(ID_PV20_NEW_SOURCE_WIZARD));
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    CPV20Source* source = doc->GetCurrentPanel()->m_sources.front().get();
+    EXPECT_EQ(source->m_strName, "Den");
+    EXPECT_EQ(source->m_nComponentType, 6);
+    QTreeWidgetItem* panelItem = content->topLevelItem(0)->child(0);
+    ASSERT_EQ(panelItem->childCount(), 1);
+    EXPECT_EQ(panelItem->child(0)->text(0), "Den (Den)");
+
+    // The source chosen in the tree; a tab; a button dragged from the themes pane.
+    ShowTab("Content");
+    ClickItem(content, panelItem->child(0));
+    ASSERT_EQ(doc->GetCurrentSource(), source);
+    const int tabs = source->GetTabCount();
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    EXPECT_EQ(source->GetTabCount(), tabs + 1);
+    auto* themes = View<CPV20ThemeView>(doc, "CPV20ThemeView");
+    ASSERT_NE(themes, nullptr);
+    ShowTab("Buttons");
+    QApplication::processEvents();
+    ASSERT_EQ(themes->ImageList()->count(), 1);
+    QTimer esc;
+    esc.setInterval(20);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(themes->ImageList(), &press);
+    });
+    esc.start();
+    themes->OnBeginDrag(themes->ImageList()->GetItemData(0));
+    esc.stop();
+    DropOnDesignView(design);
+    ASSERT_EQ(source->m_buttons.front()->m_nImageId, kDesigner);
+    CPV20Button* button = source->m_buttons.front().get();
+
+    // Selecting it marks nothing.
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    ASSERT_FALSE(doc->IsModified());
+    frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(design->parentWidget()));
+    const QPoint onButton = design->ToDevice(RECT{button->m_position.x + 10, button->m_position.y + 10,
+                                                  button->m_position.x + 10, button->m_position.y + 10}).topLeft();
+    QTest::mouseClick(design, Qt::LeftButton, Qt::NoModifier, onButton);
+    ASSERT_EQ(doc->GetCurrentButton(), button);
+    EXPECT_FALSE(doc->IsModified());
+
+    // The "Name" page of the project's own button-properties window.
+    auto* props = View<CTabbedDialogView>(doc, "CTabbedDialogView");
+    ASSERT_NE(props, nullptr);
+    auto* page = dynamic_cast<CPV20ButtonVisualDlg*>(props->FindPageOfClass(CRuntimeClass::FromName("CPV20ButtonVisualDlg")));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(props->GetPageCount(), 2);
+    EXPECT_EQ(props->GetPage(1), page);
+    EXPECT_EQ(page->GetTemplateId(), 18u);
+    EXPECT_EQ(props->GetActivePage(), props->GetPage(0));
+    EXPECT_EQ(props->LoadedToolBar(), 74u);
+    props->ShowPage(1);
+    EXPECT_EQ(props->LoadedToolBar(), 73u);
+    for (unsigned id : {32775u, 32875u, 32876u, 32877u})
+        EXPECT_TRUE(props->ToolBar()->actions().contains(frame->Router().Action(id))) << id;
+    EXPECT_FALSE(doc->IsModified());
+    page->TextBox()->setFocus();
+    page->TextBox()->selectAll();
+    QTest::keyClicks(page->TextBox(), "PLAY");
+    EXPECT_EQ(button->m_strLabel, "PLAY");
+    EXPECT_TRUE(doc->IsModified());
+    const SIZE regular = button->LabelSize();
+    frame->IdlePass();
+    QAction* bold = frame->Router().Action(ID_PV20_BOLD);
+    ASSERT_TRUE(props->ToolBar()->actions().contains(bold));
+    ASSERT_TRUE(bold->isEnabled());
+    // Bold toggles the style and measures the label again; the label ends bold.
+    const int style = button->m_nFontStyle;
+    bold->trigger();
+    EXPECT_EQ(button->m_nFontStyle, style ^ FontStyleBold);
+    EXPECT_NE(button->LabelSize().cx, regular.cx);
+    if (!(button->m_nFontStyle & FontStyleBold)) {
+        bold->trigger();
+        EXPECT_EQ(button->LabelSize().cx, regular.cx);
+    }
+    frame->IdlePass();
+    EXPECT_TRUE(bold->isChecked());
+    ASSERT_EQ(button->m_nFontStyle & FontStyleBold, FontStyleBold);
+    const SIZE boldSize = button->LabelSize();
+    const int size18 = page->SizeList()->findText("18");
+    ASSERT_EQ(size18, 6);
+    page->SizeList()->setCurrentIndex(size18);
+    emit page->SizeList()->activated(size18);
+    EXPECT_EQ(button->m_nFontSize, 18);
+    EXPECT_GT(button->LabelSize().cy, boldSize.cy);
+
+    // Undone and done again, the button's look follows.
+    // Undone and done again, the project stays where the user was: the same
+    // panel, source and selected button, whose look follows.
+    const int buttonId = button->m_nButtonId;
+    ASSERT_TRUE(Run(ID_EDIT_UNDO));
+    ASSERT_NE(doc->GetCurrentSource(), nullptr);
+    button = doc->GetCurrentButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->m_nButtonId, buttonId);
+    EXPECT_NE(button->m_nFontSize, 18);
+    EXPECT_EQ(page->SizeList()->currentIndex(), SizeListIndex(button->m_nFontSize));
+    ASSERT_TRUE(Run(ID_EDIT_REDO));
+    button = doc->GetCurrentButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->m_nFontSize, 18);
+    EXPECT_EQ(button->m_strLabel, "PLAY");
+    EXPECT_EQ(page->SizeList()->currentIndex(), 6);
+    source = doc->GetCurrentSource();
+
+    // A library command under the button.
+    frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(design->parentWidget()));
+    QTest::mouseClick(design, Qt::LeftButton, Qt::NoModifier, onButton);
+    ASSERT_EQ(doc->GetCurrentButton(), button);
+    ShowTab("Library");
+    auto* library = View<CCmdLibView>(doc, "CCmdLibView");
+    ASSERT_NE(library, nullptr);
+    const auto found = library->Tree()->findItems("PLAY", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    ClickItem(library->Tree(), found.front());
+    library->Tree()->setFocus();
+    QTest::keyClick(library->Tree(), Qt::Key_Return);
+    ASSERT_NE(doc->GetCurrentMacro(), nullptr);
+    ASSERT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
+
+    // Pelvanta Properties: sleep "01 : 30".
+    bool seen = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CPV20PropertiesDlg*>(QApplication::activeModalWidget());
+        if (!dlg || seen) return;
+        seen = true;
+        dlg->SleepCombo()->setCurrentIndex(dlg->SleepCombo()->findText("01 : 30"));
+        dlg->accept();
+    });
+    watch.start();
+    ASSERT_TRUE(Run(ID_PV20_PANEL_PROPERTIES));
+    watch.stop();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_nSleepIndex, 18);
+
+    // Saved, closed with the design view the active window, opened: the same bytes.
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    const Bytes saved = ReadWholeFile(path);
+    frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(design->parentWidget()));
+    ASSERT_TRUE(Run(ID_FILE_CLOSE));
+    ASSERT_EQ(OpenDoc(), nullptr);
+    frame->IdlePass();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    frame->IdlePass();
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    EXPECT_EQ(doc->GetCurrentPanel()->m_nSleepIndex, 18);
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_EQ(ReadWholeFile(path), saved);
+
+    // The toolbar's empty Pelvanta.
+    ASSERT_TRUE(Run(ID_PV20_ADD_PANEL));
+    ASSERT_EQ(doc->m_panels.size(), 2u);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strName, "Pelvanta 2");
+    content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_EQ(content->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(content->topLevelItem(0)->child(1)->text(0), "Pelvanta 2");
+}
+
+// A project closed while one of its windows is the active one: the window
+// stays until the next idle pass, whose queries must not reach the project.
+TEST_F(PV20PanesWindow, ClosingWhileAnyOfItsWindowsIsActiveLeavesNothingBehind)
+{
+    for (const char* cls : {"CTabbedDialogView", "CPV20View", "CPV20ContentView", "CPV20ThemeView", "CCmdLibView"}) {
+        SCOPED_TRACE(cls);
+        fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+        ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+        CPV20Doc* doc = OpenDoc();
+        ASSERT_NE(doc, nullptr);
+        auto* props = View<CTabbedDialogView>(doc, "CTabbedDialogView");
+        ASSERT_NE(props, nullptr);
+        props->ShowPage(0);   // the command list, whose commands ask the project
+        auto* window = dynamic_cast<QWidget*>(doc->FindViewOfClass(cls));
+        ASSERT_NE(window, nullptr);
+        auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->show();
+        frame->MDIClient()->setActiveSubWindow(sub);
+        ASSERT_TRUE(Run(ID_FILE_CLOSE));
+        ASSERT_EQ(OpenDoc(), nullptr);
+        for (int i = 0; i < props->GetPageCount(); ++i) EXPECT_EQ(props->GetPage(i)->GetDocument(), nullptr) << i;
+        frame->IdlePass();
+        EXPECT_FALSE(frame->Router().Action(ID_EDIT_COPY)->isEnabled());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frame->IdlePass();
+    }
 }
