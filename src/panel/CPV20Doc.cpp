@@ -28,7 +28,6 @@ IMPLEMENT_DYNCREATE(CPV20Doc, CJyDocument)
 
 std::function<bool(PanelProperties&)> CPV20Doc::s_runPanelProperties;
 bool (*CPV20Doc::s_runNewSourceWizard)(PV20NewSourceWizard&) = nullptr;
-void (*CPV20Doc::s_releaseButtonPages)(CView*) = nullptr;
 
 namespace {
 constexpr const char* kFileNewName = "Pelvanta Project";
@@ -179,14 +178,6 @@ bool CPV20Doc::OnSaveDocument(const std::string& path)
     SetPathName(path, true);
     if (PV20ContentTree* tree = GetContentTree()) tree->UpdateRootText();
     return true;
-}
-
-void CPV20Doc::OnCloseDocument()
-{
-    // The button-properties pages hold the document they were given; their
-    // window stays until the next idle pass, whose toolbar queries reach them.
-    if (CView* v = FindViewOfClass("CTabbedDialogView"); v && s_releaseButtonPages) s_releaseButtonPages(v);
-    CJyDocument::OnCloseDocument();
 }
 
 bool CPV20Doc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bool open, CDocTemplate* tmpl)

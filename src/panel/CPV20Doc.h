@@ -65,7 +65,6 @@ public:
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
-    void OnCloseDocument() override;
 
     // ---- Hooks ----
     bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open, CDocTemplate* tmpl) override;
@@ -122,9 +121,6 @@ public:
     // does nothing. A plain pointer, so that the windows may set it while the
     // program starts.
     static bool (*s_runNewSourceWizard)(PV20NewSourceWizard& wizard);
-    // The windows' way to make the button-properties pages let go of the
-    // document as it closes (set while the program starts, like the wizard).
-    static void (*s_releaseButtonPages)(CView* window);
     // The selected button's look. Its toolbar commands (Bold, Italic,
     // Underline, Center Label) answer here too, so that the properties
     // window's toolbar works whichever window is active.

@@ -6,7 +6,6 @@
 #include "platform/doc/CView.h"
 #include "platform/text/Text.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CTabbedDialogView.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,23 +17,11 @@
 
 IMPLEMENT_DYNCREATE(CPV20ButtonVisualDlg, CTabbedChildDlg)
 
-namespace {
-// Every page of the closing project's button-properties window forgets the
-// project, so that its commands answer "disabled" until the window goes.
-void ReleaseButtonPages(CView* window)
-{
-    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(window))
-        for (int i = 0; i < tabbed->GetPageCount(); ++i) tabbed->GetPage(i)->SetDocument(nullptr);
-}
-const bool kReleaseInstalled = (CPV20Doc::s_releaseButtonPages = ReleaseButtonPages, true);
-} // namespace
-
 std::vector<FontFamilyInfo> (*CPV20ButtonVisualDlg::s_fontFamilies)(size_t) = InstalledFontFamilies;
 
 CPV20ButtonVisualDlg::CPV20ButtonVisualDlg()
     : CTabbedChildDlg(IDD_PV20_BUTTON_VISUAL, nullptr), m_visual([this] { return Doc(); })
 {
-    (void)kReleaseInstalled;
     auto* group = new QGroupBox("Label", this);
     auto* grid = new QGridLayout(group);
     m_text = new QLineEdit(group);

@@ -67,6 +67,11 @@ CTabbedChildDlg* CTabbedDialogView::GetPage(int index) const
 
 CTabbedChildDlg* CTabbedDialogView::GetActivePage() const { return GetPage(m_nActivePage); }
 
+void CTabbedDialogView::OnDocumentClosing()
+{
+    for (CTabbedChildDlg* page : m_pages) page->SetDocument(nullptr);
+}
+
 CTabbedChildDlg* CTabbedDialogView::FindPageOfClass(const CRuntimeClass* cls) const
 {
     for (CTabbedChildDlg* p : m_pages)

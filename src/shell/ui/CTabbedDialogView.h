@@ -57,6 +57,9 @@ public:
     using CCmdTarget::OnUpdate;
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
+    // The pages let go of the closing document: the window stays until the
+    // next idle pass, whose toolbar queries reach the pages.
+    void OnDocumentClosing() override;
     // Writes the placement and "Tab" (also done when the frame closes).
     void SaveSettings();
 
