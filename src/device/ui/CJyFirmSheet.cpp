@@ -4,6 +4,7 @@
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
+#include "platform/ui/WizardButtons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,26 +52,14 @@ CJyFirmSheet::CJyFirmSheet(CMyComm* port, const std::string& firmwareFolder, QWi
     BuildDonePage();
     BuildLocationPage();
 
-    m_back = new QPushButton("< &Back", this);
-    m_next = new QPushButton("&Next >", this);
-    m_finish = new QPushButton("Finish", this);
-    m_cancel = new QPushButton("Cancel", this);
-    m_next->setDefault(true);
+    const WizardButtons buttons = AddWizardButtons(this, m_stack);
+    m_back = buttons.back;
+    m_next = buttons.next;
+    m_finish = buttons.finish;
+    m_cancel = buttons.cancel;
     connect(m_back, &QPushButton::clicked, this, [this] { OnBack(); });
     connect(m_next, &QPushButton::clicked, this, [this] { OnNext(); });
     connect(m_finish, &QPushButton::clicked, this, [this] { accept(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addWidget(m_finish);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_stack);
-    layout->addLayout(buttons);
 
     GoTo(kFirmPageMode);
 }

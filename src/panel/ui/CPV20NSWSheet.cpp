@@ -7,6 +7,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
+#include "platform/ui/WizardButtons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -56,25 +57,14 @@ CPV20NSWSheet::CPV20NSWSheet(PV20NewSourceWizard& wizard, QWidget* parent) : QDi
     BuildNamePage();
     BuildCodeSetPage();
 
-    m_back = new QPushButton("< &Back", this);
-    m_next = new QPushButton("&Next >", this);
-    m_finish = new QPushButton("Finish", this);
-    m_cancel = new QPushButton("Cancel", this);
-    m_next->setDefault(true);
+    const WizardButtons buttons = AddWizardButtons(this, m_stack);
+    m_back = buttons.back;
+    m_next = buttons.next;
+    m_finish = buttons.finish;
+    m_cancel = buttons.cancel;
     connect(m_back, &QPushButton::clicked, this, [this] { OnBack(); });
     connect(m_next, &QPushButton::clicked, this, [this] { OnNext(); });
     connect(m_finish, &QPushButton::clicked, this, [this] { OnFinish(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
-    buttons->addWidget(m_finish);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_stack);
-    layout->addLayout(buttons);
 
     m_wizard.LoadTemplates(g_strPV20SourceTemplateDir);
     for (const SourceTemplateEntry& t : m_wizard.Templates()) m_templates->addItem(ToQString(t.title));
