@@ -78,34 +78,15 @@ protected:
         auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
         return project ? dynamic_cast<CJyPDoc*>(project->Document()) : nullptr;
     }
-    std::vector<std::string> TabTitles()
-    {
-        std::vector<std::string> t;
-        for (int i = 0; i < frame()->TabBar()->ItemCount(); ++i)
-            t.push_back(frame()->TabBar()->Item(i).title.toStdString());
-        return t;
-    }
-    // The shown windows that are not panes of the tab bar.
-    std::set<std::string> EditWindows()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::set<std::string> titles;
-        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
-            if (sub->isVisible() && !sub->property("inTabBar").toBool()) titles.insert(sub->windowTitle().toStdString());
-        return titles;
-    }
+    std::vector<std::string> TabTitles() { return ::TabTitles(frame()); }
+    std::set<std::string> EditWindows() { return ::EditWindows(frame()); }
     CTabbedDialogView* Tabbed() { return dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView")); }
     CProjectView* Tree() { return dynamic_cast<CProjectView*>(doc->FindViewOfClass("CProjectView")); }
     void Click(const std::string& text)
     {
-        CProjectView* tree = Tree();
-        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(Tree(), nullptr);
         frame()->TabBar()->ActivateTab(0);
-        HTREEITEM item = tree->FindItem(nullptr, text);
-        ASSERT_NE(item, nullptr) << text;
-        QTreeWidgetItem* q = CTreeCtrl::Q(item);
-        tree->scrollToItem(q);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(q).center());
+        ASSERT_TRUE(ClickTreeItem(Tree(), text)) << text;
     }
     // The tabbed window: its remembered name, its limits and its page classes.
     void ExpectTabbed(const char* name, const char* title, QSize min, QSize max, std::vector<const CRuntimeClass*> pages)

@@ -71,30 +71,12 @@ protected:
         return project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
     }
 
-    std::vector<std::string> TabTitles()
-    {
-        std::vector<std::string> t;
-        for (int i = 0; i < frame()->TabBar()->ItemCount(); ++i)
-            t.push_back(frame()->TabBar()->Item(i).title.toStdString());
-        return t;
-    }
-    // The shown windows that are not panes of the tab bar.
-    std::set<std::string> EditWindows()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::set<std::string> titles;
-        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
-            if (sub->isVisible() && !sub->property("inTabBar").toBool()) titles.insert(sub->windowTitle().toStdString());
-        return titles;
-    }
+    std::vector<std::string> TabTitles() { return ::TabTitles(frame()); }
+    std::set<std::string> EditWindows() { return ::EditWindows(frame()); }
     CProjectView* Tree(CQRV66Doc& doc) { return dynamic_cast<CProjectView*>(doc.FindViewOfClass("CProjectView")); }
     void Click(CProjectView* tree, const std::string& text)
     {
-        HTREEITEM item = tree->FindItem(nullptr, text);
-        ASSERT_NE(item, nullptr) << text;
-        QTreeWidgetItem* q = CTreeCtrl::Q(item);
-        tree->scrollToItem(q);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(q).center());
+        ASSERT_TRUE(ClickTreeItem(tree, text)) << text;
     }
 
     FakeServices fakes;

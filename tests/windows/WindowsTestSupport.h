@@ -3,7 +3,20 @@
 // dialog while it runs.
 #include <QApplication>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CProjectView;
 
 QApplication& TestApp();
 // Runs `action` once the event loop of the dialog that opens next runs.
 void WhenShown(std::function<void()> action);
+
+// The titles of the main window's project tabs, in order.
+std::vector<std::string> TabTitles(CMainFrame* frame);
+// The shown windows that are not panes of the tab bar.
+std::set<std::string> EditWindows(CMainFrame* frame);
+// A real click on the tree item with that text; false when there is none.
+bool ClickTreeItem(CProjectView* tree, const std::string& text);
