@@ -1,6 +1,7 @@
 // The touch-panel project in the main window: the new-source wizard run
 // through its menu action, and the button's "Name" page on a button of a
 // project made through File › New.
+#include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
 #include "library/CBCMSet.h"
@@ -83,14 +84,7 @@ protected:
         g_libraryDb.Close();
         g_strLibraryDir.clear();
     }
-    bool Run(unsigned id)
-    {
-        frame->IdlePass();
-        QAction* a = frame->Router().Action(id);
-        if (!a->isEnabled()) return false;
-        a->trigger();
-        return true;
-    }
+    bool Run(unsigned id) { return RunAction(frame, id); }
     CPV20Doc* NewProject()
     {
         fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));

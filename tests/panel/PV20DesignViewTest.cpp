@@ -1,6 +1,7 @@
 // The design view in the main window: opened with a new project, fed a
 // gallery image by drag and drop, the button clicked, dragged onto a grid
 // line, nudged with the arrows, cut and pasted through the view's popup.
+#include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
 #include "commands/CJyCommand.h"
@@ -60,14 +61,7 @@ protected:
         DocTemplates::RemoveAll();
         g_appClipboard.Clear();
     }
-    bool Run(unsigned id)
-    {
-        frame->IdlePass();
-        QAction* a = frame->Router().Action(id);
-        if (!a->isEnabled()) return false;
-        a->trigger();
-        return true;
-    }
+    bool Run(unsigned id) { return RunAction(frame, id); }
     CPV20Doc* OpenDoc()
     {
         const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();

@@ -2,6 +2,7 @@
 // menu opens its Content, Buttons and Library tabs, the design view and the
 // button properties; a button dragged from the themes pane gets a library
 // command, and the project saves and reopens to the same bytes.
+#include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
 #include "library/CBCMSet.h"
@@ -115,14 +116,7 @@ protected:
         g_appClipboard.Clear();
         CPV20Doc::s_runPanelProperties = nullptr;
     }
-    bool Run(unsigned id)
-    {
-        frame->IdlePass();
-        QAction* a = frame->Router().Action(id);
-        if (!a->isEnabled()) return false;
-        a->trigger();
-        return true;
-    }
+    bool Run(unsigned id) { return RunAction(frame, id); }
     CPV20Doc* OpenDoc()
     {
         const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();

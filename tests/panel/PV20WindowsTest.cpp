@@ -1,5 +1,6 @@
 // The touch-panel project type in the main window: made and opened through
 // the File menu, downloaded through its own menu, against the simulated panel.
+#include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
 #include "device/CMyComm.h"
@@ -56,14 +57,7 @@ protected:
         theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
     }
     // Runs the command as a click on its menu item would, once the idle pass enabled it.
-    bool Run(unsigned id)
-    {
-        frame->IdlePass();
-        QAction* a = frame->Router().Action(id);
-        if (!a->isEnabled()) return false;
-        a->trigger();
-        return true;
-    }
+    bool Run(unsigned id) { return RunAction(frame, id); }
     std::set<unsigned> ModelIds()
     {
         std::set<unsigned> ids;
