@@ -10,6 +10,7 @@
 #include "multizone/MultiZoneTransfer.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/ProjectBinaryFiles.h"
 #include "shell/ProjectVerify.h"
 
 #include <algorithm>
@@ -140,48 +141,9 @@ bool CJyPDoc::WriteImageToDevice(const Bytes& image)
     return true;
 }
 
-void CJyPDoc::OnUploadBinary()
-{
-    const std::string caption = "Upload Binary Project From " + m_strModelName;
-    CProgressScope progress(4, caption.c_str(), "Uploading...");
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, kProductCode)) return;
-    progress.Step();
-    CJyBinary file;
-    if (!ReadProjectFromDevice(file.m_image)) return;
-    progress.Step();
-    uint32_t limit = 0;
-    if (!protocol.GetStorageInfo(&file.m_dwProjectStart, &limit)) {
-        AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
-                      MB_OK | MB_ICONSTOP);
-        return;
-    }
-    progress.Step();
-    file.m_nProductCode = protocol.m_product;
-    file.m_strVersionText = protocol.m_versionText;
-    file.m_wFirmwareVersion = protocol.m_version;
-    if (file.SaveToFile(g_strProjectsDir)) progress.Done("Upload Successful!");
-    else progress.Fail("Upload Unsuccessful!");
-}
+void CJyPDoc::OnUploadBinary() { UploadBinaryProject(*this, kProductCode); }
 
-void CJyPDoc::OnDownloadBinary()
-{
-    const std::string caption = "Download Binary Project To " + m_strModelName;
-    CProgressScope progress(2, caption.c_str(), "Downloading...");
-    CJyBinary file;
-    bool ok = file.LoadFromFile(g_strProjectsDir) && file.CheckAgainstDevice(kProductCode);
-    if (ok && !CheckImage(file.m_image)) {
-        AfxMessageBox("The file's project data is corrupt!", MB_OK);
-        ok = false;
-    }
-    if (!ok) {
-        progress.Fail("Download Unsuccessful!");
-        return;
-    }
-    progress.Step();
-    if (WriteImageToDevice(file.m_image)) progress.Done("Download Successful!");
-    else progress.Fail("Download Unsuccessful!");
-}
+void CJyPDoc::OnDownloadBinary() { DownloadBinaryProject(*this, kProductCode); }
 
 void CJyPDoc::OnCheckMemoryUsage()
 {
