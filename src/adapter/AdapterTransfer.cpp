@@ -9,6 +9,7 @@
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/ProjectVerify.h"
 
 namespace {
 constexpr uint32_t kEraseMs = 9000;
@@ -247,18 +248,7 @@ void CIRRS232Doc::OnDownload()
     progress.Done("Download Successful!");
 }
 
-void CIRRS232Doc::OnVerifyProject()
-{
-    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
-    CProgressScope progress(2, caption.c_str(), "Verifying...");
-    progress.Step();
-    std::string error;
-    if (VerifyProject(error, nullptr)) {
-        progress.Done("The " + m_strModelName + " has been verified to the current project!");
-        return;
-    }
-    if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-}
+void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this); }
 
 void CIRRS232Doc::OnCheckMemoryUsage()
 {
@@ -276,13 +266,7 @@ void CIRRS232Doc::OnCheckMemoryUsage()
             const int total = GetTotalCommandCount();
             progress.Step();
             const int size = static_cast<int>(image.size());
-            if (limit != 0)
-                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d\n\nConnected "
-                              "%s's\nMemory Usage:\t%0.1f%%",
-                              size, total, unique, m_strModelName.c_str(), size * 100.0 / limit);
-            else
-                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d", size, total,
-                              unique);
+            text = MemoryUsageText(size, total, unique, m_strModelName, limit != 0 ? size * 100.0 / limit : -1);
         }
     }
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);

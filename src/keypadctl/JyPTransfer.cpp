@@ -165,13 +165,7 @@ void CJyPDoc::OnCheckMemoryUsage()
             const int total = CountCommands();
             progress.Step();
             const int size = static_cast<int>(image.size());
-            if (limit != 0)
-                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d\n\nConnected "
-                              "%s's\nMemory Usage:\t%0.1f%%",
-                              size, total, unique, m_strModelName.c_str(), size * 100.0 / limit);
-            else
-                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d", size, total,
-                              unique);
+            text = MemoryUsageText(size, total, unique, m_strModelName, limit != 0 ? size * 100.0 / limit : -1);
         }
     }
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);

@@ -14,6 +14,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/ProjectVerify.h"
 
 #include <array>
 #include <string_view>
@@ -508,16 +509,9 @@ void CQRV66Doc::OnCheckMemoryUsage()
             const int total = TotalCommandCount(m_buttonBag);
             progress.Step();
             // A device that reports no memory has no usage to show.
-            if (limit > 0) {
-                float usage = static_cast<float>(image.size()) * 100.0f / static_cast<float>(limit);
-                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d\n\nConnected "
-                              "%s's\nMemory Usage:\t%0.1f%%",
-                              static_cast<int>(image.size()), total, unique, m_strModelName.c_str(),
-                              static_cast<double>(usage));
-            } else {
-                text = Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d",
-                              static_cast<int>(image.size()), total, unique);
-            }
+            const float usage =
+                limit > 0 ? static_cast<float>(image.size()) * 100.0f / static_cast<float>(limit) : -1.0f;
+            text = MemoryUsageText(static_cast<int>(image.size()), total, unique, m_strModelName, usage);
         }
     }
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);

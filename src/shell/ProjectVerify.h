@@ -2,13 +2,24 @@
 // Verify of a project against what the connected device holds: the storage
 // information, the compiled image, the read-back, the comparison. Shared by
 // the project documents whose devices store one compiled image; each brings
-// its own ReadStorageInfo, CompileProject and ReadProjectFromDevice.
+// its own ReadStorageInfo, CompileProject and ReadProjectFromDevice. Also the
+// text of their memory-usage report.
 #include "platform/core/Types.h"
 #include "platform/text/Text.h"
 #include "platform/services/Services.h"
 #include "shell/CProgressDlg.h"
 
 #include <string>
+
+// The memory-usage report; `usage` in percent of the connected device's
+// memory, negative when no device told its size.
+inline std::string MemoryUsageText(int size, int total, int unique, const std::string& model, double usage)
+{
+    if (usage < 0) return Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d", size, total, unique);
+    return Format("Project size: \t%d bytes\nTotal Commands:\t%d\nUnique Commands:\t%d\n\nConnected "
+                  "%s's\nMemory Usage:\t%0.1f%%",
+                  size, total, unique, model.c_str(), usage);
+}
 
 // False with the text to show in `error` (empty when a step showed its own).
 // `image`: the image just written, or null to compile the project.
