@@ -412,13 +412,13 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     frame->IdlePass();
     EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
     EXPECT_NE(doc->FindViewOfClass("CTabbedDialogView"), nullptr);
-    // Closed by its close box, the window loses its check mark, and one
-    // press brings it back.
+    // The window has no close box; closed all the same, it loses its check
+    // mark, and one press brings it back.
     {
         auto* props = dynamic_cast<QWidget*>(doc->FindViewOfClass("CTabbedDialogView"));
         auto* sub = qobject_cast<QMdiSubWindow*>(props->parentWidget());
         ASSERT_NE(sub, nullptr);
-        ASSERT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
         sub->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -99,6 +99,9 @@ protected:
         EXPECT_EQ(limit->FixedTitle().toStdString(), title);
         EXPECT_EQ(limit->minimumSize(), min);
         EXPECT_EQ(limit->maximumSize(), max);
+        // No system menu, so no close box.
+        EXPECT_TRUE(limit->windowFlags().testFlag(Qt::CustomizeWindowHint)) << name;
+        EXPECT_FALSE(limit->windowFlags().testFlag(Qt::WindowCloseButtonHint)) << name;
         ASSERT_EQ(view->GetPageCount(), int(pages.size()));
         for (size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(view->GetPage(int(i))->GetRuntimeClass(), pages[i]) << i;
     }

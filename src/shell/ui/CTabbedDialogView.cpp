@@ -231,7 +231,9 @@ void CTabbedDialogView::SetFrame(const std::string& title, int minCx, int minCy,
     if (!frame) return;
     frame->SetTrackSizes(minCx, minCy, maxCx, maxCy);
     frame->EnableTrackLimits(true, true);
-    frame->setWindowFlag(Qt::WindowSystemMenuHint, false);
+    // Without the system menu there is no close box: these windows come and
+    // go with the edit mode.
+    SetTitleOnlyFrame(this);
     frame->SetFixedTitle(ToQString(title));
 }
 
