@@ -3,6 +3,9 @@ BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+# The sanitizer and fuzz builds keep line tables only: their reports still
+# name file and line, at a fraction of the disk a full debug build takes.
+LEAN_DEBUG := -O2 -g1 -DNDEBUG
 
 .PHONY: all deps configure build run test test-asan bench fuzz clean
 
@@ -26,7 +29,8 @@ test: build
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer; the first
 # fault of either ends its test binary with a report.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJY_SANITIZE=ON -DJY_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJY_SANITIZE=ON -DJY_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -37,7 +41,8 @@ bench: build
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DJY_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	  -DJY_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzz $(FUZZ_BUILD)/fuzz
 
