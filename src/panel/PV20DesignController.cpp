@@ -45,6 +45,20 @@ bool AskTemplateFile(bool open, const std::string& dir, std::string& path)
     return !path.empty();
 }
 
+const char* kPunchThroughText =
+    "This action will overwrite existing commands under this key for all other sources. Continue?";
+
+// The punch-through button of another source that stands for the same key:
+// the same image at the same place on the same tab.
+const CPV20Button* FindPunchThroughButton(const CPV20Source& s, const CPV20Button& like)
+{
+    for (const auto& b : s.m_buttons)
+        if (b->GetImageGroup() == 4 && b->m_nImageId == like.m_nImageId && b->m_position == like.m_position &&
+            b->TabByte() == like.TabByte())
+            return b.get();
+    return nullptr;
+}
+
 struct TabTemplate {
     CPV20Button tab;
     std::vector<std::unique_ptr<CPV20Button>> buttons;
@@ -255,10 +269,15 @@ void PV20DesignController::DragEnter(bool hasFormat, int64_t imageId)
     if (m_pSink) m_pSink->InvalidateAll();
 }
 
-bool PV20DesignController::DragOver(bool hasFormat) const
+bool PV20DesignController::DragOver(bool hasFormat)
 {
     CPV20Panel* panel = Panel();
-    return hasFormat && panel && m_dragIn && panel->CanAddButtonToCurrentTab();
+    if (!hasFormat || !panel || !m_dragIn) return false;
+    if (panel->CanAddButtonToCurrentTab()) return true;
+    // The refusal says why and what to do, where the view's hints go.
+    const CPV20Source* s = panel->GetCurrentSource();
+    m_pDoc->m_strStatusText2 = s ? kNoTabToDropOn : kNoSourceToDropOn;
+    return false;
 }
 
 void PV20DesignController::DragLeave()
@@ -381,6 +400,27 @@ void PV20DesignController::OnEditPaste()
     }
     if (m_pSink) m_pSink->InvalidateAll();
     Modified();
+}
+
+void PV20DesignController::OnPunchThrough()
+{
+    CPV20Panel* panel = Panel();
+    CPV20Source* from = panel ? panel->GetCurrentSource() : nullptr;
+    const CPV20Button* b = GetSelectedButton();
+    if (!from || !b || b->GetImageGroup() != 4) return;
+    if (AfxMessageBox(kPunchThroughText, MB_YESNO) != IDYES) return;
+    CMacro commands;
+    if (const CButtonData* key = m_pDoc->m_buttonBag.Find(panel->m_nPanelId, from->m_nSourceId, 0, b->m_nButtonId))
+        key->m_macro.CopyTo(commands);
+    for (const auto& s : panel->m_sources) {
+        if (s.get() == from) continue;
+        const CPV20Button* same = FindPunchThroughButton(*s, *b);
+        if (!same) continue;   // this source has no such key
+        if (CButtonData* key = m_pDoc->FindOrCreateButtonData(panel->m_nPanelId, s->m_nSourceId, 0, same->m_nButtonId, true))
+            commands.CopyTo(key->m_macro);
+    }
+    Hint(HINT_CURRENT);
+    Modified();   // one checkpoint: one undo step
 }
 
 void PV20DesignController::OnBringToFront()
@@ -547,9 +587,7 @@ void PV20DesignController::AddCommandsTo(CCmdTarget& t)
     add(ID_PV20_IMPORT_SOURCE_TEMPLATE, [this] { OnImportSource(); }, [this] { return CanImportSource(); });
     add(ID_PV20_EXPORT_TAB, [this] { OnExportTab(); }, [this] { return CanExportTab(); });
     add(ID_PV20_IMPORT_TAB_TEMPLATE, [this] { OnImportTab(); }, [this] { return CanImportTab(); });
-    // Copying a key's commands to the other sources is not built: the command
-    // stays off rather than only marking the project modified.
-    t.OnUpdate(ID_PV20_PUNCH_THROUGH, [](CCmdUI& ui) { ui.Enable(false); });
+    add(ID_PV20_PUNCH_THROUGH, [this] { OnPunchThrough(); }, [this] { return CanPunchThrough(); });
     m_grids.AddCommandsTo(t, [this](bool resize) {
         if (resize && m_pSink) m_pSink->ResizeFrame();
         if (m_pSink) m_pSink->InvalidateAll();

@@ -31,6 +31,10 @@ inline constexpr int kClipPanelButton = 25;
 inline constexpr POINT kNewButtonPlace{368, 296};
 inline constexpr int kDragThreshold = 30;
 inline constexpr const char* kTemplateFilter = "Template Files (*.tem)|*.tem||";
+inline constexpr const char* kNoTabToDropOn =
+    "This source has no tab to take the button: add one with Add Tab (F3), then drop the button on it.";
+inline constexpr const char* kNoSourceToDropOn =
+    "No source to take the button: add a source (Add Source, F2) and a tab (Add Tab, F3), then drop the button on the tab.";
 
 // What the window does for the controller.
 class DesignViewSink {
@@ -79,7 +83,8 @@ public:
     // ---- Gallery images dragged in ----
     // The image id from the drag's own data, or -1: the program clipboard's.
     void DragEnter(bool hasFormat, int64_t imageId = -1);
-    bool DragOver(bool hasFormat) const;
+    // A refusal for want of a source or a tab says so in status text 2.
+    bool DragOver(bool hasFormat);
     void DragLeave();
     bool Drop(bool hasFormat);
 
@@ -98,6 +103,7 @@ public:
     bool CanExportSource() const { return SelectedGroup() == 2; }
     bool CanImportTab() const;
     bool CanExportTab() const;
+    bool CanPunchThrough() const { return SelectedGroup() == 4; }
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
@@ -108,6 +114,9 @@ public:
     void OnImportSource();
     void OnExportTab();
     void OnImportTab();
+    // Asks, then gives the selected punch-through button's commands to the
+    // same button (image, place and tab) of every other source of the panel.
+    void OnPunchThrough();
     bool ExportSourceTo(const std::string& path);
     bool ImportSourceFrom(const std::string& path);
     bool ExportTabTo(const std::string& path);

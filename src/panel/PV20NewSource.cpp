@@ -170,9 +170,11 @@ std::unique_ptr<CPV20Source> PV20NewSourceWizard::GetNewSource(const CPV20Panel&
             }
     }
     progress.Step();
+    // The typed name labels the source button; the description is the
+    // source's own name, which the content tree shows and edits beside it.
     const std::string name = m_strName.substr(0, kMaxSourceNameChars);
     source->m_nSourceId = id;
-    source->m_strName = name;
+    source->m_strName = m_strDescription.substr(0, kMaxSourceNameChars);
     source->m_nComponentType = m_nComponentType;
     CPV20Button* own = source->GetSourceButton();
     if (!own) {

@@ -105,8 +105,9 @@ public:
     bool TestCommand(CJyProtocol& protocol);
 
     // ---- Finish ---------------------------------------------------------------------------
-    // The chosen template's source (an empty one without a template) under
-    // the typed name and the component type, with an id free in the panel
+    // The chosen template's source (an empty one without a template): its
+    // source button labelled with the typed name, the description as the
+    // source's name, the component type, with an id free in the panel
     // and its own source button; null when the panel is full or the
     // template no longer reads (after its message).
     std::unique_ptr<CPV20Source> GetNewSource(const CPV20Panel& panel);

@@ -216,7 +216,7 @@ TEST_F(PV20ButtonPages, TheWizardAddsASourceFromATemplateUnderTheTypedName)
     CPV20Panel* panel = doc->GetCurrentPanel();
     ASSERT_EQ(panel->m_sources.size(), 1u);
     const CPV20Source& s = *panel->m_sources[0];
-    EXPECT_EQ(s.m_strName, "Den TV");
+    EXPECT_EQ(s.m_strName, "Description");   // the description box, left as proposed
     EXPECT_EQ(s.m_nSourceId, 0);
     EXPECT_EQ(s.GetTabCount(), 1);
     EXPECT_EQ(s.GetSourceButton()->m_strLabel, "Den TV");

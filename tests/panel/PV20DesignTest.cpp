@@ -476,13 +476,6 @@ TEST_F(PV20Design, DeleteTakesTheButtonTheTabOrTheWholeSource)
     EXPECT_TRUE(panel->m_sources.empty());
 }
 
-TEST_F(PV20Design, PunchThroughIsOff)
-{
-    CCmdUI ui(ID_PV20_PUNCH_THROUGH);
-    ASSERT_TRUE(commands.OnCmdMsg(ui.m_nID, &ui));
-    EXPECT_FALSE(ui.m_bEnabled);
-}
-
 TEST_F(PV20Design, TabTemplateGoesOutAndComesBackIntoAnotherTab)
 {
     CPV20Button* tab0 = source->GetTabButton(0);

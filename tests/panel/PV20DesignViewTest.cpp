@@ -33,6 +33,7 @@ using namespace panelfixture;
 
 namespace {
 constexpr uint32_t kDesigner = 0x10001;
+constexpr uint32_t kPunch = 0x40001;
 
 class PV20DesignWindow : public ::testing::Test {
 protected:
@@ -50,6 +51,7 @@ protected:
         auto designer = Filled(kDesigner, 100, 40, 4);
         designer->m_rcLabel = {0, 0, 100, 40};
         theme.Add(std::move(designer));
+        theme.Add(Filled(kPunch, 60, 40, 5));
         theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
         RegisterProjectTemplates(app);
         ASSERT_TRUE(windows.CreateMainFrame());
@@ -96,6 +98,24 @@ protected:
                 return true;
             }
         return false;
+    }
+
+    // What the key holds, as its commands encode; empty without a record.
+    static std::vector<Bytes> Commands(CPV20Doc* doc, const CPV20Source& s, const CPV20Button& b)
+    {
+        std::vector<Bytes> out;
+        const CButtonData* key = doc->m_buttonBag.Find(doc->GetCurrentPanel()->m_nPanelId, s.m_nSourceId, 0, b.m_nButtonId);
+        for (int i = 0; key && i < key->m_macro.GetSize(); ++i) {
+            Bytes bytes;
+            key->m_macro.GetAt(i)->Encode(bytes);
+            out.push_back(bytes);
+        }
+        return out;
+    }
+    static void Give(CPV20Doc* doc, const CPV20Source& s, const CPV20Button& b, std::initializer_list<uint8_t> codes)
+    {
+        CButtonData* key = doc->FindOrCreateButtonData(doc->GetCurrentPanel()->m_nPanelId, s.m_nSourceId, 0, b.m_nButtonId, true);
+        for (uint8_t c : codes) key->m_macro.Add(CJyCommand::CreateFromBytes(Bytes{0x42, c}));
     }
 
     TempProfile profile;
@@ -211,4 +231,162 @@ TEST_F(PV20DesignWindow, EveryCommandOfTheViewIsInItsPopupOrOnTheToolbar)
     std::set<unsigned> tools;
     for (QAction* a : frame->MainToolBar()->actions()) tools.insert(a->data().toUInt());
     for (unsigned id : {32810u, 32806u, 32809u}) EXPECT_TRUE(tools.count(id)) << id;
+}
+
+TEST_F(PV20DesignWindow, PunchThroughFromThePopupGivesTheKeysCommandsToTheSameKeyOfEveryOtherSource)
+{
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CPV20View* view = View(doc);
+    ASSERT_NE(view, nullptr);
+    Activate(view);
+    CPV20Panel* panel = doc->GetCurrentPanel();
+
+    // Three sources, each with a tab, a designer key and a punch-through key;
+    // the third source's punch-through key stands elsewhere, the fourth has none.
+    struct Keys { CPV20Source* source; CPV20Button* designer; CPV20Button* punch; };
+    std::vector<Keys> keys;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+        CPV20Source* s = panel->m_sources.back().get();
+        panel->SetCurrentSourceId(s->m_nSourceId);
+        ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+        doc->ApplyGalleryImage(kDesigner);
+        CPV20Button* designer = s->m_buttons.front().get();
+        designer->m_position = {150, 200};
+        CPV20Button* punch = nullptr;
+        if (i < 3) {
+            doc->ApplyGalleryImage(kPunch);
+            punch = s->m_buttons.front().get();
+            ASSERT_EQ(punch->m_nImageId, kPunch);
+        }
+        keys.push_back({s, designer, punch});
+    }
+    keys[2].punch->m_position = {500, 200};
+    Give(doc, *keys[0].source, *keys[0].punch, {1, 2, 3});
+    Give(doc, *keys[1].source, *keys[1].punch, {7});
+    Give(doc, *keys[2].source, *keys[2].punch, {8, 9});
+    for (const Keys& k : keys) Give(doc, *k.source, *k.designer, {0x20, 0x21});
+    doc->SetModifiedFlag(true);   // the setup is one step of its own
+    doc->SetModifiedFlag(false);
+    const std::vector<Bytes> punched = Commands(doc, *keys[0].source, *keys[0].punch);
+    const std::vector<Bytes> second = Commands(doc, *keys[1].source, *keys[1].punch);
+    const std::vector<Bytes> third = Commands(doc, *keys[2].source, *keys[2].punch);
+    const std::vector<Bytes> designer = Commands(doc, *keys[1].source, *keys[1].designer);
+    ASSERT_EQ(punched.size(), 3u);
+
+    // Off for a designer key; on for the punch-through key clicked in the view.
+    panel->SetCurrentSourceId(keys[0].source->m_nSourceId);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 160, 210));
+    ASSERT_EQ(view->GetSelectedButton(), keys[0].designer);
+    EXPECT_FALSE(Pick("PV20 View", ID_PV20_PUNCH_THROUGH));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
+    ASSERT_EQ(view->GetSelectedButton(), keys[0].punch);
+
+    // No: nothing changes.
+    fakes.messages.answers.push_back(IDNO);
+    ASSERT_TRUE(Pick("PV20 View", ID_PV20_PUNCH_THROUGH));
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.Last(),
+              "This action will overwrite existing commands under this key for all other sources. Continue?");
+    EXPECT_EQ(fakes.messages.shown.back().type & 0x0Fu, unsigned(MB_YESNO));
+    EXPECT_EQ(Commands(doc, *keys[1].source, *keys[1].punch), second);
+    EXPECT_FALSE(doc->IsModified());
+
+    // Yes: the same key of the second source takes them in place of its own;
+    // the third (elsewhere) and the fourth (none) are passed over, and every
+    // other key keeps its commands.
+    fakes.messages.answers.push_back(IDYES);
+    ASSERT_TRUE(Pick("PV20 View", ID_PV20_PUNCH_THROUGH));
+    EXPECT_EQ(Commands(doc, *keys[0].source, *keys[0].punch), punched);
+    EXPECT_EQ(Commands(doc, *keys[1].source, *keys[1].punch), punched);
+    EXPECT_EQ(Commands(doc, *keys[2].source, *keys[2].punch), third);
+    for (const Keys& k : keys) EXPECT_EQ(Commands(doc, *k.source, *k.designer), designer);
+    EXPECT_TRUE(doc->IsModified());
+
+    // One Undo brings the second source's own commands back (the panel is
+    // made anew: found again by ids).
+    const int secondId = keys[1].source->m_nSourceId;
+    ASSERT_TRUE(Run(ID_EDIT_UNDO));
+    panel = doc->GetCurrentPanel();
+    const CPV20Source* back = panel->FindSource(secondId);
+    ASSERT_NE(back, nullptr);
+    const CPV20Button* punch = nullptr;
+    for (const auto& b : back->m_buttons)
+        if (b->m_nImageId == kPunch) punch = b.get();
+    ASSERT_NE(punch, nullptr);
+    EXPECT_EQ(Commands(doc, *back, *punch), second);
+}
+
+TEST_F(PV20DesignWindow, AltBSendsTheSelectedButtonToTheBackAndAltFIsLeftToTheMenu)
+{
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CPV20View* view = View(doc);
+    Activate(view);
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    CPV20Panel* panel = doc->GetCurrentPanel();
+    CPV20Source* source = panel->m_sources.front().get();
+    panel->SetCurrentSourceId(source->m_nSourceId);
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    doc->ApplyGalleryImage(kDesigner);
+    doc->ApplyGalleryImage(kDesigner);
+    CPV20Button* front = source->m_buttons.front().get();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
+    ASSERT_EQ(view->GetSelectedButton(), front);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(source->m_buttons.front().get(), front);
+    QTest::keyClick(view, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(source->m_buttons.back().get(), front);
+    EXPECT_NE(source->m_buttons.front().get(), front);
+    EXPECT_TRUE(doc->IsModified());
+    // Already last: Alt+B changes nothing more.
+    const auto order = [&] {
+        std::vector<const CPV20Button*> o;
+        for (const auto& b : source->m_buttons) o.push_back(b.get());
+        return o;
+    };
+    const auto before = order();
+    QTest::keyClick(view, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(order(), before);
+}
+
+TEST_F(PV20DesignWindow, AThemeButtonRefusedForWantOfASourceOrATabSaysWhatToDo)
+{
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CPV20View* view = View(doc);
+    Activate(view);
+    auto dragOver = [&] {
+        QMimeData* data = CreateGalleryImageDragData(kDesigner);
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QDragMoveEvent over(QPoint(60, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &over);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view, &leave);
+        delete data;
+        frame->IdlePass();
+        return over.isAccepted();
+    };
+    EXPECT_FALSE(dragOver());
+    EXPECT_EQ(frame->PaneText(ID_INDICATOR_STATUS2).toStdString(),
+              "No source to take the button: add a source (Add Source, F2) and a tab (Add Tab, F3), then drop the "
+              "button on the tab.");
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    CPV20Panel* panel = doc->GetCurrentPanel();
+    panel->SetCurrentSourceId(panel->m_sources.front()->m_nSourceId);
+    EXPECT_FALSE(dragOver());
+    EXPECT_EQ(frame->PaneText(ID_INDICATOR_STATUS2).toStdString(),
+              "This source has no tab to take the button: add one with Add Tab (F3), then drop the button on it.");
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    EXPECT_TRUE(dragOver());
 }

@@ -359,9 +359,10 @@ TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAd
         EXPECT_EQ(dlg->SleepCombo()->currentText(), "Always On");
         EXPECT_EQ(dlg->SleepCombo()->count(), 29);
         EXPECT_EQ(dlg->DescriptionEdit()->text(), "Pelvanta 1");
-        // Nothing would keep a custom picture: its box and Import are off.
-        EXPECT_FALSE(dlg->GetDlgItem(IDC_PV20_PROP_CUSTOM)->isEnabled());
+        // The custom picture box starts clear, Import and "Preview:" off.
+        EXPECT_TRUE(dlg->GetDlgItem(IDC_PV20_PROP_CUSTOM)->isEnabled());
         EXPECT_FALSE(dlg->GetDlgItem(IDC_PV20_PROP_IMPORT)->isEnabled());
+        EXPECT_FALSE(dlg->GetDlgItem(IDC_PV20_PROP_PREVIEW_TEXT)->isEnabled());
         dlg->SleepCombo()->setCurrentIndex(dlg->SleepCombo()->findText("01 : 30"));
         dlg->AddressCombo()->setCurrentIndex(dlg->AddressCombo()->findText("FF"));
         dlg->DescriptionEdit()->setText("Den");
@@ -381,19 +382,136 @@ TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAd
     EXPECT_EQ(content->topLevelItem(0)->child(0)->text(0), "Den");
 }
 
-TEST_F(PV20PanesWindow, ARefusedBitmapImportSaysWhyAndKeepsNoPicture)
+namespace {
+void Le(Bytes& b, uint32_t v, int n)
 {
-    const std::string bad = profile.dir.File("bad.bmp");
-    std::ofstream(bad, std::ios::binary) << "BM not really";
-    CPV20PropertiesDlg dlg(frame);
-    fakes.files.choices.push_back(bad);
-    dlg.OnImport();
-    ASSERT_EQ(fakes.messages.shown.size(), 1u);
-    EXPECT_EQ(fakes.messages.Last().rfind("Unable to Import Image!\n\nReason: ", 0), 0u) << fakes.messages.Last();
-    EXPECT_GT(fakes.messages.Last().size(), std::string("Unable to Import Image!\n\nReason: ").size());
-    EXPECT_EQ(fakes.messages.shown.back().type & 0xF0u, unsigned(MB_ICONEXCLAMATION));
-    EXPECT_EQ(dlg.m_pImage, nullptr);
-    EXPECT_EQ(fakes.files.requests.back().filter, "256-Color Bitmap Files (*.bmp)|*.bmp||");
+    for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+// A bottom-up bitmap file of 2 x 2 pixels, written field by field: 8 bits
+// with a 256-entry colour table whose entry 1 is pure red and every pixel 1,
+// or 24 bits of pure red pixels.
+Bytes TwoByTwoBitmap(int bits)
+{
+    const uint32_t table = bits == 8 ? 1024 : 0;
+    const uint32_t stride = bits == 8 ? 4 : 8;
+    const uint32_t offset = 14 + 40 + table;
+    Bytes b{'B', 'M'};
+    Le(b, offset + 2 * stride, 4);   // file size
+    Le(b, 0, 4);
+    Le(b, offset, 4);
+    Le(b, 40, 4);                    // information header
+    Le(b, 2, 4);                     // width
+    Le(b, 2, 4);                     // height
+    Le(b, 1, 2);                     // planes
+    Le(b, uint32_t(bits), 2);
+    Le(b, 0, 4);                     // no compression
+    Le(b, 2 * stride, 4);
+    Le(b, 0, 4);
+    Le(b, 0, 4);
+    Le(b, bits == 8 ? 256 : 0, 4);
+    Le(b, 0, 4);
+    for (uint32_t i = 0; i < table / 4; ++i) Le(b, i == 1 ? 0x00FF0000u : 0u, 4);   // blue, green, red, 0
+    for (int row = 0; row < 2; ++row) {
+        if (bits == 8) b.insert(b.end(), {1, 1, 0, 0});
+        else b.insert(b.end(), {0, 0, 255, 0, 0, 255, 0, 0});
+    }
+    return b;
+}
+} // namespace
+
+TEST_F(PV20PanesWindow, TheCustomPictureIsImportedPreviewedAndDiscardedThroughTheDialogsControls)
+{
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    CPV20Doc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr);
+    const std::string good = profile.dir.File("good.bmp");
+    const std::string deep = profile.dir.File("deep.bmp");
+    const std::string cut = profile.dir.File("cut.bmp");
+    WriteFileAtomically(good, TwoByTwoBitmap(8));
+    WriteFileAtomically(deep, TwoByTwoBitmap(24));
+    Bytes truncated = TwoByTwoBitmap(8);
+    truncated.resize(truncated.size() - 3);
+    WriteFileAtomically(cut, truncated);
+    const std::string reason = "Unable to Import Image!\n\nReason: ";
+
+    int opened = 0;
+    const Bytes before = Store(*doc);
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CPV20PropertiesDlg*>(QApplication::activeModalWidget());
+        if (!dlg || dlg->property("seen").toBool()) return;
+        dlg->setProperty("seen", true);
+        ++opened;
+        auto* box = qobject_cast<QCheckBox*>(dlg->GetDlgItem(IDC_PV20_PROP_CUSTOM));
+        auto* import = qobject_cast<QPushButton*>(dlg->GetDlgItem(IDC_PV20_PROP_IMPORT));
+        QWidget* previewText = dlg->GetDlgItem(IDC_PV20_PROP_PREVIEW_TEXT);
+        const QRect frame = dlg->GetDlgItem(IDC_PV20_PROP_PREVIEW)->geometry();
+        auto previewIsRed = [&] {
+            const QImage shot = dlg->grab().toImage();
+            return QColor(shot.pixel(frame.center())) == QColor(255, 0, 0);
+        };
+        // Nothing was kept from the first opening.
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(previewIsRed());
+        if (opened == 2) {
+            dlg->reject();
+            return;
+        }
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->isChecked());
+        EXPECT_TRUE(import->isEnabled());
+        EXPECT_TRUE(previewText->isEnabled());
+
+        // A 256-colour bitmap of any size is stretched to 732 x 484 and previewed.
+        fakes.files.choices.push_back(good);
+        QTest::mouseClick(import, Qt::LeftButton);
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        EXPECT_EQ(fakes.files.requests.back().filter, "256-Color Bitmap Files (*.bmp)|*.bmp||");
+        EXPECT_EQ(fakes.files.requests.back().defaultExt, "bmp");
+        ASSERT_NE(dlg->m_pImage, nullptr);
+        EXPECT_EQ(dlg->m_pImage->GetWidth(), 732);
+        EXPECT_EQ(dlg->m_pImage->GetHeight(), 484);
+        EXPECT_TRUE(previewIsRed());
+
+        // Refusals say why and leave no picture.
+        const struct { const std::string* file; const char* why; } refused[] = {
+            {&deep, "The file is either corrupt or not a 256-Color Bitmap file!"},
+            {&cut, "File size appears smaller than expected!"},
+        };
+        for (const auto& r : refused) {
+            fakes.messages.shown.clear();
+            fakes.files.choices.push_back(*r.file);
+            QTest::mouseClick(import, Qt::LeftButton);
+            ASSERT_EQ(fakes.messages.shown.size(), 1u) << r.why;
+            EXPECT_EQ(fakes.messages.Last(), reason + r.why);
+            EXPECT_EQ(fakes.messages.shown.back().type & 0xF0u, unsigned(MB_ICONEXCLAMATION));
+            EXPECT_EQ(dlg->m_pImage, nullptr);
+            EXPECT_FALSE(previewIsRed());
+        }
+
+        // Clearing the box discards the picture and turns Import off.
+        fakes.files.choices.push_back(good);
+        QTest::mouseClick(import, Qt::LeftButton);
+        ASSERT_TRUE(previewIsRed());
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_EQ(dlg->m_pImage, nullptr);
+        EXPECT_FALSE(import->isEnabled());
+        EXPECT_FALSE(previewText->isEnabled());
+        EXPECT_FALSE(previewIsRed());
+        // Ticked again and closed with OK: the project keeps nothing of it.
+        QTest::mouseClick(box, Qt::LeftButton);
+        fakes.files.choices.push_back(good);
+        QTest::mouseClick(import, Qt::LeftButton);
+        dlg->accept();
+    });
+    watch.start();
+    ASSERT_TRUE(Run(ID_PV20_PANEL_PROPERTIES));
+    ASSERT_TRUE(Run(ID_PV20_PANEL_PROPERTIES));
+    watch.stop();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(Store(*doc), before);
 }
 
 TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndDeletes)
@@ -603,6 +721,9 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
         EXPECT_EQ(sheet->NameEdit()->text(), "DVD");
         sheet->NameEdit()->selectAll();
         QTest::keyClicks(sheet->NameEdit(), "Den");
+        EXPECT_EQ(sheet->DescriptionEdit()->text(), "Description");
+        sheet->DescriptionEdit()->selectAll();
+        QTest::keyClicks(sheet->DescriptionEdit(), "Sony DVP-NS900V");
         QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
         EXPECT_EQ(sheet->BrandList()->currentText(), "DENON");
         ASSERT_NE(sheet->CodeSetTree()->topLevelItem(0), nullptr);
@@ -614,16 +735,30 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     ASSERT_TRUE(driven);
     ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
     CPV20Source* source = doc->GetCurrentPanel()->m_sources.front().get();
-    EXPECT_EQ(source->m_strName, "Den");
+    // The typed name labels the source button, the description is the
+    // source's name: the tree shows both, and "Edit Description" edits it.
+    EXPECT_EQ(source->GetSourceButton()->m_strLabel, "Den");
+    EXPECT_EQ(source->m_strName, "Sony DVP-NS900V");
     EXPECT_EQ(source->m_nComponentType, 6);
     QTreeWidgetItem* panelItem = content->topLevelItem(0)->child(0);
     ASSERT_EQ(panelItem->childCount(), 1);
-    EXPECT_EQ(panelItem->child(0)->text(0), "Den (Den)");
+    EXPECT_EQ(panelItem->child(0)->text(0), "Den (Sony DVP-NS900V)");
 
     // The source chosen in the tree; a tab; a button dragged from the themes pane.
     ShowTab("Content");
     ClickItem(content, panelItem->child(0));
     ASSERT_EQ(doc->GetCurrentSource(), source);
+    {
+        QMenu menu;
+        QAction* edit = PopupItem(menu, "Content View", ID_PV20_CONTENT_RENAME);
+        ASSERT_NE(edit, nullptr);
+        fakes.dialogs.promptAnswers.clear();   // cancelled
+        edit->trigger();
+        ASSERT_FALSE(fakes.dialogs.promptTitles.empty());
+        EXPECT_EQ(fakes.dialogs.promptTitles.back(), "Edit Description");
+        EXPECT_EQ(fakes.dialogs.promptTexts.back(), "Sony DVP-NS900V");
+        EXPECT_EQ(source->m_strName, "Sony DVP-NS900V");
+    }
     const int tabs = source->GetTabCount();
     ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
     EXPECT_EQ(source->GetTabCount(), tabs + 1);

@@ -222,10 +222,11 @@ TEST_F(PV20Wizard, FinishBuildsTheSourceFromTheTemplateUnderTheTypedName)
     wizard.LeaveTemplatePage();
     wizard.EnterNamePage();
     wizard.m_strName = "Den DVD";
+    wizard.m_strDescription = "Sony DVP-NS900V-Black";
     std::unique_ptr<CPV20Source> s = wizard.GetNewSource(*panel);
     ASSERT_NE(s, nullptr) << services.messages.Last();
     EXPECT_EQ(s->m_nSourceId, 1);
-    EXPECT_EQ(s->m_strName, "Den DVD");
+    EXPECT_EQ(s->m_strName, "Sony DVP-NS900V-Blac");   // 20 characters at most
     EXPECT_EQ(s->m_nComponentType, 6);
     ASSERT_NE(s->GetSourceButton(), nullptr);
     EXPECT_EQ(s->GetSourceButton()->m_strLabel, "Den DVD");
@@ -261,6 +262,7 @@ bool FinishAsDen(PV20NewSourceWizard& w)
     w.LeaveTemplatePage();
     w.EnterNamePage();
     w.m_strName = "Den";
+    w.m_strDescription = "Living room";
     return true;
 }
 bool Cancel(PV20NewSourceWizard&) { return false; }
@@ -285,7 +287,8 @@ TEST_F(PV20Wizard, TheDocumentAppendsTheSourceAtTheNextSourceButtonPlace)
     CPV20Doc::s_runNewSourceWizard = installed;
     ASSERT_EQ(panel->m_sources.size(), 2u);
     const CPV20Source& s = *panel->m_sources[1];
-    EXPECT_EQ(s.m_strName, "Den");
+    EXPECT_EQ(s.m_strName, "Living room");
+    EXPECT_EQ(s.GetSourceButton()->m_strLabel, "Den");
     EXPECT_EQ(s.m_nComponentType, 0);
     EXPECT_EQ(s.GetSourceButton()->m_position.x, CPV20Panel::GetSourceButtonPosition(1).x);
     EXPECT_EQ(s.GetSourceButton()->m_position.y, CPV20Panel::GetSourceButtonPosition(1).y);
@@ -295,7 +298,7 @@ TEST_F(PV20Wizard, TheDocumentAppendsTheSourceAtTheNextSourceButtonPlace)
     auto again = Make();
     Load(*again, saved);
     ASSERT_EQ(again->GetCurrentPanel()->m_sources.size(), 2u);
-    EXPECT_EQ(again->GetCurrentPanel()->m_sources[1]->m_strName, "Den");
+    EXPECT_EQ(again->GetCurrentPanel()->m_sources[1]->m_strName, "Living room");
 }
 
 TEST_F(PV20Wizard, TestCommandSendsTheChosenLibraryCommandToTheUnit)

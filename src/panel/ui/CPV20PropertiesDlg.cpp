@@ -76,14 +76,12 @@ void CPV20PropertiesDlg::OnInitDialog()
     m_address->setCurrentIndex(m_address->findText(ToQString(PV20AddressText(m_nAddressIndex))));
     m_sleep->setCurrentIndex(m_nSleepIndex >= 0 && m_nSleepIndex < kPV20SleepCount ? m_nSleepIndex : -1);
     m_custom->setChecked(m_bCustomImage);
-    // The panel would not keep the picture: nothing invites the user to choose one.
-    m_custom->setEnabled(false);
     EnableImport();
 }
 
 void CPV20PropertiesDlg::EnableImport()
 {
-    m_import->setEnabled(false);
+    m_import->setEnabled(m_bCustomImage);
     m_previewText->setEnabled(m_bCustomImage);
 }
 

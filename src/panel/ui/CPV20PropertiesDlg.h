@@ -1,8 +1,7 @@
 #pragma once
-// "Pelvanta Properties": a panel's name, bus address and sleep time-out.
-// The custom background picture has no place in the project yet, so its
-// box and "Import..." stay disabled; the preview still shows a picture
-// imported through OnImport.
+// "Pelvanta Properties": a panel's name, bus address and sleep time-out,
+// and a preview of a custom background picture. The project has no place
+// for the picture: it lives as long as the dialog.
 #include "shell/ui/CHelperDialog.h"
 
 #include <memory>

@@ -241,6 +241,14 @@ void CPV20View::mouseReleaseEvent(QMouseEvent* e)
 
 void CPV20View::keyPressEvent(QKeyEvent* e)
 {
+    // Alt+B is the view's own key for "Bring to Back"; Alt+F is left to the
+    // File menu's mnemonic.
+    if (m_ctl && e->key() == Qt::Key_B && e->modifiers() == Qt::AltModifier) {
+        CCmdUI ui(ID_PV20_BRING_TO_BACK);
+        if (OnCmdMsg(ui.m_nID, &ui) && ui.m_bEnabled) OnCmdMsg(ui.m_nID, nullptr);
+        e->accept();
+        return;
+    }
     QWidget::keyPressEvent(e);
     if (!m_ctl) return;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
