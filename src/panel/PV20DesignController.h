@@ -3,7 +3,8 @@
 // click, moving buttons and labels with the mouse and the arrows, the
 // gallery image dragged in, the guide grids, the document hints it repaints
 // on, and the editing commands of the view (program clipboard, front and
-// back, delete, source and tab templates). All in logical panel units.
+// back, delete, Punch Through, source and tab templates). All in logical
+// panel units.
 #include "panel/CPV20Doc.h"
 #include "panel/PV20Grids.h"
 

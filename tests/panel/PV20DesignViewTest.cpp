@@ -339,6 +339,14 @@ TEST_F(PV20DesignWindow, AltBSendsTheSelectedButtonToTheBackAndAltFIsLeftToTheMe
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
     ASSERT_EQ(view->GetSelectedButton(), front);
 
+    // No menu of the project takes Alt+B; Alt+F is the File menu's.
+    bool fileMnemonic = false;
+    for (QAction* top : frame->menuBar()->actions()) {
+        EXPECT_FALSE(top->text().contains("&B", Qt::CaseInsensitive)) << top->text().toStdString();
+        fileMnemonic |= top->text() == "&File";
+    }
+    EXPECT_TRUE(fileMnemonic);
+
     view->setFocus();
     QTest::keyClick(view, Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(source->m_buttons.front().get(), front);
