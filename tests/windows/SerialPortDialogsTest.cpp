@@ -3,6 +3,8 @@
 #include "WindowsTestSupport.h"
 
 #include "device/CMyComm.h"
+#include "device/ui/CJyFirmSheet.h"
+#include "model/AppGlobals.h"
 #include "platform/serial/SerialPorts.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -101,4 +103,22 @@ TEST_F(SerialPortDialogs, ChosenPortIsBoundAndKeepsItsDevice)
     tree.ById("usb-FTDI_FT232R_B7-if00-port0", "ttyUSB3");
     ASSERT_TRUE(g_comm.Open(1, 57600));
     EXPECT_EQ(g_comm.m_nPort, 1);
+}
+
+TEST_F(SerialPortDialogs, FirmwareWizardBindsThePortItDetectsOn)
+{
+    g_nLastPort = 1;
+    TempDir firmware;
+    CJyFirmSheet sheet(&g_comm, firmware.Path() + "/");
+    sheet.show();
+    auto* port = sheet.Page(kFirmPageMode)->findChild<QComboBox*>("id109");
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(Items(port), (std::vector<std::string>{"1 \x97 ttyUSB1, FTDI FT232R USB UART", "2 \x97 ttyUSB0"}));
+    EXPECT_EQ(port->currentData().toInt(), 1);
+    sheet.NextButton()->click();   // detects the controller on number 1
+    EXPECT_EQ(sheet.CurrentPage(), kFirmPageManual);
+    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+    EXPECT_EQ(GetProfileString(kSerialPortsSection, "COM1"), tree.Id("usb-FTDI_FT232R_B7-if00-port0"));
+    EXPECT_EQ(GetProfileString(kSerialPortsSection, "COM2"), "");
+    sheet.reject();
 }
