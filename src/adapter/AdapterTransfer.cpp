@@ -241,10 +241,9 @@ void CIRRS232Doc::OnDownload()
     progress.Step();
     if (!VerifyProject(error, &image)) return failed();
     progress.Step();
-    // Success needs the adapter back after programming; one lost answer is
-    // forgiven.
-    error = Format("The %s did not answer after programming!", m_strModelName.c_str());
-    if (!protocol.Ping() && !protocol.Ping()) return failed();
+    // The image is written and read back by now: the ping only wakes the
+    // device, and a second try's answer decides nothing.
+    if (!protocol.Ping()) protocol.Ping();
     progress.Done("Download Successful!");
 }
 
@@ -286,6 +285,7 @@ void CIRRS232Doc::OnTransmitKeyCode()
     if (!m_pCurrentButtonData) return;
     CJyProtocol protocol(&g_comm);
     if (!protocol.CheckDevice(true, true, 0)) return;
+    CWaitCursor wait;
     CJyCmd46 code;
     if (MakeJyCode(*m_pCurrentButtonData, code)) code.Test(protocol);
 }

@@ -534,6 +534,7 @@ int CIRRS232Doc::TestCurrentMacro()
     if (!protocol.CheckDevice(true, true, 0)) return 0;
     InputGuard& input = Services::Input();
     m_strStatusText1 = "Press 'Esc' to end Testing";
+    CWaitCursor wait;
     bool stop = false;
     for (int i = 0; i < macro->GetSize() && !stop; ++i) {
         if (input.EscapePressed()) break;
@@ -561,6 +562,7 @@ int CIRRS232Doc::TestCurrentMacro()
     m_strStatusText1.clear();
     list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    wait.Restore();
     input.DiscardMouseInput();
     return 1;
 }

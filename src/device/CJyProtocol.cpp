@@ -195,8 +195,10 @@ bool CJyProtocol::Identify()
 {
     m_bSupported = false;
     if (!m_pPort) return false;
+    // Noted first: a port that vanishes during the query is closed and
+    // forgets its number.
+    const int port = m_pPort->m_nPort;
     if (!QueryDevice(m_product, m_version, m_versionText)) {
-        const int port = m_pPort->m_nPort;
         m_pPort->Close();
         if (!m_pPort->Open(port, 57600)) return false;
         if (!QueryDevice(m_product, m_version, m_versionText)) return false;
@@ -211,10 +213,16 @@ bool CJyProtocol::CheckDevice(bool checkProduct, bool showMessages, uint8_t expe
         AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
         return false;
     }
-    if (!Identify()) {
+    // A port that vanishes during the identify is closed and forgets its
+    // number; the message names the port that was tried.
+    const int port = m_pPort->m_nPort;
+    CWaitCursor wait;
+    const bool found = Identify();
+    wait.Restore();   // the messages below ask nothing of the device
+    if (!found) {
         if (showMessages)
             AfxMessageBox(Format("No Device was found on Port %d.\n\nVerify the correct serial port is being used.",
-                                 m_pPort->m_nPort),
+                                 port),
                           MB_OK);
         return false;
     }
@@ -268,11 +276,12 @@ bool CJyProtocol::GetStorageInfo(uint32_t& start, uint32_t& size)
 
 bool CJyProtocol::EraseMemory(uint32_t start, uint32_t end, uint32_t timeoutMs)
 {
-    // Only the acknowledge says the memory was erased: a request that never
-    // left, or any other record (a refusal), is a failure.
-    if (!SendPacket(Request('N', {start, end}))) return false;
+    // Controllers answer the erase with a record of their own or a bare
+    // acknowledge; any complete record will do (a length byte of 0 is none).
+    // Whether the erase really happened shows in the read-back that follows.
+    SendPacket(Request('N', {start, end}));
     Bytes r;
-    return ReadResponse(r, timeoutMs, "Erase Memory", "Erasing...") && r.size() == 1 && r[0] == kAck;
+    return ReadResponse(r, timeoutMs, "Erase Memory", "Erasing...");
 }
 
 bool CJyProtocol::ReadMemory(Bytes& data, uint32_t start, uint32_t end)

@@ -6,6 +6,7 @@
 #include "device/CMyComm.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
+#include "platform/serial/SerialPorts.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
@@ -150,7 +151,7 @@ std::string ConfirmationOfProductType(int productType)
 }
 
 FirmwareUpgrader::FirmwareUpgrader(CMyComm* port, const std::string& firmwareFolder)
-    : m_pPort(port), m_nPort(g_nLastPort)
+    : m_pPort(port), m_nPort(g_nLastPort), m_strFirmwareFolder(firmwareFolder)
 {
     if (m_pPort) m_pPort->Close();
     if (!firmwareFolder.empty()) LoadFirmwareFiles(firmwareFolder, m_releases);
@@ -208,6 +209,8 @@ void FirmwareUpgrader::ModeSelectPort(int index)
 int FirmwareUpgrader::ModeNext()
 {
     m_nPort = m_nPortSel >= 0 ? m_ports[m_nPortSel] : -1;
+    // The chosen number keeps meaning this device from now on.
+    if (m_nPort >= 0) BindSerialPort(m_nPort);
     // Without a port there is nothing to ask; the user picks by hand.
     if (m_nPort >= 0) DetectDevice();
     else {
@@ -223,6 +226,11 @@ int FirmwareUpgrader::ModeNext()
 void FirmwareUpgrader::ManualSetActive()
 {
     m_strNotes.clear();
+    // Empty lists and a disabled Next say nothing on their own.
+    m_strNoFirmware.clear();
+    if (m_releases.empty())
+        m_strNoFirmware = Format("No firmware files (*.jyf) were found. Firmware files go in the folder:\n%s",
+                                 m_strFirmwareFolder.c_str());
     if (m_products.empty()) {
         // One entry per product type: types without a name each show "UNKNOWN".
         for (const auto& r : m_releases) {

@@ -101,6 +101,7 @@ public:
     std::vector<CJyFirmware*> m_versions;
     int m_nVersionSel = -1;
     std::string m_strNotes;
+    std::string m_strNoFirmware;                // where firmware files go, while none were found
     int m_nAddressSel = -1;                     // Location: 0-15 or -1
     int m_nLocationPortSel = -1;                // 0 expansion, 1-8 zones, -1
     std::string m_steps[3];                     // Flash
@@ -123,4 +124,6 @@ private:
     int UpgradeByBootloader();
     int UpgradeThroughController();
     std::string PortName() const;
+
+    std::string m_strFirmwareFolder;
 };

@@ -431,6 +431,7 @@ void CJyPDoc::OnTransmitJyCode()
         CJyCmd52 context(0, 0, 0, 0xFF);
         context.Test(protocol);
     }
+    CWaitCursor wait;
     const std::array<uint8_t, 4> code = MakeJyCode(m_nCodeGroup, key->m_nZone, key->m_nSource, address, key->m_nKey);
     CJyCmd46 nec;
     if (nec.GenerateNecCode(code[0], code[1], code[2], code[3], true)) nec.Test(protocol);

@@ -193,6 +193,7 @@ int CJyPDoc::TestCurrentMacro()
 
     InputGuard& input = Services::Input();
     m_strStatusText1 = "Press 'Esc' to end Testing";
+    CWaitCursor wait;
     bool stop = false;
     const int count = macro->GetSize();
     for (int i = 0; i < count && !stop; ++i) {
@@ -228,6 +229,7 @@ int CJyPDoc::TestCurrentMacro()
     m_strStatusText1.clear();
     list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    wait.Restore();
     input.DiscardMouseInput();
     return 1;
 }

@@ -380,6 +380,7 @@ bool RunExport(ExportScope scope, const std::string& brand, const std::string& c
     req.defaultExt = "lib";
     req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
     if (!Services::FileDialog().Run(req) || req.fileName.empty()) return false;
+    CWaitCursor wait;
     return ExportToLibraryFile(g_libraryDb, scope, brand, component, modelId, req.fileName);
 }
 
@@ -435,7 +436,9 @@ bool RunImportLibrary()
     req.mustExist = true;
     if (!Services::FileDialog().Run(req) || req.fileName.empty()) return false;
     int refused = 0;
+    CWaitCursor wait;
     const bool ok = ImportLibraryFile(req.fileName, &refused);
+    wait.Restore();
     if (refused > 0)
         AfxMessageBox(Format("%d command(s) of the Library file could not be read and were left out.", refused));
     return ok;

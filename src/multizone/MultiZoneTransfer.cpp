@@ -140,6 +140,7 @@ int CQRV66Doc::TestCurrentMacro()
 
     InputGuard& input = Services::Input();
     m_strStatusText1 = "Press 'Esc' to end Testing";
+    CWaitCursor wait;
     bool stop = false;
     const int count = macro->GetSize();
     for (int i = 0; i < count && !stop; ++i) {
@@ -178,6 +179,7 @@ int CQRV66Doc::TestCurrentMacro()
     m_strStatusText1.clear();
     list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
     list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
+    wait.Restore();
     input.DiscardMouseInput();   // clicks made during the run do nothing
     return 1;
 }
@@ -190,6 +192,7 @@ void CQRV66Doc::OnTransmitKeyCode()
     const int keypadAddress = zone->GetCurrentKeypadAddress(GetEditMode());
     CJyProtocol protocol(&g_comm);
     if (!protocol.CheckDevice(true, true, 0)) return;
+    CWaitCursor wait;
     if (protocol.m_product == m_nProductCode) SendContext(protocol, 0, 0);
     const std::array<uint8_t, 4> code = MakeJyCodeBytes(m_nCodeGroup, *key, *zone, keypadAddress);
     CJyCmd46 nec;

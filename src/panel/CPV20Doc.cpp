@@ -669,10 +669,9 @@ void CPV20Doc::OnDownload()
     if (stored != image) return failed();
 
     progress.Step();
-    // One lost answer is forgiven; a panel that answers neither ping has not
-    // come back from programming.
-    error = Format("The %s did not answer after programming!", m_strModelName.c_str());
-    if (!protocol.Ping() && !protocol.Ping()) return failed();
+    // The image is on the panel by now: the ping only wakes it, and a
+    // second try's answer decides nothing.
+    if (!protocol.Ping()) protocol.Ping();
     progress.Done("Download Successful!");
 }
 

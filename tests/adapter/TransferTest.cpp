@@ -152,6 +152,19 @@ TEST_F(AdapterTransfer, DownloadVerifyAndTheEraseRange)
                                                  "The KDA-1.0 (ZI-DE232)'s project data could not be read!"}));
 }
 
+TEST_F(AdapterTransfer, SilenceAfterTheVerifyStillSucceeds)
+{
+    auto doc = Project();
+    doc->FindButton(0x35, 0x01)->m_macro.Add(Serial("ON\r"));
+    const Bytes image = Compiled(*doc);
+    sim.Inject({SimFault::Silence, '@', 0, -1});
+    Run(*doc, ID_ADAPTER_DOWNLOAD);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(progress.Last(), "Download Successful!");
+    EXPECT_EQ(RequestsOf('@').size(), 2u);
+    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
+}
+
 TEST_F(AdapterTransfer, EscDuringProgrammingAndTheMemoryLimit)
 {
     auto doc = Project();
@@ -257,6 +270,8 @@ TEST_F(AdapterTransfer, MacroTestRunsThroughTheUnit)
     EXPECT_EQ(doc->TestCurrentMacro(), 1);
     EXPECT_EQ(RequestsOf('G').size(), 1u);
     EXPECT_TRUE(doc->m_strStatusText1.empty());
+    EXPECT_EQ(services.waitCursor.begins, 2);   // the device check, then the run
+    EXPECT_EQ(services.waitCursor.depth, 0);
     doc->RemoveView(&view);
 }
 

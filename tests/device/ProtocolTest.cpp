@@ -96,8 +96,11 @@ TEST_F(ProtocolTest, CheckDeviceGate)
         sim.SetIdentity(c.product, c.version, "x");
         if (c.silent) sim.Inject(Fault(SimFault::Silence, 'A', -1));
         CJyProtocol protocol(&g_comm);
+        waitCursor.begins = 0;
         EXPECT_EQ(protocol.CheckDevice(c.check, c.show, c.expected), c.result) << c.name;
         EXPECT_EQ(messages.Last(), c.message) << c.name;
+        EXPECT_EQ(waitCursor.begins, 1) << c.name;   // while the device is asked
+        EXPECT_EQ(waitCursor.depth, 0) << c.name;
         EXPECT_LE(messages.shown.size(), 1u) << c.name;
     }
 
@@ -107,6 +110,18 @@ TEST_F(ProtocolTest, CheckDeviceGate)
     CJyProtocol protocol(&g_comm);
     EXPECT_FALSE(protocol.CheckDevice(false, false, 0));
     EXPECT_EQ(messages.Last(), "Serial Port is not Open!\n\nAction Terminated.");
+}
+
+TEST_F(ProtocolTest, PortThatVanishesDuringTheIdentifyIsNamed)
+{
+    // The adapter goes away while the identify waits: the port is closed
+    // underneath, and the message still names the port that was tried.
+    sim.Inject(Fault(SimFault::Vanish, 'A'));
+    CJyProtocol protocol(&g_comm);
+    EXPECT_FALSE(protocol.CheckDevice(true, true, 0));
+    EXPECT_FALSE(g_comm.IsOpen());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.Last(), "No Device was found on Port 3.\n\nVerify the correct serial port is being used.");
 }
 
 TEST_F(ProtocolTest, RecordReader)
@@ -186,6 +201,30 @@ TEST_F(ProtocolTest, EraseProgramAndReadBack)
     EXPECT_TRUE(protocol.Ping());
     EXPECT_EQ(g_progressDlg.Level(), 0);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ProtocolTest, EraseTakesAnyCompleteRecordAsItsAnswer)
+{
+    struct Case {
+        const char* name;
+        SimFaultRule reply;
+        bool ok;
+    } cases[] = {
+        {"a record of the controller's own", Reply('N', "03 4E 00"), true},
+        {"a record longer than its length byte", Reply('N', "02 4E 77 77"), true},
+        {"a record whose length byte is 0", Reply('N', "00"), false},
+        {"a record cut short", Reply('N', "05 4E"), false},
+        {"silence", Fault(SimFault::Silence, 'N'), false},
+    };
+    CJyProtocol protocol(&g_comm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        sim.Inject(c.reply);
+        EXPECT_EQ(protocol.EraseMemory(0x1000, 0x1FFF, 300), c.ok);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(g_progressDlg.Level(), 0);
 }
 
 TEST_F(ProtocolTest, ProgramRetriesABlockThreeTimes)

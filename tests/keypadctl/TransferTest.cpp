@@ -192,7 +192,6 @@ TEST_F(KeypadTransfer, EveryFailingStepShowsItsOwnText)
          "JYC-1.0's project data is corrupt!"},
         {"stored image differs", {SimFault::Replace, 'P', 1, 1, 0, 0, replyOther},
          "The JYC-1.0 's project does not match the current project!"},
-        {"no answer after programming", {SimFault::Nak, '@', 0, 2, 0x15, 0, {}}, "The JYC-1.0 did not answer after programming!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +202,18 @@ TEST_F(KeypadTransfer, EveryFailingStepShowsItsOwnText)
         EXPECT_EQ(Shown(), std::vector<std::string>{c.text});
         EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
     }
+}
+
+TEST_F(KeypadTransfer, SilenceAfterTheVerifyStillSucceeds)
+{
+    auto doc = Project();
+    const Bytes image = Compiled(*doc);
+    sim.Inject({SimFault::Silence, '@', 0, -1, 0x15, 0, {}});
+    doc->OnDownload();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(progress.Last(), "Download Successful!");
+    EXPECT_EQ(RequestsOf('@').size(), 2u);
+    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
 }
 
 TEST_F(KeypadTransfer, NoControllerStillReportsTheMemoryUsage)
@@ -263,6 +274,8 @@ TEST_F(KeypadTransfer, TestRunCountsTheDelayDownAndKeepsItsValue)
     EXPECT_EQ(ui.m_nCheck, 1);
 
     EXPECT_EQ(doc->TestCurrentMacro(), 1);
+    EXPECT_EQ(services.waitCursor.begins, 2);   // the device check, then the run
+    EXPECT_EQ(services.waitCursor.depth, 0);
     auto context = RequestsOf('R');
     ASSERT_EQ(context.size(), 1u);
     EXPECT_EQ(Bytes(context[0].begin() + 1, context[0].begin() + 5), Hex("01 02 00 FF"));

@@ -476,6 +476,9 @@ TEST_F(BrowserTest, MenuItemsReachTheTransfers)
     services.files.choices = {file};
     ASSERT_TRUE(b.Run(ID_LIB_EXPORT_MODEL));
     ASSERT_TRUE(std::filesystem::exists(file));
+    // No progress window: the wait cursor shows while the file is written.
+    EXPECT_EQ(services.waitCursor.begins, 1);
+    EXPECT_EQ(services.waitCursor.depth, 0);
     EXPECT_EQ(services.files.requests.back().filter, "Jy Library File (*.lib)|*.lib||");
     services.messages.answers = {IDYES};
     b.OnDelete();
@@ -484,6 +487,8 @@ TEST_F(BrowserTest, MenuItemsReachTheTransfers)
     services.files.choices = {file};
     ASSERT_TRUE(b.Run(ID_LIB_IMPORT_LIBRARY));
     EXPECT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n");
+    EXPECT_EQ(services.waitCursor.begins, 2);
+    EXPECT_EQ(services.waitCursor.depth, 0);
     EXPECT_EQ(b.CurrentBrand(), "SONY");
 
     // Pronto text into the IR command: its record follows the row.

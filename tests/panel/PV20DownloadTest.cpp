@@ -100,7 +100,6 @@ TEST_F(PV20Download, EachFailingStepSaysWhatFailed)
         {"program", {SimFault::Nak, 'O', 0, -1, 0x15, 0, {}}, "Failed to Program Memory", true},
         {"read-back", {SimFault::Replace, 'P', 0, 1, 0, 0, Bytes{0x00}}, "Failed to read PV-2.0's project data!", true},
         {"read-back differs", {SimFault::Replace, 'P', 0, 1, 0, 0, wrong}, "The PV-2.0 's project does not match the current project!", true},
-        {"both pings", {SimFault::Silence, '@', 0, 2, 0x15, 0, {}}, "The PV-2.0 did not answer after programming!", true},
     };
     for (const Case& c : cases) {
         services.messages.shown.clear();
@@ -113,12 +112,15 @@ TEST_F(PV20Download, EachFailingStepSaysWhatFailed)
         EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONSTOP)) << c.what;
         EXPECT_EQ(progress.Last() == "Download Unsuccessful!", c.noted) << c.what;
     }
-    // One lost ping is forgiven.
+    // The pings after the write decide nothing, even when neither is answered.
     sim.ClearFaults();
-    sim.Inject({SimFault::Silence, '@', 0, 1, 0x15, 0, {}});
+    sim.ClearLog();
+    sim.Inject({SimFault::Silence, '@', 0, -1, 0x15, 0, {}});
     services.messages.shown.clear();
     doc->OnDownload();
+    EXPECT_TRUE(services.messages.shown.empty()) << Shown();
     EXPECT_EQ(progress.Last(), "Download Successful!");
+    EXPECT_EQ(RequestsOf('@').size(), 2u);
 }
 
 TEST_F(PV20Download, AnotherProductStopsWithTheDeviceCheckAlone)

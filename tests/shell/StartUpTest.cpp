@@ -2,14 +2,17 @@
 // recovery, the single instance, auto-save, and the main window.
 #include "ShellTestSupport.h"
 
+#include "device/CMyComm.h"
 #include "model/CButtonGallery.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/CInstanceLock.h"
 #include "shell/ui/ShellInstanceLock.h"
+#include "shell/ProgramHooks.h"
 #include "shell/ProjectTypes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
@@ -187,6 +190,49 @@ TEST_F(StartUpFixture, PortThatFailsToOpenDoesNotEndStartUp)
     app.hooks.openPort = [](int) { return true; };
     EXPECT_TRUE(app.StartUp(false));
     EXPECT_TRUE(identified);
+}
+
+TEST_F(StartUpFixture, DeviceCheckOnASilentLastPortWaitsOnlyTheProtocolsTimeOuts)
+{
+    struct Sleeps : FakeClock {
+        void Sleep(uint32_t ms) override
+        {
+            log.push_back(ms);
+            FakeClock::Sleep(ms);
+        }
+        std::vector<uint32_t> log;
+    } clock;
+    Services::Install(&clock);
+    DeviceSimulator sim;
+    sim.MapToPort(3);
+    SimFaultRule silent;
+    silent.command = 'A';
+    silent.times = -1;
+    sim.Inject(silent);
+    WriteProfileInt("Settings", "Last Port", 3);
+    g_comm.m_bIdleInput = true;   // as the program starts: the idle tick has not looked yet
+    const auto createLibrary = app.hooks.createEmptyLibrary;
+    InstallProgramHooks(app);   // the program's own port opening and device check
+    app.hooks.createEmptyLibrary = createLibrary;
+    app.hooks.startLibrary = nullptr;
+
+    ASSERT_TRUE(app.StartUp(true));
+    g_comm.Close();
+    Services::Install(&fakes.clock);
+    EXPECT_EQ(fakes.messages.Last(), "No Device was found on Port 3.\n\nVerify the correct serial port is being used.");
+    // The splash's pause, then nothing but the port's waits: two identify
+    // attempts (the second after reopening the port), each the wait for the
+    // XON of a port its idle tick has not looked at yet, and the 500 ms for an
+    // answer.
+    ASSERT_FALSE(clock.log.empty());
+    EXPECT_EQ(clock.log.front(), 1500u);
+    uint32_t waited = 0;
+    for (size_t i = 1; i < clock.log.size(); ++i) {
+        EXPECT_LE(clock.log[i], 100u) << i;   // a slice of a port wait, no fixed pause
+        waited += clock.log[i];
+    }
+    EXPECT_EQ(waited, 2u * (1000u + 500u));
+    EXPECT_EQ(sim.Requests().size(), 2u);
 }
 
 TEST_F(StartUpFixture, PendingMergeRunsOnlyWithTheNewDatabase)

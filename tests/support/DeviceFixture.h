@@ -19,6 +19,7 @@ protected:
         Services::Install(&timers);
         Services::Install(&beeps);
         Services::Install(&input);
+        Services::Install(&waitCursor);
         sim.MapToPort(3);
         ASSERT_TRUE(g_comm.Open(3, 57600));
         g_comm.m_bIdleInput = false;   // a quiet device: no XON wait before each packet
@@ -31,6 +32,7 @@ protected:
         Services::Install(static_cast<TimerService*>(nullptr));
         Services::Install(static_cast<BeepService*>(nullptr));
         Services::Install(static_cast<InputGuard*>(nullptr));
+        Services::Install(static_cast<WaitCursorService*>(nullptr));
     }
 
     TempProfile profile;
@@ -38,5 +40,6 @@ protected:
     FakeTimerService timers;
     FakeBeepService beeps;
     FakeInputGuard input;
+    FakeWaitCursorService waitCursor;
     DeviceSimulator sim;
 };

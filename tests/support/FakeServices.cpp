@@ -113,6 +113,7 @@ FakeServices::FakeServices()
     Services::Install(&timers);
     Services::Install(&clipboard);
     Services::Install(&dialogs);
+    Services::Install(&waitCursor);
 }
 
 FakeServices::~FakeServices()
@@ -126,4 +127,5 @@ FakeServices::~FakeServices()
     Services::Install(static_cast<TimerService*>(nullptr));
     Services::Install(static_cast<ClipboardService*>(nullptr));
     Services::Install(static_cast<DialogService*>(nullptr));
+    Services::Install(static_cast<WaitCursorService*>(nullptr));
 }

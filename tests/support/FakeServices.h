@@ -104,6 +104,20 @@ public:
     std::vector<int> addressPreselected;
 };
 
+// Counts the wait cursor's requests: shown while depth > 0.
+class FakeWaitCursorService : public WaitCursorService {
+public:
+    void BeginWaitCursor() override
+    {
+        ++begins;
+        if (++depth > peak) peak = depth;
+    }
+    void EndWaitCursor() override { --depth; }
+    int depth = 0;
+    int peak = 0;
+    int begins = 0;
+};
+
 class FakeServices {
 public:
     FakeServices();
@@ -118,4 +132,5 @@ public:
     FakeTimerService timers;
     FakeClipboardService clipboard;
     FakeDialogService dialogs;
+    FakeWaitCursorService waitCursor;
 };

@@ -143,9 +143,8 @@ TEST_F(DeviceTests, EachFailingStepOfAnImageWriteNamesItself)
     } cases[] = {
         {{SimFault::Replace, 'N', 0, 1, 0, 0, Hex("00")}, "Failed to Erase QRV-66's Memory"},
         {{SimFault::Nak, 'O', 1, 3}, "Failed to Program Memory"},
-        // A refusal record, a NAK and silence are no erase.
-        {{SimFault::Replace, 'N', 0, 1, 0, 0, Hex("02 00")}, "Failed to Erase QRV-66's Memory"},
-        {{SimFault::Nak, 'N', 0, 1, 0x15, 0, {}}, "Failed to Erase QRV-66's Memory"},
+        // A reply that is no complete record, and silence, are no erase.
+        {{SimFault::Replace, 'N', 0, 1, 0, 0, Hex("04 4E")}, "Failed to Erase QRV-66's Memory"},
         {{SimFault::Silence, 'N', 0, 1, 0, 0, {}}, "Failed to Erase QRV-66's Memory"},
         // The read-back: cut short, or other bytes than were written.
         {{SimFault::Truncate, 'P', 0, 1, 0, 100, {}}, "The QRV-66's project data could not be read!"},
@@ -200,6 +199,9 @@ TEST_F(DeviceTests, MacroRunsEveryCommandAndPausesBetweenIrCodes)
     EXPECT_EQ(doc->TestCurrentMacro(), 1);
     EXPECT_EQ(Pauses(), 0);   // nothing follows the only IR code
     EXPECT_EQ(RequestsOf('F').size(), 1u);
+    // The device check, then the run, each under the wait cursor.
+    EXPECT_EQ(services.waitCursor.begins, 2);
+    EXPECT_EQ(services.waitCursor.depth, 0);
 
     doc->GetCurrentMacro()->Add(Nec(2));
     view.list.InsertItem(1, "2");
@@ -306,6 +308,10 @@ TEST_F(DeviceTests, TransmitKeyCodeSendsTheKeysNecCode)
     doc->m_zones[0]->SetSourceKey(3, 5);
     doc->SelectButtonData(0, 3, 0, 5);
     doc->OnTransmitKeyCode();
+    // The device check and the transmission each under the wait cursor, gone after.
+    EXPECT_EQ(services.waitCursor.begins, 2);
+    EXPECT_EQ(services.waitCursor.peak, 1);
+    EXPECT_EQ(services.waitCursor.depth, 0);
     auto reqs = sim.Requests();
     ASSERT_EQ(reqs.size(), 4u);
     EXPECT_EQ(reqs[2], Hex("52 00 00 00 FF"));

@@ -209,7 +209,6 @@ TEST_F(Download, EveryFailingStepShowsItsOwnText)
         {"storage information lost during the verify",
          {{SimFault::Replace, 'U', 1, 1, 0, 0, Hex("00")}},
          "Could not read the QRV-66's storage information!"},
-        {"no answer after programming", {{SimFault::Nak, '@', 0, 2}}, "The QRV-66 did not answer after programming!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,13 +222,44 @@ TEST_F(Download, EveryFailingStepShowsItsOwnText)
     }
 }
 
-TEST_F(Download, OneLostPingIsForgiven)
+TEST_F(Download, UnansweredPingsAfterAVerifiedWriteStillSucceed)
+{
+    // The project is written and read back; the closing ping is tried twice
+    // and what the second answers does not count.
+    struct Case {
+        const char* name;
+        std::vector<SimFaultRule> faults;
+        size_t pings;
+    } cases[] = {
+        {"first ping answered", {}, 1},
+        {"first ping refused", {{SimFault::Nak, '@', 0, 1}}, 2},
+        {"silence after the verify", {{SimFault::Silence, '@', 0, -1}}, 2},
+    };
+    auto doc = Project<CQRV66Doc>(5);
+    const Bytes image = Compiled(*doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearFaults();
+        sim.ClearLog();
+        sim.SetMemorySize(0x20000);
+        for (const auto& f : c.faults) sim.Inject(f);
+        services.messages.shown.clear();
+        doc->OnDownload();
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(progress.Last(), "Download Successful!");
+        EXPECT_EQ(RequestsOf('@').size(), c.pings);
+        EXPECT_EQ(sim.Memory(kStart, image.size()), image);
+    }
+}
+
+TEST_F(Download, EraseAnsweredWithARecordGoesOn)
 {
     auto doc = Project<CQRV66Doc>(5);
-    sim.Inject({SimFault::Nak, '@', 0, 1});
+    sim.Inject({SimFault::Replace, 'N', 0, 1, 0, 0, Hex("03 4E 00")});
     doc->OnDownload();
+    EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(progress.Last(), "Download Successful!");
-    EXPECT_EQ(RequestsOf('@').size(), 2u);
+    EXPECT_EQ(sim.Memory(kStart, Compiled(*doc).size()), Compiled(*doc));
 }
 
 TEST_F(Download, EscCancelsTheProgramming)

@@ -647,6 +647,37 @@ TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
     EXPECT_EQ(g_progressDlg.Level(), 0);
 }
 
+TEST_F(CommandTestsOnDevice, FailedCaptureKeepsItsNoteUpAnotherSecond)
+{
+    TestApp();
+    struct Sleeps : FakeClock {
+        void Sleep(uint32_t ms) override
+        {
+            log.push_back(ms);
+            FakeClock::Sleep(ms);
+        }
+        std::vector<uint32_t> log;
+    } clock;
+    Services::Install(&clock);
+    CJyCmd46 rc5;
+    ASSERT_TRUE(rc5.GenerateRc5Code(1, 2));
+    const Bytes before = rc5.m_code;
+    CIRCommandPropertiesDlg dlg(rc5);
+    SimFaultRule noCode;
+    noCode.kind = SimFault::Replace;
+    noCode.command = 'M';
+    noCode.bytes = Hex("03 01 00");   // a capture record that holds no code
+    sim.Inject(noCode);
+    dlg.OnCapture();
+    Services::Install(static_cast<Clock*>(nullptr));
+    // The failure note's own pause, then one more second.
+    ASSERT_GE(clock.log.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(clock.log.end() - 2, clock.log.end()), (std::vector<uint32_t>{1000, 1000}));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(dlg.WorkingCopy()->m_code, before);
+    EXPECT_EQ(g_progressDlg.Level(), 0);
+}
+
 TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
 {
     TestApp();

@@ -5,6 +5,7 @@
 #include "device/CMyComm.h"
 #include "device/ui/CJyFirmSheet.h"
 #include "model/AppGlobals.h"
+#include "platform/text/Text.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
@@ -143,7 +144,7 @@ TEST_F(FirmwareWizard, IspUpgradeOfAQrv66At9600)
         EXPECT_EQ(sheet.CurrentPage(), kFirmPageMode);
         EXPECT_FALSE(g_comm.IsOpen());
         EXPECT_FALSE(sheet.BackButton()->isEnabled());
-        EXPECT_EQ(Combo(sheet, kFirmPageMode, 109)->currentText(), "3");
+        EXPECT_EQ(Combo(sheet, kFirmPageMode, 109)->currentData().toInt(), 3);
 
         sheet.NextButton()->click();   // detects the QRV-66
         ASSERT_EQ(sheet.CurrentPage(), kFirmPageManual);
@@ -318,3 +319,28 @@ TEST_F(RoutedWizard, SlowStepKeepsTheWizardPaintedAndEscStopsTheWriting)
 }
 
 } // namespace
+
+TEST_F(FirmwareWizard, WithNoFirmwareFilesTheManualPageSaysWhereTheyGo)
+{
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        sheet.NextButton()->click();
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageManual);
+        EXPECT_EQ(Combo(sheet, kFirmPageManual, 107)->count(), 0);
+        EXPECT_FALSE(sheet.NextButton()->isEnabled());
+        auto* note = sheet.Page(kFirmPageManual)->findChild<QLabel*>("noFirmware");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().contains(ToQString(g_strFirmwareDir))) << note->text().toStdString();
+    });
+
+    // With a release in the folder the page has nothing to explain.
+    WriteRelease(folder.File("qrv66-203.jyf"), 5, 0x0203, "2.03");
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        sheet.NextButton()->click();
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageManual);
+        auto* note = sheet.Page(kFirmPageManual)->findChild<QLabel*>("noFirmware");
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->isVisible());
+        EXPECT_TRUE(sheet.NextButton()->isEnabled());
+    });
+}

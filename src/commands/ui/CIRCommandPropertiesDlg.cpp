@@ -279,6 +279,7 @@ void CIRCommandPropertiesDlg::OnCapture()
     Bytes code;
     if (!protocol.CaptureIR(code)) {
         progress.Fail("Capture Unsuccessful!");
+        Sleep(1000);   // the note stays up a while longer before the dialog is back
         return;
     }
     progress.Step();

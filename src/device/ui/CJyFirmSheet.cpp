@@ -3,6 +3,7 @@
 #include "device/CJyFirmware.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
+#include "platform/serial/SerialPorts.h"
 #include "platform/text/Text.h"
 #include "platform/ui/WizardButtons.h"
 
@@ -107,6 +108,11 @@ void CJyFirmSheet::BuildManualPage()
     m_notes->setReadOnly(true);
     Name(m_notes, 165);
     l->addWidget(m_notes);
+    m_noFirmware = Text("", page);
+    m_noFirmware->setObjectName("noFirmware");
+    m_noFirmware->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noFirmware->hide();
+    l->addWidget(m_noFirmware);
     connect(m_productCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_up.ManualSelectProduct(i);
         Refresh();
@@ -223,7 +229,7 @@ void CJyFirmSheet::GoTo(int id)
                 m_up.ModeInit();
                 QSignalBlocker block(m_portCombo);
                 m_portCombo->clear();
-                for (int p : m_up.m_ports) m_portCombo->addItem(QString::number(p), p);
+                for (int p : m_up.m_ports) m_portCombo->addItem(ToQString(SerialPortLabel(p)), p);
                 m_modeInitDone = true;
             }
             m_up.ModeSetActive();
@@ -264,6 +270,8 @@ void CJyFirmSheet::Refresh()
         for (CJyFirmware* r : m_up.m_versions) m_versionCombo->addItem(ToQString(r->m_strVersion));
         m_versionCombo->setCurrentIndex(m_up.m_nVersionSel);
         m_notes->setPlainText(ToQString(m_up.m_strNotes));
+        m_noFirmware->setText(ToQString(m_up.m_strNoFirmware));
+        m_noFirmware->setVisible(!m_up.m_strNoFirmware.empty());
         break;
     }
     case kFirmPageLocation: {

@@ -56,6 +56,7 @@ private:
     QComboBox* m_productCombo = nullptr;
     QComboBox* m_versionCombo = nullptr;
     QPlainTextEdit* m_notes = nullptr;
+    QLabel* m_noFirmware = nullptr;
     QComboBox* m_addressCombo = nullptr;
     QComboBox* m_busPortCombo = nullptr;
     QPushButton* m_upgrade = nullptr;

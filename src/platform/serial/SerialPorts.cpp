@@ -7,9 +7,18 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kLastPort = 50;
+
+SerialDeviceFolders& Folders()
+{
+    static SerialDeviceFolders folders;
+    return folders;
+}
 
 std::vector<std::string> ListDir(const std::string& dir)
 {
@@ -33,6 +42,35 @@ std::string RealPath(const std::string& path)
     return s;
 }
 
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+std::string ReadLine(const std::string& file)
+{
+    FILE* f = std::fopen(file.c_str(), "r");
+    if (!f) return {};
+    char buf[256] = {};
+    std::string s = std::fgets(buf, sizeof buf, f) ? buf : "";
+    std::fclose(f);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
 // "ttyUSB10" after "ttyUSB9".
 std::vector<std::string> NumberedDevices(const std::vector<std::string>& names, const std::string& prefix)
 {
@@ -53,7 +91,7 @@ std::vector<std::string> NumberedDevices(const std::vector<std::string>& names, 
 // with hardware behind them count as ports (a UART of type 0 is none).
 bool LegacyPortPresent(const std::string& name)
 {
-    const std::string sys = "/sys/class/tty/" + name;
+    const std::string sys = Folders().sysTty + "/" + name;
     if (::access((sys + "/device").c_str(), F_OK) != 0) return false;
     FILE* f = std::fopen((sys + "/type").c_str(), "r");
     if (!f) return true;
@@ -63,35 +101,138 @@ bool LegacyPortPresent(const std::string& name)
     return !read || type != 0;
 }
 
+std::string Entry(int n)
+{
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "COM%d", n);
+    return entry;
+}
+
+std::string BoundPath(int n) { return GetProfileString(kSerialPortsSection, Entry(n)); }
+
+bool InById(const std::string& path)
+{
+    const std::string& byId = Folders().byId;
+    return path.size() > byId.size() && path.compare(0, byId.size(), byId) == 0 && path[byId.size()] == '/';
+}
+
+// The by-id name of a device where it has one, else the path itself.
+std::string StablePath(const std::string& path)
+{
+    if (InById(path)) return path;
+    const std::string real = RealPath(path);
+    std::vector<std::string> byId = ListDir(Folders().byId);
+    std::sort(byId.begin(), byId.end());
+    for (const auto& n : byId) {
+        const std::string p = Folders().byId + "/" + n;
+        if (RealPath(p) == real) return p;
+    }
+    return path;
+}
+
+// The kernel's name of the device ("ttyUSB0", "pts/3"): a by-id link points at it.
+std::string KernelName(const std::string& path)
+{
+    if (InById(path)) {
+        char target[512];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n > 0) return BaseName(std::string(target, static_cast<size_t>(n)));
+    }
+    const std::string& dev = Folders().dev;
+    if (path.size() > dev.size() + 1 && path.compare(0, dev.size(), dev) == 0 && path[dev.size()] == '/')
+        return path.substr(dev.size() + 1);
+    return BaseName(path);
+}
+
+// Maker and product of the USB device behind a tty, as the kernel reports them.
+std::string HardwareOf(const std::string& name)
+{
+    std::string dir = RealPath(Folders().sysTty + "/" + name + "/device");
+    for (int up = 0; up < 3 && !dir.empty(); ++up, dir = ParentOf(dir)) {
+        const std::string product = ReadLine(dir + "/product");
+        if (product.empty()) continue;
+        const std::string maker = ReadLine(dir + "/manufacturer");
+        if (maker.empty() || product.compare(0, maker.size(), maker) == 0) return product;
+        return maker + " " + product;
+    }
+    return {};
+}
+
 } // namespace
+
+void SetSerialDeviceFolders(const SerialDeviceFolders& folders) { Folders() = folders; }
+const SerialDeviceFolders& GetSerialDeviceFolders() { return Folders(); }
 
 std::vector<std::string> FindSerialDevices()
 {
+    const SerialDeviceFolders& where = Folders();
     std::vector<std::string> out;
     std::set<std::string> seen;
     auto add = [&](const std::string& path) {
         if (seen.insert(RealPath(path)).second) out.push_back(path);
     };
-    std::vector<std::string> byId = ListDir("/dev/serial/by-id");
+    std::vector<std::string> byId = ListDir(where.byId);
     std::sort(byId.begin(), byId.end());
-    for (const auto& n : byId) add("/dev/serial/by-id/" + n);
-    std::vector<std::string> dev = ListDir("/dev");
-    for (const auto& n : NumberedDevices(dev, "ttyUSB")) add("/dev/" + n);
-    for (const auto& n : NumberedDevices(dev, "ttyACM")) add("/dev/" + n);
+    for (const auto& n : byId) add(where.byId + "/" + n);
+    std::vector<std::string> dev = ListDir(where.dev);
+    for (const auto& n : NumberedDevices(dev, "ttyUSB")) add(where.dev + "/" + n);
+    for (const auto& n : NumberedDevices(dev, "ttyACM")) add(where.dev + "/" + n);
     for (const auto& n : NumberedDevices(dev, "ttyS"))
-        if (LegacyPortPresent(n)) add("/dev/" + n);
+        if (LegacyPortPresent(n)) add(where.dev + "/" + n);
     return out;
 }
 
 std::string SerialPortPath(int n)
 {
     if (n < 1) return {};
-    char entry[16];
-    std::snprintf(entry, sizeof entry, "COM%d", n);
-    std::string stored = GetProfileString(kSerialPortsSection, entry);
+    std::string stored = BoundPath(n);
     if (!stored.empty()) return stored;
     if (GetProfileInt(kSerialPortsSection, "AutoMap", 1) == 0) return {};
-    std::vector<std::string> found = FindSerialDevices();
-    if (static_cast<size_t>(n) > found.size()) return {};
-    return found[static_cast<size_t>(n) - 1];
+    // A bound device is never a second number, and a bound number is never
+    // another device: the unbound numbers share out the unbound devices.
+    std::set<std::string> boundDevices;
+    int rank = 0;
+    for (int m = 1; m <= std::max(n, kLastPort); ++m) {
+        const std::string p = m == n ? std::string() : BoundPath(m);
+        if (!p.empty()) boundDevices.insert(RealPath(p));
+        else if (m <= n) ++rank;
+    }
+    for (const std::string& path : FindSerialDevices()) {
+        if (boundDevices.count(RealPath(path))) continue;
+        if (--rank == 0) return path;
+    }
+    return {};
+}
+
+bool SerialPortBound(int n) { return n >= 1 && !BoundPath(n).empty(); }
+
+bool BindSerialPort(int n)
+{
+    const std::string path = SerialPortPath(n);
+    if (path.empty() || !Exists(path)) return false;
+    const std::string stable = StablePath(path);
+    const std::string real = RealPath(stable);
+    for (int m = 1; m <= kLastPort; ++m) {
+        if (m == n) continue;
+        const std::string other = BoundPath(m);
+        if (!other.empty() && RealPath(other) == real) DeleteProfileValue(kSerialPortsSection, Entry(m));
+    }
+    WriteProfileString(kSerialPortsSection, Entry(n), stable);
+    return true;
+}
+
+std::string SerialPortDescription(int n)
+{
+    const std::string path = SerialPortPath(n);
+    if (path.empty()) return {};
+    if (!Exists(path)) return "absent";
+    const std::string name = KernelName(path);
+    const std::string hardware = HardwareOf(name);
+    return hardware.empty() ? name : name + ", " + hardware;
+}
+
+std::string SerialPortLabel(int n)
+{
+    const std::string what = SerialPortDescription(n);
+    return what.empty() ? std::to_string(n) : std::to_string(n) + " \x97 " + what;
 }

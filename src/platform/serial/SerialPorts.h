@@ -2,7 +2,9 @@
 // COM port numbers on a system that names its serial devices by path.
 //
 // Port n is the path stored in the profile under section "Settings\SerialPorts",
-// value "COM<n>", when there is one; otherwise the n-th serial device found in
+// value "COM<n>", when there is one: the number is bound to that device and
+// keeps meaning it, present or not. The numbers nobody bound take, in
+// ascending order, the serial devices nobody bound: those of
 // /dev/serial/by-id, then ttyUSB*, ttyACM* and ttyS* (ports with hardware
 // only), each device once. Setting "AutoMap" of that section to 0 leaves only
 // the stored paths (tests map their ports to pseudo-terminals this way).
@@ -16,3 +18,26 @@ std::string SerialPortPath(int n);
 
 // The serial devices of this system, in the order described above.
 std::vector<std::string> FindSerialDevices();
+
+// Binds COM<n> to the device it names now, by the device's stable path (its
+// /dev/serial/by-id name where it has one), so that a replug or another
+// adapter does not move the number. A binding of another number to the same
+// device goes. False when COM<n> names no device.
+bool BindSerialPort(int n);
+// True when COM<n> is bound to a device (which may be absent).
+bool SerialPortBound(int n);
+
+// What COM<n> is, for port lists: "ttyUSB0, FTDI FT232R USB UART"; "absent"
+// for a bound port whose device is not there; empty when it names nothing.
+std::string SerialPortDescription(int n);
+// "2 — ttyUSB0, FTDI FT232R USB UART" (Windows-1252), or "2" alone.
+std::string SerialPortLabel(int n);
+
+// The folders the lookup reads; tests point them at a fake device tree.
+struct SerialDeviceFolders {
+    std::string dev = "/dev";
+    std::string byId = "/dev/serial/by-id";
+    std::string sysTty = "/sys/class/tty";
+};
+void SetSerialDeviceFolders(const SerialDeviceFolders& folders);
+const SerialDeviceFolders& GetSerialDeviceFolders();

@@ -100,6 +100,12 @@ public:
     bool PickAddress(const std::string&, const std::string&, const Bytes&, int&) override { return false; }
 };
 
+class NoCursor : public WaitCursorService {
+public:
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+};
+
 template <class I, class D>
 struct Slot {
     D fallback;
@@ -116,6 +122,7 @@ Slot<InputGuard, NoInput>& In() { static Slot<InputGuard, NoInput> s; return s; 
 Slot<TimerService, IdleTimers>& Tm() { static Slot<TimerService, IdleTimers> s; return s; }
 Slot<ClipboardService, MemoryClipboard>& Cb() { static Slot<ClipboardService, MemoryClipboard> s; return s; }
 Slot<DialogService, CancelDialogs>& Dg() { static Slot<DialogService, CancelDialogs> s; return s; }
+Slot<WaitCursorService, NoCursor>& Wc() { static Slot<WaitCursorService, NoCursor> s; return s; }
 } // namespace
 
 namespace Services {
@@ -128,6 +135,7 @@ InputGuard& Input() { return In().Get(); }
 TimerService& Timers() { return Tm().Get(); }
 ClipboardService& Clipboard() { return Cb().Get(); }
 DialogService& Dialogs() { return Dg().Get(); }
+WaitCursorService& WaitCursor() { return Wc().Get(); }
 
 void Install(MessageService* s) { Msg().current = s; }
 void Install(FileDialogService* s) { Fd().current = s; }
@@ -138,6 +146,7 @@ void Install(InputGuard* s) { In().current = s; }
 void Install(TimerService* s) { Tm().current = s; }
 void Install(ClipboardService* s) { Cb().current = s; }
 void Install(DialogService* s) { Dg().current = s; }
+void Install(WaitCursorService* s) { Wc().current = s; }
 } // namespace Services
 
 int AfxMessageBox(const std::string& text, unsigned type)

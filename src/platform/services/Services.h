@@ -121,6 +121,15 @@ public:
                              int& chosen) = 0;
 };
 
+// The pointer shown while the user waits for an operation that has no
+// progress window. Requests nest; the pointer comes back with the last end.
+class WaitCursorService {
+public:
+    virtual ~WaitCursorService() = default;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+};
+
 namespace Services {
 MessageService& Message();
 FileDialogService& FileDialog();
@@ -131,6 +140,7 @@ InputGuard& Input();
 TimerService& Timers();
 ClipboardService& Clipboard();
 DialogService& Dialogs();
+WaitCursorService& WaitCursor();
 
 // Not owned; null restores the headless default.
 void Install(MessageService* s);
@@ -142,7 +152,27 @@ void Install(InputGuard* s);
 void Install(TimerService* s);
 void Install(ClipboardService* s);
 void Install(DialogService* s);
+void Install(WaitCursorService* s);
 } // namespace Services
+
+// The wait cursor for the lifetime of a scope; Restore ends it early (before
+// a message, say). It ends on the service it began on.
+class CWaitCursor {
+public:
+    CWaitCursor() : m_service(&Services::WaitCursor()) { m_service->BeginWaitCursor(); }
+    ~CWaitCursor() { Restore(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore()
+    {
+        if (!m_service) return;
+        m_service->EndWaitCursor();
+        m_service = nullptr;
+    }
+
+private:
+    WaitCursorService* m_service;
+};
 
 // Shorthands in the program's own style.
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK | MB_ICONEXCLAMATION);

@@ -63,11 +63,19 @@ int QtMessageService::Show(const std::string& text, unsigned type, const std::st
     for (auto& b : buttons)
         if (b.id == IDCANCEL) box.setEscapeButton(b.b);
     if (buttons.size() == 1) box.setEscapeButton(buttons[0].b);
+    // A box that asks something is no wait: the arrow while it shows.
+    const bool waiting = QApplication::overrideCursor() != nullptr;
+    if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
     int r = box.exec();
+    if (waiting) QApplication::restoreOverrideCursor();
     for (auto& b : buttons)
         if (r == b.b) return b.id;
     return DefaultMessageAnswer(type) == IDOK && buttons.size() > 1 ? IDCANCEL : DefaultMessageAnswer(type);
 }
+
+void QtWaitCursorService::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void QtWaitCursorService::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
 
 QStringList FilterToNameFilters(const std::string& filter)
 {
@@ -263,6 +271,7 @@ QtServices::QtServices()
     Services::Install(&clipboard);
     Services::Install(&dialogs);
     Services::Install(&printDialog);
+    Services::Install(&waitCursor);
 }
 
 QtServices::~QtServices()
@@ -276,6 +285,7 @@ QtServices::~QtServices()
     Services::Install(static_cast<ClipboardService*>(nullptr));
     Services::Install(static_cast<DialogService*>(nullptr));
     Services::Install(static_cast<PrintDialogService*>(nullptr));
+    Services::Install(static_cast<WaitCursorService*>(nullptr));
 }
 
 bool QtDialogService::Prompt(const std::string& title, const std::string& label, std::string& text)

@@ -86,6 +86,13 @@ public:
                      int& chosen) override;
 };
 
+// The application's override cursor; a message box over it shows the arrow.
+class QtWaitCursorService : public WaitCursorService {
+public:
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+};
+
 // File > Print: the printer dialog over a printer that keeps its settings
 // from one print to the next.
 class QtPrintDialogService : public PrintDialogService {
@@ -115,6 +122,7 @@ public:
     QtClipboardService clipboard;
     QtDialogService dialogs;
     QtPrintDialogService printDialog;
+    QtWaitCursorService waitCursor;
 };
 
 // Qt name filters from a filter of the form "Name (*.ext)|*.ext|...||".

@@ -2,6 +2,7 @@
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
+#include "platform/serial/SerialPorts.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
 
@@ -53,8 +54,12 @@ int COptionsDlg::exec()
     {
         QSignalBlocker block(m_port);
         m_port->clear();
+        // Each number with its device; a bound number whose device is away
+        // is listed as absent rather than left out, so it is not mistaken
+        // for another.
         for (int port = 1; port <= 20; ++port)
-            if (g_comm.PortExists(port)) m_port->addItem(QString::number(port), port);
+            if (g_comm.PortExists(port) || SerialPortBound(port))
+                m_port->addItem(ToQString(SerialPortLabel(port)), port);
     }
     SelectPort(m_nPort);
     m_autoSave->setValue(std::clamp(m_nAutoSave, 0, 10));
@@ -78,6 +83,7 @@ void COptionsDlg::OnSelchangePort(int index)
     if (!g_comm.Open(m_nPort, 57600)) {
         progress.Fail(Format("Failed to open Port %d", m_nPort));
     } else {
+        BindSerialPort(m_nPort);   // the number keeps meaning this device
         CJyProtocol protocol(&g_comm);
         if (protocol.CheckDevice(true, true, 0)) {
             progress.Step();
@@ -99,6 +105,7 @@ void COptionsDlg::OnAutoDetect()
     g_comm.Close();
     if (port > 0) {
         m_nPort = port;
+        BindSerialPort(port);
         SelectPort(port);
     }
 }
