@@ -23,8 +23,8 @@ enum : unsigned {
     ID_JYP_CHECK_MEMORY = 32776,           // Project > "Check Project's Memory Usage"
     ID_JYP_DOWNLOAD = 32834,               // JYC-1.0 > "Download\tCtrl+D", toolbar
     ID_JYP_VERIFY = 32961,                 // JYC-1.0 > "Verify to Current Project"
-    ID_JYP_UPLOAD_BINARY = 32960,          // on no menu
-    ID_JYP_DOWNLOAD_BINARY = 32835,        // on no menu
+    ID_JYP_UPLOAD_BINARY = 32960,          // JYC-1.0 > "Upload Binary Project"
+    ID_JYP_DOWNLOAD_BINARY = 32835,        // JYC-1.0 > "Download Binary Project"
     ID_JYP_TEST_MODE = 32900,              // toolbar "Test Command/Macro"
     ID_JYP_DELETE_ZONE = 32777,
     ID_JYP_CLONE_ZONE = 32917,

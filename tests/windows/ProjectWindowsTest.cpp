@@ -230,7 +230,7 @@ TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
     ASSERT_TRUE(doc->ReadStorageInfo(&start, &limit, false));
     ASSERT_TRUE(doc->CompileProject(image, start, true, &unique));
     EXPECT_EQ(sim.Memory(start, image.size()), image);
-    // 32960 and 32835 are on no menu but answer by id.
+    // The binary image commands of the same menu answer too.
     EXPECT_TRUE(router().Query(ID_MZ_UPLOAD_BINARY).m_bEnabled);
     EXPECT_TRUE(router().Query(ID_MZ_DOWNLOAD_BINARY).m_bEnabled);
 }
