@@ -508,10 +508,10 @@ void CIRRS232Doc::FillCommandList(ListSink* list)
         CJyCommand* cmd = macro->GetAt(i);
         const int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(cmd->m_nOpcode));
         list->SetItemText(row, 1, cmd->GetName());
-        std::string source = cmd->GetSourceDescription();
+        list->SetItemText(row, 2, cmd->GetSourceDescription());
         if (cmd->m_nOpcode == kOpRs232)
-            source += Format("%s Add. %X RS-232", GetProductName(cmd->m_nTargetAddress).c_str(), cmd->m_nSubAddress);
-        list->SetItemText(row, 2, source);
+            list->SetItemText(row, 3, Format("%s Add. %X RS-232", GetProductName(cmd->m_nTargetAddress).c_str(),
+                                             cmd->m_nSubAddress));
     }
 }
 

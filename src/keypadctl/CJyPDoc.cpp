@@ -158,8 +158,9 @@ void CJyPDoc::LoadLegacyBody(CArchive& ar)
         m_zones.push_back(std::make_unique<CJyPZone>());
         CJyPZone& zone = *m_zones.back();
         zone.m_nZoneNumber = static_cast<int>(i);
-        // A zone of another version cannot be read past: its length is unknown.
-        if (ar.ReadByte() != 1) ar.ThrowFormat("legacy zone version");
+        // A zone of another version has no body here: it stays as created
+        // and the next zone follows at once.
+        if (ar.ReadByte() != 1) continue;
         std::unique_ptr<CJyPKeypad> legacy;
         ar >> legacy;
         if (legacy) ConvertLegacyKeypad(*legacy, zone);

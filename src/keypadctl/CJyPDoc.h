@@ -340,8 +340,6 @@ private:
     // 0: the key takes `more` commands; 1: it is the zone's mute key;
     // 2: it would hold more than the limit.
     int KeyRefusal(const CButtonData& key, int more);
-    // Every record of the key in the zone set ON; true when one was OFF.
-    bool SetKeyPriorityOn(int zoneIndex, int key);
 };
 
 // Registers the keypad controller's document template.

@@ -273,17 +273,6 @@ void CJyPDoc::SetSourcePriority(CJyPZone* zone, int slot, bool off)
     RemoveOrphanButtons();
 }
 
-bool CJyPDoc::SetKeyPriorityOn(int zoneIndex, int key)
-{
-    bool wasOff = false;
-    for (const auto& r : m_buttonBag.Records()) {
-        if (r->m_nZone != zoneIndex || r->m_nKey != key || r->m_nTier != 0) continue;
-        wasOff = wasOff || r->IsPriorityOff();
-        r->SetPriorityOff(false);
-    }
-    return wasOff;
-}
-
 void CJyPDoc::OnPriorityOn()
 {
     if (!m_pCurrentButtonData) return;
@@ -343,8 +332,12 @@ void CJyPDoc::OnMuteKey()
             return;
         for (int slot = 0; slot < kSourceCount; ++slot)
             if (CButtonData* r = m_buttonBag.Find(zone->m_nZoneNumber, slot, 0, key)) r->m_macro.RemoveAll();
-        if (SetKeyPriorityOn(zone->m_nZoneNumber, key))
+        // Only the record in hand: the other sources' records of the key keep
+        // their flags (they hold no commands now, so no image carries them).
+        if (cur->IsPriorityOff()) {
             AfxMessageBox("The Mute (Relay) Key must have Priority set to 'ON'. This change has been made.", MB_OK);
+            cur->SetPriorityOff(false);
+        }
         if (zone->GetPowerOffKey(keypadTypeJyPad) == key) zone->SetPowerOffKey(keypadTypeJyPad, -1);
         zone->SetMuteKey(keypadTypeJyPad, key);
     }
@@ -358,8 +351,10 @@ void CJyPDoc::OnPowerOffKey()
     CButtonData* cur = m_pCurrentButtonData;
     if (!zone || !cur || IsCurrentSourceKey()) return;
     const int key = cur->m_nKey;
-    if (SetKeyPriorityOn(zone->m_nZoneNumber, key))
+    if (cur->IsPriorityOff()) {
         AfxMessageBox("The Zone Power Off Key must have Priority set to 'ON'. This change has been made.", MB_OK);
+        cur->SetPriorityOff(false);
+    }
     if (zone->GetMuteKey(keypadTypeJyPad) == key) zone->SetMuteKey(keypadTypeJyPad, -1);
     zone->SetPowerOffKey(keypadTypeJyPad, zone->GetPowerOffKey(keypadTypeJyPad) == key ? -1 : key);
     RemoveOrphanButtons();

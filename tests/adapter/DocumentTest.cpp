@@ -267,6 +267,9 @@ TEST_F(AdapterDocument, CommandListShowsTheCurrentMacro)
     auto doc = New();
     doc->SelectButton(0x35, 0x12);
     std::unique_ptr<CJyCommand> g = Serial("PWR");
+    g->m_strModel = "AVR-10";
+    g->m_strBrand = "Acme";
+    g->m_strComponent = "Receiver";
     ASSERT_TRUE(doc->AddCommand(g));
     std::unique_ptr<CJyCommand> d = Delay(10);
     ASSERT_TRUE(doc->AddCommand(d));
@@ -275,8 +278,11 @@ TEST_F(AdapterDocument, CommandListShowsTheCurrentMacro)
     ASSERT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.Text(0, 0), "1");
     EXPECT_EQ(list.Text(0, 1), "PWR");
-    EXPECT_NE(list.Text(0, 2).find(" Add. 0 RS-232"), std::string::npos);
+    // The model stays alone in its column; the RS-232 address has its own.
+    EXPECT_EQ(list.Text(0, 2), "AVR-10 [Acme - Receiver]");
+    EXPECT_EQ(list.Text(0, 3), "KDA-1.0 (IR to RS232) Add. 0 RS-232");
     EXPECT_EQ(list.Text(1, 0), "2");
+    EXPECT_EQ(list.Text(1, 3), "");
 }
 
 } // namespace

@@ -231,6 +231,67 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
     DocTemplates::RemoveAll();
 }
 
+TEST(AdapterInTheProgram, TheKeyboardMovesTheCurrentButtonWithTheHighlight)
+{
+    App();
+    FakeServices fakes;
+    TempProfile profile;
+    TempDir dir;
+    g_nIrDatabase = 2;
+    g_strProjectsDir = dir.Path();
+    InstallAdapterWindows();
+    {
+        ScriptedAdapterHost host;
+        CJyToolsApp app;
+        RegisterProjectTemplates(app);
+        MultiZoneWindowHost windowHost;
+        CShellWindows windows(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        CMainFrame* frame = windows.MainFrame();
+        fakes.files.choices.push_back(dir.File("Office.jtp"));
+        frame->IdlePass();
+        frame->Router().Action(ID_FILE_NEW_KDA10)->trigger();
+        CIRRS232Doc* doc = OpenAdapterDocument();
+        ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+        QApplication::processEvents();
+        CIRRS232View* list = ViewOf<CIRRS232View>(*doc);
+        ASSERT_NE(list, nullptr);
+        for (uint8_t c : {5, 6}) {
+            std::unique_ptr<CJyCommand> g = Serial(c == 5 ? "ON" : "OFF");
+            doc->SelectButton(0x35, c);
+            ASSERT_TRUE(doc->AddCommand(g));
+        }
+        doc->SelectButton(0x35, 0);
+        fakes.messages.shown.clear();
+
+        const QRect row = list->visualItemRect(list->topLevelItem(4));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 5, row.center().y()));
+        EXPECT_EQ(doc->GetCurrentButtonData(), doc->PeekButton(0x35, 4));
+        ASSERT_TRUE(frame->Router().Execute(ID_ADAPTER_TEST_MODE));
+
+        // Down twice, in test mode: the highlighted row's button is current
+        // each time, and no test runs (no device message).
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->GetSelectedIndex(), 5);
+        EXPECT_EQ(doc->GetCurrentButtonData(), doc->PeekButton(0x35, 5));
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->GetSelectedIndex(), 6);
+        EXPECT_EQ(doc->GetCurrentButtonData(), doc->PeekButton(0x35, 6));
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        frame->Router().Execute(ID_ADAPTER_TEST_MODE);
+
+        // Del empties the highlighted slot only.
+        fakes.messages.answers.push_back(IDYES);
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
+        EXPECT_TRUE(doc->PeekButton(0x35, 6)->m_macro.IsEmpty());
+        EXPECT_EQ(doc->PeekButton(0x35, 5)->m_macro.GetSize(), 1);
+        app.CloseAllProjects();
+    }
+    DocTemplates::RemoveAll();
+}
+
 TEST(AdapterListView, StoredWidthsAreKeptInTheirRanges)
 {
     App();

@@ -242,7 +242,7 @@ TEST_F(KeyCommands, ASourceBankPasteNeverPutsCommandsOnTheMuteKey)
     EXPECT_TRUE(doc->IsModified());
 }
 
-TEST_F(KeyCommands, MuteAndPowerOffKeysAreOnUnderEverySource)
+TEST_F(KeyCommands, MuteAndPowerOffKeysTurnTheCurrentRecordOnOnly)
 {
     Macro(0, 0, 4).Add(Delay(1));
     Macro(0, 3, 4).Add(Delay(2));
@@ -258,10 +258,10 @@ TEST_F(KeyCommands, MuteAndPowerOffKeysAreOnUnderEverySource)
     EXPECT_EQ(Shown()[1], "The Mute (Relay) Key must have Priority set to 'ON'. This change has been made.");
     EXPECT_EQ(zone->GetMuteKey(keypadTypeJyPad), 4);
     EXPECT_EQ(zone->GetPowerOffKey(keypadTypeJyPad), -1);
-    for (int slot : {0, 3}) {
-        EXPECT_EQ(Size(0, slot, 4), 0);
-        EXPECT_FALSE(doc->m_buttonBag.Find(0, slot, 0, 4)->IsPriorityOff()) << slot;
-    }
+    for (int slot : {0, 3}) EXPECT_EQ(Size(0, slot, 4), 0) << slot;
+    // The macros go under every source; the flag changes on the current record.
+    EXPECT_FALSE(doc->m_buttonBag.Find(0, 0, 0, 4)->IsPriorityOff());
+    EXPECT_TRUE(doc->m_buttonBag.Find(0, 3, 0, 4)->IsPriorityOff());
     // Again on the mute key: cleared without a question.
     services.messages.shown.clear();
     Run(CJyPDoc::ID_JYP_MUTE_KEY);
@@ -271,6 +271,7 @@ TEST_F(KeyCommands, MuteAndPowerOffKeysAreOnUnderEverySource)
     // The power-off key likewise, its commands kept.
     Macro(0, 3, 6).Add(Delay(5));
     doc->FindOrCreateButtonData(0, 3, 0, 6, true)->SetPriorityOff(true);
+    doc->FindOrCreateButtonData(0, 0, 0, 6, true)->SetPriorityOff(true);
     zone->SetMuteKey(keypadTypeJyPad, 6);
     doc->SelectButtonData(0, 0, 0, 6);
     Run(CJyPDoc::ID_JYP_POWER_OFF_KEY);
@@ -278,8 +279,16 @@ TEST_F(KeyCommands, MuteAndPowerOffKeysAreOnUnderEverySource)
                            "The Zone Power Off Key must have Priority set to 'ON'. This change has been made."});
     EXPECT_EQ(zone->GetPowerOffKey(keypadTypeJyPad), 6);
     EXPECT_EQ(zone->GetMuteKey(keypadTypeJyPad), -1);
-    EXPECT_FALSE(doc->m_buttonBag.Find(0, 3, 0, 6)->IsPriorityOff());
+    EXPECT_FALSE(doc->m_buttonBag.Find(0, 0, 0, 6)->IsPriorityOff());
+    EXPECT_TRUE(doc->m_buttonBag.Find(0, 3, 0, 6)->IsPriorityOff());
     EXPECT_EQ(Size(0, 3, 6), 1);
+
+    // A current record already ON: no message, and the role goes again.
+    services.messages.shown.clear();
+    Run(CJyPDoc::ID_JYP_POWER_OFF_KEY);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(zone->GetPowerOffKey(keypadTypeJyPad), -1);
+    EXPECT_TRUE(doc->m_buttonBag.Find(0, 3, 0, 6)->IsPriorityOff());
 }
 
 TEST_F(KeyCommands, ForceSourcePriorityOffLeavesTheOwnMuteAndPowerOffKeysOn)

@@ -28,7 +28,9 @@
 #include "KeypadApp.h"
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMouseEvent>
+#include <QToolBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -370,6 +372,122 @@ TEST_F(JyPViewTest, F8SendsTheKeysJyCodeToTheController)
     ASSERT_TRUE(sent.RecognizeNecCode(c1, c2, d1, d2, repeating));
     EXPECT_EQ(ToHex(Bytes{uint8_t(c1), uint8_t(c2), uint8_t(d1), uint8_t(d2)}), ToHex(Hex("35 33 2A 0C")));
     EXPECT_TRUE(repeating);
+}
+
+TEST_F(JyPViewTest, TestModeFromTheToolbarPlaysTheClickedKeyOnTheController)
+{
+    DeviceSimulator sim;
+    sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
+    sim.MapToPort(3);
+    ASSERT_TRUE(g_comm.Open(3, 57600));
+    g_comm.m_bIdleInput = false;
+    zone->SelectKeypad(0xA, keypadTypeJyPad);
+    auto ir = std::make_unique<CJyCmd46>();
+    ir->GenerateNecCode(0x5A, 0xA5, 0x10, 0xEF, false);
+    doc->FindOrCreateButtonData(2, 3, 0, 12, true)->m_macro.Add(std::move(ir));
+    ASSERT_NE(doc->OpenButtonProperties(), nullptr);
+
+    // The button of the project's toolbar, not a menu entry.
+    QAction* test = frame()->Router().Action(ID_JYP_TEST_MODE);
+    QToolBar* bar = frame()->findChild<QToolBar*>("MainToolBar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->actions().contains(test));
+    frame()->IdlePass();
+    ASSERT_TRUE(test->isEnabled());
+    QTest::mouseClick(bar->widgetForAction(test), Qt::LeftButton);
+    frame()->IdlePass();
+    EXPECT_TRUE(doc->IsTestModeChecked());
+    EXPECT_TRUE(test->isChecked());
+
+    auto ofKey = [&] {
+        std::vector<Bytes> sent;
+        for (const Bytes& r : sim.Requests())
+            if (!r.empty() && (r[0] == 'R' || r[0] == 0x46)) sent.push_back(r);
+        return sent;
+    };
+    sim.ClearLog();
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(Centre(12)));
+    std::vector<Bytes> sent = ofKey();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(ToHex(sent[0]), ToHex(Hex("52 02 0A 03 FF")));   // zone, keypad address, source
+    EXPECT_EQ(sent[1][0], 0x46);
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+
+    // Off again: a click only selects.
+    QTest::mouseClick(bar->widgetForAction(test), Qt::LeftButton);
+    EXPECT_FALSE(doc->IsTestModeChecked());
+    sim.ClearLog();
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(Centre(12)));
+    EXPECT_TRUE(ofKey().empty());
+    g_comm.Close();
+}
+
+TEST_F(JyPViewTest, TheProjectsKeysCopyCutPasteUndoDeleteAndStepThePanes)
+{
+    QApplication::setActiveWindow(frame());
+    // The alternates of the project's accelerator table, and the keys that
+    // have no menu entry.
+    const struct {
+        unsigned id;
+        std::vector<QKeySequence> keys;
+    } table[] = {
+        {ID_EDIT_COPY, {QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")}},
+        {ID_EDIT_CUT, {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}},
+        {ID_EDIT_PASTE, {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")}},
+        {ID_EDIT_UNDO, {QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}},
+        {ID_FILE_NEW, {QKeySequence("Ctrl+N")}},
+        {ID_NEXT_PANE, {QKeySequence("F6")}},
+        {ID_PREV_PANE, {QKeySequence("Shift+F6")}},
+    };
+    for (const auto& row : table) {
+        const QList<QKeySequence> bound = frame()->Router().Action(row.id)->shortcuts();
+        for (const QKeySequence& k : row.keys) EXPECT_TRUE(bound.contains(k)) << row.id << " " << k.toString().toStdString();
+    }
+
+    doc->FindOrCreateButtonData(2, 3, 0, 12, true)->m_macro.Add(Delay(4));
+    doc->FindOrCreateButtonData(2, 3, 0, 12, true)->m_macro.Add(Delay(6));
+    doc->SetModifiedFlag(true);   // the undo step the paste goes back to
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(Centre(12)));
+    frame()->IdlePass();
+    QTest::keyClick(view, Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_TRUE(g_appClipboard.Holds(CJyPDoc::kClipKeyCommands));
+    QTest::mouseClick(view, Qt::LeftButton, {}, At(Centre(5)));
+    frame()->IdlePass();
+    QTest::keyClick(view, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Size(3, 5), 2);
+
+    // Del on the keypad window asks, then empties the current key only.
+    frame()->IdlePass();
+    fakes.messages.answers.push_back(IDYES);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
+    EXPECT_LE(Size(3, 5), 0);
+    EXPECT_EQ(Size(3, 12), 2);
+
+    // Alt+Backspace takes the deletion back.
+    frame()->IdlePass();
+    QTest::keyClick(view, Qt::Key_Backspace, Qt::AltModifier);
+    zone = doc->FindZone(2);   // undo reads the zones anew
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(Size(3, 5), 2);
+    EXPECT_EQ(Size(3, 12), 2);
+
+    // F6 and Shift+F6 walk the project's windows.
+    ASSERT_NE(doc->OpenButtonProperties(), nullptr);
+    QMdiArea* mdi = FrameOf(view)->mdiArea();
+    ASSERT_NE(mdi, nullptr);
+    mdi->setActiveSubWindow(FrameOf(view));
+    frame()->IdlePass();
+    QTest::keyClick(view, Qt::Key_F6);
+    QMdiSubWindow* next = mdi->activeSubWindow();
+    EXPECT_NE(next, FrameOf(view));
+    QTest::keyClick(next, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(mdi->activeSubWindow(), FrameOf(view));
+
+    // Another project's windows take the command table's keys again.
+    app.CloseAllProjects();
+    EXPECT_EQ(frame()->Router().Action(ID_EDIT_COPY)->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+C")});
+    EXPECT_TRUE(frame()->Router().Action(ID_NEXT_PANE)->shortcuts().isEmpty());
 }
 
 } // namespace

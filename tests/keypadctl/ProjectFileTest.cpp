@@ -161,6 +161,25 @@ TEST_F(ProjectFile, OldestFilesBecomeZonesKeypadsAndKeyMacros)
     }
 }
 
+TEST_F(ProjectFile, OldestFileSkipsAZoneOfAnotherVersion)
+{
+    // Three zones: version 2 (no body follows), version 1 "Porch", version 0.
+    const Bytes body = Cat({Repeat(kOldEmptySource, 8), Hex("07 0300"), Hex("FFFF 0100 0800"), Str("CJyPZone"),
+                            Hex("02"), Hex("0180 01 0000 05"), Str("Porch"), Hex("00"), Hex("0180 00")});
+    auto doc = Load(Cat({kType, Hex("01"), body}));
+    ASSERT_EQ(doc->m_zones.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(doc->FindZone(i), nullptr) << i;
+    const CJyPZone& skipped = *doc->FindZone(0);
+    EXPECT_EQ(skipped.m_strName, "");
+    EXPECT_EQ(skipped.GetJyPad(), nullptr);
+    EXPECT_TRUE(skipped.GetKeypads().empty());
+    EXPECT_EQ(doc->FindZone(1)->m_strName, "Porch");
+    EXPECT_EQ(doc->FindZone(2)->m_strName, "");
+    // Saved again, every zone is today's.
+    const Bytes saved = Store(*doc);
+    EXPECT_EQ(Store(*Load(saved)), saved);
+}
+
 TEST_F(ProjectFile, DamagedFilesRaiseTheArchiveError)
 {
     const Bytes good = Cat({kType, Hex("01"), LegacyBody()});
@@ -176,14 +195,6 @@ TEST_F(ProjectFile, DamagedFilesRaiseTheArchiveError)
         {"truncated today", Bytes(v5.begin(), v5.end() - 3)},
         {"zone count beyond any controller", Cat({Bytes(v5.begin(), v5.end() - 4), Hex("FFFFFF7F")})},
         {"truncated legacy", Bytes(good.begin(), good.end() - 2)},
-        {"legacy zone version 2", [&] {
-             Bytes b = good;
-             // The byte after the first "CJyPZone" class name.
-             const Bytes name = Str("CJyPZone");
-             auto at = std::search(b.begin(), b.end(), name.begin(), name.end());
-             *(at + 8) = 2;
-             return b;
-         }()},
         {"legacy zone count", Cat({kType, Hex("01"), Repeat(kOldEmptySource, 8), Hex("07 FF7F")})},
         {"legacy keypad count", [&] {
              Bytes b = good;

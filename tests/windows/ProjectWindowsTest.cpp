@@ -277,7 +277,6 @@ TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)
             EXPECT_TRUE(router().BuildPopup(&menu, 86, popup)) << popup;
         }
         ids.insert({ID_MZ_UPLOAD_BINARY, ID_MZ_DOWNLOAD_BINARY});
-        ids.erase(ID_FILE_PRINT);   // the installation report is not part of this build yet
         for (unsigned id : ids) {
             EXPECT_TRUE(router().Query(id).m_bHandled) << resource << ": " << id;
             EXPECT_NE(FindCommandInfo(id), nullptr) << id;

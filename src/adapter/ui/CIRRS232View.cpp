@@ -82,6 +82,9 @@ CIRRS232View::CIRRS232View(QWidget* parent) : CDragListCtrl(parent)
         const int row = InsertItem(c, Format("%.2X", c));
         SetItemData(row, static_cast<uintptr_t>(c));
     }
+    // The keyboard moves the selection too: the selected row's button is
+    // always the current one, so Del, F8 and the popup act on what is shown.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { SelectionChanged(GetSelectedIndex()); });
     OnCommand(ID_ADAPTER_DELETE_COMMANDS, [this] {
         if (CIRRS232Doc* d = Doc()) d->OnDeleteCommands();
     });
@@ -160,6 +163,18 @@ void CIRRS232View::ClickRow(int row)
         viewport()->repaint();
         d->TestCurrentMacro();
     }
+    d->UpdateViews(HINT_CURRENT);
+}
+
+void CIRRS232View::SelectionChanged(int row)
+{
+    CIRRS232Doc* d = Doc();
+    if (!d || row < 0 || row >= GetItemCount() || d->GetCurrentGroupCode() < 0) return;
+    const auto code = static_cast<uint8_t>(d->GetCurrentGroupCode());
+    const auto c = static_cast<uint8_t>(GetItemData(row));
+    // A click has made it current already.
+    if (d->GetCurrentButtonData() && d->GetCurrentButtonData() == d->PeekButton(code, c)) return;
+    d->SelectButton(code, c);
     d->UpdateViews(HINT_CURRENT);
 }
 

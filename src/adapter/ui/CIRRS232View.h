@@ -42,6 +42,9 @@ protected:
 private:
     CIRRS232Doc* Doc() const;
     void RefreshRows();
+    // A row gained the selection by any means (mouse or keyboard): its
+    // button becomes current; only a click runs it in test mode.
+    void SelectionChanged(int row);
 
     CInPlaceEdit* m_edit;
     std::string m_strTitle;

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -28,6 +29,7 @@ constexpr unsigned kEditClear = 57632;   // "Delete Commands\tDel"
 CJyPView::CJyPView(QWidget* parent) : CKeypadView(parent)
 {
     setObjectName("jyPadView");
+    setFocusPolicy(Qt::ClickFocus);   // for its Del key
     OnCommand(ID_EDIT_COPY, [this] {
         if (CJyPDoc* d = Doc()) d->CopyKeyCommands(false);
     });
@@ -149,6 +151,17 @@ void CJyPView::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) OnLButtonDown(p);
     else if (e->button() == Qt::RightButton) SelectKeyAt(p.x, p.y);
     QWidget::mousePressEvent(e);
+}
+
+void CJyPView::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+        CCmdUI ui(kEditClear);
+        if (OnCmdMsg(kEditClear, &ui) && ui.m_bEnabled) OnCmdMsg(kEditClear, nullptr);
+        e->accept();
+        return;
+    }
+    CKeypadView::keyPressEvent(e);
 }
 
 void CJyPView::OnLButtonDown(POINT p)

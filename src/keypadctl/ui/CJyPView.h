@@ -33,6 +33,9 @@ public:
 protected:
     void DrawPicture(CPainter& g) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // Del deletes the current key's commands in this window only: elsewhere
+    // the key belongs to the focused list.
+    void keyPressEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;

@@ -36,6 +36,14 @@ const std::map<unsigned, CommandInfo>& CommandTable()
 
 const QJsonObject& Menus() { static const QJsonObject m = LoadTable("menus.json"); return m; }
 const QJsonObject& ToolBars() { static const QJsonObject m = LoadTable("toolbars.json"); return m; }
+const QJsonObject& Accelerators() { static const QJsonObject m = LoadTable("accelerators.json"); return m; }
+
+QList<QKeySequence> DefaultKeys(unsigned id)
+{
+    const CommandInfo* info = FindCommandInfo(id);
+    if (!info || info->shortcut.isEmpty()) return {};
+    return {QKeySequence(info->shortcut)};
+}
 } // namespace
 
 const CommandInfo* FindCommandInfo(unsigned id)
@@ -202,5 +210,21 @@ void CCommandRouter::LoadAccelerators(QWidget* window)
     for (const auto& item : ToolBars().value("accelerators").toArray()) {
         QAction* a = Action(static_cast<unsigned>(item.toInt()));
         if (!window->actions().contains(a)) window->addAction(a);
+    }
+}
+
+void CCommandRouter::ApplyAcceleratorTable(QWidget* window, unsigned resource)
+{
+    for (unsigned id : m_tableKeys) Action(id)->setShortcuts(DefaultKeys(id));
+    m_tableKeys.clear();
+    for (const auto& v : Accelerators().value(QString::number(resource)).toArray()) {
+        const QJsonObject entry = v.toObject();
+        const auto id = static_cast<unsigned>(entry.value("id").toInt());
+        QList<QKeySequence> keys;
+        for (const auto& k : entry.value("keys").toArray()) keys.push_back(QKeySequence(k.toString()));
+        QAction* a = Action(id);
+        a->setShortcuts(keys);
+        if (!window->actions().contains(a)) window->addAction(a);
+        m_tableKeys.push_back(id);
     }
 }

@@ -42,6 +42,11 @@ public:
 
     // The shortcuts that no menu or toolbar carries, made live on `window`.
     void LoadAccelerators(QWidget* window);
+    // The accelerator table of the resource `resource` (a model's windows):
+    // each command it names takes its keys there, alternates included, while
+    // the resource is loaded; a resource without a table, and every command
+    // the table does not name, keep the keys of the command table.
+    void ApplyAcceleratorTable(QWidget* window, unsigned resource);
 
     const std::map<unsigned, QAction*>& Actions() const { return m_actions; }
 
@@ -50,6 +55,7 @@ private:
     void UpdateMenuItems(QMenu* menu);
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, QString> m_baseText;
+    std::vector<unsigned> m_tableKeys;   // commands whose keys the loaded table set
 };
 
 // The command table: each id's menu text, status-bar tip, shortcut and icon.

@@ -31,6 +31,13 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
     OnCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
     OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI& ui) { ui.Enable(); ui.SetCheck(statusBar()->isVisible() ? 1 : 0); });
     OnCommand(ID_APP_EXIT, [this] { close(); });
+    // The project's windows in turn, as the accelerator tables' F6 and Shift+F6 ask.
+    OnCommand(ID_NEXT_PANE, [this] {
+        if (m_mdi) m_mdi->activateNextSubWindow();
+    });
+    OnCommand(ID_PREV_PANE, [this] {
+        if (m_mdi) m_mdi->activatePreviousSubWindow();
+    });
 
     m_router.LoadAccelerators(this);
     m_idle = new QTimer(this);
@@ -68,6 +75,7 @@ bool CMDIFrameWnd::LoadToolBar(unsigned resource)
 {
     if (!m_router.LoadToolBar(m_toolBar, resource)) return false;
     m_toolBarId = resource;
+    m_router.ApplyAcceleratorTable(this, resource);
     return true;
 }
 

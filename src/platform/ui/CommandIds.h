@@ -29,6 +29,8 @@ enum : unsigned {
     ID_DEFAULT_HELP = 57671,
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
 
     // Status bar panes.
     ID_INDICATOR_STATUS1 = 32944,
