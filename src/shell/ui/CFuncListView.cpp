@@ -67,6 +67,8 @@ void CFuncListView::OnInitialUpdate()
 void CFuncListView::SaveSettings()
 {
     m_bSaved = true;
+    // Before its initial update the frame is not at the stored place yet.
+    if (!m_bInitialUpdateDone) return;
     SaveUsualFramePlacement(this, kPlacementName);
     WriteProfileInt(kSection, "W0", GetColumnWidth(0));
     WriteProfileInt(kSection, "W1", GetColumnWidth(1));

@@ -31,7 +31,9 @@ CMacroSetupView::CMacroSetupView(QWidget* parent) : QWidget(parent)
     QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
 }
 
-CMacroSetupView::~CMacroSetupView()
+CMacroSetupView::~CMacroSetupView() { SaveSettings(); }
+
+void CMacroSetupView::SaveSettings()
 {
     if (m_bInitialUpdateDone) SaveFramePlacement(this, kPlacementName);
 }

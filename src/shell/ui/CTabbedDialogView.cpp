@@ -196,7 +196,8 @@ bool CTabbedDialogView::OnCmdMsg(unsigned id, CCmdUI* ui)
 void CTabbedDialogView::SaveSettings()
 {
     m_bSaved = true;
-    if (m_strName.empty()) return;
+    // Before its initial update the frame is not at the stored place yet.
+    if (m_strName.empty() || !m_bInitialUpdateDone) return;
     SaveFramePlacement(this, m_strName);
     WriteProfileInt(TabbedViewSection(m_strName), "Tab", m_nActivePage);
 }
