@@ -196,6 +196,14 @@ TEST_F(EditWindows, AMovedWindowComesBackWhereItWasLeft)
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->pos(), moved);
     }
+    // Closing the project keeps the place of the window still open.
+    QMdiSubWindow* list = Window("Virtual Button List");
+    ASSERT_NE(list, nullptr);
+    list->move(list->pos() + QPoint(13, 11));
+    const QPoint last = list->pos();
+    app.CloseAllProjects();
+    EXPECT_EQ(GetProfileInt("Settings\\FuncListView", ".Left", -1), last.x());
+    EXPECT_EQ(GetProfileInt("Settings\\FuncListView", ".Top", -1), last.y());
 }
 
 TEST_F(EditWindows, EditingWindowsHaveNoSystemMenu)

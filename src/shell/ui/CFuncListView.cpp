@@ -87,6 +87,7 @@ void CFuncListView::OnUpdate(CView*, intptr_t, CObject*)
 
 void CFuncListView::OnDocumentClosing()
 {
+    if (!m_bSaved) SaveSettings();   // the frame still stands here
     if (IsRenaming()) EndRename({}, true);
     m_bFilling = true;
     DeleteAllItems();

@@ -64,7 +64,11 @@ void CMacroSetupView::OnUpdate(CView*, intptr_t, CObject* pHint)
     m_bFilling = false;
 }
 
-void CMacroSetupView::OnDocumentClosing() { m_lastSelected = nullptr; }
+void CMacroSetupView::OnDocumentClosing()
+{
+    SaveSettings();   // the frame still stands here
+    m_lastSelected = nullptr;
+}
 
 void CMacroSetupView::OnSelChanged(QTreeWidgetItem* item)
 {

@@ -69,6 +69,8 @@ CTabbedChildDlg* CTabbedDialogView::GetActivePage() const { return GetPage(m_nAc
 
 void CTabbedDialogView::OnDocumentClosing()
 {
+    // The frame still stands here; when it is deleted it goes first.
+    if (!m_bSaved) SaveSettings();
     for (CTabbedChildDlg* page : m_pages) page->SetDocument(nullptr);
 }
 
