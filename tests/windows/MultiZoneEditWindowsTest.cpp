@@ -308,6 +308,9 @@ TEST_F(EditWindows, KeyPopupsShowTheirTextsAndPrompts)
         ASSERT_NE(tx, nullptr);
         EXPECT_EQ(Shown(tx), "TX Button's Jy-Code\tF8");
         EXPECT_EQ(tx->statusTip().toStdString(), "Transmits Jy-Code associated with the selected Button");
+        QAction* clear = FindItem(menu, 32825);
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(Shown(clear), "Delete Commands\tDel");
         QAction* pronto = FindItem(menu, 32838);
         ASSERT_NE(pronto, nullptr);
         EXPECT_EQ(pronto->text().toStdString(), "Export Button's Jy-Code to the Clipboard as a Pronto Hex Code");
