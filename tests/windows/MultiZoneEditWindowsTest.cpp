@@ -275,6 +275,29 @@ TEST_F(EditWindows, KeyModeButtonsOfTheToolbarShowAndChooseTheTier)
     for (QAction* b : buttons) EXPECT_FALSE(b->isEnabled());
 }
 
+TEST_F(EditWindows, DelInTheKeypadViewDeletesTheKeysCommands)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    Click(*doc, "Jy-Pad - 0");
+    QWidget* keypad = dynamic_cast<QWidget*>(doc->FindViewOfClass("CQRV66View"));
+    ASSERT_NE(keypad, nullptr);
+    doc->SelectButtonData(0, 0, 0, 9);
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    ASSERT_EQ(doc->GetCurrentButtonData()->m_macro.GetSize(), 1);
+    QApplication::setActiveWindow(frame());
+    frame()->findChild<QMdiArea*>()->setActiveSubWindow(FrameOf(doc->FindViewOfClass("CQRV66View")));
+    keypad->setFocus();
+    frame()->IdlePass();
+    EXPECT_EQ(router().Action(57632)->shortcut(), QKeySequence(Qt::Key_Delete));
+    fakes.messages.answers = {IDYES};
+    QTest::keyClick(keypad, Qt::Key_Delete);
+    ASSERT_FALSE(fakes.messages.shown.empty());
+    EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 9)->m_macro.GetSize(), 0);
+}
+
 // An item of a popup by its command id, submenus included.
 QAction* FindItem(QMenu& menu, unsigned id)
 {
