@@ -4,6 +4,8 @@
 #include "model/CCorPanel.h"
 #include "model/Galleries.h"
 #include "model/RecordIo.h"
+#include "model/CUpdateHint.h"
+#include "multizone/ProjectWindows.h"
 #include "panel/CPV20Panel.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -297,9 +299,15 @@ void CQRV66Doc::UpgradeOldProject(int loadedVersion)
 
 void CQRV66Doc::UpdateViews(uint32_t flags)
 {
-    MarkCurrentTreeItems();
     CUpdateHint hint(flags);
     UpdateAllViews(nullptr, 0, &hint);
+}
+
+void CQRV66Doc::UpdateAllViews(CView* sender, intptr_t hint, CObject* pHint)
+{
+    if (HintFlags(pHint) != 0) MarkCurrentTreeItems();
+    if (m_nEditMode == keypadTypeVEXA3) SetVirtualButtonListEditable(IsVirtualButtonListEditable());
+    CJyDocument::UpdateAllViews(sender, hint, pHint);
 }
 
 // ---- Units ---------------------------------------------------------------------------
@@ -657,6 +665,14 @@ bool CQRV66Doc::IsVirtualButtonListEditable()
 {
     int kind = GetSourceKind(GetCurrentSourceIndex());
     return !(kind >= 1 && kind <= 10);
+}
+
+void CQRV66Doc::SetVirtualButtonListEditable(bool editable)
+{
+    CView* view = FindViewOfClass("CFuncListView");
+    if (!view) return;
+    ProjectWindows::Host().SetViewEditable(
+        view, editable, editable ? "Virtual Button List" : "Virtual Button List - NOT EDITABLE");
 }
 
 bool CQRV66Doc::MoveVirtualButton(int from, int to)

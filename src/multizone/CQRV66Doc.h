@@ -278,6 +278,9 @@ public:
 
     // Tells every view what changed (flags of CUpdateHint, no rectangle).
     void UpdateViews(uint32_t flags);
+    // Marks the current zone and unit in the tree and, on a VEXA keypad, sets
+    // whether the virtual-button window may edit, before the views update.
+    void UpdateAllViews(CView* sender, intptr_t hint = 0, CObject* pHint = nullptr) override;
 
     // ---- Units ---------------------------------------------------------------
     int GetUnitCount() const { return static_cast<int>(m_units.size()); }
@@ -329,6 +332,8 @@ public:
     void OnDeleteAllVirtualButtons();
     // Whether the virtual-button window may edit the current source's list.
     bool IsVirtualButtonListEditable();
+    // Enables or disables the virtual-button window and titles it so.
+    void SetVirtualButtonListEditable(bool editable);
 
     // ---- Placement rules, key properties, clipboard ------------------------------
     // Every command that reaches a key or event passes the placement rules.

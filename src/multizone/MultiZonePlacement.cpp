@@ -162,16 +162,18 @@ CQRV66Doc::Placement CQRV66Doc::PlaceByRules(int zone, int source, int tier, int
             const UnitAddressQuestion* q = nullptr;
             for (const auto& candidate : kUnitAddressQuestions)
                 if (inner->m_strModel == candidate.model) q = &candidate;
-            if (!q) return Placement::refused;
-            Bytes addresses;
-            for (uint8_t a = 0; a < 16; ++a) addresses.push_back(a);
-            int chosen = 0;
-            // A picker confirmed without a valid choice counts as cancelled.
-            if (!Services::Dialogs().PickAddress("Unit Address", q->prompt, addresses, chosen) || chosen < 0 ||
-                chosen > 15)
-                return Placement::refused;
-            inner->m_nSubAddress = static_cast<uint8_t>(chosen | q->mark);
-            inner->m_strName = Format("%s (Add. %X)", inner->m_strName.c_str(), chosen);
+            // Only these models name their unit; any other is placed as it is.
+            if (q) {
+                Bytes addresses;
+                for (uint8_t a = 0; a < 16; ++a) addresses.push_back(a);
+                int chosen = 0;
+                // A picker confirmed without a valid choice counts as cancelled.
+                if (!Services::Dialogs().PickAddress("Unit Address", q->prompt, addresses, chosen) || chosen < 0 ||
+                    chosen > 15)
+                    return Placement::refused;
+                inner->m_nSubAddress = static_cast<uint8_t>(chosen | q->mark);
+                inner->m_strName = Format("%s (Add. %X)", inner->m_strName.c_str(), chosen);
+            }
         }
     } else if (tier < 3 && z) {
         if (tier > 0) {

@@ -33,6 +33,9 @@ public:
     // Detaches the view from its document and destroys its frame.
     virtual void CloseView(CView* view) = 0;
     virtual void ShowView(CView* view, bool show) = 0;
+    // Enables or disables a view and titles its frame; a hidden view that
+    // becomes editable hands the activation on to the next window.
+    virtual void SetViewEditable(CView* view, bool editable, const std::string& title) = 0;
     virtual void ActivateTab(int index) = 0;
     // Opens the popup of that name of the project menus at a screen point;
     // its choice runs as a command.
@@ -46,10 +49,16 @@ public:
     bool AddCommandListPage(CView*) override { return true; }
     void CloseView(CView* view) override;
     void ShowView(CView*, bool show) override { shown.push_back(show); }
+    void SetViewEditable(CView*, bool editable, const std::string& title) override
+    {
+        this->editable.push_back(editable);
+        frames.push_back(title);
+    }
     void ActivateTab(int index) override { tabs.push_back(index); }
     void TrackPopup(const std::string& name, int, int) override { popups.push_back(name); }
     std::vector<std::string> frames;
     std::vector<bool> shown;
+    std::vector<bool> editable;
     std::vector<int> tabs;
     std::vector<std::string> popups;
 };

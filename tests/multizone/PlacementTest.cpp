@@ -214,7 +214,9 @@ TEST_F(Placement, UnitAddressOfExpansionPortCommands)
         {"VEXA JUKEBOX", 11, true, true, 0x4B, "Base On (Add. B)"},
         {"NRT 2.0", 3, true, true, 0x53, "Base On (Add. 3)"},
         {"NRT 2.0", -1, true, false, 0xFD, "Base On"},
-        {"VEXA Base", 5, false, false, 0xFD, "Base On"},   // exact model names only
+        // Exact model names only: any other model is placed as it is.
+        {"VEXA Base", 5, false, true, 0xFD, "Base On"},
+        {"KDA-1.0", 5, false, true, 0xFD, "Base On"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.answer));

@@ -522,6 +522,16 @@ TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndD
     ASSERT_NE(doc, nullptr);
     frame->IdlePass();
     EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
+    // At their first places the design view and the button properties leave
+    // each other in sight.
+    {
+        QCoreApplication::processEvents();
+        auto* design = dynamic_cast<QWidget*>(doc->FindViewOfClass("CPV20View"));
+        auto* props = dynamic_cast<QWidget*>(doc->FindViewOfClass("CTabbedDialogView"));
+        ASSERT_TRUE(design && props);
+        EXPECT_TRUE(design->isVisible() && props->isVisible());
+        EXPECT_FALSE(design->parentWidget()->geometry().intersects(props->parentWidget()->geometry()));
+    }
     ASSERT_TRUE(Run(ID_PV20_BUTTON_PROPERTIES));
     frame->IdlePass();
     EXPECT_FALSE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());

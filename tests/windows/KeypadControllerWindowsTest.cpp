@@ -27,6 +27,7 @@
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
+#include "shell/Utility.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
@@ -271,6 +272,25 @@ TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
     Click("JYC-1.0");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(doc->FindViewOfClass("CJyPView"), view);   // hidden, not closed
+}
+
+TEST_F(KeypadControllerWindows, TheKeypadViewAndButtonPropertiesDoNotCoverEachOtherAtFirst)
+{
+    if (!CRuntimeClass::FromName("CJyPView")) GTEST_SKIP() << "the keypad view is not part of this build";
+    SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
+    frame()->resize(1600, 1000);
+    SetUpZoneOne();
+    doc->FindZone(0)->GetJyPad()->SetPlates(0, 1, 2, false);   // the widest Jy-Pad
+    Click("Jy-Pad - A");
+    QCoreApplication::processEvents();
+    auto* keypad = qobject_cast<QMdiSubWindow*>(dynamic_cast<QWidget*>(doc->FindViewOfClass("CJyPView"))->parentWidget());
+    CTabbedDialogView* props = Tabbed();
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_NE(props, nullptr);
+    EXPECT_TRUE(keypad->isVisible());
+    EXPECT_TRUE(props->parentWidget()->isVisible());
+    EXPECT_FALSE(keypad->geometry().intersects(props->parentWidget()->geometry()));
+    SetScreenSizeProvider(nullptr);
 }
 
 TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)

@@ -61,8 +61,9 @@ void CQRV66View::OnInitialUpdate()
     RestoreFramePlacement(this, kPlacementName);
     SetTitleOnlyFrame(this);
     UpdateFrameForMode(Doc()->GetEditMode());
+    // The framework's update: the view only asks the others to follow.
     CUpdateHint hint(0x03);
-    Doc()->UpdateAllViews(nullptr, 0, &hint);
+    Doc()->CDocument::UpdateAllViews(nullptr, 0, &hint);
 }
 
 void CQRV66View::UpdateFrameForMode(int mode)
@@ -255,7 +256,7 @@ void CQRV66View::UpdateAfterDrop(bool modified)
     CQRV66Doc* doc = Doc();
     update();
     CUpdateHint hint(HINT_CURRENT);
-    doc->UpdateAllViews(this, 0, &hint);
+    doc->CDocument::UpdateAllViews(this, 0, &hint);
     // A drop on the key's own place or row changes nothing.
     if (modified) doc->SetModifiedFlag(true);
 }

@@ -3,14 +3,17 @@
 #include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/text/Text.h"
+#include "shell/ui/CFuncListView.h"
 #include "shell/ui/CInstallInfoDlg.h"
 #include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CPowerManagementDlg.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTabbedChildDlg.h"
 #include "shell/ui/CTabbedDialogView.h"
+#include "shell/ui/ViewPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -67,6 +70,9 @@ void MultiZoneWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
         if (CMainFrame* main = CMainFrame::Instance()) main->TabBar()->AddTab(view, spec.title, spec.tabImage);
         return;   // hidden until its tab is chosen
     }
+    // Editing windows come and go with the edit mode: no system menu, so no
+    // close box.
+    if (auto* w = dynamic_cast<QWidget*>(view); w && qobject_cast<CLimitFrame*>(frame)) SetTitleOnlyFrame(w);
     frame->show();
 }
 
@@ -87,6 +93,11 @@ bool MultiZoneWindowHost::AddCommandListPage(CView* tabbedView)
 void MultiZoneWindowHost::CloseView(CView* view)
 {
     QMdiSubWindow* frame = FrameOf(view);
+    // The place is kept now, while the view still has its frame: the frame
+    // goes first when it is deleted.
+    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->SaveSettings();
+    else if (auto* list = dynamic_cast<CFuncListView*>(view)) list->SaveSettings();
+    else if (auto* events = dynamic_cast<CMacroSetupView*>(view)) events->SaveSettings();
     if (CDocument* doc = view->GetDocument()) doc->RemoveView(view);
     if (!frame) return;
     if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
@@ -106,6 +117,17 @@ void MultiZoneWindowHost::ShowView(CView* view, bool show)
     }
     if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
     frame->hide();
+}
+
+void MultiZoneWindowHost::SetViewEditable(CView* view, bool editable, const std::string& title)
+{
+    auto* w = dynamic_cast<QWidget*>(view);
+    QMdiSubWindow* frame = FrameOf(view);
+    if (!w || !frame) return;
+    if (editable && w->isHidden())
+        if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
+    w->setEnabled(editable);
+    SetFrameTitle(w, title);
 }
 
 void MultiZoneWindowHost::ActivateTab(int index)

@@ -37,7 +37,8 @@ public:
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& GetViews() const { return m_views; }
-    void UpdateAllViews(CView* sender, intptr_t hint = 0, CObject* pHint = nullptr);
+    // Virtual: a document may set window states before its views hear of it.
+    virtual void UpdateAllViews(CView* sender, intptr_t hint = 0, CObject* pHint = nullptr);
 
     // Framework steps.
     virtual void DeleteContents() {}

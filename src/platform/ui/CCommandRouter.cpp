@@ -23,12 +23,10 @@ const std::map<unsigned, CommandInfo>& CommandTable()
 {
     static const std::map<unsigned, CommandInfo> table = [] {
         std::map<unsigned, CommandInfo> t;
-        QJsonArray list = LoadTable("commands.json").value("commands").toArray();
-        for (const auto& v : list) {
-            QJsonObject o = v.toObject();
-            t[static_cast<unsigned>(o.value("id").toInt())] = {o.value("text").toString(), o.value("tip").toString(),
-                                                               o.value("key").toString(), o.value("icon").toString()};
-        }
+        QFile f(":/tables/commands.json");
+        const QByteArray json = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        std::string error;
+        if (!ParseCommandTable(json, t, &error)) qWarning("commands.json: %s", error.c_str());
         return t;
     }();
     return table;
@@ -45,6 +43,25 @@ QList<QKeySequence> DefaultKeys(unsigned id)
     return {QKeySequence(info->shortcut)};
 }
 } // namespace
+
+bool ParseCommandTable(const QByteArray& json, std::map<unsigned, CommandInfo>& table, std::string* error)
+{
+    table.clear();
+    const QJsonArray list = QJsonDocument::fromJson(json).object().value("commands").toArray();
+    bool ok = true;
+    for (const auto& v : list) {
+        const QJsonObject o = v.toObject();
+        const unsigned id = static_cast<unsigned>(o.value("id").toInt());
+        const CommandInfo info{o.value("text").toString(), o.value("tip").toString(), o.value("key").toString(),
+                               o.value("icon").toString()};
+        // A second entry would silently replace the first one's text and key.
+        if (!table.emplace(id, info).second) {
+            if (ok && error) *error = "command " + std::to_string(id) + " is listed more than once";
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 const CommandInfo* FindCommandInfo(unsigned id)
 {
@@ -141,6 +158,7 @@ void CCommandRouter::FillMenu(QMenu* menu, const QVariantList& items)
             auto* item = menu->addAction(m.value("text").toString());
             item->setData(id);
             item->setProperty("ownText", true);
+            if (const CommandInfo* info = FindCommandInfo(id)) item->setStatusTip(info->tip);
             connect(item, &QAction::triggered, this, [this, id] { Execute(id); });
             continue;
         }

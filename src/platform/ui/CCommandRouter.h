@@ -9,6 +9,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -66,3 +67,7 @@ struct CommandInfo {
     QString icon;
 };
 const CommandInfo* FindCommandInfo(unsigned id);
+// Reads a command table ({"commands": [{"id", "text", "tip", "key", "icon"}]}).
+// An id listed twice keeps its first entry and makes the answer false, with
+// the id named in `error`.
+bool ParseCommandTable(const QByteArray& json, std::map<unsigned, CommandInfo>& table, std::string* error);

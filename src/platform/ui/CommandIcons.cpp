@@ -206,6 +206,18 @@ QPixmap CentredLabel()
     p.drawLine(QPointF(5, 8), QPointF(11, 8));
     return pm;
 }
+// A keypad key with the tier's number: the key mode being edited.
+QPixmap TierKey(const QString& number)
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 3, 3);
+    Label(p, number, QRectF(1.5, 2.5, 13, 11));
+    return pm;
+}
 } // namespace
 
 QIcon CommandIcon(const QString& name)
@@ -229,6 +241,7 @@ QIcon CommandIcon(const QString& name)
     if (name == "italic") return QIcon(StyleLetter("I", false, true, false));
     if (name == "underline") return QIcon(StyleLetter("U", false, false, true));
     if (name == "center-label") return QIcon(CentredLabel());
+    if (name.startsWith("tier-")) return QIcon(TierKey(name.mid(5)));
     return {};
 }
 

@@ -67,6 +67,8 @@ void CFuncListView::OnInitialUpdate()
 void CFuncListView::SaveSettings()
 {
     m_bSaved = true;
+    // Before its initial update the frame is not at the stored place yet.
+    if (!m_bInitialUpdateDone) return;
     SaveUsualFramePlacement(this, kPlacementName);
     WriteProfileInt(kSection, "W0", GetColumnWidth(0));
     WriteProfileInt(kSection, "W1", GetColumnWidth(1));
@@ -85,6 +87,7 @@ void CFuncListView::OnUpdate(CView*, intptr_t, CObject*)
 
 void CFuncListView::OnDocumentClosing()
 {
+    if (!m_bSaved) SaveSettings();   // the frame still stands here
     if (IsRenaming()) EndRename({}, true);
     m_bFilling = true;
     DeleteAllItems();

@@ -31,7 +31,9 @@ CMacroSetupView::CMacroSetupView(QWidget* parent) : QWidget(parent)
     QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
 }
 
-CMacroSetupView::~CMacroSetupView()
+CMacroSetupView::~CMacroSetupView() { SaveSettings(); }
+
+void CMacroSetupView::SaveSettings()
 {
     if (m_bInitialUpdateDone) SaveFramePlacement(this, kPlacementName);
 }
@@ -62,7 +64,11 @@ void CMacroSetupView::OnUpdate(CView*, intptr_t, CObject* pHint)
     m_bFilling = false;
 }
 
-void CMacroSetupView::OnDocumentClosing() { m_lastSelected = nullptr; }
+void CMacroSetupView::OnDocumentClosing()
+{
+    SaveSettings();   // the frame still stands here
+    m_lastSelected = nullptr;
+}
 
 void CMacroSetupView::OnSelChanged(QTreeWidgetItem* item)
 {

@@ -30,6 +30,8 @@ public:
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
     void OnEditClear();
+    // Writes the frame's placement (once the stored one was applied).
+    void SaveSettings();
 
     CClickSelectTree* Tree() const { return m_tree; }
 

@@ -69,6 +69,8 @@ CTabbedChildDlg* CTabbedDialogView::GetActivePage() const { return GetPage(m_nAc
 
 void CTabbedDialogView::OnDocumentClosing()
 {
+    // The frame still stands here; when it is deleted it goes first.
+    if (!m_bSaved) SaveSettings();
     for (CTabbedChildDlg* page : m_pages) page->SetDocument(nullptr);
 }
 
@@ -196,7 +198,8 @@ bool CTabbedDialogView::OnCmdMsg(unsigned id, CCmdUI* ui)
 void CTabbedDialogView::SaveSettings()
 {
     m_bSaved = true;
-    if (m_strName.empty()) return;
+    // Before its initial update the frame is not at the stored place yet.
+    if (m_strName.empty() || !m_bInitialUpdateDone) return;
     SaveFramePlacement(this, m_strName);
     WriteProfileInt(TabbedViewSection(m_strName), "Tab", m_nActivePage);
 }

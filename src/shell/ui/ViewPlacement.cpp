@@ -1,5 +1,6 @@
 #include "shell/ui/ViewPlacement.h"
 
+#include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/Utility.h"
 #include "shell/ui/CLimitFrame.h"
@@ -8,6 +9,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <map>
 
 QMdiSubWindow* FrameOf(QWidget* widget)
 {
@@ -23,12 +25,29 @@ int ProjectWindowLeftLimit()
     return bar ? bar->BarWidth() + 6 : 0;
 }
 
+QPoint FirstPlace(const std::string& name)
+{
+    // The keypad and design views sit at the top left; what opens with them
+    // goes beside them (the widest of them, a DLVP-2.1, is 440 wide plus its
+    // border) or below them (the tallest is 270 high plus its caption).
+    static const std::map<std::string, QPoint> places{
+        {"PropView", {460, 0}}, {"PV20PropView", {460, 0}}, {"FuncListView", {0, 310}}};
+    auto it = places.find(name);
+    return it == places.end() ? QPoint(0, 0) : it->second;
+}
+
 bool RestoreFramePlacement(QWidget* view, const std::string& name)
 {
     QMdiSubWindow* frame = FrameOf(view);
     if (!frame) return false;
     WINDOWPLACEMENT wp;
     LoadWindowPlacement(name.c_str(), wp);
+    if (!ProfileValueExists("Settings\\" + name, ".Left")) {
+        // Never placed by the user: the window's own first place.
+        const QPoint at = FirstPlace(name) + QPoint(ProjectWindowLeftLimit(), 0);
+        PlacementRect& r = wp.rcNormalPosition;
+        r = {at.x(), at.y(), at.x() + (r.right - r.left), at.y() + (r.bottom - r.top)};
+    }
     QSize client = frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize(1024, 768);
     ClampPlacementToClient(client.width(), client.height(), wp, ProjectWindowLeftLimit(), 0);
     const PlacementRect& r = wp.rcNormalPosition;

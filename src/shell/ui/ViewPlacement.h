@@ -5,12 +5,17 @@
 
 class QWidget;
 class QMdiSubWindow;
+class QPoint;
 
 // The child frame that holds the widget, or null.
 QMdiSubWindow* FrameOf(QWidget* widget);
 // The left limit of project windows: the tab bar's width and its splitter.
 int ProjectWindowLeftLimit();
-// Loads the placement of that name, keeps it inside the MDI client (left
+// Where a window of that placement name first opens, from the left limit
+// of project windows, while the user has placed none: windows that open
+// together do not cover each other.
+QPoint FirstPlace(const std::string& name);
+// Loads the placement of that name (or, with none stored, the first place), keeps it inside the MDI client (left
 // at least the tab bar limit, top at least 0) and applies it to the frame.
 // False when the widget has no frame.
 bool RestoreFramePlacement(QWidget* view, const std::string& name);

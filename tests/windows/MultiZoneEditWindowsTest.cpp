@@ -1,0 +1,361 @@
+// The editing windows of a multi-zone project in the real main window: the
+// virtual-button list's read-only state, window places kept over edit-mode
+// changes, first places that leave each window visible, and the key-mode
+// buttons of the model toolbar.
+#include "WindowsTestSupport.h"
+
+#include "commands/CJyCmd42.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/ui/CQRV66View.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/settings/Profile.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/Utility.h"
+#include "shell/ui/CFuncListView.h"
+#include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        RegisterMultiZoneTemplates();
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        // The screen of a new installer's first hour.
+        SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
+        frame()->resize(1600, 1000);
+        frame()->show();
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        SetScreenSizeProvider(nullptr);
+    }
+    CMainFrame* frame() { return windows.MainFrame(); }
+    CCommandRouter& router() { return frame()->Router(); }
+
+    // A QRV-66 whose zone 1 has sources 0 and 2 on keys 0 and 1, a Jy-Pad
+    // at address 0 and a VEXA at address 5 with a menu list per source.
+    CQRV66Doc* Project()
+    {
+        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
+        EXPECT_TRUE(router().Execute(ID_FILE_NEW_QRV66));
+        fakes.messages.shown.clear();
+        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+        CQRV66Doc* doc = project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        if (!doc) return nullptr;
+        CJyPZone* z = doc->FindZone(0);
+        z->SetJyPad(std::make_unique<CJyPad>());
+        z->SetVEXA3(std::make_unique<CVEXA3>());
+        for (int s : {0, 1, 2, 3}) {
+            doc->m_sources[s]->m_nIconImageId = 0x10010;   // assigned: a row of the VEXA's panel
+            z->AddVirtualButtonList(s);
+        }
+        z->SetSourceKey(0, 0);
+        z->SetSourceKey(2, 1);
+        z->AddKeypad(0, keypadModelJyPad);
+        z->AddKeypad(5, keypadModelVEXA3);
+        doc->UpdateViews(HINT_STRUCTURE);
+        frame()->TabBar()->ActivateTab(0);
+        return doc;
+    }
+    void Click(CQRV66Doc& doc, const std::string& text)
+    {
+        ASSERT_TRUE(ClickTreeItem(dynamic_cast<CProjectView*>(doc.FindViewOfClass("CProjectView")), text)) << text;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The shown frame of that caption, or null.
+    QMdiSubWindow* Window(const std::string& title)
+    {
+        for (QMdiSubWindow* sub : frame()->findChild<QMdiArea*>()->subWindowList()) {
+            auto* limit = qobject_cast<CLimitFrame*>(sub);
+            const QString caption = limit ? limit->FixedTitle() : sub->windowTitle();
+            if (sub->isVisible() && caption.toStdString() == title) return sub;
+        }
+        return nullptr;
+    }
+    static QMdiSubWindow* FrameOf(CView* view)
+    {
+        auto* w = dynamic_cast<QWidget*>(view);
+        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    }
+
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+};
+
+TEST_F(EditWindows, VirtualButtonListIsReadOnlyForASourceOfItsOwnMenu)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_sources[0]->m_nKind = 2;   // a source that brings its own menu
+    doc->m_sources[2]->m_nKind = 0;
+    CJyPZone* z = doc->FindZone(0);
+    z->SetCurrentSource(0);
+    Click(*doc, "VEXA3.1/Free - 5");
+    ASSERT_EQ(doc->GetEditMode(), keypadTypeVEXA3);
+    auto* list = dynamic_cast<CFuncListView*>(doc->FindViewOfClass("CFuncListView"));
+    ASSERT_NE(list, nullptr);
+    auto* listFrame = qobject_cast<CLimitFrame*>(FrameOf(list));
+    ASSERT_NE(listFrame, nullptr);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(listFrame->FixedTitle().toStdString(), "Virtual Button List - NOT EDITABLE");
+
+    // The source panel's third row picks source 2: its list can be edited.
+    auto* keypad = dynamic_cast<CQRV66View*>(doc->FindViewOfClass("CQRV66View"));
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(keypad->isVisible());
+    QTest::mouseClick(keypad, Qt::LeftButton, {}, keypad->Mapping().map(QPointF(30.5, 50.5)).toPoint());
+    ASSERT_EQ(z->GetCurrentSource(), 2);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(listFrame->FixedTitle().toStdString(), "Virtual Button List");
+
+    // An item added and given a command keeps both through a compile.
+    fakes.dialogs.promptAnswers = {"Play"};
+    ASSERT_TRUE(router().Execute(ID_ADD_VIRTUAL_BUTTON));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    const int id = doc->GetCurrentButtonData()->m_nKey;
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    fakes.messages.shown.clear();
+    ASSERT_TRUE(router().Execute(32776));   // Check Project's Memory Usage compiles
+    EXPECT_FALSE(fakes.messages.shown.empty());
+    const VirtualButtonList* items = z->FindVirtualButtonList(2);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->m_names, std::vector<std::string>{"Play"});
+    const CButtonData* key = doc->m_buttonBag.Find(0, 2, 0, id);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->m_macro.GetSize(), 1);
+
+    // Back on source 0 the list is read-only again.
+    QTest::mouseClick(keypad, Qt::LeftButton, {}, keypad->Mapping().map(QPointF(30.5, 14.5)).toPoint());
+    ASSERT_EQ(z->GetCurrentSource(), 0);
+    EXPECT_FALSE(list->isEnabled());
+    EXPECT_EQ(listFrame->FixedTitle().toStdString(), "Virtual Button List - NOT EDITABLE");
+}
+
+TEST_F(EditWindows, AMovedWindowComesBackWhereItWasLeft)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    struct Case {
+        const char* item;      // the tree item that opens the window
+        const char* title;
+        const char* placement;
+    } cases[] = {
+        {"SOURCE SETUP", "QRV-66 Setup", "QRV66BaseSetupDlg"},
+        {"Jy-Pad - 0", "Button Properties", "PropView"},
+        {"EVENTS SETUP", "Events Setup", "MacroSetup"},
+        {"VEXA3.1/Free - 5", "Virtual Button List", "FuncListView"},
+    };
+    int shift = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Click(*doc, c.item);
+        QMdiSubWindow* window = Window(c.title);
+        ASSERT_NE(window, nullptr);
+        const QPoint moved = window->pos() + QPoint(41 + shift, 37 + shift);
+        shift += 10;
+        window->move(moved);
+        Click(*doc, "ZONE 1");   // another edit mode closes it
+        ASSERT_EQ(Window(c.title), nullptr);
+        EXPECT_EQ(GetProfileInt(std::string("Settings\\") + c.placement, ".Left", -1), moved.x());
+        EXPECT_EQ(GetProfileInt(std::string("Settings\\") + c.placement, ".Top", -1), moved.y());
+        Click(*doc, c.item);
+        window = Window(c.title);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->pos(), moved);
+    }
+    // Closing the project keeps the place of the window still open.
+    QMdiSubWindow* list = Window("Virtual Button List");
+    ASSERT_NE(list, nullptr);
+    list->move(list->pos() + QPoint(13, 11));
+    const QPoint last = list->pos();
+    app.CloseAllProjects();
+    EXPECT_EQ(GetProfileInt("Settings\\FuncListView", ".Left", -1), last.x());
+    EXPECT_EQ(GetProfileInt("Settings\\FuncListView", ".Top", -1), last.y());
+}
+
+TEST_F(EditWindows, EditingWindowsHaveNoSystemMenu)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    for (auto [item, title] : {std::pair{"Jy-Pad - 0", "Button Properties"},
+                               {"EVENTS SETUP", "Events Setup"},
+                               {"VEXA3.1/Free - 5", "Virtual Button List"}}) {
+        Click(*doc, item);
+        QMdiSubWindow* window = Window(title);
+        ASSERT_NE(window, nullptr) << title;
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowSystemMenuHint) << title;
+        EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint) << title;
+    }
+}
+
+TEST_F(EditWindows, WindowsOfOneEditModeDoNotCoverEachOtherAtFirst)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_sources[0]->m_nKind = 0;
+    struct Case {
+        const char* item;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"Jy-Pad - 0", {"Jy-Pad - Zone 1, Address 0", "Button Properties"}},
+        {"VEXA3.1/Free - 5", {"VEXA-3.1/Free - Zone 1, Address 5", "Button Properties", "Virtual Button List"}},
+        {"EVENTS SETUP", {"Events Setup", "Button Properties"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Click(*doc, c.item);
+        std::vector<QRect> places;
+        for (const std::string& title : c.titles) {
+            QMdiSubWindow* window = Window(title);
+            ASSERT_NE(window, nullptr) << title;
+            places.push_back(window->geometry());
+        }
+        for (size_t a = 0; a < places.size(); ++a)
+            for (size_t b = a + 1; b < places.size(); ++b)
+                EXPECT_FALSE(places[a].intersects(places[b]))
+                    << c.titles[a] << " and " << c.titles[b] << ": " << places[a].x() << "," << places[a].y() << " "
+                    << places[a].width() << "x" << places[a].height() << " / " << places[b].x() << "," << places[b].y()
+                    << " " << places[b].width() << "x" << places[b].height();
+    }
+}
+
+TEST_F(EditWindows, KeyModeButtonsOfTheToolbarShowAndChooseTheTier)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    Click(*doc, "Jy-Pad - 0");
+    // The buttons of the model toolbar are the router's actions.
+    std::vector<QAction*> buttons;
+    for (QToolBar* bar : frame()->findChildren<QToolBar*>())
+        for (unsigned id : {32951u, 32952u, 32953u})
+            if (bar->isVisible() && bar->actions().contains(router().Action(id))) buttons.push_back(router().Action(id));
+    ASSERT_EQ(buttons.size(), 3u);
+    frame()->IdlePass();
+    for (int tier = 0; tier < 3; ++tier) EXPECT_EQ(buttons[tier]->isChecked(), tier == 0) << tier;
+    buttons[1]->trigger();
+    frame()->IdlePass();
+    EXPECT_EQ(doc->m_nCurrentTier, 1);
+    for (int tier = 0; tier < 3; ++tier) EXPECT_EQ(buttons[tier]->isChecked(), tier == 1) << tier;
+    // Events have no tiers.
+    Click(*doc, "EVENTS SETUP");
+    frame()->IdlePass();
+    for (QAction* b : buttons) EXPECT_FALSE(b->isEnabled());
+}
+
+TEST_F(EditWindows, DelInTheKeypadViewDeletesTheKeysCommands)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    Click(*doc, "Jy-Pad - 0");
+    QWidget* keypad = dynamic_cast<QWidget*>(doc->FindViewOfClass("CQRV66View"));
+    ASSERT_NE(keypad, nullptr);
+    doc->SelectButtonData(0, 0, 0, 9);
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    ASSERT_EQ(doc->GetCurrentButtonData()->m_macro.GetSize(), 1);
+    QApplication::setActiveWindow(frame());
+    frame()->findChild<QMdiArea*>()->setActiveSubWindow(FrameOf(doc->FindViewOfClass("CQRV66View")));
+    keypad->setFocus();
+    frame()->IdlePass();
+    EXPECT_EQ(router().Action(57632)->shortcut(), QKeySequence(Qt::Key_Delete));
+    fakes.messages.answers = {IDYES};
+    QTest::keyClick(keypad, Qt::Key_Delete);
+    ASSERT_FALSE(fakes.messages.shown.empty());
+    EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 9)->m_macro.GetSize(), 0);
+}
+
+// An item of a popup by its command id, submenus included.
+QAction* FindItem(QMenu& menu, unsigned id)
+{
+    for (QAction* a : menu.actions()) {
+        if (a->menu())
+            if (QAction* inner = FindItem(*a->menu(), id)) return inner;
+        if (!a->menu() && a->data().toUInt() == id) return a;
+    }
+    return nullptr;
+}
+
+// What the item shows: its text and, after a tab, its key.
+std::string Shown(const QAction* a)
+{
+    QString text = a->text();
+    if (!text.contains('\t') && !a->shortcut().isEmpty()) text += "\t" + a->shortcut().toString();
+    return text.toStdString();
+}
+
+TEST_F(EditWindows, KeyPopupsShowTheirTextsAndPrompts)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    Click(*doc, "Jy-Pad - 0");
+    const std::string clipboard = "Jy Tools' Clipboard";
+    for (const char* popup : {"JyPad Reg", "JyPad Source", "SourceMenuList"}) {
+        SCOPED_TRACE(popup);
+        QMenu menu;
+        ASSERT_TRUE(router().BuildPopup(&menu, 86, popup));
+        QAction* tx = FindItem(menu, 32958);
+        ASSERT_NE(tx, nullptr);
+        EXPECT_EQ(Shown(tx), "TX Button's Jy-Code\tF8");
+        EXPECT_EQ(tx->statusTip().toStdString(), "Transmits Jy-Code associated with the selected Button");
+        QAction* clear = FindItem(menu, 32825);
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(Shown(clear), "Delete Commands\tDel");
+        QAction* pronto = FindItem(menu, 32838);
+        ASSERT_NE(pronto, nullptr);
+        EXPECT_EQ(pronto->text().toStdString(), "Export Button's Jy-Code to the Clipboard as a Pronto Hex Code");
+        for (unsigned id : {57634u, 57635u, 57637u}) {
+            QAction* item = FindItem(menu, id);
+            ASSERT_NE(item, nullptr) << id;
+            EXPECT_NE(item->statusTip().toStdString().find(clipboard), std::string::npos) << id;
+        }
+        if (std::string(popup) != "SourceMenuList")
+            for (unsigned n = 0; n < 16; ++n) {
+                QAction* address = FindItem(menu, 32922 + n);
+                ASSERT_NE(address, nullptr) << n;
+                EXPECT_EQ(address->text(), QString("0123456789ABCDEF").mid(int(n), 1));
+            }
+    }
+    QMenu source;
+    ASSERT_TRUE(router().BuildPopup(&source, 86, "JyPad Source"));
+    QAction* bank = FindItem(source, 32785);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->text().toStdString(), "Copy All Source Bank Commands");
+    EXPECT_EQ(bank->statusTip().toStdString(),
+              "Copies all commands related to the selected Source to the Jy Tools' Clipboard");
+}
+
+} // namespace
