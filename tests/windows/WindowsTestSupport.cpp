@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +23,12 @@ void WhenShown(std::function<void()> action)
 {
     TestApp();
     QTimer::singleShot(0, [action] { action(); });
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
 
 std::vector<std::string> TabTitles(CMainFrame* frame)
