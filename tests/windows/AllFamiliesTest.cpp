@@ -1,11 +1,14 @@
-// Replacing the open project through File > New and File > Open: the new
-// project's panes are shown and filled at once.
+// Every family's project in the real main window: File > New and File >
+// Open over an open project show the new project's panes at once, and the
+// commands that change nothing leave the project as it was.
 #include "WindowsTestSupport.h"
 
 #include "adapter/ui/CIRRS232View.h"
+#include "device/CMyComm.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneTransfer.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/ui/CommandIds.h"
@@ -16,6 +19,8 @@
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
@@ -25,7 +30,7 @@
 
 namespace {
 
-class DocumentSwitch : public ::testing::Test {
+class AllFamilies : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,7 +46,11 @@ protected:
         app.SetHost(&windows);
         frame()->show();
     }
-    void TearDown() override { app.CloseAllProjects(); }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        g_comm.Close();
+    }
     CMainFrame* frame() { return windows.MainFrame(); }
     CCommandRouter& router() { return frame()->Router(); }
     CJyDocument* OpenDoc()
@@ -82,7 +91,7 @@ protected:
     MultiZoneWindowHost host;
 };
 
-TEST_F(DocumentSwitch, NewOverAnOpenProjectShowsItsTree)
+TEST_F(AllFamilies, NewOverAnOpenProjectShowsItsTree)
 {
     const struct { unsigned command; const char* name; } families[] = {
         {ID_FILE_NEW_QRV66, "a.jtp"}, {ID_FILE_NEW_QRV64, "b.jtp"}, {ID_FILE_NEW_QRV88, "c.jtp"},
@@ -94,7 +103,7 @@ TEST_F(DocumentSwitch, NewOverAnOpenProjectShowsItsTree)
     }
 }
 
-TEST_F(DocumentSwitch, OpenOverAnOpenProjectShowsItsTree)
+TEST_F(AllFamilies, OpenOverAnOpenProjectShowsItsTree)
 {
     const struct { unsigned command; const char* name; } families[] = {
         {ID_FILE_NEW_QRV66, "a.jtp"}, {ID_FILE_NEW_JYC10, "b.jtp"}, {ID_FILE_NEW_KDA10, "c.jtp"},
@@ -111,6 +120,45 @@ TEST_F(DocumentSwitch, OpenOverAnOpenProjectShowsItsTree)
         EXPECT_EQ(OpenDoc()->GetPathName(), name);
         ExpectFirstPaneShown(name);
     }
+}
+
+// "Check Project's Memory Usage", the same id in every family.
+constexpr unsigned ID_CHECK_MEMORY_USAGE = 32776;
+
+TEST_F(AllFamilies, PrintMemoryCheckAndDownloadLeaveTheProjectAsItWas)
+{
+    FakePrintDialogService printDialog;
+    DeviceSimulator sim;
+    sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
+    sim.MapToPort(3);
+    ASSERT_TRUE(g_comm.Open(3, 57600));
+    g_comm.m_bIdleInput = false;
+    const struct { unsigned family; std::vector<unsigned> commands; } cases[] = {
+        {ID_FILE_NEW_QRV66, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE, ID_MZ_DOWNLOAD}},
+        {ID_FILE_NEW_QRV64, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_QRV88, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_JYC10, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_KDA10, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_PV20, {ID_CHECK_MEMORY_USAGE}}};
+    for (const auto& c : cases) {
+        CJyDocument* doc = New(c.family, "p.jtp");
+        ASSERT_NE(doc, nullptr) << c.family;
+        // A key record that nothing uses: the compile's tidy-up drops it.
+        doc->m_buttonBag.FindOrAdd(0, 5, 0, 0x30);
+        for (bool modified : {false, true}) {
+            doc->SetModifiedFlag(modified);
+            const int undo = doc->UndoCount();
+            for (unsigned id : c.commands) {
+                printDialog.choices.push_back(profile.dir.File("report.pdf"));
+                fakes.messages.shown.clear();
+                EXPECT_TRUE(router().Execute(id)) << c.family << ": " << id;
+                EXPECT_EQ(doc->IsModified(), modified) << c.family << ": " << id;
+                EXPECT_EQ(doc->UndoCount(), undo) << c.family << ": " << id;
+                if (id == ID_MZ_DOWNLOAD) EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+            }
+        }
+    }
+    EXPECT_FALSE(printDialog.records.empty());
 }
 
 } // namespace
