@@ -141,7 +141,9 @@ TEST_F(CommandListStates, ToolbarPopupAndMenuFollowTheListsRule)
     ir->m_strName = "Power";
     doc->GetCurrentMacro()->Add(std::move(ir));
     doc->UpdateAllViews(nullptr);
+    EXPECT_FALSE(button(ID_EDIT_COPY)->isEnabled());
     page->List()->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(button(ID_EDIT_COPY)->isEnabled());   // at once, before any idle pass
     expect(ID_COMMAND_PROPERTIES, true, "an IR row");
     expect(ID_EDIT_COPY, true, "an IR row");
     expect(ID_COMMAND_DELETE, true, "an IR row");
