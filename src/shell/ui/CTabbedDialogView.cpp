@@ -45,8 +45,11 @@ CTabbedDialogView::CTabbedDialogView(QWidget* parent) : QWidget(parent)
 std::vector<CCmdTarget*> CTabbedDialogView::CommandChain()
 {
     std::vector<CCmdTarget*> chain{this};
-    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    // Up to the view's own frame; the main frame comes in its place below.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* t = dynamic_cast<CCmdTarget*>(w)) chain.push_back(t);
+        if (qobject_cast<QMdiSubWindow*>(w)) break;
+    }
     if (auto* doc = dynamic_cast<CCmdTarget*>(GetDocument())) chain.push_back(doc);
     if (CMainFrame* main = CMainFrame::Instance())
         for (CCmdTarget* t : main->RouteChainAfterChild()) chain.push_back(t);
