@@ -122,20 +122,19 @@ bool Delete(CJyDocument& doc, ListSink* list, int row)
     return true;
 }
 
-int ReorderTarget(int from, int to) { return to > from ? to - 1 : to; }
-
 bool Reorder(CJyDocument& doc, ListSink* list, int from, int to)
 {
     CMacro* macro = doc.GetCurrentMacro();
     const bool inside = macro && macro->GetAt(from) && macro->GetAt(to);
-    const int target = ReorderTarget(from, to);
-    if (!inside || target == from) {   // a drop onto itself or the next row moves nothing
+    if (!inside || to == from) {
         doc.FillCommandList(list);
         return false;
     }
-    macro->InsertAt(target, macro->Detach(from));
+    // Taken out first, so the drop row's index is where the command ends:
+    // behind the drop row when dragged down, before it when dragged up.
+    macro->InsertAt(to, macro->Detach(from));
     doc.FillCommandList(list);
-    SelectRow(list, target);
+    SelectRow(list, to);
     doc.SetModifiedFlag(true);
     return true;
 }

@@ -51,12 +51,10 @@ bool Paste(CJyDocument& doc, ListSink* list);
 // new last row.
 bool Delete(CJyDocument& doc, ListSink* list, int row);
 
-// The drag of a row onto another: the command leaves `from` and goes in
-// before the row that was at `to` (A,B,C,D: 0 onto 3 gives B,C,A,D). A row
-// outside the macro, or a drop that moves nothing, only refills the list.
-// True when the macro changed.
+// The drag of a row onto another: the command leaves `from` and is put in
+// at `to`, so it lands where the drop row was (A,B,C,D: 1 onto 2 gives
+// A,C,B,D; 0 onto 3 gives B,C,D,A). A row outside the macro, or a drop on
+// itself, only refills the list. True when the macro changed.
 bool Reorder(CJyDocument& doc, ListSink* list, int from, int to);
-// Where the moved command ends.
-int ReorderTarget(int from, int to);
 
 } // namespace CommandListRules

@@ -225,9 +225,10 @@ bool CQRV66Doc::CompileImage(Bytes& image, uint32_t base, bool shareIdentical, i
                              const ImageModel& model)
 {
     CProgressScope progress(4, "Compile Project", "Compiling Project...");
-    // The tidy-up is the one change a compile makes, and it is the project's:
-    // it creates the event records and drops records nothing uses.
-    if (SweepOrphanButtons()) SetModifiedFlag(true);
+    // The tidy-up is the one change a compile makes: it creates the event
+    // records and drops records nothing uses. No user data changes, so the
+    // project stays as modified as it was and no undo step is taken.
+    SweepOrphanButtons();
     progress.Step();
 
     const int zones = m_nZonesPerUnit;

@@ -113,25 +113,24 @@ TEST(CommandListWidths, ClampedTo20Through400)
     for (const auto& c : cases) EXPECT_EQ(ClampColumnWidth(c.in), c.out) << c.in;
 }
 
-TEST_F(CommandListRulesTest, ReorderRemovesThenInsertsBeforeTheTargetRow)
+TEST_F(CommandListRulesTest, ReorderTakesTheCommandOutAndInsertsItAtTheDropRow)
 {
-    const struct { int from, to; std::vector<std::string> result; bool moved; } cases[] = {
-        {0, 3, {"B", "C", "A", "D"}, true},
-        {3, 0, {"D", "A", "B", "C"}, true},
-        {2, 0, {"C", "A", "B", "D"}, true},
-        {1, 2, {"A", "B", "C", "D"}, false},   // before the next row: where it was
-        {2, 2, {"A", "B", "C", "D"}, false}};
+    const struct { int from, to; std::vector<std::string> result; } cases[] = {
+        {1, 2, {"A", "C", "B", "D"}},   // one row down
+        {2, 1, {"A", "C", "B", "D"}},   // one row up
+        {0, 3, {"B", "C", "D", "A"}},   // onto the last row: to the end
+        {3, 0, {"D", "A", "B", "C"}},
+        {2, 2, {"A", "B", "C", "D"}}};  // onto itself: nothing moves
     for (const auto& c : cases) {
         doc.Macro().RemoveAll();
         for (const char* n : {"A", "B", "C", "D"}) doc.Macro().Add(Named(n));
         doc.ClearSnapshots();
         doc.CheckPoint();
-        EXPECT_EQ(Reorder(doc, &list, c.from, c.to), c.moved) << c.from << "->" << c.to;
+        const bool moves = c.from != c.to;
+        EXPECT_EQ(Reorder(doc, &list, c.from, c.to), moves) << c.from << "->" << c.to;
         EXPECT_EQ(doc.Names(), c.result) << c.from << "->" << c.to;
-        EXPECT_EQ(doc.UndoCount(), c.moved ? 2 : 1);
-        if (c.moved) {
-            EXPECT_EQ(list.GetSelectedIndex(), ReorderTarget(c.from, c.to));
-        }
+        EXPECT_EQ(doc.UndoCount(), moves ? 2 : 1);
+        if (moves) EXPECT_EQ(list.GetSelectedIndex(), c.to);   // the moved row
     }
 }
 

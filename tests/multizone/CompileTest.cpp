@@ -280,10 +280,13 @@ TEST_F(Compile, BasesDifferOnlyInAddressWords)
 TEST_F(Compile, LeavesTheProjectAsItWas)
 {
     auto doc = SmallQrv66();
-    Bytes first = Image(*doc, 0);             // tidies the key records: a change of the project
-    EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(false);
     const int undo = doc->UndoCount();
+    // The first compile tidies the key records, which is no edit: no
+    // modified flag, no undo step.
+    Bytes first = Image(*doc, 0);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->UndoCount(), undo);
     Bytes second = Image(*doc, 0);
     EXPECT_EQ(second, first);
     EXPECT_FALSE(doc->IsModified());

@@ -300,8 +300,11 @@ TEST_F(PV20ButtonPages, TheNamePageShowsAndEditsTheSelectedButton)
 
     // The page's toolbar button, pressed while the design view is active.
     auto* tabbed = dynamic_cast<CTabbedDialogView*>(doc->FindView(RUNTIME_CLASS(CTabbedDialogView)));
-    QAction* bold = frame->Router().Action(ID_PV20_BOLD);
-    ASSERT_TRUE(tabbed->ToolBar() && tabbed->ToolBar()->actions().contains(bold));
+    ASSERT_TRUE(tabbed->ToolBar());
+    QAction* bold = nullptr;
+    for (QAction* a : tabbed->ToolBar()->actions())
+        if (a->data().toUInt() == ID_PV20_BOLD) bold = a;
+    ASSERT_NE(bold, nullptr);
     ASSERT_TRUE(bold->isEnabled());
     EXPECT_FALSE(bold->isChecked());
     bold->trigger();

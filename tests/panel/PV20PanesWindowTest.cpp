@@ -812,8 +812,10 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     EXPECT_EQ(props->LoadedToolBar(), 74u);
     props->ShowPage(1);
     EXPECT_EQ(props->LoadedToolBar(), 73u);
-    for (unsigned id : {32775u, 32875u, 32876u, 32877u})
-        EXPECT_TRUE(props->ToolBar()->actions().contains(frame->Router().Action(id))) << id;
+    std::vector<unsigned> buttons;
+    for (QAction* a : props->ToolBar()->actions())
+        if (!a->isSeparator()) buttons.push_back(a->data().toUInt());
+    EXPECT_EQ(buttons, (std::vector<unsigned>{32775u, 32875u, 32876u, 32877u}));
     EXPECT_FALSE(doc->IsModified());
     page->TextBox()->setFocus();
     page->TextBox()->selectAll();
@@ -822,8 +824,10 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     EXPECT_TRUE(doc->IsModified());
     const SIZE regular = button->LabelSize();
     frame->IdlePass();
-    QAction* bold = frame->Router().Action(ID_PV20_BOLD);
-    ASSERT_TRUE(props->ToolBar()->actions().contains(bold));
+    QAction* bold = nullptr;
+    for (QAction* a : props->ToolBar()->actions())
+        if (a->data().toUInt() == ID_PV20_BOLD) bold = a;
+    ASSERT_NE(bold, nullptr);
     ASSERT_TRUE(bold->isEnabled());
     // Bold toggles the style and measures the label again; the label ends bold.
     const int style = button->m_nFontStyle;

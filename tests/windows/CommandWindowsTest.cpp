@@ -15,6 +15,7 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
 #include "shell/ui/CByteGrid.h"
 #include "shell/ui/CClickSelectTree.h"
@@ -152,13 +153,6 @@ TEST_F(CommandListPage, InsertDelayCopyPasteReorderDelete)
     doc->GetCurrentMacro()->RemoveAll();
     AddDelays();
     Mark();
-    emit page->List()->itemMoved(0, 3);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"Delay 0.2 seconds", "Delay 0.3 seconds", "Delay 0.1 seconds",
-                                                "Delay 0.4 seconds"}));
-    EXPECT_EQ(page->GetSelectedIndex(), 2);
-    EXPECT_TRUE(OneStep());
-
-    Mark();
     Select(3);
     ASSERT_TRUE(Choose(57632));
     EXPECT_EQ(page->List()->GetItemCount(), 3);
@@ -171,6 +165,44 @@ TEST_F(CommandListPage, InsertDelayCopyPasteReorderDelete)
     page->List()->setFocus();
     QTest::keyClick(page->List(), Qt::Key_Delete);
     EXPECT_EQ(page->List()->GetItemCount(), 2);
+    EXPECT_EQ(page->GetSelectedIndex(), 1);
+}
+
+TEST_F(CommandListPage, ADraggedCommandLandsWhereItsBandWasDrawn)
+{
+    AddDelays();   // 0.1 0.2 0.3 0.4
+    view->show();
+    CDragListCtrl* list = page->List();
+    QWidget* port = list->viewport();
+    auto row = [list](int r) { return list->visualItemRect(list->topLevelItem(r)); };
+    auto name = [](int tenths) { return Format("Delay 0.%d seconds", tenths); };
+    // Drags row `from` onto row `to`; answers the band as drawn there.
+    auto drag = [&](int from, int to) {
+        list->SetDragThreshold(2);
+        Mouse(port, QEvent::MouseButtonPress, row(from).center(), Qt::LeftButton, Qt::LeftButton);
+        Mouse(port, QEvent::MouseMove, row(to).center(), Qt::NoButton, Qt::LeftButton);
+        const BandRect band = list->Band();
+        Mouse(port, QEvent::MouseButtonRelease, row(to).center(), Qt::LeftButton, Qt::NoButton);
+        return band;
+    };
+
+    // One row down: the band is under the drop row, the command goes behind it.
+    Mark();
+    BandRect band = drag(1, 2);
+    EXPECT_EQ(band.top, row(2).bottom() + 1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{name(1), name(3), name(2), name(4)}));
+    EXPECT_EQ(page->GetSelectedIndex(), 2);
+    EXPECT_TRUE(OneStep());
+
+    // Onto the last row: to the end.
+    drag(0, 3);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{name(3), name(2), name(4), name(1)}));
+    EXPECT_EQ(page->GetSelectedIndex(), 3);
+
+    // Up: the band is the drop row's top, the command goes before it.
+    band = drag(3, 1);
+    EXPECT_EQ(band.top, row(1).top());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{name(3), name(1), name(2), name(4)}));
     EXPECT_EQ(page->GetSelectedIndex(), 1);
 }
 

@@ -18,12 +18,6 @@
 
 namespace {
 
-void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 class KeyList : public ::testing::Test {
 protected:
     void SetUp() override

@@ -28,23 +28,6 @@
 
 namespace {
 
-// Label-less square faces and a few icons.
-void SquareGallery()
-{
-    g_keypadGallery.RemoveAll();
-    auto add = [](uint32_t id, int side, ARGB colour) {
-        auto img = std::make_unique<CBtnGalleryImage>();
-        img->m_dwId = id;
-        img->SetFromGdiplusBitmap(CArgbBitmap(side, side, colour), MakeARGB(255, 0, 0, 0));
-        img->m_ptHotSpot = {side / 2, side / 2};
-        g_keypadGallery.Add(std::move(img));
-    };
-    for (uint32_t face : {0x10000u, 0x20000u, 0x90000u, 0x1010000u, 0x1020000u, 0x1030000u, 0x1050000u, 0x1060000u,
-                          0x1070000u})
-        add(face, 24, MakeARGB(255, 200, 200, 200));
-    add(0x10010, 16, MakeARGB(255, 0, 0, 0));
-}
-
 class KeypadView : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,11 +1,14 @@
 #include "WindowsTestSupport.h"
 
+#include "model/CBtnGalleryImage.h"
+#include "model/Galleries.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +25,12 @@ void WhenShown(std::function<void()> action)
 {
     TestApp();
     QTimer::singleShot(0, [action] { action(); });
+}
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
 }
 
 std::vector<std::string> TabTitles(CMainFrame* frame)
@@ -48,4 +57,21 @@ bool ClickTreeItem(CProjectView* tree, const std::string& text)
     tree->scrollToItem(q);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(q).center());
     return true;
+}
+
+// Label-less square faces and a few icons.
+void SquareGallery()
+{
+    g_keypadGallery.RemoveAll();
+    auto add = [](uint32_t id, int side, ARGB colour) {
+        auto img = std::make_unique<CBtnGalleryImage>();
+        img->m_dwId = id;
+        img->SetFromGdiplusBitmap(CArgbBitmap(side, side, colour), MakeARGB(255, 0, 0, 0));
+        img->m_ptHotSpot = {side / 2, side / 2};
+        g_keypadGallery.Add(std::move(img));
+    };
+    for (uint32_t face : {0x10000u, 0x20000u, 0x90000u, 0x1010000u, 0x1020000u, 0x1030000u, 0x1050000u, 0x1060000u,
+                          0x1070000u})
+        add(face, 24, MakeARGB(255, 200, 200, 200));
+    add(0x10010, 16, MakeARGB(255, 0, 0, 0));
 }

@@ -14,6 +14,12 @@ QApplication& TestApp();
 // Runs `action` once the event loop of the dialog that opens next runs.
 void WhenShown(std::function<void()> action);
 
+// The keypad gallery as label-less square faces (24 pixels) and one
+// 16-pixel icon (0x10010), enough to draw and hit every multi-zone key.
+void SquareGallery();
+// One mouse event sent straight to the widget (press, move or release).
+void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons);
+
 // The titles of the main window's project tabs, in order.
 std::vector<std::string> TabTitles(CMainFrame* frame);
 // The shown windows that are not panes of the tab bar.

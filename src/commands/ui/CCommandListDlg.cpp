@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/CommandIds.h"
 #include "shell/ui/CDragListCtrl.h"
+#include "shell/ui/CTabbedDialogView.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -62,6 +63,10 @@ CCommandListDlg::CCommandListDlg() : CTabbedChildDlg(IDD_COMMAND_LIST, nullptr)
     OnUpdate(ID_COMMAND_DELETE, [this, doc](CCmdUI& ui) { ui.Enable(doc() && CanCopy(*doc(), GetSelectedIndex())); });
 
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
+    // The window's toolbar follows the selection at once, not at the next idle pass.
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (auto* view = qobject_cast<CTabbedDialogView*>(parentWidget())) view->UpdateToolBar();
+    });
     connect(m_list, &CDragListCtrl::itemMoved, this, [this](int from, int to) {
         if (CJyDocument* d = GetDocument()) Reorder(*d, m_list, from, to);
     });

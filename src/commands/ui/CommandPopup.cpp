@@ -74,22 +74,12 @@ void CommandPopup::UpdateStates()
 
 CCmdUI CommandPopup::Query(const std::vector<CCmdTarget*>& chain, unsigned id)
 {
-    for (CCmdTarget* t : chain) {
-        if (!t) continue;
-        CCmdUI probe(id);
-        if (t->OnCmdMsg(id, &probe) && probe.m_bHandled) return probe;
-    }
-    CCmdUI none(id);
-    none.m_bEnabled = false;
-    return none;
+    return CCommandRouter::Query(chain, id);
 }
 
 bool CommandPopup::Execute(const std::vector<CCmdTarget*>& chain, unsigned id)
 {
-    if (!Query(chain, id).m_bEnabled) return false;
-    for (CCmdTarget* t : chain)
-        if (t && t->OnCmdMsg(id, nullptr)) return true;
-    return false;
+    return CCommandRouter::Execute(chain, id);
 }
 
 std::vector<CCmdTarget*> WindowChain(QWidget* window, CCmdTarget* self, CObject* document)
@@ -98,7 +88,9 @@ std::vector<CCmdTarget*> WindowChain(QWidget* window, CCmdTarget* self, CObject*
     for (QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto* t = dynamic_cast<CCmdTarget*>(w)) chain.push_back(t);
     if (auto* doc = dynamic_cast<CCmdTarget*>(document)) chain.push_back(doc);
+    // Not the active child's targets: the window answers as itself,
+    // whichever other window is active.
     if (CMainFrame* main = CMainFrame::Instance())
-        for (CCmdTarget* t : main->RouteChain()) chain.push_back(t);
+        for (CCmdTarget* t : main->RouteChainAfterChild()) chain.push_back(t);
     return chain;
 }

@@ -32,5 +32,6 @@ private:
 };
 
 // The chain of a window inside a view: the window, the command targets of
-// the windows it sits in, its document, then the main frame's chain.
+// the windows it sits in, its document, then the open document, the main
+// frame and the application.
 std::vector<CCmdTarget*> WindowChain(QWidget* window, CCmdTarget* self, CObject* document);

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 
 namespace {
@@ -92,19 +93,26 @@ QAction* CCommandRouter::Action(unsigned id)
     return a;
 }
 
-CCmdUI CCommandRouter::Query(unsigned id)
+CCmdUI CCommandRouter::Query(unsigned id) { return Query(chain ? chain() : std::vector<CCmdTarget*>{}, id); }
+
+CCmdUI CCommandRouter::Query(const std::vector<CCmdTarget*>& targets, unsigned id)
 {
+    for (CCmdTarget* t : targets) {
+        if (!t) continue;
+        CCmdUI probe(id);
+        if (t->OnCmdMsg(id, &probe) && probe.m_bHandled) return probe;
+    }
     CCmdUI ui(id);
     ui.m_bEnabled = false;   // a command nobody handles is disabled
-    if (chain)
-        for (CCmdTarget* t : chain()) {
-            if (!t) continue;
-            CCmdUI probe(id);
-            if (t->OnCmdMsg(id, &probe) && probe.m_bHandled) {
-                return probe;
-            }
-        }
     return ui;
+}
+
+bool CCommandRouter::Execute(const std::vector<CCmdTarget*>& targets, unsigned id)
+{
+    if (!Query(targets, id).m_bEnabled) return false;
+    for (CCmdTarget* t : targets)
+        if (t && t->OnCmdMsg(id, nullptr)) return true;
+    return false;
 }
 
 bool CCommandRouter::UpdateAction(unsigned id)
@@ -126,10 +134,7 @@ void CCommandRouter::UpdateAll()
 bool CCommandRouter::Execute(unsigned id)
 {
     if (!UpdateAction(id)) return false;
-    if (chain)
-        for (CCmdTarget* t : chain())
-            if (t && t->OnCmdMsg(id, nullptr)) return true;
-    return false;
+    return Execute(chain ? chain() : std::vector<CCmdTarget*>{}, id);
 }
 
 void CCommandRouter::UpdateMenuItems(QMenu* menu)
@@ -221,6 +226,54 @@ bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource)
     for (QAction* a : bar->actions())
         if (!a->isSeparator()) UpdateAction(a->data().toUInt());
     return true;
+}
+
+bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource, Chain chain)
+{
+    QJsonValue v = ToolBars().value(QString::number(resource));
+    if (!v.isArray()) return false;
+    bar->clear();
+    for (const auto& item : v.toArray()) {
+        const unsigned id = static_cast<unsigned>(item.toInt());
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        auto* a = new QAction(bar);
+        const CommandInfo* info = FindCommandInfo(id);
+        const QString text = info ? info->text : QString::number(id);
+        a->setText(text);
+        a->setProperty("baseText", text);
+        if (info) {
+            a->setStatusTip(info->tip);
+            a->setToolTip(QString(text).remove('&').remove("..."));
+            if (!info->icon.isEmpty()) a->setIcon(CommandIcon(info->icon));
+        }
+        a->setData(id);
+        QObject::connect(a, &QAction::triggered, bar, [bar, id, chain] {
+            if (!chain) return;
+            QPointer<QToolBar> alive(bar);
+            Execute(chain(), id);
+            // The command may change what the bar shows, or close its window.
+            if (alive) UpdateToolBar(bar, chain());
+        });
+        bar->addAction(a);
+    }
+    UpdateToolBar(bar, chain ? chain() : std::vector<CCmdTarget*>{});
+    return true;
+}
+
+void CCommandRouter::UpdateToolBar(QToolBar* bar, const std::vector<CCmdTarget*>& targets)
+{
+    for (QAction* a : bar->actions()) {
+        const unsigned id = a->data().toUInt();
+        if (a->isSeparator() || id == 0) continue;
+        const CCmdUI ui = Query(targets, id);
+        a->setEnabled(ui.m_bEnabled);
+        a->setCheckable(ui.m_nCheck != 0 || a->isCheckable());
+        if (a->isCheckable()) a->setChecked(ui.m_nCheck != 0);
+        a->setText(ui.m_text ? ToQString(*ui.m_text) : a->property("baseText").toString());
+    }
 }
 
 void CCommandRouter::LoadAccelerators(QWidget* window)

@@ -41,6 +41,16 @@ public:
     // Loads the toolbar table `resource` into the bar; false when there is none.
     bool LoadToolBar(QToolBar* bar, unsigned resource);
 
+    using Chain = std::function<std::vector<CCmdTarget*>()>;
+    // A window's own toolbar: buttons of their own, asked of and run through
+    // the window's chain, so they answer as that window's popup does.
+    static bool LoadToolBar(QToolBar* bar, unsigned resource, Chain chain);
+    static void UpdateToolBar(QToolBar* bar, const std::vector<CCmdTarget*>& chain);
+    // The state of an id in a chain (disabled when nobody handles it), and
+    // running it in the first target that handles it while it is enabled.
+    static CCmdUI Query(const std::vector<CCmdTarget*>& chain, unsigned id);
+    static bool Execute(const std::vector<CCmdTarget*>& chain, unsigned id);
+
     // The shortcuts that no menu or toolbar carries, made live on `window`.
     void LoadAccelerators(QWidget* window);
     // The accelerator table of the resource `resource` (a model's windows):

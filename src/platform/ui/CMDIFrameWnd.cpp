@@ -64,6 +64,13 @@ std::vector<CCmdTarget*> CMDIFrameWnd::RouteChain()
             for (CCmdTarget* t : childTargets(child)) chain.push_back(t);
         if (auto* t = dynamic_cast<CCmdTarget*>(child)) chain.push_back(t);
     }
+    for (CCmdTarget* t : RouteChainAfterChild()) chain.push_back(t);
+    return chain;
+}
+
+std::vector<CCmdTarget*> CMDIFrameWnd::RouteChainAfterChild()
+{
+    std::vector<CCmdTarget*> chain;
     if (documentTargets)
         for (CCmdTarget* t : documentTargets()) chain.push_back(t);
     chain.push_back(this);
@@ -121,4 +128,5 @@ void CMDIFrameWnd::IdlePass()
         label->setText(ui.m_bEnabled && ui.m_text ? ToQString(*ui.m_text) : QString());
     }
     if (onIdle) onIdle();
+    emit idlePassed();
 }

@@ -48,6 +48,14 @@ public:
     std::function<void()> onIdle;
 
     std::vector<CCmdTarget*> RouteChain();
+    // The chain behind a window's own targets: the open document, the
+    // frame, the application. A window with a toolbar or popup of its own
+    // routes through its targets and then this, whichever child is active.
+    std::vector<CCmdTarget*> RouteChainAfterChild();
+
+signals:
+    // The end of every idle pass: windows with bars of their own update them.
+    void idlePassed();
 
 protected:
     void SetClient(QMdiArea* area);

@@ -198,8 +198,15 @@ void CShellWindows::RemoveTabsOf(const std::vector<CView*>& views)
 {
     if (!m_frame) return;
     CTabBar* bar = m_frame->TabBar();
+    bool activeRemoved = false;
     for (int i = bar->ItemCount() - 1; i >= 0; --i) {
         auto* view = dynamic_cast<CView*>(bar->Item(i).view.data());
-        if (view && std::find(views.begin(), views.end(), view) != views.end()) bar->RemoveTab(i);
+        if (view && std::find(views.begin(), views.end(), view) != views.end()) {
+            activeRemoved = activeRemoved || bar->Item(i).view == bar->ActiveView();
+            bar->RemoveTab(i);
+        }
     }
+    // A project opened beside this one showed its first pane while this
+    // project's tabs still came first, so the pane shown was one of ours.
+    if (activeRemoved && bar->ItemCount() > 0) bar->ActivateTab(0);
 }

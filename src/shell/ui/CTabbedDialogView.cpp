@@ -18,9 +18,13 @@
 
 IMPLEMENT_DYNCREATE(CTabbedDialogView, CView)
 
+// The bar's buttons are the view's own: they answer through the view (the
+// shown page first), not through whichever window is active.
 std::function<bool(QToolBar*, unsigned)> CTabbedDialogView::toolBarLoader = [](QToolBar* bar, unsigned id) {
-    CMainFrame* main = CMainFrame::Instance();
-    return main && main->Router().LoadToolBar(bar, id);
+    QPointer<CTabbedDialogView> view = qobject_cast<CTabbedDialogView*>(bar->parentWidget());
+    return CCommandRouter::LoadToolBar(bar, id, [view] {
+        return view ? view->CommandChain() : std::vector<CCmdTarget*>{};
+    });
 };
 
 CTabbedDialogView::CTabbedDialogView(QWidget* parent) : QWidget(parent)
@@ -34,6 +38,27 @@ CTabbedDialogView::CTabbedDialogView(QWidget* parent) : QWidget(parent)
     // The creator adds the pages right after making the view; the initial
     // update follows once the event loop runs.
     QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
+    if (CMainFrame* main = CMainFrame::Instance())
+        connect(main, &CMDIFrameWnd::idlePassed, this, [this] { UpdateToolBar(); });
+}
+
+std::vector<CCmdTarget*> CTabbedDialogView::CommandChain()
+{
+    std::vector<CCmdTarget*> chain{this};
+    // Up to the view's own frame; the main frame comes in its place below.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* t = dynamic_cast<CCmdTarget*>(w)) chain.push_back(t);
+        if (qobject_cast<QMdiSubWindow*>(w)) break;
+    }
+    if (auto* doc = dynamic_cast<CCmdTarget*>(GetDocument())) chain.push_back(doc);
+    if (CMainFrame* main = CMainFrame::Instance())
+        for (CCmdTarget* t : main->RouteChainAfterChild()) chain.push_back(t);
+    return chain;
+}
+
+void CTabbedDialogView::UpdateToolBar()
+{
+    if (m_toolBar) CCommandRouter::UpdateToolBar(m_toolBar, CommandChain());
 }
 
 CTabbedDialogView::~CTabbedDialogView()
@@ -186,10 +211,15 @@ void CTabbedDialogView::OnInitialUpdate()
 void CTabbedDialogView::OnUpdate(CView* sender, intptr_t hint, CObject* pHint)
 {
     for (CTabbedChildDlg* p : m_pages) p->OnUpdate(sender, hint, pHint);
+    UpdateToolBar();
 }
 
 bool CTabbedDialogView::OnCmdMsg(unsigned id, CCmdUI* ui)
 {
+    // A view taken from its document (an edit mode closed it) may still be
+    // asked until its frame goes; its pages must not reach the document.
+    if (!GetDocument())
+        for (CTabbedChildDlg* p : m_pages) p->SetDocument(nullptr);
     if (CTabbedChildDlg* page = GetActivePage())
         if (page->OnCmdMsg(id, ui)) return true;
     return CCmdTarget::OnCmdMsg(id, ui);

@@ -71,6 +71,13 @@ public:
     void ShowPage(int index) override;   // (also the page switch above)
     void FinishOpening() override;
 
+    // The targets the view's toolbar asks and runs: the view (its shown
+    // page first), the frames it sits in, its document, then the open
+    // document, the main frame and the application.
+    std::vector<CCmdTarget*> CommandChain();
+    // Asks the chain for every button's state again (also at every idle pass).
+    void UpdateToolBar();
+
     QTabBar* TabControl() const { return m_tabs; }
     QToolBar* ToolBar() const { return m_toolBar; }
     unsigned LoadedToolBar() const { return m_nLoadedToolBar; }

@@ -1,0 +1,164 @@
+// Every family's project in the real main window: File > New and File >
+// Open over an open project show the new project's panes at once, and the
+// commands that change nothing leave the project as it was.
+#include "WindowsTestSupport.h"
+
+#include "adapter/ui/CIRRS232View.h"
+#include "device/CMyComm.h"
+#include "keypadctl/CJyPDoc.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneTransfer.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakePrintDialog.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AllFamilies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        RegisterMultiZoneTemplates();
+        RegisterKeypadControllerTemplate();
+        InstallAdapterWindows();
+        InstallPanelWindows();
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        frame()->show();
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        g_comm.Close();
+    }
+    CMainFrame* frame() { return windows.MainFrame(); }
+    CCommandRouter& router() { return frame()->Router(); }
+    CJyDocument* OpenDoc()
+    {
+        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+        return project ? dynamic_cast<CJyDocument*>(project->Document()) : nullptr;
+    }
+    CJyDocument* New(unsigned command, const std::string& name)
+    {
+        fakes.files.choices.push_back(profile.dir.File(name));
+        EXPECT_TRUE(router().Execute(command)) << command;
+        fakes.messages.shown.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        return OpenDoc();
+    }
+    // The first pane of the open project is the one shown, and a project
+    // tree in it is filled.
+    void ExpectFirstPaneShown(const std::string& what)
+    {
+        CJyDocument* doc = OpenDoc();
+        ASSERT_NE(doc, nullptr) << what;
+        CTabBar* bar = frame()->TabBar();
+        ASSERT_GT(bar->ItemCount(), 0) << what;
+        QWidget* pane = bar->Item(0).view;
+        auto* view = dynamic_cast<CView*>(pane);
+        ASSERT_NE(view, nullptr) << what;
+        EXPECT_EQ(view->GetDocument(), doc) << what;
+        EXPECT_EQ(bar->ActiveView(), pane) << what;
+        EXPECT_TRUE(pane->isVisible()) << what;
+        if (auto* tree = dynamic_cast<CProjectView*>(pane)) EXPECT_GT(tree->topLevelItemCount(), 0) << what;
+    }
+
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+};
+
+TEST_F(AllFamilies, NewOverAnOpenProjectShowsItsTree)
+{
+    const struct { unsigned command; const char* name; } families[] = {
+        {ID_FILE_NEW_QRV66, "a.jtp"}, {ID_FILE_NEW_QRV64, "b.jtp"}, {ID_FILE_NEW_QRV88, "c.jtp"},
+        {ID_FILE_NEW_JYC10, "d.jtp"}, {ID_FILE_NEW_KDA10, "e.jtp"}, {ID_FILE_NEW_PV20, "f.jtp"},
+        {ID_FILE_NEW_QRV66, "g.jtp"}};
+    for (const auto& f : families) {
+        New(f.command, f.name);
+        ExpectFirstPaneShown(f.name);
+    }
+}
+
+TEST_F(AllFamilies, OpenOverAnOpenProjectShowsItsTree)
+{
+    const struct { unsigned command; const char* name; } families[] = {
+        {ID_FILE_NEW_QRV66, "a.jtp"}, {ID_FILE_NEW_JYC10, "b.jtp"}, {ID_FILE_NEW_KDA10, "c.jtp"},
+        {ID_FILE_NEW_PV20, "d.jtp"}};
+    std::vector<std::string> paths;
+    for (const auto& f : families) paths.push_back(New(f.command, f.name)->GetPathName());
+    // Each file opened over another, of its own family too.
+    for (int i : {0, 1, 1, 2, 3, 0}) {
+        const std::string& name = paths[size_t(i)];
+        fakes.files.choices.push_back(name);
+        ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NE(OpenDoc(), nullptr) << fakes.messages.Last();
+        EXPECT_EQ(OpenDoc()->GetPathName(), name);
+        ExpectFirstPaneShown(name);
+    }
+}
+
+// "Check Project's Memory Usage", the same id in every family.
+constexpr unsigned ID_CHECK_MEMORY_USAGE = 32776;
+
+TEST_F(AllFamilies, PrintMemoryCheckAndDownloadLeaveTheProjectAsItWas)
+{
+    FakePrintDialogService printDialog;
+    DeviceSimulator sim;
+    sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
+    sim.MapToPort(3);
+    ASSERT_TRUE(g_comm.Open(3, 57600));
+    g_comm.m_bIdleInput = false;
+    const struct { unsigned family; std::vector<unsigned> commands; } cases[] = {
+        {ID_FILE_NEW_QRV66, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE, ID_MZ_DOWNLOAD}},
+        {ID_FILE_NEW_QRV64, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_QRV88, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_JYC10, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_KDA10, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},
+        {ID_FILE_NEW_PV20, {ID_CHECK_MEMORY_USAGE}}};
+    for (const auto& c : cases) {
+        CJyDocument* doc = New(c.family, "p.jtp");
+        ASSERT_NE(doc, nullptr) << c.family;
+        // A key record that nothing uses: the compile's tidy-up drops it.
+        doc->m_buttonBag.FindOrAdd(0, 5, 0, 0x30);
+        for (bool modified : {false, true}) {
+            doc->SetModifiedFlag(modified);
+            const int undo = doc->UndoCount();
+            for (unsigned id : c.commands) {
+                printDialog.choices.push_back(profile.dir.File("report.pdf"));
+                fakes.messages.shown.clear();
+                EXPECT_TRUE(router().Execute(id)) << c.family << ": " << id;
+                EXPECT_EQ(doc->IsModified(), modified) << c.family << ": " << id;
+                EXPECT_EQ(doc->UndoCount(), undo) << c.family << ": " << id;
+                if (id == ID_MZ_DOWNLOAD) EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+            }
+        }
+    }
+    EXPECT_FALSE(printDialog.records.empty());
+}
+
+} // namespace

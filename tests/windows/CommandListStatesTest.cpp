@@ -1,0 +1,204 @@
+// The commands of a key's command list in the real main window: the
+// toolbar of Button Properties, the list's popup and the main menu answer
+// each command alike, whichever window is active.
+#include "WindowsTestSupport.h"
+
+#include "commands/Commands.h"
+#include "commands/ui/CCommandListDlg.h"
+#include "commands/ui/CommandPopup.h"
+#include "model/AppClipboard.h"
+#include "model/CBtnGalleryImage.h"
+#include "model/Galleries.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/ui/CQRV66View.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/ui/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ProjectTypes.h"
+#include "shell/ui/CDragListCtrl.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabbedDialogView.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CommandListStates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_strProjectsDir = profile.dir.Path();
+        g_nIrDatabase = 2;
+        g_appClipboard.Clear();
+        RegisterMultiZoneTemplates();
+        RegisterProjectTemplates(app);
+        ASSERT_TRUE(windows.CreateMainFrame());
+        app.SetHost(&windows);
+        frame()->show();
+        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
+        ASSERT_TRUE(router().Execute(ID_FILE_NEW_QRV66));
+        fakes.messages.shown.clear();
+        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+        doc = project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        ASSERT_NE(doc, nullptr);
+        SquareGallery();
+        CJyPZone* z = doc->FindZone(0);
+        z->SetDLVP(std::make_unique<CDLVP>());
+        z->GetDLVP()->SetVariant(CDLVP::variantDLVP11);
+        z->SetSourceKey(0, 0);
+        z->AddKeypad(3, keypadModelDLVP11);
+        z->SelectKeypad(3, keypadTypeDLVP);
+        doc->SetCurrentZone(0);
+        z->SetCurrentSource(0);
+        doc->SetEditMode(keypadTypeDLVP);
+        doc->UpdateViews(0x03);
+        QCoreApplication::processEvents();
+        doc->SetModifiedFlag(false);
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        g_appClipboard.Clear();
+        g_keypadGallery.RemoveAll();
+    }
+    CMainFrame* frame() { return windows.MainFrame(); }
+    CCommandRouter& router() { return frame()->Router(); }
+    CQRV66View* Keypad() { return dynamic_cast<CQRV66View*>(doc->FindViewOfClass("CQRV66View")); }
+    CTabbedDialogView* Properties() { return dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView")); }
+
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+    CQRV66Doc* doc = nullptr;
+};
+
+QMdiSubWindow* FrameOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* f = qobject_cast<QMdiSubWindow*>(w)) return f;
+    return nullptr;
+}
+
+// Every surface of one command list command, asked as the user meets them.
+struct Surfaces {
+    bool toolbar, popup;
+};
+
+TEST_F(CommandListStates, ToolbarPopupAndMenuFollowTheListsRule)
+{
+    CQRV66View* keypad = Keypad();
+    CTabbedDialogView* props = Properties();
+    ASSERT_TRUE(keypad && props);
+    auto* page = dynamic_cast<CCommandListDlg*>(props->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    QToolBar* bar = props->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    auto button = [bar](unsigned id) -> QAction* {
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator() && a->data().toUInt() == id) return a;
+        return nullptr;
+    };
+    auto states = [&](unsigned id) {
+        frame()->IdlePass();
+        std::unique_ptr<CommandPopup> popup(page->MakeContextMenu());
+        QAction* b = button(id);
+        EXPECT_NE(b, nullptr) << id;
+        return Surfaces{b && b->isEnabled(), popup->Action(id)->isEnabled()};
+    };
+    auto expect = [&](unsigned id, bool on, const char* when) {
+        const Surfaces s = states(id);
+        EXPECT_EQ(s.toolbar, on) << id << " toolbar, " << when;
+        EXPECT_EQ(s.popup, on) << id << " popup, " << when;
+    };
+
+    // The user picks a key in the keypad view, which becomes the active window.
+    QTest::mouseClick(keypad, Qt::LeftButton, {}, keypad->Mapping().map(QPointF(240.5, 60.5)).toPoint());
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(keypad));
+    expect(ID_INSERT_DELAY, true, "a key current");
+    expect(ID_EDIT_COPY, false, "no row");
+    expect(ID_COMMAND_DELETE, false, "no row");
+    expect(ID_COMMAND_PROPERTIES, false, "no row");
+    expect(ID_EDIT_PASTE, false, "an empty clipboard");
+
+    // The toolbar's Insert Delay adds to the key.
+    button(ID_INSERT_DELAY)->trigger();
+    ASSERT_EQ(page->List()->GetItemCount(), 1);
+    auto ir = std::make_unique<CJyCmd46>();
+    ir->m_strName = "Power";
+    doc->GetCurrentMacro()->Add(std::move(ir));
+    doc->UpdateAllViews(nullptr);
+    EXPECT_FALSE(button(ID_EDIT_COPY)->isEnabled());
+    page->List()->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(button(ID_EDIT_COPY)->isEnabled());   // at once, before any idle pass
+    expect(ID_COMMAND_PROPERTIES, true, "an IR row");
+    expect(ID_EDIT_COPY, true, "an IR row");
+    expect(ID_COMMAND_DELETE, true, "an IR row");
+    button(ID_EDIT_COPY)->trigger();
+    expect(ID_EDIT_PASTE, true, "a command stored");
+    g_appClipboard.Set(CAppClipboard::modeCopy, nullptr, nullptr, CAppClipboard::kindGalleryImage, 3);
+    expect(ID_EDIT_PASTE, false, "an image stored");
+
+    // With Button Properties active the Edit menu's items are the list's too.
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(props));
+    QMenu* edit = nullptr;
+    for (QAction* a : frame()->menuBar()->actions())
+        if (a->text() == "&Edit") edit = a->menu();
+    ASSERT_NE(edit, nullptr);
+    for (int row : {-1, 0}) {
+        page->List()->clearSelection();
+        if (row >= 0) page->List()->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        emit edit->aboutToShow();
+        const bool copy = states(ID_EDIT_COPY).toolbar;
+        EXPECT_EQ(copy, row >= 0);
+        for (QAction* a : edit->actions())
+            if (a->data().toUInt() == ID_EDIT_COPY) EXPECT_EQ(a->isEnabled(), copy) << row;
+    }
+}
+
+TEST_F(CommandListStates, EditUndoWhileTheKeypadViewIsActive)
+{
+    CQRV66View* keypad = Keypad();
+    CTabbedDialogView* props = Properties();
+    ASSERT_TRUE(keypad && props);
+    QTest::mouseClick(keypad, Qt::LeftButton, {}, keypad->Mapping().map(QPointF(240.5, 60.5)).toPoint());
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(keypad));
+    auto* page = dynamic_cast<CCommandListDlg*>(props->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    QAction* insert = nullptr;
+    for (QAction* a : props->ToolBar()->actions())
+        if (a->data().toUInt() == ID_INSERT_DELAY) insert = a;
+    ASSERT_NE(insert, nullptr);
+    frame()->IdlePass();
+    insert->trigger();
+    ASSERT_EQ(page->List()->GetItemCount(), 1);
+
+    QMenu* edit = nullptr;
+    for (QAction* a : frame()->menuBar()->actions())
+        if (a->text() == "&Edit") edit = a->menu();
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();
+    QAction* undo = nullptr;
+    for (QAction* a : edit->actions())
+        if (a->data().toUInt() == ID_EDIT_UNDO) undo = a;
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(page->List()->GetItemCount(), 0);
+    EXPECT_EQ(doc->UndoCount(), 1);
+}
+
+} // namespace
