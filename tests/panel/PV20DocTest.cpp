@@ -1,6 +1,8 @@
 // The touch-panel document: its file, new and open, ids, key macros and the
 // operations of its commands.
 #include "PanelFixture.h"
+#include "images/PeakMemory.h"
+#include "support/SparseFiles.h"
 
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd47.h"
@@ -371,4 +373,30 @@ TEST_F(PV20Doc, AProjectOpensWithTheThemeOfItsPanel)
     EXPECT_EQ(doc->GetCurrentPanel(), doc->m_panels.front().get());
     EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "Blue");
     EXPECT_EQ(g_panelGallery.GetImageCount(), 1);
+}
+
+TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
+{
+    std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+    const std::string theme = profile.dir.File("PV20/Themes/Original.thm");
+    // 1-bit 2048 x 2048 pictures: 512 KB of pixels each, a 16 MB drawing copy.
+    struct Case {
+        const char* what;
+        int images;
+        size_t mayGrow;
+    } cases[] = {
+        {"105 MB, past the file bound", 200, size_t(4) << 20},
+        {"52 MB, past what a gallery may hold", 100, size_t(64) << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSparseGallery(theme, c.images, 2048, 2048, 1);
+        std::unique_ptr<CPV20Doc> doc;
+        const size_t grown = PeakGrowth([&] { doc = New(); });
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(g_panelGallery.IsEmpty());
+        EXPECT_LT(grown, c.mayGrow);
+        EXPECT_TRUE(doc->GetCurrentPanel());
+    }
+    std::filesystem::remove(theme);
 }
