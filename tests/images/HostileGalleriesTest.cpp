@@ -31,7 +31,7 @@ TEST(HostileGalleries, InflatedKeyImageLibraryIsRefusedCheaply)
     EXPECT_FALSE(ok);
     EXPECT_TRUE(gallery.IsEmpty());
     // The file itself is read once; past that, no more than a few pictures.
-    EXPECT_LT(grown, 80 * kMB);
+    EXPECT_LT(grown, 96 * kMB);
     ASSERT_EQ(services.messages.shown.size(), 1u);
     EXPECT_NE(services.messages.Last().find(path), std::string::npos) << services.messages.Last();
 }

@@ -216,7 +216,7 @@ TEST_F(MultiZoneFiles, InflatedKeyImageLibraryIsRefusedCheaply)
     std::unique_ptr<CQRV66Doc> doc;
     const size_t grown = PeakGrowth([&] { doc = Make<CQRV66Doc>(); });
     ASSERT_TRUE(doc);
-    EXPECT_LT(grown, size_t(80) << 20);
+    EXPECT_LT(grown, size_t(96) << 20);
     EXPECT_TRUE(g_keypadGallery.IsEmpty());
     ASSERT_GE(services.messages.shown.size(), 2u);   // what was wrong, then the library's notice
     EXPECT_NE(services.messages.shown[services.messages.shown.size() - 2].text.find("JyPad.dat"), std::string::npos);

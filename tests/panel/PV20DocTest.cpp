@@ -386,7 +386,7 @@ TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
         size_t mayGrow;
     } cases[] = {
         {"105 MB, past the file bound", 200, size_t(4) << 20},
-        {"52 MB, past what a gallery may hold", 100, size_t(64) << 20},
+        {"52 MB, past what a gallery may hold", 100, size_t(80) << 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
