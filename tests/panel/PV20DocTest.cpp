@@ -392,11 +392,14 @@ TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
         SCOPED_TRACE(c.what);
         WriteSparseGallery(theme, c.images, 2048, 2048, 1);
         std::unique_ptr<CPV20Doc> doc;
-        const size_t grown = PeakGrowth([&] { doc = New(); });
+        const size_t grown = PeakGrowth([&] { doc = Make(); });   // the document loads the theme
         ASSERT_TRUE(doc);
         EXPECT_TRUE(g_panelGallery.IsEmpty());
         EXPECT_LT(grown, c.mayGrow);
+        services.files.choices.push_back(profile.dir.File("p_401.jtp"));
+        EXPECT_TRUE(doc->OnNewDocument());
         EXPECT_TRUE(doc->GetCurrentPanel());
+        EXPECT_TRUE(g_panelGallery.IsEmpty());
     }
     std::filesystem::remove(theme);
 }
