@@ -108,9 +108,13 @@ TEST(HostileGalleries, AnAllocationThatFailsIsAMessage)
             const size_t used = peak_memory::StatusKb("VmSize") * 1024;
             rlimit limit{used + room, used + room};
             setrlimit(RLIMIT_AS, &limit);
-            const bool ok = gallery.LoadFromFile(path);
-            const bool said = services.messages.Last() == "There is not enough memory to read " + path + ".";
-            _exit(ok ? 1 : !gallery.IsEmpty() ? 2 : !said ? 3 : 0);
+            try {
+                const bool ok = gallery.LoadFromFile(path);
+                const bool said = services.messages.Last() == "There is not enough memory to read " + path + ".";
+                _exit(ok ? 1 : !gallery.IsEmpty() ? 2 : !said ? 3 : 0);
+            } catch (...) {
+                _exit(4);   // what escaped would have ended the program
+            }
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -11,6 +11,10 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace panelfixture;
 
 namespace {
@@ -402,4 +406,53 @@ TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
         EXPECT_TRUE(g_panelGallery.IsEmpty());
     }
     std::filesystem::remove(theme);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define JY_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JY_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(PV20Doc, AThemeThatRunsOutOfMemoryLeavesTheImagesAsTheyWere)
+{
+#ifdef JY_ADDRESS_SANITIZER
+    GTEST_SKIP() << "an address-space limit does not work under the address sanitizer";
+#else
+    std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+    CButtonGallery original;
+    original.Add(Filled(PV20_BACKGROUND, 4, 4, 1));
+    original.Add(Filled(0x10001, 4, 4, 1));
+    original.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+    // Ten 1024 x 1024 32-bit pictures: a 40 MB file, within every bound.
+    WriteSparseGallery(profile.dir.File("PV20/Themes/Big.thm"), 10, 1024, 1024, 32);
+    auto doc = New();
+    ASSERT_EQ(g_panelGallery.GetImageCount(), 2);
+    for (size_t room : {size_t(24) << 20, size_t(64) << 20}) {   // short of the file, or of its pixels
+        SCOPED_TRACE(room >> 20);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const size_t used = peak_memory::StatusKb("VmSize") * 1024;
+            rlimit limit{used + room, used + room};
+            setrlimit(RLIMIT_AS, &limit);
+            try {
+                const bool changed = doc->ChangeTheme("Big");
+                _exit(changed ? 1 : g_panelGallery.GetImageCount() != 2 ? 2 : doc->IsModified() ? 3 : 0);
+            } catch (...) {
+                _exit(4);   // what escaped would have ended the program
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_TRUE(doc->ChangeTheme("Big"));   // with the memory it needs
+    EXPECT_EQ(g_panelGallery.GetImageCount(), 10);
+    g_panelGallery.RemoveAll();
+    std::filesystem::remove(profile.dir.File("PV20/Themes/Big.thm"));
+#endif
 }
