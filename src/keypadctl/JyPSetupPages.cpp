@@ -5,6 +5,7 @@
 #include "model/Galleries.h"
 #include "multizone/IconLayoutTemplates.h"
 #include "platform/archive/CMemFile.h"
+#include "platform/doc/DocumentFile.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/ShellGlobals.h"
@@ -15,7 +16,6 @@ constexpr int kFirstIconIndex = 16;
 constexpr int kDefaultMuteKey = 9;
 constexpr int kDefaultPowerOffKey = 11;
 constexpr const char* kDefaultLayoutFile = "JYC-10 Jy-Pad Default Layout.tem";
-constexpr size_t kMaxLayoutBytes = 1 << 20;
 
 int BacklightEntry(uint8_t value) { return value == 0 ? 0 : value == 255 ? 1 : value + 1; }
 uint8_t BacklightValue(int entry)
@@ -161,11 +161,12 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
                 // The default icons; a missing or damaged layout leaves the keys bare.
                 const std::string path = Paths::Join(g_strJyPadIconDir, kDefaultLayoutFile);
                 try {
-                    const Bytes data = ReadWholeFile(path, kMaxLayoutBytes);
+                    const Bytes data = ReadDocumentFile(path);
                     for (const auto& [key, value] : DecodeIconLayout(data, keypadTypeJyPad, path, {kJyPadIconLayoutType}))
                         if (zone->FindSourceOfKey(key) < 0 && (static_cast<uint32_t>(value) >> 16) != kSourceIconGroup)
                             zone->GetJyPad()->SetKeyValue(key, value);
                 } catch (const CException&) {
+                } catch (const std::bad_alloc&) {
                 }
                 zone->SetMuteKey(keypadTypeJyPad, kDefaultMuteKey);
                 zone->SetPowerOffKey(keypadTypeJyPad, kDefaultPowerOffKey);

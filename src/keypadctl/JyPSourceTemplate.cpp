@@ -3,6 +3,7 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "model/CJyPSource.h"
+#include "platform/doc/DocumentFile.h"
 #include "shell/ShellGlobals.h"
 
 namespace {
@@ -10,7 +11,6 @@ constexpr const char* kImportQuestion =
     "The assumption is made that all of the function buttons, and icons are in the same positions as they were "
     "when the template file was created. Every button under this source will be overwritten.\n\n\tDo you want to "
     "continue with this action?\t";
-constexpr size_t kMaxTemplateBytes = size_t(64) << 20;
 
 FileDialogRequest TemplateDialog(bool open)
 {
@@ -82,7 +82,7 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
     SourceTemplate tmpl;
     TemplateKeys keys;
     try {
-        const Bytes data = ReadWholeFile(path, kMaxTemplateBytes);
+        const Bytes data = ReadDocumentFile(path);
         std::string error;
         if (!ReadSourceTemplate(data, path, tmpl, error)) throw CArchiveException(CArchiveException::generic, path, error);
         if (tmpl.version == 2) {
@@ -98,6 +98,9 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
         }
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 

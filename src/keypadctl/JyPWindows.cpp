@@ -11,6 +11,7 @@
 #include "multizone/SetupPageRules.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocHost.h"
+#include "platform/doc/DocumentFile.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
@@ -26,7 +27,6 @@ constexpr unsigned kTreeBitmap = 5;
 constexpr int kImageRoot = 0;
 constexpr int kImageZone = 1;
 constexpr int kImageKeypad = 2;
-constexpr size_t kMaxTemplateBytes = 1 << 20;
 constexpr const char* kKeypadViewClass = "CJyPView";
 constexpr const char* kTabbedViewClass = "CTabbedDialogView";
 const char kTemplateFilter[] = "Jy-Pad Button Template Files (*.tem)|*.tem||";
@@ -306,10 +306,12 @@ bool CJyPDoc::ImportIconLayout(CJyPZone* zone, const std::string& path)
     if (!zone || !zone->GetJyPad()) return false;
     std::vector<std::pair<int, int32_t>> entries;
     try {
-        const Bytes data = ReadWholeFile(path, kMaxTemplateBytes);
-        entries = DecodeIconLayout(data, keypadTypeJyPad, path, {kJyPadIconLayoutType});
+        entries = DecodeIconLayout(ReadDocumentFile(path), keypadTypeJyPad, path, {kJyPadIconLayoutType});
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     CJyPad* pad = zone->GetJyPad();

@@ -34,9 +34,15 @@ void CButtonGallery::Serialize(CArchive& ar)
     ar.Require(uint64_t(count) * 1100);
     std::vector<std::unique_ptr<CBtnGalleryImage>> images;
     images.reserve(count);
+    uint64_t cost = 0;
     for (uint32_t i = 0; i < count; ++i) {
         auto img = ReadGalleryImage(ar);
         if (!img) ar.Throw(CArchiveException::generic, "empty gallery image");
+        // Small pixels can stand for a large drawing copy (1 bit against 32):
+        // the bound counts both, so that the gallery cannot grow past it
+        // however many of its images are drawn.
+        cost += img->MemoryCost();
+        if (cost > kMaxMemoryBytes) ar.Throw(CArchiveException::generic, "the pictures need more memory than a gallery may use");
         images.push_back(std::move(img));
     }
     m_images = std::move(images);
@@ -65,6 +71,9 @@ bool CButtonGallery::LoadFromFile(const std::string& path)
         loaded.Serialize(ar);
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     m_images = std::move(loaded.m_images);

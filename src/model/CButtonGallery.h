@@ -16,9 +16,15 @@ public:
     CButtonGallery& operator=(const CButtonGallery&) = delete;
     ~CButtonGallery() override = default;
 
+    // What one gallery's images may hold in memory, pixels and drawing
+    // copies together. The key faces and panel pictures of a real gallery
+    // need a few tens of megabytes; a gallery past it is refused whole.
+    static constexpr uint64_t kMaxMemoryBytes = uint64_t(128) << 20;
+
     // Version byte 1, name, 1024 palette bytes (red, green, blue, flags),
     // image count, each image with its class tag. Loading replaces the
-    // whole content, or leaves the gallery empty when it fails.
+    // whole content, or leaves the gallery empty when it fails (damaged
+    // data, or images past kMaxMemoryBytes).
     void Serialize(CArchive& ar) override;
 
     // Empties the gallery and reads the file; on success the path is kept.

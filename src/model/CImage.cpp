@@ -46,6 +46,7 @@ void CImage::FreeBits()
     m_bits.clear();
     m_bits.shrink_to_fit();
     m_cache = CArgbBitmap();
+    m_cacheDue = false;
 }
 
 int CImage::GetWidth() const { return m_header.biWidth; }
@@ -100,8 +101,23 @@ void CImage::Serialize(CArchive& ar)
 void CImage::RebuildCache()
 {
     m_cache = CArgbBitmap();
-    if (m_bits.empty() || !FitsBounds(GetWidth(), GetHeight())) return;
-    m_cache = DibToArgb(m_header, m_palette.data(), m_bits.data(), m_bits.size(), m_bColorKey > 0, m_colorKey);
+    m_cacheDue = !m_bits.empty() && FitsBounds(GetWidth(), GetHeight()) && CheckDibLayout(m_header, m_bits.size()).empty();
+}
+
+const CArgbBitmap& CImage::GetCache() const
+{
+    if (m_cacheDue) {
+        m_cacheDue = false;
+        m_cache = DibToArgb(m_header, m_palette.data(), m_bits.data(), m_bits.size(), m_bColorKey > 0, m_colorKey);
+    }
+    return m_cache;
+}
+
+uint64_t CImage::MemoryCost() const
+{
+    uint64_t cost = m_bits.size();
+    if (HasCache()) cost += uint64_t(GetWidth()) * uint64_t(GetHeight()) * 4;
+    return cost;
 }
 
 CArgbBitmap CImage::ToArgb() const
@@ -185,7 +201,7 @@ bool CImage::LoadBitmapFile(const std::string& path, std::string& error)
             error = kMsgNot256;
             return false;
         }
-        file = ReadWholeFile(path);
+        file = ReadWholeFile(path, size_t(kMaxBitmapFileBytes));
     } catch (const CFileException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -265,8 +281,9 @@ void CImage::CopyTo(CImage& destination) const
 
 void CImage::Draw(CPainter& g, int x, int y, const CImageAttributes* attributes) const
 {
-    if (m_cache.IsNull()) return;
-    g.DrawImage(m_cache, float(x), float(y), attributes);
+    const CArgbBitmap& cache = GetCache();
+    if (cache.IsNull()) return;
+    g.DrawImage(cache, float(x), float(y), attributes);
 }
 
 void CImage::DrawCentered(CPainter& g, int x, int y, const CImageAttributes* attributes) const
@@ -282,7 +299,8 @@ void CImage::DrawDib(CPainter& g, int x, int y, const CImageAttributes* attribut
 
 void CImage::DrawInRect(CPainter& g, const RectF& dest, const CImageAttributes* attributes) const
 {
-    if (!m_cache.IsNull()) g.DrawImage(m_cache, dest, attributes);
+    const CArgbBitmap& cache = GetCache();
+    if (!cache.IsNull()) g.DrawImage(cache, dest, attributes);
 }
 
 namespace {
@@ -296,11 +314,12 @@ bool CImage::RenderFitted(CImage& destination, int width, int height, ARGB backg
     if (&destination == this) return false;
     CArgbBitmap thumb(width, height, background);
     if (thumb.IsNull()) return false;
-    if (!m_cache.IsNull() && GetWidth() > 0 && GetHeight() > 0) {
+    const CArgbBitmap& cache = GetCache();
+    if (!cache.IsNull() && GetWidth() > 0 && GetHeight() > 0) {
         float s = std::min(float(width) / float(GetWidth()), float(height) / float(GetHeight()));
         int sw = int(float(GetWidth()) * s), sh = int(float(GetHeight()) * s);
         CPainter g(thumb);
-        g.DrawImage(m_cache, RectF{float(CentredStart(width, sw)), float(CentredStart(height, sh)), float(sw), float(sh)});
+        g.DrawImage(cache, RectF{float(CentredStart(width, sw)), float(CentredStart(height, sh)), float(sw), float(sh)});
     }
     destination.m_bColorKey = 0;
     return destination.SetFromGdiplusBitmap(thumb, kOpaqueMagenta);
@@ -311,15 +330,16 @@ bool CImage::RenderCentered(CImage& destination, int width, int height, ARGB bac
     if (&destination == this) return false;
     CArgbBitmap thumb(width, height, background);
     if (thumb.IsNull()) return false;
-    if (!m_cache.IsNull()) {
+    const CArgbBitmap& cache = GetCache();
+    if (!cache.IsNull()) {
         RECT r{CentredStart(width, GetWidth()), CentredStart(height, GetHeight()), 0, 0};
         r.right = r.left + GetWidth();
         r.bottom = r.top + GetHeight();
         r = r.Intersect(RECT{0, 0, width, height});
         if (!r.IsEmpty()) {
             CPainter g(thumb);
-            if (r.Width() == GetWidth() && r.Height() == GetHeight()) g.DrawImage(m_cache, float(r.left), float(r.top));
-            else g.DrawImage(m_cache, RectF::From(r));
+            if (r.Width() == GetWidth() && r.Height() == GetHeight()) g.DrawImage(cache, float(r.left), float(r.top));
+            else g.DrawImage(cache, RectF::From(r));
         }
     }
     destination.m_bColorKey = 0;

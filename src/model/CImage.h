@@ -1,6 +1,8 @@
 #pragma once
 // A device-independent bitmap with a colour table of up to 256 entries, an
-// optional colour key and a 32-bit copy that every paint draws from. Images
+// optional colour key and a 32-bit copy that every paint draws from, made
+// when the image is first drawn after a change: a gallery holds many images
+// that are never shown, and the copy is up to 32 times their pixels. Images
 // imported from bitmap files and the touch panel's images have 256 colours;
 // images loaded from other formats keep the depth they were loaded with.
 #include "platform/archive/CArchive.h"
@@ -46,7 +48,10 @@ public:
     void GetSize(SIZE* out) const { if (out) *out = GetSize(); }
     RECT GetRect() const { return {0, 0, GetWidth(), GetHeight()}; }
     bool IsEmpty() const { return m_bits.empty(); }
-    bool HasCache() const { return !m_cache.IsNull(); }
+    // A drawing copy exists or will be made on first use.
+    bool HasCache() const { return m_cacheDue || !m_cache.IsNull(); }
+    // What the image holds in memory once drawn: its pixels and the copy.
+    uint64_t MemoryCost() const;
 
     // Bitmap resource `id` of the program (":/bitmaps/<id>.bmp").
     bool LoadFromResource(int id);
@@ -96,10 +101,11 @@ public:
     // The first colour-table entry of that red, green and blue; 0 when none.
     int FindPaletteIndex(ARGB color) const;
 
-    // The 32-bit drawing copy (null when empty).
-    const CArgbBitmap& GetCache() const { return m_cache; }
+    // The 32-bit drawing copy (null when empty), made here on first use.
+    const CArgbBitmap& GetCache() const;
     // The pixels as drawn straight from the bits (no key).
     CArgbBitmap ToArgb() const;
+    // Drops the drawing copy; the next use makes it from the bits.
     void RebuildCache();
 
     BITMAPINFOHEADER m_header;
@@ -112,5 +118,6 @@ private:
     // -1 when the colour is not in the colour table.
     int PaletteIndexOrNone(ARGB color) const;
 
-    CArgbBitmap m_cache;
+    mutable CArgbBitmap m_cache;
+    mutable bool m_cacheDue = false;   // the bits can be drawn and the copy is not made yet
 };

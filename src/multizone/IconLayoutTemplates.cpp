@@ -2,6 +2,8 @@
 
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CMemFile.h"
+#include "platform/doc/DocumentFile.h"
+#include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -14,7 +16,6 @@ namespace {
 constexpr int kLayoutKeys = 64;
 constexpr int kOldLayoutKeys = 48;
 constexpr uint32_t kMaxVexaEntries = 256;
-constexpr size_t kMaxTemplateBytes = 1 << 20;
 constexpr uint32_t kSourceIconGroup = 1;
 
 const char kTemplateFilter[] = "Jy-Pad Button Template Files (*.tem)|*.tem||";
@@ -152,17 +153,16 @@ bool CQRV66Doc::ImportDefaultIconLayout(CJyPZone* zone, const std::string& path,
 bool CQRV66Doc::ReadIconLayout(CJyPZone* zone, const std::string& path, int keypadType, bool quiet, bool& changed)
 {
     if (!zone || (!IsSharedType(keypadType) && keypadType != keypadTypeVEXA3)) return false;
-    Bytes data;
-    try {
-        data = ReadWholeFile(path, kMaxTemplateBytes);
-    } catch (const CFileException&) {
-        return false;   // a missing default layout leaves the keypad's own icons
-    }
     std::vector<std::pair<int, int32_t>> entries;
     try {
-        entries = DecodeIconLayout(data, keypadType, path);
+        entries = DecodeIconLayout(ReadDocumentFile(path), keypadType, path);
+    } catch (const CFileException&) {
+        return false;   // a missing default layout leaves the keypad's own icons
     } catch (const CArchiveException& e) {
         if (!quiet) AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        if (!quiet) AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     changed = false;

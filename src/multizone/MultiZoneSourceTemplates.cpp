@@ -3,6 +3,7 @@
 #include "model/CJyPSource.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CMemFile.h"
+#include "platform/doc/DocumentFile.h"
 
 namespace {
 
@@ -90,12 +91,15 @@ bool CQRV66Doc::ImportSourceTemplate(const std::string& path, int zoneId, int cu
     SourceTemplate t;
     std::string error;
     try {
-        if (!ReadSourceTemplate(ReadWholeFile(path), path, t, error)) {
+        if (!ReadSourceTemplate(ReadDocumentFile(path), path, t, error)) {
             AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 

@@ -17,6 +17,7 @@
 #include "panel/PV20NewSource.h"
 #include "panel/PanelImage.h"
 #include "platform/archive/CMemFile.h"
+#include "platform/doc/DocumentFile.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CmdTarget.h"
 #include "shell/CProgressDlg.h"
@@ -54,10 +55,13 @@ bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path)
 {
     CButtonGallery loaded;
     try {
-        CMemFile file(ReadWholeFile(path));
+        // A theme is a gallery: the galleries' bounds apply.
+        CMemFile file(ReadDocumentFile(path, kMaxGalleryFileBytes));
         CArchive ar(file, CArchive::load, path);
         loaded.Serialize(ar);
     } catch (const CException&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
     gallery.m_images = std::move(loaded.m_images);

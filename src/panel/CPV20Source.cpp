@@ -1,6 +1,7 @@
 #include "panel/CPV20Source.h"
 
 #include "platform/archive/CMemFile.h"
+#include "platform/doc/DocumentFile.h"
 #include "platform/services/Services.h"
 
 
@@ -57,7 +58,7 @@ bool CPV20Source::SaveToFile(const std::string& path)
 bool CPV20Source::LoadFromFile(const std::string& path)
 {
     try {
-        CMemFile file(ReadWholeFile(path));
+        CMemFile file(ReadDocumentFile(path));
         CArchive ar(file, CArchive::load, path);
         CPV20Source loaded;
         loaded.Serialize(ar);
@@ -70,6 +71,9 @@ bool CPV20Source::LoadFromFile(const std::string& path)
         return true;
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/core/Exceptions.h"
+#include "platform/doc/DocumentFile.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CmdTarget.h"
@@ -68,7 +69,7 @@ struct TabTemplate {
 bool ReadTabTemplate(const std::string& path, TabTemplate& out)
 {
     try {
-        CMemFile file(ReadWholeFile(path));
+        CMemFile file(ReadDocumentFile(path));
         CArchive ar(file, CArchive::load, path);
         out.tab.Serialize(ar);
         if (!out.tab.IsTabButton()) ar.ThrowFormat("not a tab template");
@@ -83,6 +84,9 @@ bool ReadTabTemplate(const std::string& path, TabTemplate& out)
         return true;
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 }

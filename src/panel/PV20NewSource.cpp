@@ -34,8 +34,9 @@ std::vector<SourceTemplateEntry> ListSourceTemplates(const std::string& folder)
     std::vector<std::pair<std::string, std::string>> files;   // name, path
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        // Only regular files: reading a FIFO or a device would wait for ever.
         std::error_code e2;
-        if (it->is_directory(e2)) continue;
+        if (!it->is_regular_file(e2)) continue;
         const std::string name = it->path().filename().string();
         if (name.size() <= 4 || !EqualsNoCase(std::string_view(name).substr(name.size() - 4), kTemplateExt)) continue;
         files.emplace_back(name, it->path().string());

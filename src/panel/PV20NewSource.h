@@ -49,7 +49,7 @@ struct SourceTemplateEntry {
     uint8_t type = 0xFF;
     std::string path;
 };
-// The "*.tem" files of a folder, by name, whose source record reads and has
+// The "*.tem" regular files of a folder, by name, whose source record reads and has
 // a component type other than 0xFF. A file that does not read is left out
 // after the reader's message.
 std::vector<SourceTemplateEntry> ListSourceTemplates(const std::string& folder);

@@ -1,6 +1,7 @@
 #include "shell/Utility.h"
 
 #include "platform/archive/CArchive.h"
+#include "platform/doc/DocumentFile.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 
@@ -186,20 +187,32 @@ void RegisterThemeClipboardFormat()
 
 bool ReadProjectType(const std::string& path, uint8_t* type)
 {
+    // The head of a source record: version, component type, name, id and
+    // button count. Only the head is read, so a listing of templates costs
+    // little whatever the folder holds.
+    constexpr size_t kHeadBytes = 1 + 1 + 7 + 0xFFFF + 4 + 4;
     uint8_t t = 255;
     if (type) *type = t;
     try {
-        CMemFile file(ReadWholeFile(path));
+        uint64_t fileSize = 0;
+        Bytes head = ReadFileHead(path, kHeadBytes, &fileSize);
+        // A template is bounded like a project: a larger one could never be used.
+        if (fileSize > kMaxDocumentFileBytes)
+            throw CArchiveException(CArchiveException::generic, path, "the file is far larger than any Jy Tools file");
+        CMemFile file(std::move(head));
         CArchive ar(file, CArchive::load, path);
-        // The head of a source record: version, component type, name, id and
-        // button count (each button takes at least its version byte).
         if (ar.ReadByte() != 1) ar.ThrowFormat("source template version");
         t = ar.ReadByte();
         ar.ReadString();
         ar.ReadInt();
-        ar.Require(ar.ReadDWord());
+        // Each button takes at least its version byte.
+        const uint64_t buttons = ar.ReadDWord();
+        if (buttons > fileSize - file.GetPosition()) ar.Throw(CArchiveException::endOfFile);
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (type) *type = t;

@@ -65,5 +65,6 @@ std::string GetClipboardFormatName(uint16_t format);
 int RegisteredClipboardFormatCount();
 
 // The component type of a touch-panel source template file: true and 0..255;
-// false and 255 (after a message) when the file is not one.
+// false and 255 (after a message) when the file is not one, is not a regular
+// file, or is larger than a project may be. Only the record's head is read.
 bool ReadProjectType(const std::string& path, uint8_t* type);

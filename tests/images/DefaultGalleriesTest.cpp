@@ -5,6 +5,7 @@
 
 #include "model/KeypadLayouts.h"
 #include "platform/archive/CMemFile.h"
+#include "platform/doc/DocumentFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(DefaultGalleries, ShippedFilesAreUpToDate)
     std::string error;
     ASSERT_TRUE(gengal::WriteGalleries(dir.Path(), error)) << error;
     for (const char* f : {"JyPad.dat", "Original.thm"})
-        EXPECT_TRUE(ReadWholeFile(dir.File(f)) == ReadWholeFile(kResources + f))
+        EXPECT_TRUE(ReadWholeFile(dir.File(f), kMaxGalleryFileBytes) == ReadWholeFile(kResources + f, kMaxGalleryFileBytes))
             << f << " differs from what tools/gen_galleries draws; run: build/tools/gen_galleries resources";
 }
 

@@ -2,8 +2,11 @@
 // under a source of another zone.
 #include "KeypadFixture.h"
 
+#include "images/PeakMemory.h"
 #include "model/CJyButton.h"
+#include "support/SparseFiles.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -138,6 +141,37 @@ TEST_F(SourceTemplate, RefusedFilesLeaveTheDocumentAsItWas)
     doc->OnImportSourceTemplate();
     EXPECT_EQ(Store(*doc), before);
     EXPECT_EQ(doc->IsModified(), modified);
+}
+
+TEST_F(SourceTemplate, TemplatesPastTheProjectBoundAreRefusedBeforeReading)
+{
+    auto doc = Project();
+    doc->SetCurrentZone(3);
+    doc->FindZone(3)->SetCurrentSource(2);
+    const std::string good = profile.dir.File("good.tem");
+    ASSERT_TRUE(doc->ExportSourceTemplate(good));
+    const Bytes source = ReadWholeFile(good);
+    const Bytes layout = Cat({Hex("14"), Str("JyP-EXPORTICONLAYOUT"), Hex("02"), Bytes(64 * 4, 0xFF)});
+    const Bytes before = Store(*doc);
+    const std::string path = profile.dir.File("big.tem");
+    for (uint64_t size : {(uint64_t(8) << 20) + 1, uint64_t(200) << 20}) {
+        for (bool icons : {false, true}) {
+            SCOPED_TRACE(std::to_string(size) + (icons ? " icon layout" : " source template"));
+            WriteAll(path, icons ? layout : source);
+            ResizeSparse(path, size);
+            services.messages.shown.clear();
+            bool ok = true;
+            const size_t grown = PeakGrowth([&] {
+                ok = icons ? doc->ImportIconLayout(doc->FindZone(3), path) : doc->ImportSourceTemplate(path);
+            });
+            EXPECT_FALSE(ok);
+            EXPECT_LT(grown, size_t(4) << 20);
+            ASSERT_EQ(services.messages.shown.size(), 1u);
+            EXPECT_NE(services.messages.Last().find(path), std::string::npos) << services.messages.Last();
+            EXPECT_EQ(Store(*doc), before);
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "multizone/IconLayoutTemplates.h"
 #include "platform/archive/CMemFile.h"
 #include "shell/ShellGlobals.h"
+#include "support/SparseFiles.h"
 
 #include <filesystem>
 
@@ -220,3 +221,17 @@ TEST_F(IconLayout, DamagedFilesChangeNothing)
 }
 
 } // namespace
+
+TEST_F(IconLayout, LayoutsPastTheProjectBoundAreRefusedBeforeReading)
+{
+    GivePad();
+    const Bytes before = State(*doc);
+    const std::string path = Write("big.tem", Cat({Hex("14"), Str("JyP-EXPORTICONLAYOUT"), Hex("02"), KeyValues({{0, 0x00020001u}})}));
+    ResizeSparse(path, (uint64_t(8) << 20) + 1);
+    services.messages.shown.clear();
+    EXPECT_FALSE(doc->ImportIconLayout(zone, path, keypadTypeJyPad));
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_NE(services.messages.Last().find(path), std::string::npos) << services.messages.Last();
+    EXPECT_EQ(State(*doc), before);
+    std::filesystem::remove(path);
+}

@@ -1,5 +1,7 @@
 // Project files of the three multi-zone models, written out by hand.
 #include "commands/CJyCmd42.h"
+#include "images/PeakMemory.h"
+#include "support/SparseFiles.h"
 #include "commands/PlainCommands.h"
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
@@ -10,6 +12,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <fstream>
@@ -202,6 +206,22 @@ TEST_F(MultiZoneFiles, MissingKeyImageLibraryIsReported)
     g_strRootDir = profile.dir.Path();
     auto doc = Make<CQRV66Doc>();
     EXPECT_EQ(services.messages.Last(), "An error occurred while trying to load data from 'JyPad.dat'");
+}
+
+TEST_F(MultiZoneFiles, InflatedKeyImageLibraryIsRefusedCheaply)
+{
+    // 126 pictures of 2048 x 2048 at 1 bit: 66 MB of file, 2 GB once drawn.
+    g_strRootDir = profile.dir.Path();
+    WriteSparseGallery(profile.dir.File("JyPad.dat"), 126, 2048, 2048, 1);
+    std::unique_ptr<CQRV66Doc> doc;
+    const size_t grown = PeakGrowth([&] { doc = Make<CQRV66Doc>(); });
+    ASSERT_TRUE(doc);
+    EXPECT_LT(grown, size_t(96) << 20);
+    EXPECT_TRUE(g_keypadGallery.IsEmpty());
+    ASSERT_GE(services.messages.shown.size(), 2u);   // what was wrong, then the library's notice
+    EXPECT_NE(services.messages.shown[services.messages.shown.size() - 2].text.find("JyPad.dat"), std::string::npos);
+    EXPECT_EQ(services.messages.Last(), "An error occurred while trying to load data from 'JyPad.dat'");
+    std::filesystem::remove(profile.dir.File("JyPad.dat"));
 }
 
 TEST_F(MultiZoneFiles, RegionSettingAboveOneGivesNorthAmerica)

@@ -3,8 +3,11 @@
 // inserts.
 #include "MultiZoneFixture.h"
 #include "model/CJyPSource.h"
+#include "images/PeakMemory.h"
 #include "platform/archive/CMemFile.h"
+#include "support/SparseFiles.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -200,3 +203,42 @@ TEST_F(SourceTemplates, MuteRelayInserts)
 }
 
 } // namespace
+
+TEST_F(SourceTemplates, TemplatesAreBoundedLikeProjectsBeforeTheyAreRead)
+{
+    auto doc = Project();
+    doc->SetCurrentZone(2);
+    doc->FindZone(2)->SetCurrentSource(3);
+    const std::string good = Export(*doc);
+    const uint64_t bound = uint64_t(8) << 20;
+    struct Case {
+        const char* what;
+        uint64_t bytes;
+        bool imports;
+    } cases[] = {
+        {"the bound", bound, true},
+        {"one byte more", bound + 1, false},
+        {"60 MB", uint64_t(60) << 20, false},
+        {"200 MB", uint64_t(200) << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = profile.dir.File("big.tem");
+        Write(path, Read(good));
+        ResizeSparse(path, c.bytes);   // a real template, then zeros
+        doc->m_buttonBag.FindOrAdd(2, 3, 0, 7)->m_macro.RemoveAll();
+        doc->m_buttonBag.FindOrAdd(2, 3, 0, 7)->m_macro.Add(Delay(9));
+        doc->SetModifiedFlag(false);
+        services.messages.shown.clear();
+        services.files.choices.push_back(path);
+        services.messages.answers.push_back(IDYES);
+        const size_t grown = PeakGrowth([&] { ASSERT_TRUE(doc->OnCmdMsg(ID_IMPORT_SOURCE_TEMPLATE, nullptr)); });
+        EXPECT_EQ(doc->IsModified(), c.imports);
+        if (c.imports) continue;
+        EXPECT_LT(grown, size_t(4) << 20);
+        ASSERT_EQ(services.messages.shown.size(), 2u);   // the question, then the refusal
+        EXPECT_NE(services.messages.Last().find(path), std::string::npos) << services.messages.Last();
+        EXPECT_EQ(Macro(*doc, 2, 3, 0, 7), 1);
+    }
+    std::filesystem::remove(profile.dir.File("big.tem"));
+}

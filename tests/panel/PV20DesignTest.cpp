@@ -2,6 +2,8 @@
 // threshold and snap, arrows, hints, the guide grids and their stored value,
 // and the editing commands.
 #include "PanelFixture.h"
+#include "images/PeakMemory.h"
+#include "support/SparseFiles.h"
 
 #include "commands/CJyCommand.h"
 #include "model/AppClipboard.h"
@@ -583,4 +585,37 @@ TEST_F(PV20Design, CtrlDragMovesTheLabelOfAnyButtonAndLeavesTheButton)
     EXPECT_GT(own->m_labelCentre.x, 50);
     ctl->LeftButtonUp(0, 0);
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(PV20Design, TemplatesPastTheProjectBoundAreRefusedBeforeReading)
+{
+    CPV20Button* tab0 = source->GetTabButton(0);
+    Drop();
+    ctl->LeftButtonDown(tab0->m_position.x + 5, tab0->m_position.y + 5);
+    const std::string tab = profile.dir.File("tab.tem");
+    ASSERT_TRUE(ctl->ExportTabTo(tab));
+    const std::string src = profile.dir.File("src.tem");
+    ASSERT_TRUE(ctl->ExportSourceTo(src));
+    const Bytes before = Store(*source);
+    for (uint64_t size : {(uint64_t(8) << 20) + 1, uint64_t(200) << 20}) {
+        for (const std::string& path : {tab, src}) {
+            SCOPED_TRACE(path + " " + std::to_string(size));
+            ResizeSparse(path, size);
+            if (path == src)
+                ctl->LeftButtonDown(source->GetSourceButton()->m_position.x + 5,
+                                    source->GetSourceButton()->m_position.y + 5);
+            else
+                ctl->LeftButtonDown(tab0->m_position.x + 5, tab0->m_position.y + 5);
+            services.messages.shown.clear();
+            bool ok = true;
+            const size_t grown = PeakGrowth([&] { ok = path == src ? ctl->ImportSourceFrom(path) : ctl->ImportTabFrom(path); });
+            EXPECT_FALSE(ok);
+            EXPECT_LT(grown, size_t(4) << 20);
+            ASSERT_EQ(services.messages.shown.size(), 1u);
+            EXPECT_NE(services.messages.Last().find(path), std::string::npos) << services.messages.Last();
+            EXPECT_EQ(Store(*source), before);
+        }
+    }
+    std::filesystem::remove(tab);
+    std::filesystem::remove(src);
 }

@@ -1,6 +1,8 @@
 // The touch-panel document: its file, new and open, ids, key macros and the
 // operations of its commands.
 #include "PanelFixture.h"
+#include "images/PeakMemory.h"
+#include "support/SparseFiles.h"
 
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd47.h"
@@ -8,6 +10,10 @@
 #include "support/Bytes.h"
 
 #include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace panelfixture;
 
@@ -371,4 +377,82 @@ TEST_F(PV20Doc, AProjectOpensWithTheThemeOfItsPanel)
     EXPECT_EQ(doc->GetCurrentPanel(), doc->m_panels.front().get());
     EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "Blue");
     EXPECT_EQ(g_panelGallery.GetImageCount(), 1);
+}
+
+TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
+{
+    std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+    const std::string theme = profile.dir.File("PV20/Themes/Original.thm");
+    // 1-bit 2048 x 2048 pictures: 512 KB of pixels each, a 16 MB drawing copy.
+    struct Case {
+        const char* what;
+        int images;
+        size_t mayGrow;
+    } cases[] = {
+        {"105 MB, past the file bound", 200, size_t(4) << 20},
+        {"52 MB, past what a gallery may hold", 100, size_t(80) << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSparseGallery(theme, c.images, 2048, 2048, 1);
+        std::unique_ptr<CPV20Doc> doc;
+        const size_t grown = PeakGrowth([&] { doc = Make(); });   // the document loads the theme
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(g_panelGallery.IsEmpty());
+        EXPECT_LT(grown, c.mayGrow);
+        services.files.choices.push_back(profile.dir.File("p_401.jtp"));
+        EXPECT_TRUE(doc->OnNewDocument());
+        EXPECT_TRUE(doc->GetCurrentPanel());
+        EXPECT_TRUE(g_panelGallery.IsEmpty());
+    }
+    std::filesystem::remove(theme);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define JY_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JY_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(PV20Doc, AThemeThatRunsOutOfMemoryLeavesTheImagesAsTheyWere)
+{
+#ifdef JY_ADDRESS_SANITIZER
+    GTEST_SKIP() << "an address-space limit does not work under the address sanitizer";
+#else
+    std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+    CButtonGallery original;
+    original.Add(Filled(PV20_BACKGROUND, 4, 4, 1));
+    original.Add(Filled(0x10001, 4, 4, 1));
+    original.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+    // Ten 1024 x 1024 32-bit pictures: a 40 MB file, within every bound.
+    WriteSparseGallery(profile.dir.File("PV20/Themes/Big.thm"), 10, 1024, 1024, 32);
+    auto doc = New();
+    ASSERT_EQ(g_panelGallery.GetImageCount(), 2);
+    for (size_t room : {size_t(24) << 20, size_t(64) << 20}) {   // short of the file, or of its pixels
+        SCOPED_TRACE(room >> 20);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const size_t used = peak_memory::StatusKb("VmSize") * 1024;
+            rlimit limit{used + room, used + room};
+            setrlimit(RLIMIT_AS, &limit);
+            try {
+                const bool changed = doc->ChangeTheme("Big");
+                _exit(changed ? 1 : g_panelGallery.GetImageCount() != 2 ? 2 : doc->IsModified() ? 3 : 0);
+            } catch (...) {
+                _exit(4);   // what escaped would have ended the program
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_TRUE(doc->ChangeTheme("Big"));   // with the memory it needs
+    EXPECT_EQ(g_panelGallery.GetImageCount(), 10);
+    g_panelGallery.RemoveAll();
+    std::filesystem::remove(profile.dir.File("PV20/Themes/Big.thm"));
+#endif
 }

@@ -2,6 +2,8 @@
 // folder (damaged files included), the brands, code sets and commands of the
 // command library, the wizard buttons, and the source Finish adds.
 #include "PanelFixture.h"
+#include "images/PeakMemory.h"
+#include "support/SparseFiles.h"
 
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
@@ -14,8 +16,15 @@
 #include "device/CMyComm.h"
 #include "support/DeviceSimulator.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace panelfixture;
 
@@ -336,4 +345,40 @@ TEST_F(PV20Wizard, TestCommandSendsTheChosenLibraryCommandToTheUnit)
     for (const Bytes& r : sim.Requests()) sent = sent || r == Bytes{0x46, 0x05, 0x00, 0x00, 0x10};
     EXPECT_TRUE(sent);
     EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+}
+
+TEST_F(PV20Wizard, TemplateListReadsOnlyHeadsOfRegularFiles)
+{
+    ASSERT_EQ(mkfifo((folder + "x.tem").c_str(), 0600), 0);
+    // Should the listing open the FIFO, a writer lets it go on, and says so.
+    std::atomic<bool> listed{false}, released{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !listed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!listed) {
+            const int fd = open((folder + "x.tem").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                released = true;
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    // A template of the largest size a project may have, and one far past it.
+    WriteBytes(folder + "large.tem", EmptySourceRecord(6, "DVD"));
+    ResizeSparse(folder + "large.tem", uint64_t(8) << 20);
+    WriteBytes(folder + "huge.tem", EmptySourceRecord(2, "ACC"));
+    ResizeSparse(folder + "huge.tem", uint64_t(300) << 20);
+
+    PV20NewSourceWizard wizard(&g_libraryDb);
+    const size_t grown = PeakGrowth([&] { wizard.LoadTemplates(folder); });
+    listed = true;
+    watchdog.join();
+    EXPECT_FALSE(released);
+    EXPECT_LT(grown, size_t(2) << 20);
+    ASSERT_EQ(wizard.Templates().size(), 1u);
+    EXPECT_EQ(wizard.Templates()[0].title, "LARGE");
+    EXPECT_EQ(wizard.Templates()[0].type, 6);
+    ASSERT_EQ(services.messages.shown.size(), 1u);   // the huge one, by name
+    EXPECT_NE(services.messages.Last().find("huge.tem"), std::string::npos) << services.messages.Last();
+    for (const char* f : {"x.tem", "large.tem", "huge.tem"}) std::filesystem::remove(folder + f);
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -473,4 +474,42 @@ TEST(Archive, ARecyclerKeepsOnlyWhatItCanResetAndGivesItBackByClass)
         }
         EXPECT_EQ(recycler.Count(), 0u);
     });
+}
+
+TEST(MemFile, WholeFileReadsAreBoundedAndTakeOnlyRegularFiles)
+{
+    TempDir t;
+    const std::string path = t.File("f.bin");
+    Bytes data(5000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
+    WriteFileAtomically(path, data);
+    EXPECT_EQ(ReadWholeFile(path, 5000), data);
+    EXPECT_THROW(ReadWholeFile(path, 4999), CFileException);
+    uint64_t size = 0;
+    EXPECT_EQ(ReadFileHead(path, 10, &size), Bytes(data.begin(), data.begin() + 10));
+    EXPECT_EQ(size, 5000u);
+    EXPECT_EQ(ReadFileHead(path, 1 << 20), data);
+
+    // The default suits small files only: a caller of anything larger states its bound.
+    std::filesystem::resize_file(path, kDefaultReadBytes + 1);
+    const std::string fifo = t.File("x.tem");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+    } cases[] = {
+        {"past the default bound", [&] { ReadWholeFile(path); }},
+        {"a FIFO", [&] { ReadWholeFile(fifo, 1 << 20); }},
+        {"the head of a FIFO", [&] { ReadFileHead(fifo, 16); }},
+        {"a folder", [&] { ReadWholeFile(t.Path(), 1 << 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.read();
+            ADD_FAILURE() << "read";
+        } catch (const CFileException& e) {
+            EXPECT_FALSE(e.m_strFileName.empty());
+        }
+    }
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <new>
 
 void CMemFile::Grow(size_t n)
 {
@@ -50,19 +52,67 @@ Bytes CMemFile::Detach()
     return out;
 }
 
-Bytes ReadWholeFile(const std::string& path, size_t maxBytes)
+namespace {
+// Opens a regular file for reading.
+void OpenForReading(QFile& f, const std::string& path)
 {
-    QFile f(QString::fromStdString(path));
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+        throw CFileException(CFileException::badFormat, path, path + " is not a file.");
     if (!f.open(QIODevice::ReadOnly)) {
         auto cause = f.exists() ? CFileException::accessDenied : CFileException::fileNotFound;
         throw CFileException(cause, path, "Cannot open " + path + ": " + f.errorString().toStdString() + ".");
     }
+}
+
+[[noreturn]] void ThrowNoMemory(const std::string& path)
+{
+    throw CFileException(CFileException::generic, path, NoMemoryText(path));
+}
+} // namespace
+
+std::string NoMemoryText(const std::string& path) { return "There is not enough memory to read " + path + "."; }
+
+Bytes ReadWholeFile(const std::string& path, size_t maxBytes)
+{
+    QFile f(QString::fromStdString(path));
+    OpenForReading(f, path);
     if (static_cast<uint64_t>(f.size()) > maxBytes)
         throw CFileException(CFileException::badFormat, path, path + " is too large.");
-    QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw CFileException(CFileException::generic, path, "Cannot read " + path + ": " + f.errorString().toStdString() + ".");
-    return Bytes(all.begin(), all.end());
+    try {
+        // Straight into the buffer: one copy of the file in memory, never two.
+        Bytes data(static_cast<size_t>(f.size()));
+        size_t have = 0;
+        while (have < data.size()) {
+            const qint64 got = f.read(reinterpret_cast<char*>(data.data() + have), static_cast<qint64>(data.size() - have));
+            if (got < 0)
+                throw CFileException(CFileException::generic, path, "Cannot read " + path + ": " + f.errorString().toStdString() + ".");
+            if (got == 0) break;
+            have += static_cast<size_t>(got);
+        }
+        data.resize(have);
+        return data;
+    } catch (const std::bad_alloc&) {
+        ThrowNoMemory(path);
+    }
+}
+
+Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize)
+{
+    QFile f(QString::fromStdString(path));
+    OpenForReading(f, path);
+    if (fileSize) *fileSize = static_cast<uint64_t>(f.size());
+    try {
+        Bytes head(std::min<uint64_t>(maxBytes, static_cast<uint64_t>(f.size())));
+        const qint64 got = head.empty() ? 0 : f.read(reinterpret_cast<char*>(head.data()), static_cast<qint64>(head.size()));
+        if (got < 0)
+            throw CFileException(CFileException::generic, path, "Cannot read " + path + ": " + f.errorString().toStdString() + ".");
+        head.resize(static_cast<size_t>(got));
+        return head;
+    } catch (const std::bad_alloc&) {
+        ThrowNoMemory(path);
+    }
 }
 
 void WriteFileAtomically(const std::string& path, const Bytes& data)

@@ -106,8 +106,17 @@ private:
     mutable const uint8_t* m_view = nullptr;   // the bytes read when not the file's own
 };
 
-// Whole-file helpers. Reading fails with CFileException; writing goes through
-// a temporary file in the target's folder that is renamed over the target on
-// success, so a failed write never destroys the previous file.
-Bytes ReadWholeFile(const std::string& path, size_t maxBytes = size_t(1) << 30);
+// Whole-file helpers. Reading fails with CFileException: a file larger than
+// `maxBytes` (each kind of file states its own bound; the default suits only
+// small settings-like files), something that is not a regular file (a FIFO
+// would block the reader for ever), or too little memory. Writing goes
+// through a temporary file in the target's folder that is renamed over the
+// target on success, so a failed write never destroys the previous file.
+constexpr size_t kDefaultReadBytes = size_t(1) << 20;
+Bytes ReadWholeFile(const std::string& path, size_t maxBytes = kDefaultReadBytes);
+// At most the first `maxBytes` of a regular file, and in `fileSize` (when
+// given) the whole file's length; fails as ReadWholeFile does.
+Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize = nullptr);
+// What a reader of `path` says when an allocation fails.
+std::string NoMemoryText(const std::string& path);
 void WriteFileAtomically(const std::string& path, const Bytes& data);

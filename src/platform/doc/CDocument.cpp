@@ -69,6 +69,10 @@ bool CDocument::OnOpenDocument(const std::string& path)
         DeleteContents();
         ReportLoadError(path, e.what());
         return false;
+    } catch (const std::bad_alloc&) {
+        DeleteContents();
+        ReportLoadError(path, NoMemoryText(path));
+        return false;
     }
     CDocument::SetModifiedFlag(false);
     return true;
