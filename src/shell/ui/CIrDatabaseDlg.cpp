@@ -6,6 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CIrDatabaseDlg::CIrDatabaseDlg(QWidget* parent) : QDialog(parent)
@@ -27,6 +30,23 @@ CIrDatabaseDlg::CIrDatabaseDlg(QWidget* parent) : QDialog(parent)
     QFont title = font();
     title.setBold(true);
     setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 120);
+}
+
+void CIrDatabaseDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Asked while the main window is still hidden and the start-up progress
+    // is up: centred on the screen and in front of that progress.
+    if (QScreen* screen = this->screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    // Once the window exists on the screen.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
 }
 
 void CIrDatabaseDlg::accept()
