@@ -216,6 +216,34 @@ TEST_F(ProjectWindows, AnEventShowsTheMarkWhileItHoldsCommands)
     EXPECT_TRUE(mark().isNull());
 }
 
+TEST_F(ProjectWindows, EveryPaneTabIsSeenWholeAtTheDefaultBarWidth)
+{
+    frame()->resize(1024, 700);
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    CTabBar* bar = frame()->TabBar();
+    ASSERT_EQ(bar->BarWidth(), 300);
+    QApplication::processEvents();
+    CRowTabBar* tabs = bar->Tabs();
+    ASSERT_GE(tabs->count(), 3);
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect r = tabs->RowTabRect(i);
+        EXPECT_TRUE(tabs->rect().contains(r)) << tabs->tabText(i).toStdString();
+        const int content = QFontMetrics(tabs->font()).horizontalAdvance(tabs->tabText(i)) + tabs->iconSize().width();
+        EXPECT_GT(r.width(), content) << tabs->tabText(i).toStdString();
+    }
+    // The panes lie below every row of tabs.
+    bar->ActivateTab(0);
+    QMdiSubWindow* pane = bar->Item(0).frame;
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GT(pane->y(), bar->mapTo(bar->parentWidget(), tabs->geometry().bottomLeft()).y());
+    // A click on each tab shows its own pane.
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->RowTabRect(i).center());
+        EXPECT_EQ(bar->ActiveView(), bar->Item(i).view) << i;
+    }
+}
+
 TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
 {
     CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV64);
