@@ -1,8 +1,8 @@
 #include "shell/ui/CIrDatabaseDlg.h"
 
 #include "platform/ui/CommandIcons.h"
+#include "shell/ui/CHelperDialog.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -25,11 +25,7 @@ CIrDatabaseDlg::CIrDatabaseDlg(QWidget* parent) : QDialog(parent)
     auto* row = new QHBoxLayout(this);
     row->addWidget(ok);
     row->addWidget(cancel);
-    // Wide enough for the whole question in the title bar, with room for
-    // the title bar's own buttons.
-    QFont title = font();
-    title.setBold(true);
-    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 120);
+    KeepCaptionWhole(this);
 }
 
 void CIrDatabaseDlg::showEvent(QShowEvent* e)
