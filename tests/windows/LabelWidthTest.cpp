@@ -3,9 +3,15 @@
 // box title or tab is narrower than its text in the program's font.
 #include "WindowsTestSupport.h"
 
+#include "adapter/CIRRS232Doc.h"
+#include "adapter/ui/CIRRS232View.h"
 #include "keypadctl/CJyPDoc.h"
+#include "model/CDLVP.h"
+#include "model/CVEXA3.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "panel/CPV20Doc.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
 #include "multizone/ProjectWindows.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CommandIds.h"
@@ -122,6 +128,10 @@ protected:
         g_nIrDatabase = 2;
         RegisterKeypadControllerTemplate();
         RegisterMultiZoneTemplates();
+        RegisterAdapterTemplate();
+        RegisterPV20Template();
+        InstallAdapterWindows();
+        InstallPanelWindows();
         RegisterProjectTemplates(app);
         ASSERT_TRUE(windows.CreateMainFrame());
         app.SetHost(&windows);
@@ -152,6 +162,7 @@ protected:
         for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList()) {
             if (!sub->isVisible()) continue;
             const std::string where = step + " / " + sub->windowTitle().toStdString();
+            seen.insert(sub->windowTitle().toStdString());
             if (auto* tabbed = sub->findChild<CTabbedDialogView*>()) {
                 for (int i = 0; i < tabbed->GetPageCount(); ++i) {
                     tabbed->ShowPage(i);
@@ -168,8 +179,12 @@ protected:
         auto* tree = dynamic_cast<CProjectView*>(ProjectWindows::FindViewOfClass(*doc, "CProjectView"));
         ASSERT_NE(tree, nullptr);
         CheckShownWindows(model);
-        for (const std::string& text : items) {
-            ASSERT_TRUE(ClickTreeItem(tree, text)) << model << ": " << text;
+        for (const std::string& start : items) {
+            // The first item whose text begins so.
+            std::string text;
+            for (QTreeWidgetItemIterator it(tree); *it && text.empty(); ++it)
+                if ((*it)->text(0).toStdString().rfind(start, 0) == 0) text = (*it)->text(0).toStdString();
+            ASSERT_TRUE(ClickTreeItem(tree, text)) << model << ": " << start;
             CheckShownWindows(model + " " + text);
         }
     }
@@ -180,6 +195,7 @@ protected:
     CShellWindows windows{app};
     MultiZoneWindowHost host;
     std::set<std::string> cut;
+    std::set<std::string> seen;   // the titles of the windows looked at
     QFont m_oldFont;
 };
 
@@ -195,21 +211,46 @@ TEST_F(LabelWidths, MultiZoneWindows)
     for (unsigned command : {ID_FILE_NEW_QRV66, ID_FILE_NEW_QRV64, ID_FILE_NEW_QRV88}) {
         auto* doc = dynamic_cast<CQRV66Doc*>(NewProject(command));
         ASSERT_NE(doc, nullptr);
+        // Zone 1 with each kind of keypad and none on the bus: their setups;
+        // zone 2 with a Jy-Pad on the bus: its keys and their commands.
         CJyPZone* zone = doc->FindZone(0);
         zone->SetSourceKey(0, 1);
         zone->SetJyPad(std::make_unique<CJyPad>());
+        zone->SetDLVP(std::make_unique<CDLVP>());
+        zone->SetVEXA3(std::make_unique<CVEXA3>());
+        CJyPZone* keys = doc->FindZone(1);
+        keys->SetSourceKey(0, 1);
+        keys->SetJyPad(std::make_unique<CJyPad>());
+        keys->AddKeypad(0, 1);
         doc->UpdateViews(HINT_STRUCTURE);
-        Walk(doc, {"SOURCE SETUP", "ZONE 1", "Jy-Pad (Not Setup)", "EVENTS SETUP"}, doc->m_strModelName);
+        Walk(doc, {"SOURCE SETUP", "ZONE 1", "Jy-Pad (Not Setup)", "DLVP-", "VEXA3.1/Free", "Jy-Pad - ", "EVENTS SETUP"},
+             doc->m_strModelName);
         app.CloseAllProjects();
     }
+    for (const char* title : {"QRV-88 Setup", "Zone 1 Setup", "Zone 1 Jy-Pad", "Zone 1 DLVP", "Zone 1 VEXA3.1/Free",
+                              "Events Setup", "Button Properties"})
+        EXPECT_TRUE(seen.count(title)) << title << Listed(seen);
     EXPECT_TRUE(cut.empty()) << Listed(cut);
 }
 
-TEST_F(LabelWidths, KeypadControllerWindows)
+TEST_F(LabelWidths, KeypadControllerAdapterAndPanelWindows)
 {
     CJyDocument* doc = NewProject(ID_FILE_NEW_JYC10);
     ASSERT_NE(doc, nullptr);
     Walk(doc, {"SOURCE SETUP", "ZONE 1 (Not Setup)", "JYC-1.0"}, "JYC-1.0");
+    app.CloseAllProjects();
+
+    doc = NewProject(ID_FILE_NEW_KDA10);
+    ASSERT_NE(doc, nullptr);
+    Walk(doc, {"0x35"}, "KDA-1.0");
+    app.CloseAllProjects();
+
+    fakes.files.choices.push_back(profile.dir.File("Panel.pvp"));
+    ASSERT_TRUE(frame()->Router().Execute(ID_FILE_NEW_PV20)) << fakes.messages.Last();
+    ASSERT_NE(app.GetOpenDocument(), nullptr) << fakes.messages.Last();
+    CheckShownWindows("PV-2.0");
+    for (const char* title : {"JYC-1.0 Setup", "Zone 1 Setup", "Code Group: 35", "Pelvanta Button Properties"})
+        EXPECT_TRUE(seen.count(title)) << title << Listed(seen);
     EXPECT_TRUE(cut.empty()) << Listed(cut);
 }
 
