@@ -124,6 +124,7 @@ protected:
         TestApp();
         m_oldFont = QApplication::font();
         UseProgramFont();
+        ASSERT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
         g_strProjectsDir = profile.dir.Path();
         g_nIrDatabase = 2;
         RegisterKeypadControllerTemplate();
