@@ -112,13 +112,6 @@ std::vector<QRect> CRowTabBar::Arrange(int width) const
 
 // Arranged anew at each use: titles change while the bar is hidden, when
 // the tab bar reports no layout change.
-int CRowTabBar::RowCount() const
-{
-    int rows = 0;
-    for (const QRect& r : Arrange(AvailableWidth())) rows = std::max(rows, r.bottom() / std::max(1, r.height()) + 1);
-    return rows;
-}
-
 QRect CRowTabBar::RowTabRect(int index) const
 {
     const std::vector<QRect> rects = Arrange(AvailableWidth());

@@ -44,7 +44,6 @@ public:
     // point, -1 for none.
     QRect RowTabRect(int index) const;
     int RowTabAt(const QPoint& pos) const;
-    int RowCount() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
