@@ -315,6 +315,7 @@ CView* OpenPane(CIRRS232Doc& doc, const char* className, const std::string& titl
     FrameSpec spec;
     spec.title = title;
     spec.tabImage = tabImage;
+    spec.treeBitmap = 6;   // the project tree's item images
     ProjectWindows::Host().DecorateFrame(v, spec);
     return v;
 }

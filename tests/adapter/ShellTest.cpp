@@ -21,6 +21,7 @@
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
+#include "support/Pictures.h"
 
 #include "adapter/AdapterFixture.h"
 
@@ -127,6 +128,20 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
         EXPECT_EQ(list->GetColumnWidth(1), 250);
         EXPECT_EQ(list->FrameTitle(), "Code Group: 35");
         EXPECT_EQ(doc->m_buttonBag.GetSize(), 0);   // painting made no buttons
+        // The tree pictures the adapter, its groups heading and each group.
+        {
+            CProjectView* tree = ViewOf<CProjectView>(*doc);
+            ASSERT_EQ(tree->topLevelItemCount(), 1);
+            QTreeWidgetItem* root = tree->topLevelItem(0);
+            ASSERT_TRUE(root->childCount() == 1 && root->child(0)->childCount() == 1);
+            std::vector<QImage> kinds;
+            for (QTreeWidgetItem* item : {root, root->child(0), root->child(0)->child(0)}) {
+                const std::string text = item->text(0).toStdString();
+                EXPECT_GT(PaintedPixels(item->icon(0)), 40) << text;
+                for (const QImage& other : kinds) EXPECT_NE(Picture(item->icon(0)), other) << text;
+                kinds.push_back(Picture(item->icon(0)));
+            }
+        }
 
         // Add group 0x12 from the tree's popup, then make it current.
         host.choice = 0x12 - 1;
@@ -153,9 +168,13 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
         g->m_data = {'P', 'W', 'R', '\r'};
         g->m_strName = "Power";
         std::unique_ptr<CJyCommand> cmd = std::move(g);
+        EXPECT_TRUE(list->topLevelItem(5)->icon(0).isNull());
         ASSERT_TRUE(doc->AddCommand(cmd));
         EXPECT_EQ(doc->GetCurrentButtonData()->m_macro.GetAt(0)->m_nTargetAddress, 0x0A);
         EXPECT_EQ(list->GetItemText(5, 2), "1");
+        // The slot with commands is marked at once; the others stay plain.
+        EXPECT_GT(PaintedPixels(list->topLevelItem(5)->icon(0)), 40);
+        EXPECT_TRUE(list->topLevelItem(4)->icon(0).isNull());
 
         // In test mode one click on a row runs its macro once.
         sim.ClearLog();
@@ -198,6 +217,7 @@ TEST(AdapterInTheProgram, NewGroupsRenameDownloadVerifyAndDeleteTheGroup)
         ASSERT_TRUE(ChoosePopupItem(frame, "View - Button", ID_ADAPTER_DELETE_COMMANDS));
         EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
         EXPECT_TRUE(doc->GetCurrentButtonData()->m_macro.IsEmpty());
+        EXPECT_TRUE(list->topLevelItem(5)->icon(0).isNull());
 
         // Deleting the current group leaves no current button; the next
         // compile sweeps its buttons without trouble.

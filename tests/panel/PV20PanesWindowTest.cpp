@@ -33,6 +33,7 @@
 #include "shell/ui/CTabbedChildDlg.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/Bytes.h"
+#include "support/Pictures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,6 +212,15 @@ TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensT
     ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
     ShowTab("Content");
     ASSERT_EQ(root->child(0)->childCount(), 1);
+    // The project, the panel and the source each have their own picture.
+    {
+        std::vector<QImage> kinds;
+        for (QTreeWidgetItem* item : {root, root->child(0), root->child(0)->child(0)}) {
+            EXPECT_GT(PaintedPixels(item->icon(0)), 40) << item->text(0).toStdString();
+            for (const QImage& other : kinds) EXPECT_NE(Picture(item->icon(0)), other);
+            kinds.push_back(Picture(item->icon(0)));
+        }
+    }
     ClickItem(content, root->child(0)->child(0));
     ASSERT_NE(doc->GetCurrentSource(), nullptr);
     EXPECT_EQ(content->currentItem(), root->child(0)->child(0));

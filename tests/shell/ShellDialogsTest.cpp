@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "platform/ui/CommandIds.h"
+#include "shell/CProgressDlg.h"
 #include "shell/ui/CIrDatabaseDlg.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
@@ -15,6 +16,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,31 @@ TEST(ShellDialogs, IrDatabaseQuestionIsWideEnoughForItsTitle)
     bold.setBold(true);
     // The title bar also holds the window's own buttons.
     EXPECT_GE(dlg.width(), QFontMetrics(bold).horizontalAdvance("Please select an IR Database.") + 100);
+}
+
+TEST(ShellDialogs, IrDatabaseQuestionIsCentredOnTheScreenDuringTheStartUp)
+{
+    TestApp();
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows(app);
+    app.SetHost(&windows);
+    ASSERT_TRUE(windows.CreateMainFrame());   // hidden, as at the start
+    CProgressScope progress(5, "Jy Tools Startup", "Initializing Jy Tools...");
+    QRect shown;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<CIrDatabaseDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        timer.stop();
+        shown = dlg->frameGeometry();
+        dlg->findChild<QPushButton*>("newDatabase")->click();
+    });
+    timer.start(10);
+    EXPECT_EQ(windows.AskIrDatabase(), 2);
+    const QPoint centre = QApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((shown.center() - centre).manhattanLength(), 2) << shown.x() << "," << shown.y();
 }
 
 TEST(ShellDialogs, PrintSetupConfirmsWithOk)

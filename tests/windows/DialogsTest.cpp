@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -194,6 +195,43 @@ TEST_F(Dialogs, NewCommandNames)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_names, (std::vector<std::string>{"Play", "Pause"}));
     EXPECT_EQ(services.messages.Last(), "Duplicate commands are not allowed. Rename the command.");
+}
+
+TEST_F(Dialogs, ALongCodePastedIntoThePromptWrapsAndComesBackWhole)
+{
+    // A Pronto code of a few hundred characters, as the library's import asks for it.
+    std::string code = "0000 006D 0022 0002";
+    for (int i = 0; i < 34; ++i) code += " 0157 00AC 0015 0041";
+    ShellDialogService dialogs;
+    std::string text;
+    WhenShown([&] {
+        auto* dlg = qobject_cast<CPromptDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* line = Child<QLineEdit>(dlg, IDC_PROMPT_TEXT);
+        line->setFocus();
+        line->insert(QString::fromStdString(code));
+        auto* wrapped = dlg->findChild<QPlainTextEdit*>("id165wrapped");
+        ASSERT_NE(wrapped, nullptr);
+        EXPECT_FALSE(line->isVisible());
+        EXPECT_TRUE(wrapped->isVisible());
+        EXPECT_GT(wrapped->document()->size().height(), 3);   // lines, not one cut line
+        EXPECT_GE(wrapped->viewport()->height(), 6 * wrapped->fontMetrics().lineSpacing());
+        QTest::keyClick(wrapped, Qt::Key_Return);
+    });
+    ASSERT_TRUE(dialogs.Prompt("Import Pronto Hex Code", "Enter/Paste Pronto Hex Code:", text));
+    EXPECT_EQ(text, code);
+
+    // A name stays on its line.
+    text.clear();
+    WhenShown([&] {
+        auto* dlg = qobject_cast<CPromptDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        Child<QLineEdit>(dlg, IDC_PROMPT_TEXT)->setText("Corvalen Amplifier");
+        EXPECT_TRUE(Child<QLineEdit>(dlg, IDC_PROMPT_TEXT)->isVisible());
+        ClickOk(*dlg);
+    });
+    ASSERT_TRUE(dialogs.Prompt("Add New Brand", "Enter name of new Brand:", text));
+    EXPECT_EQ(text, "Corvalen Amplifier");
 }
 
 TEST_F(Dialogs, PromptModes)

@@ -9,6 +9,7 @@
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CMacroSetupView.h"
 #include "support/FakeServices.h"
+#include "support/Pictures.h"
 #include "support/TempDir.h"
 
 #include <QMouseEvent>
@@ -73,6 +74,19 @@ TEST_F(KeyList, ShowsTheVirtualButtonsOfTheCurrentSource)
     EXPECT_EQ(view->GetItemText(3, 1), "D");
     EXPECT_EQ(view->GetItemImage(1), 6);         // the key with commands
     EXPECT_EQ(view->GetItemImage(0), -1);
+    // The mark is drawn; the plain key shows no picture.
+    EXPECT_GT(PaintedPixels(view->topLevelItem(1)->icon(0)), 40);
+    EXPECT_TRUE(view->topLevelItem(0)->icon(0).isNull());
+
+    // It follows the key's commands: gone with the last one, back with a new one.
+    CButtonData* key = doc->FindOrCreateButtonData(doc->GetCurrentZoneId(), 0, 0, 0x53, false);
+    ASSERT_NE(key, nullptr);
+    key->m_macro.RemoveAll();
+    doc->UpdateViews(HINT_MACRO);
+    EXPECT_TRUE(view->topLevelItem(1)->icon(0).isNull());
+    key->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(3)));
+    doc->UpdateViews(HINT_MACRO);
+    EXPECT_GT(PaintedPixels(view->topLevelItem(1)->icon(0)), 40);
 }
 
 TEST_F(KeyList, StoredColumnWidthsAreClamped)

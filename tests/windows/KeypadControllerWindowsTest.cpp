@@ -29,6 +29,7 @@
 #include "support/FakeServices.h"
 #include "shell/Utility.h"
 #include "support/TempDir.h"
+#include "support/Pictures.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -161,6 +162,20 @@ TEST_F(KeypadControllerWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditM
     ExpectTabbed("JyPadSetupDlg", "Zone 1 Jy-Pad", {300, 334}, {400, 600}, {CRuntimeClass::FromName("CJyPadSetupDlg")});
 
     SetUpZoneOne();
+    // Each kind of item has its own picture.
+    {
+        HTREEITEM pad = tree->FindItem(nullptr, "Jy-Pad - A");
+        ASSERT_NE(pad, nullptr);
+        std::vector<QImage> kinds;
+        for (HTREEITEM item : {tree->FindItem(nullptr, "JYC-1.0"), tree->FindItem(nullptr, "SOURCE SETUP"),
+                               tree->GetParentItem(pad), pad}) {
+            ASSERT_NE(item, nullptr);
+            const QIcon icon = CTreeCtrl::Q(item)->icon(0);
+            EXPECT_GT(PaintedPixels(icon), 40) << tree->GetItemText(item);
+            for (const QImage& other : kinds) EXPECT_NE(Picture(icon), other) << tree->GetItemText(item);
+            kinds.push_back(Picture(icon));
+        }
+    }
     Click("Jy-Pad - A");
     EXPECT_EQ(doc->GetEditMode(), 6);
     EXPECT_TRUE(EditWindows().count("Button Properties"));

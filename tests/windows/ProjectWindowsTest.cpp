@@ -13,13 +13,20 @@
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ProjectTypes.h"
+#include "commands/ui/CCommandListDlg.h"
+#include "commands/ui/CommandPopup.h"
+#include "shell/ListRules.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CDragListCtrl.h"
 #include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/Pictures.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -143,6 +150,98 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     EXPECT_EQ(EditWindows(), (std::set<std::string>{"QRV-66 Setup"}));
     // The keypad view is only hidden: it is still the document's.
     EXPECT_NE(doc->FindViewOfClass("CQRV66View"), nullptr);
+}
+
+TEST_F(ProjectWindows, TheProjectTreePicturesEachKindOfItem)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    CJyPZone* zone = doc->FindZone(0);
+    zone->SetSourceKey(0, 1);
+    zone->SetJyPad(std::make_unique<CJyPad>());
+    doc->UpdateViews(HINT_STRUCTURE);
+    CProjectView* tree = Tree(*doc);
+    ASSERT_NE(tree, nullptr);
+    std::vector<QImage> kinds;
+    for (const char* text : {"QRV-66 - Standalone", "SOURCE SETUP", "ZONE SETUP", "Jy-Pad (Not Setup)", "EVENTS SETUP"}) {
+        HTREEITEM item = tree->FindItem(nullptr, text);
+        ASSERT_NE(item, nullptr) << text;
+        const QIcon icon = CTreeCtrl::Q(item)->icon(0);
+        EXPECT_GT(PaintedPixels(icon), 40) << text;
+        for (const QImage& other : kinds) EXPECT_NE(Picture(icon), other) << text;
+        kinds.push_back(Picture(icon));
+    }
+    // The current zone and unit are marked too.
+    Click(tree, "ZONE 1");
+    EXPECT_TRUE(tree->IsItemBold(tree->GetBoldItem()));
+    EXPECT_EQ(tree->GetItemImage(tree->GetBoldItem()), 1);
+}
+
+TEST_F(ProjectWindows, AnEventShowsTheMarkWhileItHoldsCommands)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    frame()->TabBar()->ActivateTab(0);
+    Click(Tree(*doc), "EVENTS SETUP");
+    auto* events = dynamic_cast<CMacroSetupView*>(doc->FindViewOfClass("CMacroSetupView"));
+    ASSERT_NE(events, nullptr);
+    QApplication::processEvents();   // its initial update
+    CClickSelectTree* tree = events->Tree();
+    HTREEITEM party = FindTreeItem(*tree, nullptr, "Party Mode Start-Up");
+    ASSERT_NE(party, nullptr);
+    auto mark = [&] { return CTreeCtrl::Q(FindTreeItem(*tree, nullptr, "Party Mode Start-Up"))->icon(0); };
+    EXPECT_TRUE(mark().isNull());
+    const QRect r = tree->visualItemRect(CTreeCtrl::Q(party));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+
+    // "Insert Delay" from the command list's popup places the first command.
+    auto* page = dynamic_cast<CCommandListDlg*>(doc->FindSetupPage(RUNTIME_CLASS(CCommandListDlg)));
+    ASSERT_NE(page, nullptr);
+    std::unique_ptr<CommandPopup> popup(page->MakeContextMenu());
+    popup->UpdateStates();
+    QAction* insert = popup->Action(ID_INSERT_DELAY);
+    ASSERT_TRUE(insert && insert->isEnabled());
+    insert->trigger();
+    ASSERT_EQ(page->List()->GetItemCount(), 1);
+    EXPECT_GT(PaintedPixels(mark()), 40);
+    EXPECT_EQ(tree->GetItemImage(FindTreeItem(*tree, nullptr, "Party Mode Start-Up")), 6);
+
+    // Delete on that row in the list takes the last command and the mark.
+    page->List()->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    QApplication::setActiveWindow(frame());
+    page->List()->setFocus();
+    QTest::keyClick(page->List(), Qt::Key_Delete);
+    EXPECT_EQ(page->List()->GetItemCount(), 0);
+    EXPECT_TRUE(mark().isNull());
+}
+
+TEST_F(ProjectWindows, EveryPaneTabIsSeenWholeAtTheDefaultBarWidth)
+{
+    frame()->resize(1024, 700);
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    CTabBar* bar = frame()->TabBar();
+    ASSERT_EQ(bar->BarWidth(), 300);
+    QApplication::processEvents();
+    CRowTabBar* tabs = bar->Tabs();
+    ASSERT_GE(tabs->count(), 3);
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QRect r = tabs->RowTabRect(i);
+        EXPECT_TRUE(tabs->rect().contains(r)) << tabs->tabText(i).toStdString();
+        const int content = QFontMetrics(tabs->font()).horizontalAdvance(tabs->tabText(i)) + tabs->iconSize().width();
+        EXPECT_GT(r.width(), content) << tabs->tabText(i).toStdString();
+    }
+    // The panes lie below every row of tabs.
+    bar->ActivateTab(0);
+    QMdiSubWindow* pane = bar->Item(0).frame;
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GT(pane->y(), bar->mapTo(bar->parentWidget(), tabs->geometry().bottomLeft()).y());
+    // A click on each tab shows its own pane.
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->RowTabRect(i).center());
+        EXPECT_EQ(bar->ActiveView(), bar->Item(i).view) << i;
+    }
 }
 
 TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)

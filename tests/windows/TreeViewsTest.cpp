@@ -8,6 +8,7 @@
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CProjectView.h"
 #include "support/FakeServices.h"
+#include "support/Pictures.h"
 #include "support/TempDir.h"
 
 #include <QMouseEvent>
@@ -99,6 +100,12 @@ TEST_F(TreeViews, ProjectTreeLookupsAndBoldItems)
     EXPECT_EQ(view.GetParentItem(keypad), z1);
     EXPECT_EQ(view.GetItemImage(keypad), 2);
     EXPECT_EQ(view.GetItemImage(nullptr), -1);
+    // The document's bitmap pictures the items, a zone unlike a keypad.
+    EXPECT_TRUE(CTreeCtrl::Q(keypad)->icon(0).isNull());
+    view.LoadImageList(7);
+    EXPECT_GT(PaintedPixels(CTreeCtrl::Q(keypad)->icon(0)), 40);
+    EXPECT_GT(PaintedPixels(CTreeCtrl::Q(z1)->icon(0)), 40);
+    EXPECT_NE(Picture(CTreeCtrl::Q(keypad)->icon(0)), Picture(CTreeCtrl::Q(z1)->icon(0)));
 
     view.m_objectMap[&doc] = z2;
     EXPECT_EQ(view.FindItemOfObject(&doc), z2);

@@ -10,36 +10,17 @@
 #include "shell/ui/CDragListCtrl.h"
 #include "shell/ui/CTabbedDialogView.h"
 
-#include <QPainter>
 #include <QResizeEvent>
 #include <QShortcut>
 
 IMPLEMENT_DYNCREATE(CCommandListDlg, CTabbedChildDlg)
-
-namespace {
-// The row images: 2 IR, 3 IR code, 4 delay, 5 RS-232, 6 other.
-QPixmap RowImages()
-{
-    QPixmap strip(7 * 16, 16);
-    strip.fill(Qt::white);
-    QPainter p(&strip);
-    const QColor colours[] = {Qt::white, Qt::white, QColor(200, 40, 40), QColor(220, 120, 30),
-                              QColor(40, 120, 200), QColor(40, 160, 80), QColor(120, 120, 120)};
-    for (int i = 2; i < 7; ++i) {
-        p.setBrush(colours[i]);
-        p.setPen(colours[i].darker());
-        p.drawRoundedRect(i * 16 + 2, 2, 11, 11, 3, 3);
-    }
-    return strip;
-}
-} // namespace
 
 CCommandListDlg::CCommandListDlg() : CTabbedChildDlg(IDD_COMMAND_LIST, nullptr)
 {
     m_list = new CDragListCtrl(this);
     m_list->setObjectName("id195");
     BindControl(IDC_COMMAND_LIST, m_list);
-    if (!m_list->LoadImageStrip(3, Qt::white)) m_list->SetImageStrip(RowImages(), 16, Qt::white);
+    m_list->LoadImageStrip(3, Qt::white);
 
     using namespace CommandListRules;
     auto doc = [this]() -> CJyDocument* { return GetDocument(); };

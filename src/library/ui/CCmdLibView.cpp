@@ -22,7 +22,6 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QShortcut>
 
@@ -32,7 +31,6 @@ namespace {
 constexpr int kGapBelowText = 5;
 constexpr int kGapBelowLabel = 2;
 constexpr int kGapBelowCombo = 5;
-constexpr int kImageWidth = 16;
 
 const QJsonObject& MenuTable()
 {
@@ -42,27 +40,6 @@ const QJsonObject& MenuTable()
         return QJsonDocument::fromJson(f.readAll()).object();
     }();
     return table;
-}
-
-// Our drawings of the node images: component, model, and the command types.
-QPixmap DrawTreeImages()
-{
-    const QColor colours[] = {QColor(0x80, 0x60, 0x20), QColor(0x20, 0x60, 0xA0), QColor(0x70, 0x70, 0x70),
-                              QColor(0xC0, 0x20, 0x20), QColor(0xA0, 0xA0, 0xA0), QColor(0x20, 0x80, 0x20),
-                              QColor(0x60, 0x20, 0x80)};
-    QPixmap strip(kImageWidth * 7, kImageWidth);
-    strip.fill(Qt::white);
-    QPainter p(&strip);
-    for (int i = 0; i < 7; ++i) {
-        const QRect r(i * kImageWidth + 2, 2, kImageWidth - 5, kImageWidth - 5);
-        p.setPen(Qt::black);
-        p.setBrush(colours[i]);
-        if (i < 2)
-            p.drawRect(r);
-        else
-            p.drawEllipse(r);
-    }
-    return strip;
 }
 
 // A popup of the menu table whose items run through a chain; each item's
@@ -137,8 +114,7 @@ CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
     m_brand->setObjectName("id107");
     m_tree = new CClickSelectTree(this);
     m_tree->setObjectName("id257");
-    if (!m_tree->LoadImageStrip(IDB_LIB_TREE_IMAGES, Qt::white))
-        m_tree->SetImageStrip(DrawTreeImages(), kImageWidth, Qt::white);
+    m_tree->LoadImageStrip(IDB_LIB_TREE_IMAGES, Qt::white);
 
     m_browser = std::make_unique<LibraryBrowser>(m_tree);
     m_browser->addCommand = [this](std::unique_ptr<CJyCommand>& cmd) {

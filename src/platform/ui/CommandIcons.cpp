@@ -1,34 +1,15 @@
 #include "platform/ui/CommandIcons.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include "platform/ui/IconStyle.h"
 
 namespace {
-const QColor kInk(40, 52, 72);
-const QColor kPaper(250, 250, 245);
-const QColor kAccent(30, 110, 190);
+using namespace IconStyle;
 
 QPixmap Canvas(int size = 16)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     return pm;
-}
-
-void Page(QPainter& p, QColor fill = kPaper)
-{
-    QPainterPath path;
-    path.moveTo(3, 1.5);
-    path.lineTo(10, 1.5);
-    path.lineTo(13.5, 5);
-    path.lineTo(13.5, 14.5);
-    path.lineTo(3, 14.5);
-    path.closeSubpath();
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(fill);
-    p.drawPath(path);
-    p.drawLine(QPointF(10, 1.5), QPointF(10, 5));
-    p.drawLine(QPointF(10, 5), QPointF(13.5, 5));
 }
 
 void Label(QPainter& p, const QString& text, QRectF r, QColor c = kAccent)
@@ -245,7 +226,7 @@ QIcon CommandIcon(const QString& name)
     return {};
 }
 
-int TabImageCount() { return 8; }
+int TabImageCount() { return 3; }
 
 QIcon TabImage(int index)
 {
@@ -254,7 +235,15 @@ QIcon TabImage(int index)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kInk, 1));
     switch (index) {
-    case 0:   // project tree
+    case 0:   // key-image gallery, theme buttons
+        p.setBrush(kPaper);
+        p.drawRect(1, 2, 13, 11);
+        p.setBrush(QColor(90, 160, 80));
+        p.drawPolygon(QPolygonF() << QPointF(2, 12) << QPointF(6, 6) << QPointF(10, 12));
+        p.setBrush(kGold);
+        p.drawEllipse(QPointF(11, 5), 1.5, 1.5);
+        break;
+    case 1:   // project content
         p.setBrush(kAccent);
         p.drawRect(1, 1, 5, 4);
         p.drawRect(8, 6, 5, 4);
@@ -263,45 +252,13 @@ QIcon TabImage(int index)
         p.drawLine(3, 8, 8, 8);
         p.drawLine(3, 13, 8, 13);
         break;
-    case 1:   // built-in commands
-        Page(p);
-        for (int y = 5; y <= 12; y += 3) p.drawLine(5, y, 11, y);
-        break;
-    case 2:   // library
+    default:  // built-in commands, library
         p.setBrush(QColor(150, 60, 40));
         p.drawRect(2, 2, 3, 12);
         p.setBrush(QColor(40, 120, 70));
         p.drawRect(6, 2, 3, 12);
         p.setBrush(kAccent);
         p.drawRect(10, 3, 3, 11);
-        break;
-    case 3:   // image gallery
-        p.setBrush(kPaper);
-        p.drawRect(1, 2, 13, 11);
-        p.setBrush(QColor(90, 160, 80));
-        p.drawPolygon(QPolygonF() << QPointF(2, 12) << QPointF(6, 6) << QPointF(10, 12));
-        p.setBrush(QColor(235, 180, 20));
-        p.drawEllipse(QPointF(11, 5), 1.5, 1.5);
-        break;
-    case 4:   // setup
-        p.setBrush(QColor(170, 175, 185));
-        p.drawEllipse(QRectF(3, 3, 10, 10));
-        p.setBrush(kPaper);
-        p.drawEllipse(QRectF(6, 6, 4, 4));
-        break;
-    case 5:   // keypad
-        p.setBrush(QColor(225, 225, 230));
-        p.drawRoundedRect(QRectF(3, 1, 10, 14), 2, 2);
-        p.setBrush(kAccent);
-        for (int y = 3; y <= 11; y += 4) p.drawRect(5, y, 6, 2);
-        break;
-    case 6:   // events
-        p.setBrush(QColor(235, 180, 20));
-        p.drawPolygon(QPolygonF() << QPointF(9, 1) << QPointF(3, 9) << QPointF(8, 9) << QPointF(6, 15)
-                                  << QPointF(13, 6) << QPointF(8, 6));
-        break;
-    default:
-        Page(p);
         break;
     }
     return QIcon(pm);

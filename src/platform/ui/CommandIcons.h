@@ -6,8 +6,8 @@
 #include <QString>
 
 QIcon CommandIcon(const QString& name);
-// Images of the project tab bar, 16 pixels (project tree, built-in
-// commands, library, image gallery, setup, keypad, events, generic).
+// Images of the project tab bar, 16 pixels: 0 key-image gallery, 1 project
+// content, 2 built-in commands and library.
 QIcon TabImage(int index);
 int TabImageCount();
 // The program's own icon (window captions, the About box).

@@ -1,10 +1,10 @@
 #include "shell/ui/CDragListCtrl.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/TreeImages.h"
 
 #include <QApplication>
 #include <QBitmap>
-#include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -155,14 +155,10 @@ void CDragListCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor&
 
 bool CDragListCtrl::LoadImageStrip(unsigned bitmapId, const QColor& mask)
 {
-    for (const char* ext : {".png", ".bmp"}) {
-        QString path = QString(":/bitmaps/%1%2").arg(bitmapId).arg(ext);
-        if (QFile::exists(path)) {
-            SetImageStrip(QPixmap(path), 16, mask);
-            return true;
-        }
-    }
-    return false;
+    const QPixmap strip = DrawItemImageStrip(bitmapId, mask);
+    if (strip.isNull()) return false;
+    SetImageStrip(strip, 16, mask);
+    return true;
 }
 
 void CDragListCtrl::ApplyIcon(QTreeWidgetItem* item)

@@ -39,6 +39,8 @@ public:
 
     // Images cut from a strip of `width`-pixel images; `mask` is transparent.
     void SetImageStrip(const QPixmap& strip, int width, const QColor& mask);
+    // The program's drawing of a bitmap resource; false for a bitmap it
+    // does not draw.
     bool LoadImageStrip(unsigned bitmapId, const QColor& mask);
 
     // How far a press must move before it becomes a drag (pixels).

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 
 CHelperDialog::CHelperDialog(QWidget* parent) : QDialog(parent)
 {
@@ -18,6 +19,22 @@ int CHelperDialog::exec()
 {
     OnInitDialog();
     return QDialog::exec();
+}
+
+void CHelperDialog::showEvent(QShowEvent* e)
+{
+    KeepCaptionWhole(this);
+    QDialog::showEvent(e);
+}
+
+void KeepCaptionWhole(QWidget* dialog)
+{
+    // Title bars draw the caption in bold; their buttons take about 120 pixels.
+    QFont title = dialog->font();
+    title.setBold(true);
+    const int need = QFontMetrics(title).horizontalAdvance(dialog->windowTitle()) + 120;
+    if (dialog->minimumWidth() < need) dialog->setMinimumWidth(need);
+    if (dialog->width() < need) dialog->resize(need, dialog->height());
 }
 
 QWidget* CHelperDialog::GetDlgItem(int id) const { return findChild<QWidget*>(QString("id%1").arg(id)); }

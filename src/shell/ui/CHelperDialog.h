@@ -23,9 +23,14 @@ public:
 protected:
     // Members to controls, before the dialog shows.
     virtual void OnInitDialog() {}
+    void showEvent(QShowEvent* e) override;
     static void Name(QWidget* w, int id);
     QDialogButtonBox* m_buttons;
 };
+
+// Widens a dialog so that its caption shows whole in the title bar, beside
+// the title bar's own buttons.
+void KeepCaptionWhole(QWidget* dialog);
 
 // The parent of a dialog that a service opens: the active window.
 QWidget* ActiveDialogParent();

@@ -1,11 +1,14 @@
 #include "shell/ui/CIrDatabaseDlg.h"
 
 #include "platform/ui/CommandIcons.h"
+#include "shell/ui/CHelperDialog.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CIrDatabaseDlg::CIrDatabaseDlg(QWidget* parent) : QDialog(parent)
@@ -22,11 +25,24 @@ CIrDatabaseDlg::CIrDatabaseDlg(QWidget* parent) : QDialog(parent)
     auto* row = new QHBoxLayout(this);
     row->addWidget(ok);
     row->addWidget(cancel);
-    // Wide enough for the whole question in the title bar, with room for
-    // the title bar's own buttons.
-    QFont title = font();
-    title.setBold(true);
-    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 120);
+    KeepCaptionWhole(this);
+}
+
+void CIrDatabaseDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Asked while the main window is still hidden and the start-up progress
+    // is up: centred on the screen and in front of that progress.
+    if (QScreen* screen = this->screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    // Once the window exists on the screen.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
 }
 
 void CIrDatabaseDlg::accept()

@@ -13,6 +13,9 @@ public:
     void accept() override;   // OnOK
     void reject() override;   // OnCancel
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     int m_nChoice = 1;
 };

@@ -30,10 +30,16 @@ public:
 
 protected:
     void OnInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // A text longer than the line moves into a wrapping box that shows it all.
+    void OnTextEdited();
+    QString Text() const;
+
     QLabel* m_prompt;
     QLineEdit* m_text;
+    QPlainTextEdit* m_wrapped;
     QPlainTextEdit* m_text2;
     QLineEdit* m_ip;
 };

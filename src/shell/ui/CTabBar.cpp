@@ -12,7 +12,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QTabBar>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 
 CSplitterBar::CSplitterBar(CTabBar* bar, QWidget* parent) : QWidget(parent), m_bar(bar)
 {
@@ -51,10 +52,168 @@ void CSplitterBar::paintEvent(QPaintEvent*)
     p.drawLine(width() - 1, 0, width() - 1, height());
 }
 
+// ---- Tabs in rows ----------------------------------------------------------------
+
+CRowTabBar::CRowTabBar(QWidget* parent) : QTabBar(parent)
+{
+    setObjectName("ProjectTabs");
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
+    setExpanding(false);
+    setMouseTracking(true);
+}
+
+int CRowTabBar::AvailableWidth() const
+{
+    // The bar is as wide as the tab widget that holds it.
+    const int w = parentWidget() ? parentWidget()->width() : width();
+    return w > 0 ? w : 1;
+}
+
+int CRowTabBar::RowHeight() const
+{
+    int h = 0;
+    for (int i = 0; i < count(); ++i) h = std::max(h, tabSizeHint(i).height());
+    return h;
+}
+
+std::vector<QRect> CRowTabBar::Arrange(int width) const
+{
+    std::vector<QRect> rects;
+    const int rowHeight = RowHeight();
+    std::vector<std::vector<int>> rows(1);
+    int used = 0;
+    for (int i = 0; i < count(); ++i) {
+        const int w = std::min(tabSizeHint(i).width(), width);
+        if (!rows.back().empty() && used + w > width) {
+            rows.emplace_back();
+            used = 0;
+        }
+        rows.back().push_back(i);
+        used += w;
+    }
+    rects.resize(static_cast<size_t>(count()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        int natural = 0;
+        for (int i : rows[r]) natural += std::min(tabSizeHint(i).width(), width);
+        // A wrapped bar fills each row, the spare width shared out.
+        const int spare = rows.size() > 1 ? width - natural : 0;
+        int x = 0;
+        for (size_t k = 0; k < rows[r].size(); ++k) {
+            const int i = rows[r][k];
+            int w = std::min(tabSizeHint(i).width(), width) + spare / static_cast<int>(rows[r].size());
+            if (k + 1 == rows[r].size() && rows.size() > 1) w = width - x;
+            rects[static_cast<size_t>(i)] = QRect(x, static_cast<int>(r) * rowHeight, w, rowHeight);
+            x += w;
+        }
+    }
+    return rects;
+}
+
+// Arranged anew at each use: titles change while the bar is hidden, when
+// the tab bar reports no layout change.
+QRect CRowTabBar::RowTabRect(int index) const
+{
+    const std::vector<QRect> rects = Arrange(AvailableWidth());
+    return index >= 0 && index < static_cast<int>(rects.size()) ? rects[static_cast<size_t>(index)] : QRect();
+}
+
+int CRowTabBar::RowTabAt(const QPoint& pos) const
+{
+    const std::vector<QRect> rects = Arrange(AvailableWidth());
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].contains(pos)) return static_cast<int>(i);
+    return -1;
+}
+
+QSize CRowTabBar::sizeHint() const
+{
+    const std::vector<QRect> rects = Arrange(AvailableWidth());
+    int bottom = 0;
+    for (const QRect& r : rects) bottom = std::max(bottom, r.bottom() + 1);
+    return QSize(AvailableWidth(), count() ? bottom : 0);
+}
+
+QSize CRowTabBar::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void CRowTabBar::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    updateGeometry();
+    update();
+}
+
+void CRowTabBar::resizeEvent(QResizeEvent* e)
+{
+    QTabBar::resizeEvent(e);
+    update();
+}
+
+void CRowTabBar::paintEvent(QPaintEvent*)
+{
+    const std::vector<QRect> rects = Arrange(AvailableWidth());
+    QStylePainter p(this);
+    auto draw = [&](int i) {
+        QStyleOptionTab opt;
+        initStyleOption(&opt, i);
+        opt.rect = rects[static_cast<size_t>(i)];
+        opt.state.setFlag(QStyle::State_MouseOver, i == m_nHover);
+        const bool first = opt.rect.left() == 0;
+        const bool last = opt.rect.right() + 1 >= AvailableWidth() || i + 1 == count() ||
+                          rects[static_cast<size_t>(i) + 1].top() != opt.rect.top();
+        opt.position = first && last ? QStyleOptionTab::OnlyOneTab
+                       : first       ? QStyleOptionTab::Beginning
+                       : last        ? QStyleOptionTab::End
+                                     : QStyleOptionTab::Middle;
+        // The style lets a chosen tab reach down to the page; in rows that
+        // would cover the row below.
+        p.setClipRect(opt.rect.adjusted(-2, 0, 2, 2));
+        p.drawControl(QStyle::CE_TabBarTab, opt);
+    };
+    for (int i = 0; i < count(); ++i)
+        if (i != currentIndex()) draw(i);
+    if (currentIndex() >= 0 && currentIndex() < count()) draw(currentIndex());
+}
+
+void CRowTabBar::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    const int index = RowTabAt(e->position().toPoint());
+    if (index < 0) {
+        e->ignore();
+        return;
+    }
+    emit tabBarClicked(index);
+    setCurrentIndex(index);
+}
+
+void CRowTabBar::mouseMoveEvent(QMouseEvent* e)
+{
+    const int hover = RowTabAt(e->position().toPoint());
+    if (hover != m_nHover) {
+        m_nHover = hover;
+        update();
+    }
+    e->ignore();
+}
+
+void CRowTabBar::leaveEvent(QEvent* e)
+{
+    QTabBar::leaveEvent(e);
+    m_nHover = -1;
+    update();
+}
+
+// ---- The bar --------------------------------------------------------------------
+
 CTabBar::CTabBar(QWidget* parent) : QTabWidget(parent), m_nWidth(ReadBarWidth())
 {
     setObjectName("ProjectTabBar");
-    setUsesScrollButtons(true);
+    m_tabs = new CRowTabBar(this);
+    setTabBar(m_tabs);
     setIconSize(QSize(16, 16));
     setFocusPolicy(Qt::StrongFocus);
     m_splitter = new CSplitterBar(this, parent);
@@ -216,7 +375,7 @@ void CTabBar::EndDrag(int x)
 void CTabBar::mousePressEvent(QMouseEvent* e)
 {
     // A press beside every tab shows no pane; the selection stays.
-    if (e->button() == Qt::LeftButton) ActivateTab(tabBar()->tabAt(tabBar()->mapFrom(this, e->position().toPoint())));
+    if (e->button() == Qt::LeftButton) ActivateTab(m_tabs->RowTabAt(m_tabs->mapFrom(this, e->position().toPoint())));
     QTabWidget::mousePressEvent(e);
 }
 

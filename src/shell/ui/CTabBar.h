@@ -5,6 +5,8 @@
 // edge sizes the bar.
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
+#include <algorithm>
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
@@ -29,6 +31,36 @@ protected:
 private:
     CTabBar* m_bar;
     QWidget* m_previousFocus = nullptr;
+};
+
+// The tabs of the bar, in as many rows as the bar's width needs, so that
+// every pane's tab is seen at once. Rows of a wrapped bar are widened to its
+// full width.
+class CRowTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit CRowTabBar(QWidget* parent = nullptr);
+    // Where tab `index` is drawn (empty when out of range); the tab under a
+    // point, -1 for none.
+    QRect RowTabRect(int index) const;
+    int RowTabAt(const QPoint& pos) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void tabLayoutChange() override;
+
+private:
+    int AvailableWidth() const;
+    int RowHeight() const;
+    std::vector<QRect> Arrange(int width) const;
+    int m_nHover = -1;
 };
 
 // A pane's frame may be closed while its tab stays: the item then holds nulls.
@@ -62,6 +94,7 @@ public:
     int ItemCount() const { return static_cast<int>(m_items.size()); }
     const CTabBarItem& Item(int i) const { return *m_items[static_cast<size_t>(i)]; }
     CSplitterBar* Splitter() const { return m_splitter; }
+    CRowTabBar* Tabs() const { return m_tabs; }
     bool IsDragging() const { return m_bDragging; }
 
     // The splitter's drag, in the MDI client's coordinates.
@@ -79,6 +112,7 @@ private:
     int IndexOfView(QWidget* view) const;
 
     CSplitterBar* m_splitter = nullptr;
+    CRowTabBar* m_tabs = nullptr;
     bool m_bDragging = false;
     int m_nWidth;
     QPointer<QWidget> m_pActiveView;

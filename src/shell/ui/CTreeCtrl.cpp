@@ -1,9 +1,9 @@
 #include "shell/ui/CTreeCtrl.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/TreeImages.h"
 
 #include <QBitmap>
-#include <QFile>
 #include <QHeaderView>
 #include <memory>
 
@@ -179,14 +179,10 @@ void CTreeCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mas
 
 bool CTreeCtrl::LoadImageStrip(unsigned bitmapId, const QColor& mask)
 {
-    for (const char* ext : {".png", ".bmp"}) {
-        QString path = QString(":/bitmaps/%1%2").arg(bitmapId).arg(ext);
-        if (QFile::exists(path)) {
-            SetImageStrip(QPixmap(path), 16, mask);
-            return true;
-        }
-    }
-    return false;
+    const QPixmap strip = DrawItemImageStrip(bitmapId, mask);
+    if (strip.isNull()) return false;
+    SetImageStrip(strip, 16, mask);
+    return true;
 }
 
 void CTreeCtrl::ApplyIcon(QTreeWidgetItem* item)

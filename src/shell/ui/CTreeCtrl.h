@@ -45,8 +45,8 @@ public:
 
     // Images cut from a strip of `width`-pixel images; `mask` is transparent.
     void SetImageStrip(const QPixmap& strip, int width, const QColor& mask);
-    // The strip of a bitmap resource (":/bitmaps/<id>.png" or ".bmp");
-    // false when there is none.
+    // The program's drawing of a bitmap resource; false for a bitmap it
+    // does not draw.
     bool LoadImageStrip(unsigned bitmapId, const QColor& mask);
     int ImageCount() const { return static_cast<int>(m_images.size()); }
 

@@ -16,6 +16,7 @@
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "shell/ui/ProgramFont.h"
 #include "shell/ui/ShellInstanceLock.h"
 #include "shell/ui/ShellDialogServices.h"
 
@@ -29,6 +30,7 @@ int RunJyTools(int argc, char** argv)
     QApplication::setApplicationName("Jy Tools");
     QApplication::setQuitOnLastWindowClosed(true);
     QApplication::setWindowIcon(AppIcon());
+    UseProgramFont();
 
     SetScreenSizeProvider([]() -> std::optional<ScreenSize> {
         QScreen* s = QGuiApplication::primaryScreen();
