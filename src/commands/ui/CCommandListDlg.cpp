@@ -11,7 +11,7 @@
 #include "shell/ui/CTabbedDialogView.h"
 
 #include <QResizeEvent>
-#include <QShortcut>
+#include <QKeyEvent>
 
 IMPLEMENT_DYNCREATE(CCommandListDlg, CTabbedChildDlg)
 
@@ -54,11 +54,29 @@ CCommandListDlg::CCommandListDlg() : CTabbedChildDlg(IDD_COMMAND_LIST, nullptr)
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowContextMenu(m_list->viewport()->mapToGlobal(pos)); });
-    // Delete in the focused list; copy and paste come from the frame's keys.
-    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_list);
-    del->setContext(Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this,
-            [this] { CommandPopup::Execute(WindowChain(this, this, GetDocument()), ID_COMMAND_DELETE); });
+    // Delete in the focused list is the list's own key, ahead of the frame's
+    // Del (which deletes a key's commands); copy and paste come from the frame.
+    m_list->installEventFilter(this);
+}
+
+static bool IsPlainDelete(QEvent* e)
+{
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    return k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier;
+}
+
+bool CCommandListDlg::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_list && IsPlainDelete(e)) {
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+        } else {
+            CommandPopup::Execute(WindowChain(this, this, GetDocument()), ID_COMMAND_DELETE);
+        }
+        return true;
+    }
+    return CTabbedChildDlg::eventFilter(watched, e);
 }
 
 CCommandListDlg::~CCommandListDlg() { SaveColumnWidths(); }
