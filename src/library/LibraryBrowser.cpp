@@ -12,6 +12,7 @@
 #include "shell/CProgressDlg.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <new>
 
 namespace {
@@ -109,11 +110,11 @@ void LibraryBrowser::FillBrands()
         m_bcm.m_strSort = "Brand";
         if (m_bcm.Query() > 0) {
             try {
+                // A brand written twice in different case is listed once.
+                std::unordered_set<std::string> seen;
                 for (; !m_bcm.IsEOF(); m_bcm.MoveNext()) {
-                    const std::string& b = m_bcm.m_Brand;
-                    if (std::none_of(m_brands.begin(), m_brands.end(),
-                                     [&](const std::string& e) { return EqualsNoCase(e, b); }))
-                        m_brands.push_back(ToUpper(b));
+                    std::string upper = ToUpper(m_bcm.m_Brand);
+                    if (seen.insert(upper).second) m_brands.push_back(std::move(upper));
                 }
             } catch (const CDbException& e) {
                 ReportDbError(e);
@@ -130,7 +131,11 @@ std::string LibraryBrowser::GetLastBrand()
     if (!IsReady()) return {};
     m_bcm.m_filter.Clear();
     m_bcm.m_filter.Eq("RecordType", BCM_LAST_BRAND);
-    return m_bcm.Query() > 0 ? m_bcm.m_Brand : std::string();
+    const int found = m_bcm.Query(true);
+    m_strLastBrand = found > 0 ? m_bcm.m_Brand : std::string();
+    // Exactly one stored row is what SetLastBrand would leave.
+    m_bLastBrandKnown = found == 1;
+    return m_strLastBrand;
 }
 
 void LibraryBrowser::SelectBrand(const std::string& name)
@@ -153,7 +158,10 @@ void LibraryBrowser::OnSelchangeBrand(int index)
     }
     m_nBrand = index;
     m_strBrand = m_brands[index];
-    if (IsReady()) m_bcm.SetLastBrand(m_strBrand);
+    // Choosing the brand just read as the stored last one would rewrite the same row.
+    const bool stored = m_bLastBrandKnown && m_strLastBrand == m_strBrand;
+    m_bLastBrandKnown = false;
+    if (IsReady() && !stored) m_bcm.SetLastBrand(m_strBrand);
     if (onBrandsChanged) onBrandsChanged();
     RefillTree();
 }
