@@ -84,10 +84,12 @@ struct OpenScene {
     }
 };
 
+// Made on first use, gone before the application object.
+OpenScene* s_scene = nullptr;
 OpenScene& Scene()
 {
-    static OpenScene scene;
-    return scene;
+    if (!s_scene) s_scene = new OpenScene;
+    return *s_scene;
 }
 
 void BM_FileOpenLargestProject(benchmark::State& state)
@@ -125,8 +127,10 @@ int main(int argc, char** argv)
     const double open = Median(opens), pane = Median(panes);
     std::printf("File > Open: %.1f ms, %.2f of the %.0f ms goal; library pane: %.1f ms, %.2f of the open\n", open,
                 open / kGoalMs, kGoalMs, pane, pane / open);
+    std::fflush(stdout);
     Scene().app.CloseAllProjects();
     CloseCommandLibrary();
+    delete s_scene;
     benchmark::Shutdown();
     return 0;
 }

@@ -79,7 +79,14 @@ LibraryBrowser::LibraryBrowser(TreeBuilder* tree) : m_tree(tree), m_bcm(&g_libra
 {
     // Without a library (never in the program, often in tests) the pane is
     // simply not ready: no message for every window that opens.
-    if (g_libraryDb.IsOpen()) m_bReady = m_bcm.OpenSet() && m_cmd.OpenSet();
+    if (!g_libraryDb.IsOpen()) return;
+    // Every use sets its own filter and queries; opened on no row, the sets
+    // do not first walk the whole library (no row has key 0).
+    m_bcm.m_filter.Eq("BCMID", 0);
+    m_cmd.m_filter.Eq("CmdID", 0);
+    m_bReady = m_bcm.OpenSet() && m_cmd.OpenSet();
+    m_bcm.m_filter.Clear();
+    m_cmd.m_filter.Clear();
 }
 
 LibraryBrowser::~LibraryBrowser()
