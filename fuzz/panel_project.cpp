@@ -24,7 +24,9 @@ Bytes MakeBaseProject()
     static int argc = 1;
     static char name[] = "fuzz_panel_project";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Kept to the end of the process: what it holds stays reachable.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
     static HereDialog dialog;
     Services::Install(&dialog);
     g_strProjectsDir = PrivateFolder();
@@ -40,13 +42,24 @@ Bytes MakeBaseProject()
     Services::Install(static_cast<FileDialogService*>(nullptr));
     return Store(*doc);
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+const Bytes& Base()
 {
     static const Bytes base = MakeBaseProject();
-    return RoundTrip<CPV20Doc>(kType, Damage(base, data, size), [](CPV20Doc& doc) {
+    return base;
+}
+
+int Run(const uint8_t* data, size_t size)
+{
+    return RoundTrip<CPV20Doc>(kType, Damage(Base(), data, size), [](CPV20Doc& doc) {
         Bytes image;
         doc.CompileProject(image, 0x1000);
     });
 }
+} // namespace
+
+// The font configuration library keeps a few blocks it no longer points at
+// for the life of the process: not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return Run(data, size); }
