@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +47,11 @@ std::string KeepAside(const std::string& path, const char* tag)
     for (int i = 0; i < 1000; ++i) {
         const std::string kept = i == 0 ? base : base + "-" + std::to_string(i);
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+        // A file system without that rename: a new link fails as well on a taken name.
+        if (errno == EINVAL && ::link(path.c_str(), kept.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return kept;
+        }
         if (errno != EEXIST) return {};
     }
     return {};
