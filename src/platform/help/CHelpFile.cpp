@@ -16,6 +16,16 @@
 #include <cstring>
 #include <fstream>
 
+// The sanitizer reserves far more address space than it uses: its builds
+// leave the child's address space unbounded (time and output stay bounded).
+#if defined(__SANITIZE_ADDRESS__)
+#define JY_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JY_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 std::string Lower(std::string s)
 {
