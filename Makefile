@@ -23,8 +23,16 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/app/jytools
 
+# The Jet-sample tests read the shared test data beside the clone; without
+# it they skip, and a line says so.
+TEST_DATA := ../shared/testdata
+define SAY_SKIPPED
+	@test -e "$(TEST_DATA)/jet/jet3-sample.mdb" || echo "skipped: the Jet-sample tests: $(TEST_DATA)/jet/jet3-sample.mdb not found"
+endef
+
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(SAY_SKIPPED)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer; the first
 # fault of either ends its test binary with a report.
@@ -35,6 +43,7 @@ test-asan: deps
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(SAY_SKIPPED)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -1,6 +1,7 @@
 // Library queries on a library of 2,000 brands, 20,000 models and 200,000
-// commands: opening with compaction, the brand list, one model's commands,
-// and adding a model with 50 commands.
+// commands: opening with compaction, the ordinary open with its check of
+// the whole file (and that check's share of it), the brand list, one model's
+// commands, and adding a model with 50 commands.
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -8,11 +9,13 @@
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
+#include "support/BigLibrary.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -25,52 +28,7 @@ struct BigLibrary {
     {
         g_strLibraryDir = profile.dir.File("Library/");
         std::filesystem::create_directories(g_strLibraryDir);
-        SetLibraryFileNames(2);
-        CreateCommandLibraryIfMissing();
-        OpenCommandLibrary(false);
-        CDbTransaction t(g_libraryDb);
-        CBCMSet bcm(&g_libraryDb);
-        CCmdSet cmd(&g_libraryDb);
-        bcm.m_filter.Eq("BCMID", 0);
-        cmd.m_filter.Eq("CmdID", 0);
-        bcm.Open();
-        cmd.Open();
-        auto add = [&](uint8_t type, const std::string& b, const std::string& c, const std::string& m) {
-            bcm.AddNew();
-            bcm.m_RecordType = type;
-            bcm.m_Brand = b;
-            bcm.m_Component = c;
-            bcm.m_Model = m;
-            bcm.Update();
-            return bcm.m_BCMID;
-        };
-        for (int b = 0; b < 2000; ++b) {
-            const std::string brand = Format("BRAND %04d", (b * 7919) % 2000);
-            add(1, brand, "", "");
-            for (int c = 0; c < 5; ++c) {
-                const std::string comp = Format("COMPONENT %d", c);
-                add(2, brand, comp, "");
-                for (int m = 0; m < 2; ++m) {
-                    const int id = add(3, brand, comp, Format("MODEL %d", m));
-                    if (b == 1000 && c == 2 && m == 1) sampleModel = id;
-                    for (int k = 0; k < 10; ++k) {
-                        cmd.AddNew();
-                        cmd.m_BCMID = id;
-                        cmd.m_CmdName = Format("COMMAND %d", k);
-                        cmd.m_CmdType = 'F';
-                        cmd.m_CmdFlags = 0x81;
-                        cmd.m_Data = Bytes(40, uint8_t(k));
-                        cmd.m_Data[0] = 'F';
-                        cmd.Update();
-                    }
-                }
-            }
-        }
-        bcm.Close();
-        cmd.Close();
-        t.Commit();
-        CloseCommandLibrary();
-        OpenCommandLibrary(false);
+        sampleModel = MakeBigLibrary();
     }
 };
 
@@ -91,6 +49,38 @@ void BM_OpenWithCompaction(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenWithCompaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The ordinary start's open: copy, open, check every page. "check/open" is
+// the share of the check (run once more on the open library).
+void BM_OpenPlain(benchmark::State& state)
+{
+    Library();
+    double open = 0, check = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseCommandLibrary();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!OpenCommandLibrary(false)) state.SkipWithError("open failed");
+        const auto t1 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        g_libraryDb.QuickCheck();
+        const auto t2 = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        open += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        check += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.counters["check_ms"] = check / double(state.iterations());
+    state.counters["check/open"] = open > 0 ? check / open : 0;
+}
+BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_QuickCheck(benchmark::State& state)
+{
+    Library();
+    for (auto _ : state) g_libraryDb.QuickCheck();
+}
+BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond);
 
 void BM_ListBrands(benchmark::State& state)
 {

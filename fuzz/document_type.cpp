@@ -7,15 +7,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/jy-fuzz-type-" + std::to_string(getpid()) + ".jtp";
+    // A folder of this run's own (mode 0700), not a name others could take first.
+    static const std::string folder = [] {
+        std::string templ = std::filesystem::temp_directory_path().string() + "/jy-fuzz-type-XXXXXX";
+        if (!::mkdtemp(templ.data())) std::abort();
+        return templ;
+    }();
+    static const std::string path = folder + "/type.jtp";
     static const struct Cleanup {
-        ~Cleanup() { std::remove(path.c_str()); }
+        ~Cleanup()
+        {
+            std::remove(path.c_str());
+            ::rmdir(folder.c_str());
+        }
     } cleanup;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 
 #include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
+#include "model/KeypadGalleryLoad.h"
 #include "model/CCorPanel.h"
 #include "model/CJyPKeypad.h"
 #include "model/Galleries.h"
@@ -38,7 +39,8 @@ CJyPDoc::CJyPDoc()
     m_strModelName = "JYC-1.0";
     m_nEditMode = -1;
     m_nCurrentZone = 0;
-    if (!g_keypadGallery.LoadFromFile(Paths::Join(g_strRootDir, kKeypadGalleryFile)))
+    g_strHelpFile = Paths::Join(g_strRootDir, "Jy Tools.chm");
+    if (!LoadGalleryUnlessUnchanged(g_keypadGallery, Paths::Join(g_strRootDir, kKeypadGalleryFile)))
         AfxMessageBox("An error occurred while trying to load data from 'JyPad.dat'", MB_OK);
     BuildCommandMap();
 }

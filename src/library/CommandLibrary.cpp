@@ -10,10 +10,18 @@
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <algorithm>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,22 +33,31 @@ std::string g_strLibraryWorkFile;
 namespace {
 int s_lastFailure = -1;
 
-// Moves a damaged file aside under a name with the time, never over an
-// earlier one; answers the new name, or empty when it could not be moved.
-std::string KeepDamaged(const std::string& path)
+// Moves a file aside as path + "." + tag + "-" + the time, with a counter
+// when that name is taken: never over an earlier one. Answers the new name,
+// or empty when it could not be moved.
+std::string KeepAside(const std::string& path, const char* tag)
 {
     const std::time_t now = static_cast<std::time_t>(Services::Time().Now());
     std::tm tm{};
     localtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    const std::string base = path + ".damaged-" + stamp;
-    std::string kept = base;
-    std::error_code ec;
-    for (int i = 1; fs::exists(fs::symlink_status(kept, ec)); ++i) kept = base + "-" + std::to_string(i);
-    fs::rename(path, kept, ec);
-    return ec ? std::string() : kept;
+    const std::string base = path + "." + tag + "-" + stamp;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string kept = i == 0 ? base : base + "-" + std::to_string(i);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+        // A file system without that rename: a new link fails as well on a taken name.
+        if (errno == EINVAL && ::link(path.c_str(), kept.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return kept;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }
+
+std::string KeepDamaged(const std::string& path) { return KeepAside(path, "damaged"); }
 
 std::string InFolder(const std::string& name)
 {
@@ -79,12 +96,17 @@ bool WriteOwner(const std::string& work, const std::string& libraryFile)
     return static_cast<bool>(f.flush());
 }
 
-void SetAside(const std::string& work, const char* suffix)
+// A work copy that cannot be recovered goes aside under a name of its own,
+// and the user is told where.
+void SetAside(const std::string& work, const char* tag, const char* why)
 {
-    std::error_code ec;
-    fs::rename(work, work + suffix, ec);
-    if (ec) throw CDbException(10, CDbException::ioError, "'" + work + "': " + ec.message());
+    const std::string kept = KeepAside(work, tag);
+    if (kept.empty()) throw CDbException(10, CDbException::ioError, "'" + work + "': " + std::strerror(errno));
     Remove(OwnerFile(work));
+    AfxMessageBox(Format("The Command Library of an earlier session, which was not closed, %s.\n\n"
+                         "It was kept as '%s'.",
+                         why, kept.c_str()),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 // A work copy left by a run that did not close the library holds that run's
@@ -98,13 +120,13 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
         CDatabase::Repair(work, password);
     } catch (const CDbException& e) {
         if (e.m_kind == CDbException::inUse) throw;
-        SetAside(work, ".damaged");
+        SetAside(work, "damaged", "is damaged");
         return false;
     }
     const std::string owner = ReadOwner(work);
     if (owner == g_strLibraryFile) return true;
     if (owner.empty()) {
-        SetAside(work, ".unknown");
+        SetAside(work, "unknown", "belongs to no known library file");
         return false;
     }
     // Closes the other library as its run would have.
@@ -112,7 +134,7 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
     const std::string otherBackup = InFolder(fs::path(owner).replace_extension(".bak").string());
     if (Exists(other) && IsDatabaseIntact(other, password)) CopyFileSafely(other, otherBackup);
     if (!CopyFileSafely(work, other)) {
-        SetAside(work, ".unknown");
+        SetAside(work, "unknown", "belongs to no known library file");
         return false;
     }
     Remove(work);
@@ -122,6 +144,32 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
 } // namespace
 
 int LastLibraryOpenFailure() { return s_lastFailure; }
+
+void RemoveLeftoverWorkFiles()
+{
+    if (g_strLibraryDir.empty()) return;
+    const std::string work = "inuse JyLib.dat";
+    const std::string compact = work + ".compact-";
+    std::vector<std::string> parts;
+    for (const char* name : {"inuse JyLib.dat", "Jy Library.lib", "Jy Library.bak", "Jy Library 313.lib",
+                             "Jy Library 313.bak"})
+        parts.push_back(std::string(name) + ".part");
+    auto ours = [&](const std::string& name) {
+        std::string n = name;
+        if (n.size() > 8 && n.compare(n.size() - 8, 8, "-journal") == 0) n.resize(n.size() - 8);
+        // A work copy's own journal may hold a crashed run's last change: it is never ours to remove.
+        if (n.size() == compact.size() + 6 && n.compare(0, compact.size(), compact) == 0) return true;
+        if (n == "temp") return true;
+        return n == name && std::find(parts.begin(), parts.end(), n) != parts.end();
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(g_strLibraryDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!ours(name)) continue;
+        std::error_code sec;
+        if (fs::is_regular_file(fs::symlink_status(it->path(), sec))) fs::remove(it->path(), sec);
+    }
+}
 
 void SetLibraryFileNames(int irDatabase)
 {
@@ -214,6 +262,15 @@ bool OpenCommandLibrary(bool compact)
 
     try {
         g_libraryDb.Open(work, password, CDatabase::exclusive);
+        // The open reads only the schema: a damaged page elsewhere would show
+        // only at exit, after the run's changes went into a damaged file.
+        try {
+            g_libraryDb.QuickCheck();
+        } catch (const CDbException& e) {
+            g_libraryDb.Close();
+            if (e.m_kind == CDbException::inUse) throw;
+            throw CDbException(e.m_nCode, CDbException::damaged, e.what());
+        }
         if (!WriteOwner(work, g_strLibraryFile)) {
             g_libraryDb.Close();
             throw CDbException(10, CDbException::ioError, "'" + OwnerFile(work) + "' could not be written.");
@@ -288,8 +345,9 @@ bool LibraryFileIsDamaged(int failure)
 }
 } // namespace
 
-bool StartCommandLibrary()
+bool StartCommandLibrary(bool soleInstance)
 {
+    if (soleInstance) RemoveLeftoverWorkFiles();
     int countdown = GetProfileInt("", "Compress DB Countdown", 1);
     if (countdown < 1 || countdown > 5) countdown = 1;
     --countdown;

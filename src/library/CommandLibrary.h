@@ -36,4 +36,10 @@ int LastLibraryOpenFailure();
 // (compacting it every fifth start), tries once more with compaction, and
 // when the library file is damaged copies the backup over it. False after
 // its message: the program ends.
-bool StartCommandLibrary();
+// soleInstance: no other instance runs (this one holds the single-instance
+// lock), so the work files a crashed run left behind are removed first.
+bool StartCommandLibrary(bool soleInstance = false);
+
+// Removes from the library folder the work files of a compaction or copy
+// that no run finishes any more. Only when no other instance runs.
+void RemoveLeftoverWorkFiles();

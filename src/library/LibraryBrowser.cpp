@@ -12,6 +12,7 @@
 #include "shell/CProgressDlg.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <new>
 
 namespace {
@@ -78,7 +79,14 @@ LibraryBrowser::LibraryBrowser(TreeBuilder* tree) : m_tree(tree), m_bcm(&g_libra
 {
     // Without a library (never in the program, often in tests) the pane is
     // simply not ready: no message for every window that opens.
-    if (g_libraryDb.IsOpen()) m_bReady = m_bcm.OpenSet() && m_cmd.OpenSet();
+    if (!g_libraryDb.IsOpen()) return;
+    // Every use sets its own filter and queries; opened on no row, the sets
+    // do not first walk the whole library (no row has key 0).
+    m_bcm.m_filter.Eq("BCMID", 0);
+    m_cmd.m_filter.Eq("CmdID", 0);
+    m_bReady = m_bcm.OpenSet() && m_cmd.OpenSet();
+    m_bcm.m_filter.Clear();
+    m_cmd.m_filter.Clear();
 }
 
 LibraryBrowser::~LibraryBrowser()
@@ -109,11 +117,11 @@ void LibraryBrowser::FillBrands()
         m_bcm.m_strSort = "Brand";
         if (m_bcm.Query() > 0) {
             try {
+                // A brand written twice in different case is listed once.
+                std::unordered_set<std::string> seen;
                 for (; !m_bcm.IsEOF(); m_bcm.MoveNext()) {
-                    const std::string& b = m_bcm.m_Brand;
-                    if (std::none_of(m_brands.begin(), m_brands.end(),
-                                     [&](const std::string& e) { return EqualsNoCase(e, b); }))
-                        m_brands.push_back(ToUpper(b));
+                    std::string upper = ToUpper(m_bcm.m_Brand);
+                    if (seen.insert(upper).second) m_brands.push_back(std::move(upper));
                 }
             } catch (const CDbException& e) {
                 ReportDbError(e);
@@ -130,7 +138,11 @@ std::string LibraryBrowser::GetLastBrand()
     if (!IsReady()) return {};
     m_bcm.m_filter.Clear();
     m_bcm.m_filter.Eq("RecordType", BCM_LAST_BRAND);
-    return m_bcm.Query() > 0 ? m_bcm.m_Brand : std::string();
+    const int found = m_bcm.Query(true);
+    m_strLastBrand = found > 0 ? m_bcm.m_Brand : std::string();
+    // Exactly one stored row is what SetLastBrand would leave.
+    m_bLastBrandKnown = found == 1;
+    return m_strLastBrand;
 }
 
 void LibraryBrowser::SelectBrand(const std::string& name)
@@ -153,7 +165,10 @@ void LibraryBrowser::OnSelchangeBrand(int index)
     }
     m_nBrand = index;
     m_strBrand = m_brands[index];
-    if (IsReady()) m_bcm.SetLastBrand(m_strBrand);
+    // Choosing the brand just read as the stored last one would rewrite the same row.
+    const bool stored = m_bLastBrandKnown && m_strLastBrand == m_strBrand;
+    m_bLastBrandKnown = false;
+    if (IsReady() && !stored) m_bcm.SetLastBrand(m_strBrand);
     if (onBrandsChanged) onBrandsChanged();
     RefillTree();
 }

@@ -155,6 +155,10 @@ private:
     std::vector<std::string> m_brands;
     int m_nBrand = -1;
     std::string m_strBrand;
+    // The last-brand row as GetLastBrand just read it; known only until the
+    // next brand choice.
+    std::string m_strLastBrand;
+    bool m_bLastBrandKnown = false;
     CBCMSet m_bcm;
     CCmdSet m_cmd;
     bool m_bReady = false;

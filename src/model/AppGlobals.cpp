@@ -8,6 +8,7 @@ int g_nLastPort = 1;
 bool g_bBeeps = true;
 
 std::string g_strRootDir;
+std::string g_strHelpFile;
 std::string g_strProjectsDir;
 std::string g_strFirmwareDir;
 std::string g_strLibraryDir;

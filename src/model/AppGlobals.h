@@ -17,6 +17,9 @@ extern int g_nLastPort;
 extern bool g_bBeeps;
 
 extern std::string g_strRootDir;
+// The application's help file: root + "/Jy Tools.chm" from start-up; a
+// project type with a help file of its own points it there when made.
+extern std::string g_strHelpFile;
 extern std::string g_strProjectsDir;
 extern std::string g_strFirmwareDir;
 extern std::string g_strLibraryDir;

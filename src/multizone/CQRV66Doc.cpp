@@ -1,6 +1,7 @@
 #include "multizone/CQRV66Doc.h"
 
 #include "model/AppGlobals.h"
+#include "model/KeypadGalleryLoad.h"
 #include "model/CCorPanel.h"
 #include "model/Galleries.h"
 #include "model/RecordIo.h"
@@ -48,6 +49,7 @@ CQRV66Doc::CQRV66Doc()
     m_nEditMode = -1;
     m_strSourceTemplateDir = g_strQRV66SourceDir;
     AppendSourceRecordsUpTo(m_nSourceCount);
+    g_strHelpFile = Paths::Join(g_strRootDir, "QRV66.chm");   // the QRV-64 and QRV-88 share it
     LoadKeypadGallery();
     BuildCommandMap();
 }
@@ -63,7 +65,7 @@ void CQRV66Doc::AppendSourceRecordsUpTo(int count)
 
 void CQRV66Doc::LoadKeypadGallery()
 {
-    if (!g_keypadGallery.LoadFromFile(Paths::Join(g_strRootDir, kKeypadGalleryFile)))
+    if (!LoadGalleryUnlessUnchanged(g_keypadGallery, Paths::Join(g_strRootDir, kKeypadGalleryFile)))
         AfxMessageBox("An error occurred while trying to load data from 'JyPad.dat'", MB_OK);
 }
 

@@ -8,7 +8,6 @@ namespace {
 constexpr uint32_t kHeaderBytes = 28;
 constexpr uint32_t kButtonRecordBytes = 10;
 constexpr uint32_t kImageHeaderBytes = 12;
-constexpr uint32_t kPaletteBytes = 768;
 
 struct ImageRecord {
     uint16_t fields[6];   // label left, top, right, bottom; width, height

@@ -2,6 +2,7 @@
 
 #include "shell/CDocTemplateProject.h"
 
+#include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
 
 #include "platform/services/Services.h"
@@ -119,6 +120,7 @@ bool CJyToolsApp::InitInstance(const std::vector<std::string>& args)
 
     if (!StartUp(fileToOpen.empty())) return false;
     m_helpFile = g_strRootDir + "/Jy Tools.chm";
+    g_strHelpFile = m_helpFile;
     m_host->SetHelpFile(m_helpFile);
     m_host->RestoreMainPlacement();
     if (!fileToOpen.empty()) OpenProjectFile(fileToOpen);

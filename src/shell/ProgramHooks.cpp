@@ -34,9 +34,9 @@ void InstallProgramHooks(CJyToolsApp& app)
         SetLibraryFileNames(g_nIrDatabase);
         return CreateCommandLibraryIfMissing(path);
     };
-    h.startLibrary = [] {
+    h.startLibrary = [&app] {
         SetLibraryFileNames(g_nIrDatabase);
-        return StartCommandLibrary();
+        return StartCommandLibrary(app.OwnsInstance());
     };
     h.closeLibrary = [] { CloseCommandLibrary(); };
     h.openPort = [](int port) { return g_comm.Open(port, 57600); };

@@ -269,7 +269,7 @@ TEST(JetReader, ReadsJet3AndPasswordedJet4Samples)
 {
     const char* root = std::getenv("JY_TEST_DATA");
     std::string dir = root ? std::string(root) + "/jet/" : "";
-    if (dir.empty() || !std::filesystem::exists(dir + "jet3-sample.mdb")) GTEST_SKIP() << "no Jet samples";
+    if (dir.empty() || !std::filesystem::exists(dir + "jet3-sample.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
 
     CJetReader r;
     r.Open(dir + "jet3-sample.mdb");

@@ -36,7 +36,7 @@ std::string Mutant(const TempDir& t, const std::string& sample, size_t offset, c
 
 TEST(JetIsolation, IntactSamplesReadAsInProcess)
 {
-    if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "no Jet samples";
+    if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
     int waits = 0;
     CJetTables t = ReadJetFile(SampleDir() + "jet3-sample.mdb", {"Table1", "NoSuchTable"}, {}, [&] { ++waits; });
     EXPECT_TRUE(t.HasTable("table1"));
@@ -63,7 +63,7 @@ TEST(JetIsolation, IntactSamplesReadAsInProcess)
 // over the column properties that grows without bound (limit).
 TEST(JetIsolation, DamagedSamplesEndWithAMessageNamingTheFile)
 {
-    if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "no Jet samples";
+    if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
     TempDir t;
     struct Case {
         const char* sample;
@@ -94,7 +94,7 @@ TEST(JetIsolation, DamagedSamplesEndWithAMessageNamingTheFile)
 
 TEST(JetIsolation, TimeLimitEndsAChildThatNeverAnswers)
 {
-    if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "no Jet samples";
+    if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
     TempDir t;
     const std::string path = Mutant(t, "jet3-sample.mdb", 100782, '\0', '\xE5');
     JetReadLimits limits;

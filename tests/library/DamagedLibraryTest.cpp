@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,17 @@ std::vector<std::string> FilesIn(const std::string& folder)
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The time stamp of a set-aside copy's name.
+std::string Stamp(int64_t now)
+{
+    std::tm tm{};
+    const std::time_t t = static_cast<std::time_t>(now);
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    return stamp;
 }
 
 class DamagedLibraryTest : public LibraryTest {
@@ -86,7 +98,7 @@ protected:
 
 TEST_F(DamagedLibraryTest, DamagedJetLibraryEndsWithAMessageAndIsKept)
 {
-    if (!fs::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "no Jet samples";
+    if (!fs::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
     struct Case {
         const char* sample;
         size_t offset;
@@ -123,13 +135,7 @@ TEST_F(DamagedLibraryTest, DamagedLibraryGoesAsideBeforeTheBackupReplacesIt)
     DamageLastPage(Lib());
     const std::string damaged = ReadFile(Lib());
     // An earlier file of the same second is not overwritten.
-    clock.now = 1700000000;
-    std::tm tm{};
-    const std::time_t t = clock.now;
-    localtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    const std::string first = Lib() + ".damaged-" + stamp;
+    const std::string first = Lib() + ".damaged-" + Stamp(clock.now);
     std::ofstream(first) << "earlier";
 
     WriteProfileInt("", "Compress DB Countdown", 1);   // a compacting start finds the damage
@@ -142,7 +148,7 @@ TEST_F(DamagedLibraryTest, DamagedLibraryGoesAsideBeforeTheBackupReplacesIt)
     EXPECT_NE(services.messages.Last().find("will be used the next time"), std::string::npos);
 }
 
-TEST_F(DamagedLibraryTest, DamagedLibraryNeverReplacesTheBackup)
+TEST_F(DamagedLibraryTest, OrdinaryStartFindsADamagedLastPageAtOnce)
 {
     MakeLibrary(30);
     ASSERT_TRUE(OpenCommandLibrary(false));
@@ -151,20 +157,78 @@ TEST_F(DamagedLibraryTest, DamagedLibraryNeverReplacesTheBackup)
     DamageLastPage(Lib());
     const std::string damaged = ReadFile(Lib());
 
-    // A plain start opens it without a check; the close must not spread it.
+    // No compaction at this start: the open itself must find the damage.
     WriteProfileInt("", "Compress DB Countdown", 3);
-    ASSERT_TRUE(StartCommandLibrary());
-    services.messages.shown.clear();
-    EXPECT_FALSE(CloseCommandLibrary());
-    EXPECT_EQ(ReadFile(Backup()), backup);
-    EXPECT_EQ(ReadFile(Lib()), damaged);
-    EXPECT_NE(services.messages.Last().find("damaged"), std::string::npos);
+    EXPECT_FALSE(StartCommandLibrary());
+    EXPECT_FALSE(g_libraryDb.IsOpen());
+    EXPECT_EQ(ReadFile(Lib()), backup);
+    const std::string kept = Lib() + ".damaged-" + Stamp(clock.now);
+    EXPECT_EQ(ReadFile(kept), damaged);
+    EXPECT_NE(services.messages.Last().find("kept as '" + kept + "'"), std::string::npos) << services.messages.Last();
+    EXPECT_NE(services.messages.Last().find("will be used the next time"), std::string::npos);
     EXPECT_FALSE(fs::exists(Work()));
 
-    // The next start finds the damage and falls back on the good backup.
-    WriteProfileInt("", "Compress DB Countdown", 1);
-    EXPECT_FALSE(StartCommandLibrary());
-    EXPECT_EQ(CommandsIn(Lib()), 30);
+    // The next ordinary start works on the intact library and keeps its changes.
+    WriteProfileInt("", "Compress DB Countdown", 3);
+    ASSERT_TRUE(StartCommandLibrary());
+    AddCommand(g_libraryDb, "Brand", "Comp", "Model", "Kept", 'G', Bytes(40, 1));
+    ASSERT_TRUE(CloseCommandLibrary());
+    EXPECT_EQ(CommandsIn(Lib()), 31);
+}
+
+TEST_F(DamagedLibraryTest, SetAsideWorkCopiesNeverReplaceOneAnother)
+{
+    ASSERT_TRUE(CreateCommandLibraryIfMissing());
+    const std::string good = ReadFile(Lib());
+    CreateLibraryDatabase(dir + "another.db", GetLibraryPassword(), true);
+    const std::string another = ReadFile(dir + "another.db");
+    fs::remove(dir + "another.db");
+    struct Case {
+        const char* tag;
+        std::string left;   // what a crashed run left as the work copy
+    } cases[] = {
+        {"damaged", std::string(8192, 'x')},
+        {"damaged", std::string(8192, 'y')},
+        {"unknown", good},   // intact, but no record of the library it belongs to
+        {"unknown", another},
+    };
+    std::map<std::string, std::string> keptFiles;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::ofstream(Work(), std::ios::binary | std::ios::trunc) << c.left;
+        services.messages.shown.clear();
+        ASSERT_TRUE(OpenCommandLibrary(false));
+        ASSERT_TRUE(CloseCommandLibrary());
+        const std::string base = Work() + "." + c.tag + "-" + Stamp(clock.now);
+        const std::string kept = keptFiles.count(base) ? base + "-1" : base;
+        keptFiles[kept] = c.left;
+        ASSERT_FALSE(services.messages.shown.empty());
+        EXPECT_NE(services.messages.shown[0].text.find("kept as '" + kept + "'"), std::string::npos)
+            << services.messages.shown[0].text;
+    }
+    ASSERT_EQ(keptFiles.size(), 4u);
+    for (const auto& [name, bytes] : keptFiles) EXPECT_EQ(ReadFile(name), bytes) << name;
+}
+
+TEST_F(DamagedLibraryTest, StartRemovesLeftoverWorkFilesOnlyWhenNoOtherInstanceRuns)
+{
+    MakeLibrary(2);
+    const std::vector<std::string> leftovers = {
+        "inuse JyLib.dat.compact-a1B2c3", "inuse JyLib.dat.compact-a1B2c3-journal", "inuse JyLib.dat.compact-Zz9900",
+        "temp", "Jy Library 313.lib.part", "Jy Library 313.bak.part"};
+    // Not ours to remove: another program's, the user's.
+    const std::vector<std::string> others = {"inuse JyLib.dat.compact-toolong7", "notes.txt",
+                                             "Jy Library.lib.part-journal", "inuse JyLib.dat.compact-"};
+    for (bool sole : {false, true}) {
+        SCOPED_TRACE(sole);
+        WriteProfileInt("", "Compress DB Countdown", 3);   // a compaction would replace "temp" anyway
+        for (const auto& f : leftovers) std::ofstream(dir + f) << "left";
+        for (const auto& f : others) std::ofstream(dir + f) << "other";
+        ASSERT_TRUE(StartCommandLibrary(sole));
+        ASSERT_TRUE(CloseCommandLibrary());
+        for (const auto& f : leftovers) EXPECT_EQ(fs::exists(dir + f), !sole) << f;
+        for (const auto& f : others) EXPECT_TRUE(fs::exists(dir + f)) << f;
+    }
 }
 
 TEST_F(DamagedLibraryTest, LibraryFilesAndTheProfileAreTheUsersOwn)
@@ -221,7 +285,7 @@ TEST_F(DamagedLibraryTest, FailedCopySaysWhatTheSystemSays)
 
 TEST_F(DamagedLibraryTest, DamagedJetFilesOfImportAndExportAreLeftAsTheyWere)
 {
-    if (!fs::exists(SampleDir() + "jet4-password-2000.mdb")) GTEST_SKIP() << "no Jet samples";
+    if (!fs::exists(SampleDir() + "jet4-password-2000.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
     std::string bytes = ReadFile(SampleDir() + "jet4-password-2000.mdb");
     bytes[8247] = '\xB6';
     const std::string jet = dir + "other.lib";

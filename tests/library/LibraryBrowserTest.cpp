@@ -529,3 +529,32 @@ TEST_F(BrowserTest, DeletingABrandWithoutComponentsSelectsTheFirstEntry)
 }
 
 } // namespace
+
+TEST_F(BrowserTest, EachOpenedPaneShowsTheLibraryAsItIsAndKeepsTheLastBrand)
+{
+    Cmd("TV", "KV-1", "ON", 'F', kIr);
+    Cmd("TV", "LX-1", "ON", 'F', kIr, 1, "JVC");
+    auto lastBrandRow = [] {
+        CBCMSet set(&g_libraryDb);
+        set.m_filter.Eq("RecordType", BCM_LAST_BRAND);
+        set.Open();
+        return std::pair<long, std::string>(set.GetRecordCount(), set.IsEOF() ? "" : set.m_Brand);
+    };
+    Open();
+    EXPECT_EQ(browser->CurrentBrand(), "JVC");
+    browser->OnSelchangeBrand(1);
+    EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
+
+    // Another project's pane, after the library changed behind this one.
+    RawRow(BCM_BRAND, "ACME", "", "");
+    Open();
+    EXPECT_EQ(browser->Brands(), (std::vector<std::string>{"ACME", "JVC", "SONY"}));
+    EXPECT_EQ(browser->CurrentBrand(), "SONY");
+    EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
+    // Choosing again after the start writes the choice, even the same brand.
+    browser->OnSelchangeBrand(0);
+    browser->OnSelchangeBrand(2);
+    EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
+    browser->OnSelchangeBrand(0);
+    EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "ACME"}));
+}

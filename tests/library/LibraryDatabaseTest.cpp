@@ -202,7 +202,10 @@ TEST_F(LibraryTest, CrashedRunIsRecoveredWithAndWithoutCompaction)
     // A damaged leftover is set aside, not deleted, and the library opens.
     std::ofstream(Work(), std::ios::binary) << std::string(8192, 'x');
     ASSERT_TRUE(OpenCommandLibrary(false));
-    EXPECT_TRUE(fs::exists(Work() + ".damaged"));
+    int setAside = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("inuse JyLib.dat.damaged-", 0) == 0) ++setAside;
+    EXPECT_EQ(setAside, 1);
 }
 
 TEST_F(LibraryTest, CountdownCompactsEveryFifthStart)
@@ -349,7 +352,7 @@ TEST_F(LibraryTest, AJetFileThatIsNoLibraryIsLeftUntouched)
 {
     const char* root = std::getenv("JY_TEST_DATA");
     std::string sample = root ? std::string(root) + "/jet/jet4-password-2000.mdb" : "";
-    if (sample.empty() || !fs::exists(sample)) GTEST_SKIP() << "no Jet samples";
+    if (sample.empty() || !fs::exists(sample)) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
     fs::copy_file(sample, Lib());
     const std::string before = ReadFile(Lib());
     EXPECT_FALSE(OpenCommandLibrary(false));

@@ -205,8 +205,16 @@ QMenu* CCmdLibView::MakeContextMenu(bool brandMenu)
 void CCmdLibView::SyncBrands()
 {
     m_bSyncing = true;
-    m_brand->clear();
-    for (const std::string& b : m_browser->Brands()) m_brand->addItem(ToQString(b));
+    // The browser tells of every brand change, the choice alone included:
+    // the list is filled again only when it differs.
+    if (m_shownBrands != m_browser->Brands()) {
+        m_shownBrands = m_browser->Brands();
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(m_shownBrands.size()));
+        for (const std::string& b : m_shownBrands) names << ToQString(b);
+        m_brand->clear();
+        m_brand->addItems(names);
+    }
     m_brand->setCurrentIndex(m_browser->BrandIndex());
     m_bSyncing = false;
 }

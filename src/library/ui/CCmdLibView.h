@@ -59,4 +59,5 @@ private:
     CClickSelectTree* m_tree;
     std::unique_ptr<LibraryBrowser> m_browser;
     bool m_bSyncing = false;
+    std::vector<std::string> m_shownBrands;   // what the brand list holds
 };

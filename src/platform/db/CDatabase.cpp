@@ -134,12 +134,12 @@ void CDbTransaction::Commit()
     m_done = true;
 }
 
-void CDatabase::Repair(const std::string& path, const std::string& password)
+namespace {
+// Runs one of the engine's check pragmas: its single answer is "ok" or the first fault.
+void RunCheck(CDatabase& db, const char* pragma, const std::string& path)
 {
-    CDatabase db;
-    db.Open(path, password, exclusive);
     Stmt s;
-    int rc = sqlite3_prepare_v2(db.m_db, "PRAGMA integrity_check(1)", -1, &s.st, nullptr);
+    int rc = sqlite3_prepare_v2(db.Handle(), pragma, -1, &s.st, nullptr);
     if (rc != SQLITE_OK) db.Throw(rc);
     rc = sqlite3_step(s.st);
     if (rc != SQLITE_ROW) db.Throw(rc);
@@ -147,6 +147,20 @@ void CDatabase::Repair(const std::string& path, const std::string& password)
     std::string text = answer ? answer : "";
     if (text != "ok")
         throw CDbException(SQLITE_CORRUPT, CDbException::damaged, "The database '" + path + "' is damaged: " + text);
+}
+} // namespace
+
+void CDatabase::QuickCheck()
+{
+    if (!m_db) throw CDbException(SQLITE_MISUSE, CDbException::other, "The database is not open.");
+    RunCheck(*this, "PRAGMA quick_check(1)", m_strPath);
+}
+
+void CDatabase::Repair(const std::string& path, const std::string& password)
+{
+    CDatabase db;
+    db.Open(path, password, exclusive);
+    RunCheck(db, "PRAGMA integrity_check(1)", path);
 }
 
 void CDatabase::Compact(const std::string& source, const std::string& target, const std::string& password)

@@ -59,6 +59,11 @@ public:
     sqlite3* Handle() const { return m_db; }
     [[noreturn]] void Throw(int rc) const;
 
+    // Reads every page of the open file and checks its structure (not the
+    // indexes against the rows, which costs far more); throws CDbException
+    // (damaged) with the first fault it reports.
+    void QuickCheck();
+
     // The engine's integrity check; throws CDbException (damaged) with the
     // first fault it reports.
     static void Repair(const std::string& path, const std::string& password);

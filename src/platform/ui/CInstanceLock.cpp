@@ -13,11 +13,26 @@
 namespace {
 const char kActivate[] = "activate\n";
 
+// Without a runtime folder, a folder under the user's own cache (or data)
+// folder: under the shared temporary folder another user could take the
+// names first and keep the program from starting.
+QString FallbackBase()
+{
+    for (auto kind : {QStandardPaths::GenericCacheLocation, QStandardPaths::GenericDataLocation}) {
+        const QString base = QStandardPaths::writableLocation(kind);
+        if (!base.isEmpty() && QDir().mkpath(base)) return base;
+    }
+    return {};
+}
+
 QString DefaultFolder()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!dir.isEmpty()) return dir;
-    return CInstanceLock::PrivateFolderUnder(QDir::tempPath());
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!dir.isEmpty()) return dir;
+    }
+    const QString base = FallbackBase();
+    return base.isEmpty() ? QString() : CInstanceLock::PrivateFolderUnder(base);
 }
 
 bool IsPrivateFolder(const QByteArray& path)
@@ -64,7 +79,7 @@ CInstanceLock::CInstanceLock(const QString& folder) : m_folder(folder.isEmpty() 
 {
     if (m_folder.isEmpty()) {
         m_problem = "Jy Tools could not find a folder of its own for its single-instance lock under " +
-                    QDir::tempPath().toStdString() + ". Set XDG_RUNTIME_DIR to a folder that only you can use.";
+                    FallbackBase().toStdString() + ". Set XDG_RUNTIME_DIR to a folder that only you can use.";
         return;
     }
     m_socketPath = m_folder + "/jytools.sock";

@@ -15,7 +15,7 @@ class CInstanceLock : public QObject {
     Q_OBJECT
 public:
     // folder: where the lock and the socket live; empty: the user's runtime
-    // folder, or without one a folder of this user's under the temporary folder.
+    // folder, or without one a private folder under the user's cache folder.
     explicit CInstanceLock(const QString& folder = {});
     ~CInstanceLock() override;
 

@@ -1,5 +1,6 @@
 #include "shell/ui/CMainFrame.h"
 
+#include "model/AppGlobals.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -77,7 +78,9 @@ void CMainFrame::LoadToolBar(unsigned id)
 
 void CMainFrame::WinHelp(unsigned long data, unsigned command)
 {
-    ShowHelp(m_helpFile, command == 1 ? static_cast<int>(data) : -1, this);
+    // Projects point the application's help file at their own.
+    const QString file = g_strHelpFile.empty() ? m_helpFile : QString::fromStdString(g_strHelpFile);
+    ShowHelp(file, command == 1 ? static_cast<int>(data) : -1, this);
 }
 
 void CMainFrame::SavePlacement()

@@ -1,0 +1,297 @@
+#include "platform/help/CHelpFile.h"
+
+#include <chm_lib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+// The sanitizer reserves far more address space than it uses: its builds
+// leave the child's address space unbounded (time and output stay bounded).
+#if defined(__SANITIZE_ADDRESS__)
+#define JY_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JY_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// What the child sends, per entry: u32 path length, path, u32 data length,
+// data; then a path length of 0xFFFFFFFF ends the stream.
+constexpr uint32_t kEnd = 0xFFFFFFFFu;
+
+class Writer {
+public:
+    explicit Writer(int fd) : m_fd(fd) {}
+    void U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) m_buf.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void Raw(const void* p, size_t n)
+    {
+        const auto* b = static_cast<const uint8_t*>(p);
+        m_buf.insert(m_buf.end(), b, b + n);
+    }
+    bool Flush()
+    {
+        size_t done = 0;
+        while (done < m_buf.size()) {
+            const ssize_t w = ::write(m_fd, m_buf.data() + done, m_buf.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += static_cast<size_t>(w);
+        }
+        m_buf.clear();
+        return true;
+    }
+
+private:
+    int m_fd;
+    Bytes m_buf;
+};
+
+struct ChildState {
+    Writer* out;
+    size_t budget;
+    bool failed = false;
+};
+
+bool SendEntry(chmFile* h, chmUnitInfo* ui, ChildState& st)
+{
+    if (ui->length > st.budget) return false;
+    Bytes data(static_cast<size_t>(ui->length));
+    if (!data.empty()) {
+        const LONGINT64 got = chm_retrieve_object(h, ui, data.data(), 0, static_cast<LONGINT64>(data.size()));
+        if (got != static_cast<LONGINT64>(data.size())) return false;
+    }
+    st.budget -= data.size();
+    const std::string path = ui->path;
+    st.out->U32(static_cast<uint32_t>(path.size()));
+    st.out->Raw(path.data(), path.size());
+    st.out->U32(static_cast<uint32_t>(data.size()));
+    st.out->Raw(data.data(), data.size());
+    return st.out->Flush();
+}
+
+int OnEntry(chmFile* h, chmUnitInfo* ui, void* context)
+{
+    auto& st = *static_cast<ChildState*>(context);
+    const size_t n = std::strlen(ui->path);
+    if (n == 0 || ui->path[n - 1] == '/') return CHM_ENUMERATOR_CONTINUE;
+    if (!SendEntry(h, ui, st)) {
+        st.failed = true;
+        return CHM_ENUMERATOR_FAILURE;
+    }
+    return CHM_ENUMERATOR_CONTINUE;
+}
+
+[[noreturn]] void RunChild(int fd, const std::string& path, const CHelpFile::Limits& limits, size_t addressSpace)
+{
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+    }
+    rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    rlimit cpu{limits.seconds + 1, limits.seconds + 2};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+#ifndef JY_ADDRESS_SANITIZER
+    rlimit as{addressSpace + limits.memoryBytes, addressSpace + limits.memoryBytes};
+    ::setrlimit(RLIMIT_AS, &as);
+#endif
+    int status = 1;
+    try {
+        chmFile* h = chm_open(path.c_str());
+        if (h) {
+            Writer out(fd);
+            ChildState st{&out, limits.contentBytes};
+            // The start page is named in the file's system record, a special entry.
+            chmUnitInfo system{};
+            if (chm_resolve_object(h, "/#SYSTEM", &system) == CHM_RESOLVE_SUCCESS && !SendEntry(h, &system, st))
+                st.failed = true;
+            if (!st.failed &&
+                !chm_enumerate(h, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, OnEntry, &st))
+                st.failed = true;
+            chm_close(h);
+            if (!st.failed) {
+                out.U32(kEnd);
+                status = out.Flush() ? 0 : 1;
+            }
+        }
+    } catch (...) {
+        status = 1;
+    }
+    ::_exit(status);
+}
+
+size_t OwnAddressSpace()
+{
+    std::ifstream f("/proc/self/statm");
+    size_t total = 0;
+    f >> total;
+    return total * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+bool ReadU32(const Bytes& b, size_t& pos, uint32_t& v)
+{
+    if (b.size() - pos < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b[pos++]) << (8 * i);
+    return true;
+}
+
+// The default topic of a "#SYSTEM" entry: after a 4-byte version, records
+// of a 16-bit code, a 16-bit length and that many bytes; code 2 holds it.
+std::string TopicOfSystem(const Bytes& sys)
+{
+    size_t pos = 4;
+    while (pos + 4 <= sys.size()) {
+        const unsigned code = sys[pos] | sys[pos + 1] << 8;
+        const size_t len = sys[pos + 2] | sys[pos + 3] << 8;
+        pos += 4;
+        if (len > sys.size() - pos) break;
+        if (code == 2) {
+            std::string topic(reinterpret_cast<const char*>(sys.data() + pos), len);
+            topic.resize(std::strlen(topic.c_str()));
+            return topic;
+        }
+        pos += len;
+    }
+    return {};
+}
+
+bool IsPage(const std::string& lowerPath)
+{
+    auto ends = [&](const char* s) {
+        const size_t n = std::strlen(s);
+        return lowerPath.size() >= n && lowerPath.compare(lowerPath.size() - n, n, s) == 0;
+    };
+    return ends(".htm") || ends(".html");
+}
+} // namespace
+
+CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
+                                  const std::function<void()>& whileWaiting)
+{
+    m_entries.clear();
+    m_defaultTopic.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return missing;
+    if (::access(path.c_str(), R_OK) != 0) return missing;
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return damaged;
+    const size_t addressSpace = OwnAddressSpace();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return damaged;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        RunChild(fds[1], path, limits, addressSpace);
+    }
+    ::close(fds[1]);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    // Paths and lengths come on top of the content itself.
+    const size_t maxStream = limits.contentBytes + (size_t(16) << 20);
+    Bytes stream;
+    bool failed = false;
+    char buf[1 << 16];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR) {
+            failed = true;
+            break;
+        }
+        if (ready > 0) {
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0 && errno != EINTR && errno != EAGAIN) {
+                failed = true;
+                break;
+            }
+            if (n > 0) stream.insert(stream.end(), buf, buf + n);
+        }
+        if (stream.size() > maxStream || std::chrono::steady_clock::now() > deadline) {
+            failed = true;
+            break;
+        }
+        if (whileWaiting) whileWaiting();
+    }
+    ::close(fds[0]);
+    if (failed) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return damaged;
+
+    std::map<std::string, Bytes> entries;
+    Bytes system;
+    size_t pos = 0;
+    for (;;) {
+        uint32_t n = 0;
+        if (!ReadU32(stream, pos, n)) return damaged;
+        if (n == kEnd) break;
+        if (stream.size() - pos < n) return damaged;
+        std::string name(stream.begin() + static_cast<std::ptrdiff_t>(pos),
+                         stream.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        pos += n;
+        uint32_t len = 0;
+        if (!ReadU32(stream, pos, len) || stream.size() - pos < len) return damaged;
+        Bytes data(stream.begin() + static_cast<std::ptrdiff_t>(pos),
+                   stream.begin() + static_cast<std::ptrdiff_t>(pos + len));
+        pos += len;
+        if (name == "/#SYSTEM")
+            system = std::move(data);
+        else
+            entries[Lower(name)] = std::move(data);
+    }
+    if (pos != stream.size()) return damaged;
+
+    std::string topic = TopicOfSystem(system);
+    if (!topic.empty() && topic[0] != '/') topic = "/" + topic;
+    if (topic.empty() || !entries.count(Lower(topic))) {
+        topic.clear();
+        for (const auto& [name, data] : entries)   // in path order: the first page
+            if (IsPage(name)) {
+                topic = name;
+                break;
+            }
+    }
+    // A file without a single page shows nothing: as good as damaged.
+    if (topic.empty()) return damaged;
+    m_entries = std::move(entries);
+    m_defaultTopic = topic;
+    return ok;
+}
+
+const Bytes* CHelpFile::Find(const std::string& path) const
+{
+    std::string key = Lower(path);
+    if (key.empty() || key[0] != '/') key = "/" + key;
+    auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second;
+}

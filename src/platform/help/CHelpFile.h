@@ -1,0 +1,39 @@
+#pragma once
+// A compiled help file (".chm"): its pages and pictures, read once by
+// libchm. libchm trusts the file it reads, so the reading runs in a child
+// process with limits on time and memory; the pages come back over a pipe.
+// A damaged file, or a child that crashes or passes a limit, is an error
+// naming the file; the file is never written.
+#include "platform/core/Types.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+struct HelpReadLimits {
+    unsigned seconds = 20;                     // the whole read, wall clock
+    size_t memoryBytes = size_t(256) << 20;    // what the child may allocate
+    size_t contentBytes = size_t(64) << 20;    // the pages it may hand back
+};
+
+class CHelpFile {
+public:
+    enum Result { ok, missing, damaged };
+    using Limits = HelpReadLimits;
+
+    // Reads every page of the file. `whileWaiting` runs between short waits.
+    Result Open(const std::string& path, const Limits& limits = Limits{},
+                const std::function<void()>& whileWaiting = {});
+
+    // The page the file names as its start ("/..." path), or the first
+    // page found when it names none. Empty when the file has no page.
+    const std::string& DefaultTopic() const { return m_defaultTopic; }
+    // A page or picture by its path in the file ("/a/b.htm"; letter case
+    // does not matter, as in the links of help pages); null when absent.
+    const Bytes* Find(const std::string& path) const;
+    size_t Size() const { return m_entries.size(); }
+
+private:
+    std::map<std::string, Bytes> m_entries;   // by lower-case path
+    std::string m_defaultTopic;
+};

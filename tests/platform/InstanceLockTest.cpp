@@ -1,0 +1,71 @@
+// Without a runtime folder the single-instance lock lives in a folder of the
+// user's own, never under the shared temporary folder where another user
+// could take its names first.
+#include "platform/ui/CInstanceLock.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+// Sets (or, with nullopt, unsets) a variable for the test's lifetime.
+class EnvScope {
+public:
+    EnvScope(const char* name, std::optional<std::string> value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    ~EnvScope()
+    {
+        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+        else ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+} // namespace
+
+TEST(InstanceLock, WithoutRuntimeFolderUsesAFolderUnderTheUsersCache)
+{
+    static int argc = 1;
+    static char name[] = "test_platform";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    TempDir cache, tmp;
+    EnvScope runtime("XDG_RUNTIME_DIR", std::nullopt);
+    EnvScope cacheHome("XDG_CACHE_HOME", cache.Path() + "/cache");   // made when missing
+    EnvScope tmpDir("TMPDIR", tmp.Path());
+    // Another user's names taken first in the temporary folder change nothing.
+    for (int i = 0; i < 100; ++i) {
+        std::string name = tmp.File("jytools-" + std::to_string(getuid()));
+        if (i > 0) name += "-" + std::to_string(i);
+        ::mkdir(name.c_str(), 0777);
+    }
+
+    CInstanceLock first;
+    ASSERT_TRUE(first.Usable()) << first.Problem();
+    const std::string folder = cache.Path() + "/cache/jytools-" + std::to_string(getuid());
+    EXPECT_EQ(first.Name(), folder + "/jytools.sock");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_TRUE(first.Acquire());
+
+    // A second start finds the first one there.
+    CInstanceLock second;
+    EXPECT_FALSE(second.Acquire());
+    first.Release();
+    EXPECT_TRUE(second.Acquire());
+}
