@@ -81,7 +81,9 @@ protected:
         EXPECT_EQ(view->GetDocument(), doc) << what;
         EXPECT_EQ(bar->ActiveView(), pane) << what;
         EXPECT_TRUE(pane->isVisible()) << what;
-        if (auto* tree = dynamic_cast<CProjectView*>(pane)) EXPECT_GT(tree->topLevelItemCount(), 0) << what;
+        if (auto* tree = dynamic_cast<CProjectView*>(pane)) {
+            EXPECT_GT(tree->topLevelItemCount(), 0) << what;
+        }
     }
 
     FakeServices fakes;
@@ -154,7 +156,9 @@ TEST_F(AllFamilies, PrintMemoryCheckAndDownloadLeaveTheProjectAsItWas)
                 EXPECT_TRUE(router().Execute(id)) << c.family << ": " << id;
                 EXPECT_EQ(doc->IsModified(), modified) << c.family << ": " << id;
                 EXPECT_EQ(doc->UndoCount(), undo) << c.family << ": " << id;
-                if (id == ID_MZ_DOWNLOAD) EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+                if (id == ID_MZ_DOWNLOAD) {
+                    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+                }
             }
         }
     }

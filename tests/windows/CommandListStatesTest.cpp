@@ -165,7 +165,9 @@ TEST_F(CommandListStates, ToolbarPopupAndMenuFollowTheListsRule)
         const bool copy = states(ID_EDIT_COPY).toolbar;
         EXPECT_EQ(copy, row >= 0);
         for (QAction* a : edit->actions())
-            if (a->data().toUInt() == ID_EDIT_COPY) EXPECT_EQ(a->isEnabled(), copy) << row;
+            if (a->data().toUInt() == ID_EDIT_COPY) {
+                EXPECT_EQ(a->isEnabled(), copy) << row;
+            }
     }
 }
 
