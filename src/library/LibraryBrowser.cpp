@@ -489,6 +489,7 @@ void LibraryBrowser::OnCaptureIRCommand()
     Bytes code;
     if (!protocol.CaptureIR(code)) {
         progress.Fail("Capture Unsuccessful!");
+        Sleep(1000);   // the note stays up a while longer before the pane is back
         return;
     }
     progress.Step();

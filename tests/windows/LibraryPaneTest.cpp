@@ -239,7 +239,20 @@ TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
     noCode.command = 'M';
     noCode.bytes = Hex("03 01 00");
     sim.Inject(noCode);
+    struct Sleeps : FakeClock {
+        void Sleep(uint32_t ms) override
+        {
+            log.push_back(ms);
+            FakeClock::Sleep(ms);
+        }
+        std::vector<uint32_t> log;
+    } clock;
+    Services::Install(&clock);
     QTest::keyClick(view->Tree(), Qt::Key_F12);
+    Services::Install(static_cast<Clock*>(&fakes.clock));
+    // The failure note's own pause, then one more second.
+    ASSERT_GE(clock.log.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(clock.log.end() - 2, clock.log.end()), (std::vector<uint32_t>{1000, 1000}));
     EXPECT_FALSE(previewed);
     EXPECT_EQ(fakes.messages.shown.size(), 1u);   // only the refused Enter
     {
