@@ -57,7 +57,7 @@ ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc)
     return steps;
 }
 
-// The Verify command: the check above under its own progress level, then
+// The Verify command: the document's VerifyProject under its own progress level, then
 // the success note or the failure's text.
 template <class Doc>
 void RunVerifyCommand(Doc& doc)
