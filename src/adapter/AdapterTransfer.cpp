@@ -9,6 +9,7 @@
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/ProjectDownload.h"
 #include "shell/ProjectVerify.h"
 
 namespace {
@@ -19,6 +20,20 @@ constexpr size_t kHeaderSize = 8;
 constexpr uint32_t kAddressSpace = 0x10000;
 
 uint8_t GroupOf(const CButtonData& b) { return static_cast<uint8_t>((b.m_nZone << 4) | (b.m_nSource & 0x0F)); }
+
+// The read-back shows its own message; the caller's text follows it.
+ProjectVerifySteps VerifySteps(CIRRS232Doc& doc)
+{
+    ProjectVerifySteps steps;
+    steps.model = doc.m_strModelName;
+    steps.readStorage = [&doc](uint32_t* start, uint32_t* limit) { return doc.ReadStorageInfo(start, limit, true); };
+    steps.compile = [&doc](Bytes& image, uint32_t base) {
+        int unique = 0;
+        return doc.CompileImage(image, base, true, &unique);
+    };
+    steps.readStored = [&doc](Bytes& image, std::string&) { return doc.ReadDeviceImage(image); };
+    return steps;
+}
 
 void PutWord(Bytes& b, size_t at, uint32_t v)
 {
@@ -183,68 +198,25 @@ bool CIRRS232Doc::ReadDeviceImage(Bytes& image)
 
 bool CIRRS232Doc::VerifyProject(std::string& errorText, const Bytes* compiled)
 {
-    const std::string caption = "Verify Current Project to " + m_strModelName + "'s Project";
-    CProgressScope progress(3, caption.c_str(), "Verifying...");
-    // A failed storage read shows its own message; nothing more is due.
-    errorText.clear();
-    uint32_t start = 0, limit = 0;
-    if (!ReadStorageInfo(&start, &limit, true)) return false;
-    progress.Step();
-    Bytes fresh;
-    if (!compiled) {
-        errorText = "The current project could not be compiled!";
-        int unique = 0;
-        if (!CompileImage(fresh, start, true, &unique)) return false;
-        compiled = &fresh;
-    }
-    progress.Step();
-    errorText = Format("The %s's project data could not be read!", m_strModelName.c_str());
-    Bytes stored;
-    if (!ReadDeviceImage(stored)) return false;
-    progress.Step();
-    errorText = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
-    return stored == *compiled;
+    return VerifyProjectImage(VerifySteps(*this), errorText, compiled);
 }
 
 void CIRRS232Doc::OnDownload()
 {
-    const std::string caption = "Download Project to " + m_strModelName;
-    CProgressScope progress(6, caption.c_str(), "Processing...");
-    std::string error;
-    progress.Step();
-    uint32_t start = 0, limit = 0;
-    if (!ReadStorageInfo(&start, &limit, true)) return;
-    progress.Step();
-    auto failed = [&] {
-        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-        progress.Fail("Download Unsuccessful!");
+    const ProjectVerifySteps verify = VerifySteps(*this);
+    ProjectDownloadSteps steps;
+    steps.model = verify.model;
+    steps.readStorage = verify.readStorage;
+    steps.compile = verify.compile;
+    steps.overLimitText = [](uint32_t limit, uint32_t size) {
+        return MemoryLimitText(limit, size, limit ? size * 100.0 / limit : 0.0);
     };
-    error = "Failed to Compile Project";
-    Bytes image;
-    int unique = 0;
-    if (!CompileImage(image, start, true, &unique)) return failed();
-    progress.Step();
-    const uint32_t size = static_cast<uint32_t>(image.size());
-    // An adapter that reports no memory cannot take any image.
-    if (limit == 0 || size > limit) {
-        error = Format("The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%d bytes\n\tProject size: "
-                       "\t%d bytes\n\tMemory Usage:\t%0.1f%%\n\nDownload terminated!",
-                       static_cast<int>(limit), static_cast<int>(size), limit ? size * 100.0 / limit : 0.0);
-        return failed();
-    }
-    CJyProtocol protocol(&g_comm);
-    error = Format("Failed to Erase %s's Memory", m_strModelName.c_str());
-    if (!protocol.EraseMemory(start, (start + size - 1) | 0xFFFu, kEraseMs)) return failed();
-    progress.Step();
-    error = "Failed to Program Memory";
-    if (!protocol.ProgramMemoryCancelable(image, start, kProgramBlock)) return failed();
-    progress.Step();
-    if (!VerifyProject(error, &image)) return failed();
-    progress.Step();
-    // The image is written and read back by now: the ping only wakes the
-    // device, and a second try's answer decides nothing.
-    if (!protocol.Ping()) protocol.Ping();
-    progress.Done("Download Successful!");
+    steps.eraseMs = kEraseMs;
+    steps.programBlock = kProgramBlock;
+    steps.verify = [this](CJyProtocol&, const Bytes& image, uint32_t, std::string& error) {
+        return VerifyProject(error, &image);
+    };
+    DownloadProject(steps);
 }
 
 void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this); }

@@ -22,52 +22,16 @@ constexpr int kDownloadBlock = 128;
 
 void CQRV66Doc::OnDownload()
 {
-    const std::string caption = "Download Project to " + m_strModelName;
-    CProgressScope progress(6, caption.c_str(), "Processing...");
-    progress.Step();
-    std::string error;
-
-    uint32_t start = 0, limit = 0;
-    if (!ReadStorageInfo(&start, &limit, true)) return;   // its own messages; no note
-
-    auto failed = [&] {
-        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-        progress.Fail("Download Unsuccessful!");
-    };
-
-    progress.Step();
-    error = "Failed to Compile Project";
-    Bytes image;
-    int unique = 0;
-    if (!CompileProject(image, start, true, &unique)) return failed();
-
-    progress.Step();
-    const uint32_t size = static_cast<uint32_t>(image.size());
-    error = FormatMemoryReport(limit, size);
-    if (image.empty() || size > limit) return failed();
-
-    CJyProtocol protocol(&g_comm);
-    error = Format("Failed to Erase %s's Memory", m_strModelName.c_str());
-    if (!protocol.EraseMemory(start, DownloadEraseEnd(start, size), kDownloadEraseMs)) return failed();
-
-    progress.Step();
-    error = "Failed to Program Memory";
-    if (!protocol.ProgramMemoryCancelable(image, start, kDownloadBlock)) return failed();
-
-    progress.Step();
-    if (!VerifyProject(error, &image)) return failed();
-
-    progress.Step();
-    // The image is written and read back by now: the ping only wakes the
-    // device, and a second try's answer decides nothing.
-    if (!protocol.Ping()) protocol.Ping();
-
-    progress.Done("Download Successful!");
+    ProjectDownloadSteps steps = ProjectDownloadStepsOf(*this);
+    steps.overLimitText = FormatMemoryReport;
+    steps.eraseMs = kDownloadEraseMs;
+    steps.programBlock = kDownloadBlock;
+    DownloadProject(steps);
 }
 
 bool CQRV66Doc::VerifyProject(std::string& error, const Bytes* image)
 {
-    return VerifyProjectOnDevice(*this, error, image);
+    return VerifyProjectImage(ProjectVerifyStepsOf(*this), error, image);
 }
 
 void CQRV66Doc::OnVerifyProject() { RunVerifyCommand(*this); }

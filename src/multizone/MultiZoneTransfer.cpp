@@ -39,9 +39,7 @@ std::string FormatMemoryReport(uint32_t limit, uint32_t size)
 {
     // A controller that reports no memory at all has every byte over its limit.
     const float usage = limit ? static_cast<float>(size) * 100.0f / static_cast<float>(limit) : 100.0f;
-    return Format("The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%d bytes\n\tProject size: "
-                  "\t%d bytes\n\tMemory Usage:\t%0.1f%%\n\nDownload terminated!",
-                  static_cast<int>(limit), static_cast<int>(size), static_cast<double>(usage));
+    return MemoryLimitText(limit, size, static_cast<double>(usage));
 }
 
 std::array<uint8_t, 4> MakeJyCodeBytes(uint8_t codeGroup, const CButtonData& key, const CJyPZone& zone,

@@ -2,6 +2,8 @@
 // Transfers between a multi-zone project and its controller, and the device
 // tests run from the project: the command ids and the helpers that need no
 // device.
+#include "shell/ProjectDownload.h"   // DownloadEraseEnd
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,7 +28,3 @@ std::string FormatMemoryReport(uint32_t limit, uint32_t size);
 // a source key sends 0x30 + its source, any other key its number.
 std::array<uint8_t, 4> MakeJyCodeBytes(uint8_t codeGroup, const CButtonData& key, const CJyPZone& zone,
                                        int keypadAddress);
-
-// The erase before a download ends with the 4 KB block that holds the
-// image's last byte.
-inline uint32_t DownloadEraseEnd(uint32_t start, uint32_t size) { return (start + size - 1) | 0xFFFu; }

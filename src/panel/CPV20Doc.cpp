@@ -21,6 +21,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/CmdTarget.h"
 #include "shell/CProgressDlg.h"
+#include "shell/ProjectDownload.h"
 #include "platform/settings/Profile.h"
 
 #include <filesystem>
@@ -631,52 +632,24 @@ bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)
 
 void CPV20Doc::OnDownload()
 {
-    const std::string caption = "Download Project to " + m_strModelName;
-    CProgressScope progress(6, caption.c_str(), "Processing...");
-    progress.Step();
-    uint32_t start = 0, limit = 0;
-    if (!ReadStorageInfo(&start, &limit, true)) return;
-
-    std::string error;
-    auto failed = [&] {
-        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
-        progress.Fail("Download Unsuccessful!");
+    ProjectDownloadSteps steps;
+    steps.model = m_strModelName;
+    steps.readStorage = [this](uint32_t* start, uint32_t* limit) { return ReadStorageInfo(start, limit, true); };
+    steps.compile = [this](Bytes& image, uint32_t base) { return CompileProject(image, base); };
+    steps.overLimitText = [](uint32_t limit, uint32_t size) {
+        return MemoryLimitText(limit, size, limit ? double(size) * 100.0 / double(limit) : 100.0);
     };
-
-    progress.Step();
-    error = "Failed to Compile Project";
-    Bytes image;
-    if (!CompileProject(image, start)) return failed();
-
-    progress.Step();
-    const uint32_t size = uint32_t(image.size());
-    const double usage = limit ? double(size) * 100.0 / double(limit) : 100.0;
-    error = Format("The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%d bytes\n\tProject size: "
-                   "\t%d bytes\n\tMemory Usage:\t%0.1f%%\n\nDownload terminated!",
-                   int(limit), int(size), usage);
-    if (size > limit) return failed();
-
-    CJyProtocol protocol(&g_comm);
-    error = Format("Failed to Erase %s's Memory", m_strModelName.c_str());
-    if (!protocol.EraseMemory(start, (start + size - 1) | 0xFFFu, kEraseMs)) return failed();
-
-    progress.Step();
-    error = "Failed to Program Memory";
-    if (!protocol.ProgramMemoryCancelable(image, start, kProgramBlock)) return failed();
-
-    progress.Step();
+    steps.eraseMs = kEraseMs;
+    steps.programBlock = kProgramBlock;
     // What was written is read back: a panel that took the bytes wrongly has no project.
-    Bytes stored;
-    error = Format("Failed to read %s's project data!", m_strModelName.c_str());
-    if (!protocol.ReadMemory(stored, start, start + size - 1)) return failed();
-    error = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
-    if (stored != image) return failed();
-
-    progress.Step();
-    // The image is on the panel by now: the ping only wakes it, and a
-    // second try's answer decides nothing.
-    if (!protocol.Ping()) protocol.Ping();
-    progress.Done("Download Successful!");
+    steps.verify = [this](CJyProtocol& protocol, const Bytes& image, uint32_t start, std::string& error) {
+        Bytes stored;
+        error = Format("Failed to read %s's project data!", m_strModelName.c_str());
+        if (!protocol.ReadMemory(stored, start, start + uint32_t(image.size()) - 1)) return false;
+        error = Format("The %s 's project does not match the current project!", m_strModelName.c_str());
+        return stored == image;
+    };
+    DownloadProject(steps);
 }
 
 void CPV20Doc::OnCheckMemoryUsage()

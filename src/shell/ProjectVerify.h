@@ -1,13 +1,11 @@
 #pragma once
-// Verify of a project against what the connected device holds: the storage
-// information, the compiled image, the read-back, the comparison. Shared by
-// the project documents whose devices store one compiled image; each brings
-// its own ReadStorageInfo, CompileProject and ReadProjectFromDevice. Also the
-// text of their memory-usage report.
+// The Verify command and the transfer steps of the project documents whose
+// devices store one compiled image, and the text of their memory-usage report.
 #include "platform/core/Types.h"
 #include "platform/text/Text.h"
 #include "platform/services/Services.h"
 #include "shell/CProgressDlg.h"
+#include "shell/ProjectDownload.h"
 
 #include <string>
 
@@ -21,43 +19,45 @@ inline std::string MemoryUsageText(int size, int total, int unique, const std::s
                   size, total, unique, model.c_str(), usage);
 }
 
-// False with the text to show in `error` (empty when a step showed its own).
-// `image`: the image just written, or null to compile the project.
+// The steps of a document whose ReadStorageInfo, CompileProject and
+// ReadProjectFromDevice take the common arguments; the read-back's own text
+// is the one shown when it fails.
 template <class Doc>
-bool VerifyProjectOnDevice(Doc& doc, std::string& error, const Bytes* image)
+ProjectVerifySteps ProjectVerifyStepsOf(Doc& doc)
 {
-    const std::string caption = "Verify Current Project to " + doc.m_strModelName + "'s Project";
-    CProgressScope progress(3, caption.c_str(), "Verifying...");
-    // A step that shows its own message leaves nothing more to show.
-    error.clear();
-    uint32_t start = 0, limit = 0;
-    if (!doc.ReadStorageInfo(&start, &limit, true)) return false;
-    progress.Step();
-
-    Bytes compiled;
-    if (!image) {
-        error = "The current project could not be compiled!";
+    ProjectVerifySteps steps;
+    steps.model = doc.m_strModelName;
+    steps.readStorage = [&doc](uint32_t* start, uint32_t* limit) { return doc.ReadStorageInfo(start, limit, true); };
+    steps.compile = [&doc](Bytes& image, uint32_t base) {
         int unique = 0;
-        if (!doc.CompileProject(compiled, start, true, &unique)) return false;
-        image = &compiled;
-    }
-
-    progress.Step();
-    error = Format("The %s's project data could not be read!", doc.m_strModelName.c_str());
-    Bytes stored;
-    std::string reason;
-    if (!doc.ReadProjectFromDevice(stored, &reason)) {
-        // The read-back's own text says what went wrong; it is the one shown.
+        return doc.CompileProject(image, base, true, &unique);
+    };
+    steps.readStored = [&doc](Bytes& image, std::string& error) {
+        std::string reason;
+        if (doc.ReadProjectFromDevice(image, &reason)) return true;
         error = reason;
         return false;
-    }
-
-    progress.Step();
-    error = Format("The %s 's project does not match the current project!", doc.m_strModelName.c_str());
-    return stored == *image;
+    };
+    return steps;
 }
 
-// The Verify command: the check above under its own progress level, then
+// The download steps such a document shares with its Verify; the family adds
+// its texts, erase time and block size.
+template <class Doc>
+ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc)
+{
+    const ProjectVerifySteps verify = ProjectVerifyStepsOf(doc);
+    ProjectDownloadSteps steps;
+    steps.model = verify.model;
+    steps.readStorage = verify.readStorage;
+    steps.compile = verify.compile;
+    steps.verify = [&doc](CJyProtocol&, const Bytes& image, uint32_t, std::string& error) {
+        return doc.VerifyProject(error, &image);
+    };
+    return steps;
+}
+
+// The Verify command: the document's VerifyProject under its own progress level, then
 // the success note or the failure's text.
 template <class Doc>
 void RunVerifyCommand(Doc& doc)

@@ -141,6 +141,19 @@ TEST_F(KeypadTransfer, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)
     EXPECT_TRUE(RequestsOf('N').empty());
 }
 
+// The controller's programming is not one that Esc stops.
+TEST_F(KeypadTransfer, EscDuringTheDownloadDoesNotStopIt)
+{
+    auto doc = Project(40);
+    const Bytes image = Compiled(*doc);
+    ASSERT_GT(image.size(), 2 * 128u);
+    services.input.escapeAfter = 0;
+    Run(*doc, ID_JYP_DOWNLOAD);
+    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+    EXPECT_EQ(progress.Last(), "Download Successful!");
+    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
+}
+
 TEST_F(KeypadTransfer, OversizeOrDamagedBinaryIsRefusedBeforeTheErase)
 {
     auto doc = Project();
