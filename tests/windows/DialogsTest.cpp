@@ -1,6 +1,7 @@
 // Each helper dialog run offscreen: its refusals keep it open, valid input
 // closes it with the members set; the dialog services run on them.
 #include "WindowsTestSupport.h"
+#include "commands/ui/CSerialPortDlg.h"
 #include "library/LibraryTransfer.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
 #include "shell/ui/CAddressPickerDlg.h"
@@ -11,7 +12,6 @@
 #include "shell/ui/COptionsDlg.h"
 #include "shell/ui/CPowerManagementDlg.h"
 #include "shell/ui/CPromptDlg.h"
-#include "shell/ui/CSerialPortDlg.h"
 #include "shell/ui/ShellDialogServices.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
