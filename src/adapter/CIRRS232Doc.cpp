@@ -6,11 +6,11 @@
 #include "device/CMyComm.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
-#include "multizone/ProjectWindows.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/WindowOpeners.h"
 
 #include <algorithm>
 

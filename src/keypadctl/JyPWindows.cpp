@@ -7,7 +7,6 @@
 #include "keypadctl/JyPSetupPages.h"
 #include "model/CUpdateHint.h"
 #include "multizone/IconLayoutTemplates.h"
-#include "multizone/ProjectWindows.h"
 #include "multizone/SetupPageRules.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocHost.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CProgressDlg.h"
 #include "shell/ShellGlobals.h"
+#include "shell/WindowOpeners.h"
 
 namespace {
 constexpr unsigned kNoPageToolbar = 0xFFFFFFFFu;

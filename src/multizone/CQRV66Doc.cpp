@@ -6,11 +6,11 @@
 #include "model/Galleries.h"
 #include "model/RecordIo.h"
 #include "model/CUpdateHint.h"
-#include "multizone/ProjectWindows.h"
 #include "panel/CPV20Panel.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/WindowOpeners.h"
 
 #include <algorithm>
 

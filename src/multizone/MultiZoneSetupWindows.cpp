@@ -2,9 +2,9 @@
 // and page classes only by their registered names, so it stays free of
 // widgets.
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ProjectWindows.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/text/Text.h"
+#include "shell/WindowOpeners.h"
 
 namespace {
 constexpr unsigned kNoPageToolbar = 0xFFFFFFFFu;

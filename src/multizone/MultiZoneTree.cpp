@@ -5,9 +5,9 @@
 #include "model/AppGlobals.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ProjectWindows.h"
 #include "platform/doc/DocHost.h"
 #include "platform/text/Text.h"
+#include "shell/WindowOpeners.h"
 
 #include <algorithm>
 

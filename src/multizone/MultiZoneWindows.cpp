@@ -3,9 +3,9 @@
 #include "commands/CatalogueHost.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ProjectWindows.h"
 #include "platform/text/Text.h"
 #include "shell/CProgressDlg.h"
+#include "shell/WindowOpeners.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "model/AppGlobals.h"
 #include "library/CommandLibrary.h"
 #include "model/Galleries.h"
-#include "multizone/ProjectWindows.h"
 #include "panel/PV20ContentTree.h"
 #include "panel/PV20DesignController.h"
 #include "panel/PV20PaneRules.h"
@@ -23,6 +22,7 @@
 #include "shell/CProgressDlg.h"
 #include "shell/ProjectDownload.h"
 #include "platform/settings/Profile.h"
+#include "shell/WindowOpeners.h"
 
 #include <filesystem>
 

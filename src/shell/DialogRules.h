@@ -1,28 +1,14 @@
 #pragma once
-// What the helper dialogs decide, without their windows: which serial line
-// settings are refused, the checks of the import information, the name list
-// of the new-command dialog, the entries of the address and code-group
-// combos, the power-management combo rule and the IP address text.
+// What the helper dialogs decide, without their windows: the checks of the
+// import information, the name list of the new-command dialog, the entries
+// of the address and code-group combos, the power-management combo rule and
+// the IP address text.
+#include "commands/SerialPortRules.h"   // the serial settings, with the command that stores them
 #include "platform/core/Types.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// ---- Serial port settings ----------------------------------------------------
-inline const char* const kBaudTexts[] = {"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600"};
-inline const char* const kDataBitsTexts[] = {"7 Bits", "8 Bits"};
-inline const char* const kStopBitsTexts[] = {"1 Bit", "2 Bits"};
-inline const char* const kParityTexts[] = {"None", "Odd", "Even"};
-
-struct SerialSettings {
-    int baud = -1;       // 0..7
-    int dataBits = -1;   // 0: 7 bits, 1: 8 bits
-    int stopBits = -1;   // 0: 1 bit, 1: 2 bits
-    int parity = -1;     // 0 none, 1 odd, 2 even
-};
-// The message that refuses the settings, empty when they are accepted.
-std::string CheckSerialSettings(const SerialSettings& s);
 
 // ---- Options -------------------------------------------------------------------
 inline constexpr int kMaxAutoSave = 10;

@@ -1,7 +1,5 @@
 #include "shell/TabbedPages.h"
 
-#include "model/CJyDocument.h"
-
 int ClampStoredTab(int stored, int pageCount)
 {
     return stored < 0 || stored >= pageCount ? 0 : stored;
@@ -23,16 +21,4 @@ PageSwitch PlanShowPage(int active, int index, const std::vector<unsigned>& tool
         s.loadToolbar = toolbar;
     s.show = index;
     return s;
-}
-
-void FillPageFromDocument(CJyDocument* doc, SetupPage& page)
-{
-    if (doc) doc->FillSetupPage(&page, page.GetDialogId());
-}
-
-bool ApplyPageToDocument(CJyDocument* doc, SetupPage& page)
-{
-    if (!doc) return false;
-    doc->ApplySetupPage(&page, page.GetDialogId());
-    return true;
 }

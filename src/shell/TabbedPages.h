@@ -1,17 +1,11 @@
 #pragma once
 // What a tabbed setup window decides without drawing: which page a stored
-// "Tab" value selects, what showing a page changes, and the exchange of a
-// page's values with its document by dialog id.
+// "Tab" value selects and what showing a page changes. Its pages exchange
+// their values with the document as the page exchange says.
+#include "model/PageExchange.h"
+
 #include <string>
 #include <vector>
-
-class CJyDocument;
-class SetupPage;
-
-// Toolbar id of a page without a toolbar.
-inline constexpr unsigned kNoToolbar = 0xFFFFFFFFu;
-// Control id of every page's "Apply" button.
-inline constexpr int IDC_APPLY = 6;
 
 // The page a stored "Tab" value selects: out of range gives page 0.
 int ClampStoredTab(int stored, int pageCount);
@@ -30,9 +24,3 @@ struct PageSwitch {
 // Showing page `index` while `active` is shown. An index that is neither -1
 // nor a page changes nothing.
 PageSwitch PlanShowPage(int active, int index, const std::vector<unsigned>& toolbars);
-
-// Refresh: the document copies the project's values into the page.
-void FillPageFromDocument(CJyDocument* doc, SetupPage& page);
-// Apply: the document stores the page's values. False when there is no
-// document to take them.
-bool ApplyPageToDocument(CJyDocument* doc, SetupPage& page);

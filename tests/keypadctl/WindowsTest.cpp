@@ -3,8 +3,8 @@
 #include "KeypadFixture.h"
 
 #include "model/AppClipboard.h"
-#include "multizone/ProjectWindows.h"
 #include "platform/doc/TreeBuilder.h"
+#include "shell/WindowOpeners.h"
 
 #include <filesystem>
 

@@ -3,8 +3,8 @@
 #include "MultiZoneFixture.h"
 #include "model/AppClipboard.h"
 #include "model/CUpdateHint.h"
-#include "multizone/ProjectWindows.h"
 #include "platform/doc/CView.h"
+#include "shell/WindowOpeners.h"
 
 namespace {
 

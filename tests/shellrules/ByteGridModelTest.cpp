@@ -1,5 +1,5 @@
 // Editing a byte string in the grid's two rows.
-#include "shell/ByteGridModel.h"
+#include "platform/text/ByteGridModel.h"
 
 #include <gtest/gtest.h>
 

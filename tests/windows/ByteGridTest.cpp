@@ -1,6 +1,6 @@
 // Typing into the byte grid's cell editor.
 #include "WindowsTestSupport.h"
-#include "shell/ui/CByteGrid.h"
+#include "platform/ui/CByteGrid.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/settings/Profile.h"
-#include "shell/ui/CDragListCtrl.h"
+#include "platform/ui/CDragListCtrl.h"
 #include "shell/ui/CFuncListView.h"
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CMacroSetupView.h"

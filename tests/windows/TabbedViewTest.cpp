@@ -2,8 +2,8 @@
 // exchange of a page with its document and command routing.
 #include "WindowsTestSupport.h"
 #include "model/CJyDocument.h"
+#include "model/ui/CTabbedChildDlg.h"
 #include "platform/settings/Profile.h"
-#include "shell/ui/CTabbedChildDlg.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"

@@ -2,10 +2,10 @@
 
 #include "adapter/CIRRS232Doc.h"
 #include "model/CUpdateHint.h"
-#include "multizone/ProjectWindows.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/ListRules.h"
+#include "shell/WindowOpeners.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CLimitFrame.h"

@@ -5,8 +5,8 @@
 // the selected row renames the command in place, Del and the context menu
 // act on the button. Everything goes through the document.
 #include "platform/doc/CView.h"
+#include "platform/ui/CDragListCtrl.h"
 #include "platform/ui/CmdTarget.h"
-#include "shell/ui/CDragListCtrl.h"
 
 class CInPlaceEdit;
 class CIRRS232Doc;

@@ -6,9 +6,8 @@
 #include "model/CUpdateHint.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
+#include "platform/ui/CDragListCtrl.h"
 #include "platform/ui/CommandIds.h"
-#include "shell/ui/CDragListCtrl.h"
-#include "shell/ui/CTabbedDialogView.h"
 
 #include <QResizeEvent>
 #include <QKeyEvent>
@@ -45,9 +44,7 @@ CCommandListDlg::CCommandListDlg() : CTabbedChildDlg(IDD_COMMAND_LIST, nullptr)
 
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelected(); });
     // The window's toolbar follows the selection at once, not at the next idle pass.
-    connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (auto* view = qobject_cast<CTabbedDialogView*>(parentWidget())) view->UpdateToolBar();
-    });
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CTabbedChildDlg::commandStatesChanged);
     connect(m_list, &CDragListCtrl::itemMoved, this, [this](int from, int to) {
         if (CJyDocument* d = GetDocument()) Reorder(*d, m_list, from, to);
     });

@@ -4,8 +4,8 @@
 // command's dialog, drags rows into a new order, deletes, and copies and
 // pastes commands through the program's clipboard. A page of a tabbed
 // setup window, also reachable as the list a running macro test walks.
+#include "model/ui/CTabbedChildDlg.h"
 #include "platform/doc/ListSink.h"
-#include "shell/ui/CTabbedChildDlg.h"
 
 class CDragListCtrl;
 class CJyCommand;

@@ -1,10 +1,10 @@
 #include "commands/ui/CCommandPropertiesDlg.h"
 
 #include "commands/ui/CMinOutputTimeDlg.h"
+#include "commands/ui/CSerialPortDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/ui/CByteGrid.h"
-#include "shell/ui/CSerialPortDlg.h"
+#include "platform/ui/CByteGrid.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 // it is sent with, the character delay and the reply it waits for.
 #include "commands/CJyCmd47.h"
 #include "commands/CommandDialogRules.h"
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 class CByteGrid;
 class QComboBox;

@@ -1,6 +1,6 @@
 #pragma once
 // "Delay Properties": the time of a delay in seconds, typed or stepped.
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <cstdint>
 

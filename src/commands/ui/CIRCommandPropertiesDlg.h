@@ -5,8 +5,8 @@
 // context menu. Everything works on a working copy.
 #include "commands/CJyCmd46.h"
 #include "commands/IrDialogRules.h"
+#include "platform/ui/CHelperDialog.h"
 #include "platform/ui/CmdTarget.h"
-#include "shell/ui/CHelperDialog.h"
 
 #include <memory>
 

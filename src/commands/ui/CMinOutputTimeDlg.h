@@ -1,7 +1,7 @@
 #pragma once
 // The minimum output time of a compact IR command, with a test of the
 // command on the connected unit.
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/ui/CCommandRouter.h"
-#include "shell/ui/CMainFrame.h"
+#include "platform/ui/CMDIFrameWnd.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -90,7 +90,7 @@ std::vector<CCmdTarget*> WindowChain(QWidget* window, CCmdTarget* self, CObject*
     if (auto* doc = dynamic_cast<CCmdTarget*>(document)) chain.push_back(doc);
     // Not the active child's targets: the window answers as itself,
     // whichever other window is active.
-    if (CMainFrame* main = CMainFrame::Instance())
+    if (CMDIFrameWnd* main = CMDIFrameWnd::Main())
         for (CCmdTarget* t : main->RouteChainAfterChild()) chain.push_back(t);
     return chain;
 }

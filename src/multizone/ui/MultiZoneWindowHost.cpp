@@ -1,5 +1,6 @@
 #include "multizone/ui/MultiZoneWindowHost.h"
 
+#include "model/ui/CTabbedChildDlg.h"
 #include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/text/Text.h"
@@ -11,7 +12,6 @@
 #include "shell/ui/CPowerManagementDlg.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
-#include "shell/ui/CTabbedChildDlg.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/ViewPlacement.h"
 

@@ -3,7 +3,7 @@
 // page, popups, and the helper dialogs of the multi-zone commands.
 #include "model/CJyDocument.h"
 #include "multizone/MultiZoneDialogs.h"
-#include "multizone/ProjectWindows.h"
+#include "shell/WindowOpeners.h"
 
 class MultiZoneWindowHost : public ProjectWindowHost, public PowerManagementDialog, public InstallInfoDialog {
 public:

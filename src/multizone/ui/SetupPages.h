@@ -4,8 +4,8 @@
 // writes into it by control id and hands it back on Apply (button 6); the
 // rules behind the controls live in multizone/SetupPageRules.h.
 #include "model/SourceRecord.h"
+#include "model/ui/CTabbedChildDlg.h"
 #include "platform/doc/SetupPage.h"
-#include "shell/ui/CTabbedChildDlg.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 // button's label, font, size and colour, with Bold, Italic, Underline and
 // Center Label on its toolbar. Only the user's own edits change the button;
 // filling the controls for a newly selected button changes nothing.
+#include "model/ui/CTabbedChildDlg.h"
 #include "panel/PV20Visual.h"
-#include "shell/ui/CTabbedChildDlg.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // "Pelvanta Properties": a panel's name, bus address and sleep time-out,
 // and a preview of a custom background picture. The project has no place
 // for the picture: it lives as long as the dialog.
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <memory>
 #include <string>

@@ -14,6 +14,13 @@
 #include <QTimer>
 #include <QToolBar>
 
+namespace {
+CMDIFrameWnd* g_main = nullptr;
+}
+
+CMDIFrameWnd* CMDIFrameWnd::Main() { return g_main; }
+void CMDIFrameWnd::SetMain(CMDIFrameWnd* frame) { g_main = frame; }
+
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
 {
     m_router.chain = [this] { return RouteChain(); };

@@ -53,12 +53,18 @@ public:
     // routes through its targets and then this, whichever child is active.
     std::vector<CCmdTarget*> RouteChainAfterChild();
 
+    // The program's main window; null while there is none. Windows below the
+    // shell reach the frame's command chain through it.
+    static CMDIFrameWnd* Main();
+
 signals:
     // The end of every idle pass: windows with bars of their own update them.
     void idlePassed();
 
 protected:
     void SetClient(QMdiArea* area);
+    // The main window names itself, and clears the name as it goes.
+    static void SetMain(CMDIFrameWnd* frame);
 
 private:
     CCommandRouter m_router;

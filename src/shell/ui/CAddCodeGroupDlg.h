@@ -2,7 +2,7 @@
 // "Add Code Group": one of the free code groups, shown "0x%.2X"; the index
 // of the choice, -1 when cancelled.
 #include "platform/core/Types.h"
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 class QComboBox;
 

@@ -2,7 +2,7 @@
 // "Address Picker": one of the candidate bus addresses, shown in hexadecimal
 // in a sorted combo. The caller may preset the chosen address.
 #include "platform/core/Types.h"
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "shell/ui/CFileDialogEx.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/CHelperDialog.h"
 #include "platform/ui/QtServices.h"
-#include "shell/ui/CHelperDialog.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

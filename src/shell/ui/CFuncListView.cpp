@@ -5,6 +5,7 @@
 #include "model/CUpdateHint.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
+#include "shell/ListRules.h"
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"

@@ -4,8 +4,8 @@
 // that have commands, renaming in place on the Name cell and reordering by
 // drag and drop. Every change goes through the document.
 #include "platform/doc/CView.h"
+#include "platform/ui/CDragListCtrl.h"
 #include "platform/ui/CmdTarget.h"
-#include "shell/ui/CDragListCtrl.h"
 
 #include <vector>
 

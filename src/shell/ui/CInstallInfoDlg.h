@@ -1,7 +1,7 @@
 #pragma once
 // "Project's Installation Information": the creation date and the
 // installer's and client's names and phone numbers of a project.
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "shell/ui/CIrDatabaseDlg.h"
 
+#include "platform/ui/CHelperDialog.h"
 #include "platform/ui/CommandIcons.h"
-#include "shell/ui/CHelperDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -18,11 +18,11 @@
 #include <QPrinter>
 
 namespace {
-CMainFrame* g_mainFrame = nullptr;
 const char* const kPlacement = "Settings\\Main";
 } // namespace
 
-CMainFrame* CMainFrame::Instance() { return g_mainFrame; }
+// Only the main frame names itself the main window.
+CMainFrame* CMainFrame::Instance() { return static_cast<CMainFrame*>(Main()); }
 
 QPrinter& CMainFrame::Printer()
 {
@@ -32,7 +32,7 @@ QPrinter& CMainFrame::Printer()
 
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 {
-    g_mainFrame = this;
+    SetMain(this);
     setWindowTitle("Jy Tools");
     setObjectName("MainFrame");
     m_client = new CMyMDIClient(this);
@@ -66,7 +66,7 @@ std::unique_ptr<QPrintDialog> MakePrintSetupDialog(QPrinter& printer, QWidget* p
 CMainFrame::~CMainFrame()
 {
     CLimitFrame::leftLimit = nullptr;
-    if (g_mainFrame == this) g_mainFrame = nullptr;
+    if (Main() == this) SetMain(nullptr);
 }
 
 CTabBar* CMainFrame::TabBar() const { return m_client->TabBar(); }

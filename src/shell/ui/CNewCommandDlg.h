@@ -2,8 +2,8 @@
 // "New Command": names entered one by one into a list (">>" adds the name,
 // "<<" takes the selected entry back into the name field); OK hands every
 // entry, in list order, to the caller.
+#include "platform/ui/CHelperDialog.h"
 #include "shell/DialogRules.h"
-#include "shell/ui/CHelperDialog.h"
 
 #include <string>
 #include <vector>

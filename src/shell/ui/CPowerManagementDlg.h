@@ -1,7 +1,7 @@
 #pragma once
 // "Toggle Power Management" of a component: the mode and, for the modes
 // that power the component, the status input that tells its state.
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <string>
 #include <vector>

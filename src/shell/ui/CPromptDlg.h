@@ -1,7 +1,7 @@
 #pragma once
 // A prompt for one thing: a line of text (mode 0), an IP address (mode 1)
 // or a read-only text shown in full (mode 2).
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <cstdint>
 #include <string>

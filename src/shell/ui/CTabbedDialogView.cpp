@@ -1,11 +1,11 @@
 #include "shell/ui/CTabbedDialogView.h"
 
 #include "model/CJyDocument.h"
+#include "model/ui/CTabbedChildDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CTabbedChildDlg.h"
 #include "shell/ui/ViewPlacement.h"
 
 #include <QEvent>
@@ -71,6 +71,8 @@ bool CTabbedDialogView::AddPage(CTabbedChildDlg* page, unsigned templateId, unsi
 {
     if (!page) return false;
     page->setParent(this);
+    connect(page, &CTabbedChildDlg::commandStatesChanged, this, &CTabbedDialogView::UpdateToolBar,
+            Qt::UniqueConnection);
     page->SetTemplateId(templateId);
     page->SetDocument(dynamic_cast<CJyDocument*>(GetDocument()));
     page->hide();

@@ -4,7 +4,7 @@
 // row and as two hexadecimal digits in the HEX row, and one empty column
 // after the last byte where a new byte is typed. An edit box laid over the
 // current cell takes the typing; the rules live in ByteGridModel.
-#include "shell/ByteGridModel.h"
+#include "platform/text/ByteGridModel.h"
 
 #include <QTableWidget>
 

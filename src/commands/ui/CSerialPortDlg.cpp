@@ -1,4 +1,4 @@
-#include "shell/ui/CSerialPortDlg.h"
+#include "commands/ui/CSerialPortDlg.h"
 
 #include "platform/services/Services.h"
 

@@ -4,8 +4,8 @@
 // mouse is outside it, and a drop on another item is reported (itemMoved
 // with the dragged and the drop index); nothing else is. Documents fill it
 // row by row through the list-sink interface.
+#include "platform/doc/DragReorder.h"
 #include "platform/doc/ListSink.h"
-#include "shell/ListRules.h"
 
 #include <QIcon>
 #include <QTreeWidget>

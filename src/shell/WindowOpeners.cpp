@@ -1,4 +1,4 @@
-#include "multizone/ProjectWindows.h"
+#include "shell/WindowOpeners.h"
 
 #include "model/CJyDocument.h"
 #include "platform/doc/CDocument.h"

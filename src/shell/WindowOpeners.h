@@ -1,5 +1,6 @@
 #pragma once
-// What a multi-zone document asks of the windows beyond opening a view: the
+// How every family's document opens its panes, limit windows and setup
+// windows, and what it asks of the windows beyond opening a view: the
 // frame's title, size limits and tab, the "Command List" page, closing,
 // hiding and showing a window, the tab bar and the popup menus. The windows
 // install their host; the headless default records what was asked.

@@ -1,4 +1,4 @@
-#include "shell/ByteGridModel.h"
+#include "platform/text/ByteGridModel.h"
 
 #include "platform/text/Text.h"
 

@@ -9,10 +9,10 @@
 //     message when refused), then the document's ApplySetupPage.
 // Enter and Esc inside a page neither close nor apply it. Commands reach the
 // page's own table first when it is the shown page of its view.
+#include "model/PageExchange.h"
 #include "platform/archive/CObject.h"
 #include "platform/doc/SetupPage.h"
 #include "platform/ui/CmdTarget.h"
-#include "shell/TabbedPages.h"
 
 #include <QWidget>
 #include <map>
@@ -80,6 +80,9 @@ public:
 
 signals:
     void applied();
+    // The page's command states changed at once (its selection moved): the
+    // view updates its toolbar now rather than at the next idle pass.
+    void commandStatesChanged();
 
 protected:
     // After the document filled the page: states of dependent controls.

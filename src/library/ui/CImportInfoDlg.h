@@ -1,7 +1,7 @@
 #pragma once
 // "IR Command Import Information": the brand, component and model under
 // which the codes of a palette file go into the library.
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Serial Port Settings" of an RS-232 command: baud rate, data bits, stop
 // bits and parity as radio groups. OK refuses the settings no line takes.
-#include "shell/DialogRules.h"
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
+#include "commands/SerialPortRules.h"
 
 #include <vector>
 

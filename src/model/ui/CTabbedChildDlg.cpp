@@ -1,4 +1,4 @@
-#include "shell/ui/CTabbedChildDlg.h"
+#include "model/ui/CTabbedChildDlg.h"
 
 #include "model/CJyDocument.h"
 #include "platform/text/Text.h"

@@ -1,4 +1,4 @@
-#include "shell/ui/CByteGrid.h"
+#include "platform/ui/CByteGrid.h"
 
 #include "platform/text/Text.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ui/CHelperDialog.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include "platform/services/Services.h"
 

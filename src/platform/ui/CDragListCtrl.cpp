@@ -1,4 +1,4 @@
-#include "shell/ui/CDragListCtrl.h"
+#include "platform/ui/CDragListCtrl.h"
 
 #include "platform/text/Text.h"
 #include "platform/ui/TreeImages.h"
