@@ -140,13 +140,6 @@ void CQRV66View::OnLButtonDown(POINT p)
     m_drag.Press(p, true, IsKeypadMode(doc->GetEditMode()));
 }
 
-void CQRV66View::mouseMoveEvent(QMouseEvent* e)
-{
-    // Only with the left button alone: no other button or modifier held.
-    if (e->buttons() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return;
-    OnMouseMove(ToLogical(e->position().toPoint()));
-}
-
 bool CQRV66View::IsPanelDrag() const
 {
     CQRV66Doc* doc = Doc();
@@ -161,11 +154,6 @@ RECT CQRV66View::KeyRect(int key) const
     if (!doc || !zone || key < 0) return {};
     const POINT at = doc->GetKeypadKeyPosition(*zone, key);
     return GetGalleryImageRect(g_keypadGallery, doc->GetKeypadKeyFace(*zone, key), at.x, at.y);
-}
-
-RECT CQRV66View::DragButtonRect() const
-{
-    return GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, m_feedback.dragPos.x, m_feedback.dragPos.y);
 }
 
 void CQRV66View::OnMouseMove(POINT p)
@@ -209,19 +197,9 @@ void CQRV66View::OnMouseMove(POINT p)
         InvalidateLogicalRect(KeyRect(m_feedback.dragKey));
         m_feedback.dropKey = t;
     }
-    if (m_feedback.dropKey == -1) {
-        const RECT face = GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, 0, 0);
-        m_feedback.dragPos = POINT{p.x - face.Width() / 2, p.y - face.Height() / 2};
-    } else {
-        m_feedback.dragPos = doc->GetKeypadKeyPosition(*zone, m_feedback.dropKey);
-    }
+    if (m_feedback.dropKey == -1) CentreDragButtonOn(p);
+    else m_feedback.dragPos = doc->GetKeypadKeyPosition(*zone, m_feedback.dropKey);
     InvalidateLogicalRect(DragButtonRect());
-}
-
-void CQRV66View::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton) OnLButtonUp();
-    QWidget::mouseReleaseEvent(e);
 }
 
 void CQRV66View::OnLButtonUp()
@@ -264,9 +242,8 @@ void CQRV66View::UpdateAfterDrop(bool modified)
 void CQRV66View::hideEvent(QHideEvent* e)
 {
     // A hidden view cannot finish a drag: it ends without changes.
-    if (m_drag.GetState() == KeypadDrag::dragging) releaseMouse();
     m_nPanelFrom = m_nPanelTo = -1;
-    ResetDrag();
+    CancelDrag();
     QWidget::hideEvent(e);
 }
 
