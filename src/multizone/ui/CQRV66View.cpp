@@ -24,6 +24,13 @@ constexpr int kSelectKeyBase = 0x30;
 constexpr int kSelectKeyLast = 0x47;
 
 bool IsKeypadMode(int mode) { return mode == keypadTypeJyPad || mode == keypadTypeDLVP || mode == keypadTypeVEXA3; }
+
+// The zone has the keypad that the edit mode shows.
+bool HasKeypadOfMode(const CJyPZone* zone, int mode)
+{
+    return zone && ((mode == keypadTypeJyPad && zone->GetJyPad()) || (mode == keypadTypeDLVP && zone->GetDLVP()) ||
+                    (mode == keypadTypeVEXA3 && zone->GetVEXA3()));
+}
 } // namespace
 
 CQRV66View::CQRV66View(QWidget* parent) : CKeypadView(parent)
@@ -69,10 +76,7 @@ void CQRV66View::OnInitialUpdate()
 void CQRV66View::UpdateFrameForMode(int mode)
 {
     CJyPZone* zone = GetCurrentZone();
-    const bool keypad = zone && ((mode == keypadTypeJyPad && zone->GetJyPad()) ||
-                                 (mode == keypadTypeDLVP && zone->GetDLVP()) ||
-                                 (mode == keypadTypeVEXA3 && zone->GetVEXA3()));
-    if (!keypad) {
+    if (!HasKeypadOfMode(zone, mode)) {
         ShowFrame(false);
         return;
     }
@@ -255,9 +259,7 @@ std::string CQRV66View::ContextMenuName() const
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return {};
     const int mode = doc->GetEditMode();
-    const bool pad = (mode == keypadTypeJyPad && zone->GetJyPad()) || (mode == keypadTypeDLVP && zone->GetDLVP()) ||
-                     (mode == keypadTypeVEXA3 && zone->GetVEXA3());
-    if (!pad) return {};
+    if (!HasKeypadOfMode(zone, mode)) return {};
     const CButtonData* cur = doc->GetCurrentButtonData();
     if (!cur) return "JyPad None";
     const bool source = mode == keypadTypeVEXA3 ? doc->IsSourceKey(zone->m_nZoneNumber, cur->m_nKey)
