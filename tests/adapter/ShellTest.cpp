@@ -238,7 +238,7 @@ TEST_F(AdapterInTheProgram, TheKeyboardMovesTheCurrentButtonWithTheHighlight)
 
 TEST(AdapterListView, StoredWidthsAreKeptInTheirRanges)
 {
-    ShellTestApp();
+    WidgetTestApp();
     FakeServices fakes;
     TempProfile profile;
     struct Case {

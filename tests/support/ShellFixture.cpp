@@ -6,20 +6,9 @@
 #include <QAction>
 #include <QMenu>
 
-QApplication& ShellTestApp()
-{
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static int argc = 1;
-    static char name[] = "jy_tests";
-    static char* argv[] = {name, nullptr};
-    // Left standing at exit: Qt's input devices outlive the statics.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 void ShellFixture::SetUp()
 {
-    ShellTestApp();
+    WidgetTestApp();
     g_nIrDatabase = 2;
     g_strProjectsDir = dir.Path();
     RegisterFamily();

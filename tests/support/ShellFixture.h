@@ -11,15 +11,12 @@
 #include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
+#include "support/WidgetTestApp.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-
-// The widget application of the test program: the one already made, else a new one.
-QApplication& ShellTestApp();
 
 // The open document of a project type (its file-new name), or null.
 template <class T>
