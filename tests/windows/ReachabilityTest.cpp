@@ -10,18 +10,11 @@
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CView.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
-#include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/ShellFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -242,15 +235,12 @@ void CollectIds(QMenu* menu, std::set<unsigned>& ids)
     }
 }
 
-class Reachability : public ::testing::Test {
+class Reachability : public ShellFixture {
 protected:
-    void SetUp() override
+    void RegisterFamily() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
         root = g_strRootDir;
         g_strRootDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         // The touch panel needs an installed theme.
         std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
         std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/Original.thm",
@@ -258,18 +248,17 @@ protected:
         RegisterKeypadControllerTemplate();
         RegisterMultiZoneTemplates();
         InstallAdapterWindows();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
+    }
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
         frame()->show();
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         g_strRootDir = root;
-        DocTemplates::RemoveAll();
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
 
     std::set<unsigned> MenuIds(const QString& title)
     {
@@ -323,11 +312,6 @@ protected:
     }
 
     std::string root;
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(Reachability, EveryCommandAProjectPlacesIsWhereItBelongs)
@@ -337,7 +321,7 @@ TEST_F(Reachability, EveryCommandAProjectPlacesIsWhereItBelongs)
         fakes.files.choices.push_back(profile.dir.File(std::string("Reach ") + std::to_string(family.newCommand) + ".jtp"));
         frame()->IdlePass();
         ASSERT_TRUE(frame()->Router().Execute(family.newCommand));
-        ASSERT_NE(app.GetOpenDocument(), nullptr) << fakes.messages.Last();
+        ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
         fakes.messages.shown.clear();
         for (const Place& p : family.places) {
             const QString in = p.in;
@@ -353,7 +337,7 @@ TEST_F(Reachability, EveryCommandAProjectPlacesIsWhereItBelongs)
             case Where::viewKey: EXPECT_TRUE(OnViewKey(p.id, in)) << "view key " << p.in << ": " << p.id; break;
             }
         }
-        ASSERT_TRUE(app.CloseAllProjects());
+        ASSERT_TRUE(app->CloseAllProjects());
     }
 }
 
