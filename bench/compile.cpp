@@ -3,46 +3,27 @@
 // busiest key of every source bank with 64 commands: an image of about 52 KB
 // of the 60 KB that the address space leaves above 0x1000. Target: under
 // 50 ms a compile.
+#include "CompileBench.h"
+
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "support/FakeServices.h"
 #include "support/LargestProject.h"
-#include "support/TempDir.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-struct LargestProject {
-    TempProfile profile;
-    FakeServices services;
-    std::unique_ptr<CQRV66Doc> doc = MakeLargestQrv66Project(profile, services);
-
+struct LargestProject : CompileBenchProject<CQRV66Doc> {
     LargestProject()
     {
-        Bytes image;
-        if (!doc->CompileProject(image, 0x1000, true, nullptr)) {
-            std::fprintf(stderr, "the benchmark project does not compile: %s\n", services.messages.Last().c_str());
-            std::abort();
-        }
-        std::fprintf(stderr, "image %zu bytes, %d key records\n", image.size(), doc->m_buttonBag.GetSize());
+        doc = MakeLargestQrv66Project(profile, services);
+        CheckCompiles();
     }
 };
 
 void BM_CompileLargestQrv66(benchmark::State& state)
 {
     static LargestProject project;
-    for (auto _ : state) {
-        Bytes image;
-        int unique = 0;
-        bool ok = project.doc->CompileProject(image, 0x1000, true, &unique);
-        benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(image.data());
-    }
+    CompileEachIteration(state, *project.doc);
 }
 BENCHMARK(BM_CompileLargestQrv66)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/LargestProject.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -47,15 +48,6 @@ public:
     int64_t Now() override { return std::time(nullptr); }
 };
 
-// The text the progress window ends with.
-class LastNote : public ProgressView {
-public:
-    void Create() override {}
-    void Destroy() override { note = g_progressDlg.Text(); }
-    void Refresh(bool) override {}
-    std::string note;
-};
-
 void BM_DownloadLargestQrv66(benchmark::State& state)
 {
     TempProfile profile;
@@ -76,7 +68,7 @@ void BM_DownloadLargestQrv66(benchmark::State& state)
         return;
     }
     g_comm.m_bIdleInput = false;
-    LastNote note;
+    NoteRecorder note;
     g_progressDlg.AttachView(&note);
 
     double wire = 0, elapsed = 0, cpu = 0, cpuAll = 0;
@@ -87,7 +79,7 @@ void BM_DownloadLargestQrv66(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         doc->OnDownload();
         const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (note.note != "Download Successful!" || sim.Memory(kStart, image.size()) != image) {
+        if (note.Last() != "Download Successful!" || sim.Memory(kStart, image.size()) != image) {
             state.SkipWithError(("download failed: " + services.messages.Last()).c_str());
             break;
         }

@@ -1,25 +1,16 @@
 // Compile of a full keypad-controller project: six zones with every plate of
 // the Jy-Pad, two sources each, a distinct IR code and a shared delay under
 // every key.
+#include "CompileBench.h"
+
 #include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CDocTemplate.h"
-#include "support/FakeServices.h"
-#include "support/TempDir.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-struct FullProject {
-    TempProfile profile;
-    FakeServices services;
-    std::unique_ptr<CJyPDoc> doc;
-
+struct FullProject : CompileBenchProject<CJyPDoc> {
     FullProject()
     {
         g_strProjectsDir = profile.dir.Path();
@@ -47,25 +38,14 @@ struct FullProject {
             delay->SetDelay(5);
             r->m_macro.Add(std::move(delay));
         }
-        Bytes image;
-        if (!doc->CompileProject(image, 0x1000, true, nullptr)) {
-            std::fprintf(stderr, "the benchmark project does not compile: %s\n", services.messages.Last().c_str());
-            std::abort();
-        }
-        std::fprintf(stderr, "image %zu bytes, %d key records\n", image.size(), doc->m_buttonBag.GetSize());
+        CheckCompiles();
     }
 };
 
 void BM_CompileFullKeypadProject(benchmark::State& state)
 {
     static FullProject project;
-    for (auto _ : state) {
-        Bytes image;
-        int unique = 0;
-        bool ok = project.doc->CompileProject(image, 0x1000, true, &unique);
-        benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(image.data());
-    }
+    CompileEachIteration(state, *project.doc);
 }
 BENCHMARK(BM_CompileFullKeypadProject)->Unit(benchmark::kMillisecond);
 

@@ -13,15 +13,6 @@
 
 namespace {
 
-// The progress window's text when its outermost level closes.
-class NoteRecorder : public ProgressView {
-public:
-    void Create() override {}
-    void Destroy() override { notes.push_back(g_progressDlg.Text()); }
-    void Refresh(bool) override {}
-    std::vector<std::string> notes;
-};
-
 class FirmwareUpgraderTest : public DeviceFixture {
 protected:
     void SetUp() override

@@ -2,111 +2,77 @@
 // the menu action, its own commands through the main window's router, and
 // File > Open of its files.
 #include "commands/Commands.h"
-#include "device/CMyComm.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
-#include "platform/doc/CDocTemplate.h"
 #include "platform/ui/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
-#include "support/DeviceSimulator.h"
-#include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/ShellFixture.h"
+#include "support/SimulatedPort.h"
 
 #include <QAction>
-#include <QApplication>
-
-#include "KeypadApp.h"
-#include <gtest/gtest.h>
 
 namespace {
 
-QApplication& App() { return KeypadApp(); }
+class KeypadControllerInTheProgram : public ShellFixture {
+protected:
+    void RegisterFamily() override { RegisterKeypadControllerTemplate(); }
+};
 
-CJyPDoc* OpenKeypadDocument()
-{
-    CDocTemplate* tmpl = DocTemplates::FindByFileNewName("Jy Pad Project");
-    if (!tmpl || tmpl->GetDocuments().empty()) return nullptr;
-    return dynamic_cast<CJyPDoc*>(tmpl->GetDocuments().front().get());
-}
+CJyPDoc* OpenKeypadDocument() { return OpenDocumentOf<CJyPDoc>("Jy Pad Project"); }
 
-TEST(KeypadControllerInTheProgram, NewThroughTheMenuDownloadThroughTheRouterOpenAgain)
+TEST_F(KeypadControllerInTheProgram, NewThroughTheMenuDownloadThroughTheRouterOpenAgain)
 {
-    App();
-    FakeServices fakes;
-    TempProfile profile;
-    TempDir dir;
-    DeviceSimulator sim;
+    SimulatedPort port;
+    ASSERT_TRUE(port.open);
+    DeviceSimulator& sim = port.sim;
     sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
     sim.SetStorage(0x4000, 0x8000);
-    sim.MapToPort(3);
-    ASSERT_TRUE(g_comm.Open(3, 57600));
-    g_comm.m_bIdleInput = false;
-    g_nIrDatabase = 2;
-    g_strProjectsDir = dir.Path();
+    fakes.files.choices.push_back(dir.File("Villa.jtp"));
+    QAction* fileNew = frame()->Router().Action(ID_FILE_NEW_JYC10);
+    ASSERT_NE(fileNew, nullptr);
+    frame()->IdlePass();
+    ASSERT_TRUE(fileNew->isEnabled());
+    fileNew->trigger();
+    CJyPDoc* doc = OpenKeypadDocument();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    EXPECT_EQ(doc->m_zones.size(), 6u);
+    EXPECT_EQ(doc->GetPathName(), dir.File("Villa_401.jtp"));
 
-    RegisterKeypadControllerTemplate();
-    {
-        CJyToolsApp app;
-        RegisterProjectTemplates(app);
-        CShellWindows windows(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        CMainFrame* frame = windows.MainFrame();
+    CJyPZone& zone = *doc->FindZone(0);
+    auto pad = std::make_unique<CJyPad>();
+    pad->SetPlates(0, -1, -1, false);
+    zone.SetJyPad(std::move(pad));
+    zone.AddKeypad(1, keypadModelJyPad);
+    zone.SetSourceKey(0, 0);
+    auto delay = std::make_unique<CJyCmd42>();
+    delay->SetDelay(5);
+    doc->m_buttonBag.FindOrAdd(0, 0, 0, 2)->m_macro.Add(std::move(delay));
+    Bytes image;
+    int unique = 0;
+    ASSERT_TRUE(doc->CompileProject(image, 0x4000, true, &unique));
 
-        fakes.files.choices.push_back(dir.File("Villa.jtp"));
-        QAction* fileNew = frame->Router().Action(ID_FILE_NEW_JYC10);
-        ASSERT_NE(fileNew, nullptr);
-        frame->IdlePass();
-        ASSERT_TRUE(fileNew->isEnabled());
-        fileNew->trigger();
-        CJyPDoc* doc = OpenKeypadDocument();
-        ASSERT_NE(doc, nullptr) << fakes.messages.Last();
-        EXPECT_EQ(doc->m_zones.size(), 6u);
-        EXPECT_EQ(doc->GetPathName(), dir.File("Villa_401.jtp"));
+    fakes.messages.shown.clear();
+    frame()->IdlePass();
+    QAction* download = frame()->Router().Action(ID_JYP_DOWNLOAD);
+    ASSERT_NE(download, nullptr);
+    EXPECT_TRUE(download->isEnabled());
+    EXPECT_FALSE(frame()->Router().Query(ID_COMMAND_LIBRARY_MERGE).m_bEnabled);
+    EXPECT_TRUE(frame()->Router().Query(ID_JYP_VERIFY).m_bEnabled);
+    download->trigger();
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+    EXPECT_EQ(sim.Memory(0x4000, image.size()), image);
+    EXPECT_TRUE(frame()->Router().Execute(ID_JYP_VERIFY));
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
 
-        CJyPZone& zone = *doc->FindZone(0);
-        auto pad = std::make_unique<CJyPad>();
-        pad->SetPlates(0, -1, -1, false);
-        zone.SetJyPad(std::move(pad));
-        zone.AddKeypad(1, keypadModelJyPad);
-        zone.SetSourceKey(0, 0);
-        auto delay = std::make_unique<CJyCmd42>();
-        delay->SetDelay(5);
-        doc->m_buttonBag.FindOrAdd(0, 0, 0, 2)->m_macro.Add(std::move(delay));
-        Bytes image;
-        int unique = 0;
-        ASSERT_TRUE(doc->CompileProject(image, 0x4000, true, &unique));
+    ASSERT_TRUE(doc->DoSave(doc->GetPathName()));
+    ASSERT_TRUE(app->CloseAllProjects());
+    EXPECT_EQ(OpenKeypadDocument(), nullptr);
 
-        fakes.messages.shown.clear();
-        frame->IdlePass();
-        QAction* download = frame->Router().Action(ID_JYP_DOWNLOAD);
-        ASSERT_NE(download, nullptr);
-        EXPECT_TRUE(download->isEnabled());
-        EXPECT_FALSE(frame->Router().Query(ID_COMMAND_LIBRARY_MERGE).m_bEnabled);
-        EXPECT_TRUE(frame->Router().Query(ID_JYP_VERIFY).m_bEnabled);
-        download->trigger();
-        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
-        EXPECT_EQ(sim.Memory(0x4000, image.size()), image);
-        EXPECT_TRUE(frame->Router().Execute(ID_JYP_VERIFY));
-        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
-
-        ASSERT_TRUE(doc->DoSave(doc->GetPathName()));
-        ASSERT_TRUE(app.CloseAllProjects());
-        EXPECT_EQ(OpenKeypadDocument(), nullptr);
-
-        ASSERT_NE(app.OpenProjectFile(dir.File("Villa_401.jtp")), nullptr) << fakes.messages.Last();
-        CJyPDoc* opened = OpenKeypadDocument();
-        ASSERT_NE(opened, nullptr);
-        ASSERT_NE(opened->m_buttonBag.Find(0, 0, 0, 2), nullptr);
-        EXPECT_EQ(opened->m_buttonBag.Find(0, 0, 0, 2)->m_macro.GetSize(), 1);
-        app.CloseAllProjects();
-    }
-    g_comm.Close();
-    DocTemplates::RemoveAll();
+    ASSERT_NE(app->OpenProjectFile(dir.File("Villa_401.jtp")), nullptr) << fakes.messages.Last();
+    CJyPDoc* opened = OpenKeypadDocument();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened->m_buttonBag.Find(0, 0, 0, 2), nullptr);
+    EXPECT_EQ(opened->m_buttonBag.Find(0, 0, 0, 2)->m_macro.GetSize(), 1);
+    app->CloseAllProjects();
 }
 
 } // namespace

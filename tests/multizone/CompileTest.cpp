@@ -8,6 +8,7 @@
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 #include "MultiZoneProject.h"
 
@@ -493,9 +494,7 @@ TEST_F(Compile, MemoryUsageOfAConnectedController)
     for (const Run& r : runs) {
         DeviceSimulator sim;
         sim.SetStorage(0x2000, r.size);
-        sim.MapToPort(3);
-        ASSERT_TRUE(g_comm.Open(3, 57600));
-        g_comm.m_bIdleInput = false;
+        ASSERT_TRUE(OpenSimulatedPort(sim));
         auto doc = SmallQrv66();
         doc->OnCheckMemoryUsage();
         g_comm.Close();

@@ -2,8 +2,7 @@
 // panel behind COM3.
 #include "PanelFixture.h"
 
-#include "device/CMyComm.h"
-#include "support/DeviceSimulator.h"
+#include "support/SimulatedPort.h"
 
 #include <algorithm>
 
@@ -20,9 +19,7 @@ protected:
         sim.SetIdentity(1, 0x0100, "PV-2.0 V1.00");
         sim.SetStorage(kStart, 0x20000);
         sim.SetMemorySize(0x40000);
-        sim.MapToPort(3);
-        ASSERT_TRUE(g_comm.Open(3, 57600));
-        g_comm.m_bIdleInput = false;
+        ASSERT_TRUE(OpenSimulatedPort(sim));
         doc = New();
         // An empty panel of `width` background pixels plus 838 bytes.
         SetBackgroundWidth(2);
@@ -45,17 +42,7 @@ protected:
         EXPECT_TRUE(doc->CompileProject(image, kStart));
         return image;
     }
-    std::vector<Bytes> RequestsOf(uint8_t command) const
-    {
-        std::vector<Bytes> r;
-        for (const Bytes& p : sim.Requests())
-            if (!p.empty() && p[0] == command) r.push_back(p);
-        return r;
-    }
-    static uint32_t Word(const Bytes& p, size_t at)
-    {
-        return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
-    }
+    std::vector<Bytes> RequestsOf(uint8_t command) const { return ::RequestsOf(sim, command); }
     std::string Shown() const { return services.messages.Last(); }
 
     GalleryScope gallery;
@@ -75,12 +62,12 @@ TEST_F(PV20Download, EveryStepPassesThenTheImageIsInThePanel)
     EXPECT_EQ(sim.Memory(kStart, image.size()), image);
     const auto erase = RequestsOf('N');
     ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(Word(erase[0], 1), kStart);
-    EXPECT_EQ(Word(erase[0], 5), 0x11FFFu);
+    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
+    EXPECT_EQ(RequestWord(erase[0], 5), 0x11FFFu);
     for (const auto& block : sim.ProgramBlocks()) EXPECT_LE(block.second, 128u);
     const auto read = RequestsOf('P');
     ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(Word(read[0], 5), kStart + 0x1001u);
+    EXPECT_EQ(RequestWord(read[0], 5), kStart + 0x1001u);
     EXPECT_EQ(sim.Requests().back(), Bytes{'@'});
 }
 

@@ -10,6 +10,7 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/DeviceSimulator.h"
+#include "support/SimulatedPort.h"
 
 #include <QAction>
 #include <QMenu>
@@ -35,9 +36,7 @@ protected:
         sim.SetIdentity(1, 0x0100, "PV-2.0 V1.00");
         sim.SetStorage(0x10000, 0x20000);
         sim.SetMemorySize(0x40000);
-        sim.MapToPort(3);
-        ASSERT_TRUE(g_comm.Open(3, 57600));
-        g_comm.m_bIdleInput = false;
+        ASSERT_TRUE(OpenSimulatedPort(sim));
         RegisterProjectTemplates(app);
         ASSERT_TRUE(windows.CreateMainFrame());
         frame = windows.MainFrame();

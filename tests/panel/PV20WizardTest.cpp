@@ -3,6 +3,7 @@
 // command library, the wizard buttons, and the source Finish adds.
 #include "PanelFixture.h"
 #include "images/PeakMemory.h"
+#include "support/SimulatedPort.h"
 #include "support/SparseFiles.h"
 
 #include "library/CBCMSet.h"
@@ -331,9 +332,7 @@ TEST_F(PV20Wizard, TestCommandSendsTheChosenLibraryCommandToTheUnit)
 
     DeviceSimulator sim;
     sim.SetIdentity(1, 0x0100, "PV-2.0 V1.00");
-    sim.MapToPort(3);
-    ASSERT_TRUE(g_comm.Open(3, 57600));
-    g_comm.m_bIdleInput = false;
+    ASSERT_TRUE(OpenSimulatedPort(sim));
     services.messages.shown.clear();
     // A model item sends nothing.
     wizard.ChooseItem(0, -1);

@@ -8,6 +8,7 @@
 #include "platform/doc/CDocTemplate.h"
 #include "shell/CProgressDlg.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -78,16 +79,6 @@ void Load(T& o, const Bytes& bytes)
     CArchive ar(f, CArchive::load);
     o.Serialize(ar);
 }
-
-// The progress window's text when its outermost level closes.
-class NoteRecorder : public ProgressView {
-public:
-    void Create() override {}
-    void Destroy() override { notes.push_back(g_progressDlg.Text()); }
-    void Refresh(bool) override {}
-    std::string Last() const { return notes.empty() ? std::string() : notes.back(); }
-    std::vector<std::string> notes;
-};
 
 // A touch-panel project document on the fakes, in a temporary projects folder.
 class ProjectFixture : public ::testing::Test {

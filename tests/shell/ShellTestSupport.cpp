@@ -1,16 +1,9 @@
 #include "ShellTestSupport.h"
 
 #include "shell/ProjectTypes.h"
+#include "support/WidgetTestApp.h"
 
-QApplication& TestApp()
-{
-    static int argc = 1;
-    static char name[] = "test_shell";
-    static char* argv[] = {name, nullptr};
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& TestApp() { return WidgetTestApp(); }
 
 std::vector<FakeTemplate*> RegisterFakeTemplates(CJyToolsApp& app, std::vector<std::string>* log)
 {

@@ -7,6 +7,7 @@
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,7 @@ protected:
         Services::Install(&beeps);
         Services::Install(&input);
         Services::Install(&waitCursor);
-        sim.MapToPort(3);
-        ASSERT_TRUE(g_comm.Open(3, 57600));
-        g_comm.m_bIdleInput = false;   // a quiet device: no XON wait before each packet
+        ASSERT_TRUE(OpenSimulatedPort(sim));
     }
     void TearDown() override
     {

@@ -11,6 +11,7 @@
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +47,6 @@ public:
     List list;
 };
 
-// The progress window's text when its outermost level closes: the note an
-// operation ended with.
-class NoteRecorder : public ProgressView {
-public:
-    void Create() override {}
-    void Destroy() override { notes.push_back(g_progressDlg.Text()); }
-    void Refresh(bool) override {}
-    std::string Last() const { return notes.empty() ? std::string() : notes.back(); }
-    std::vector<std::string> notes;
-};
-
 class TransferFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,9 +57,7 @@ protected:
         g_nIrDatabase = 2;
         g_bBeeps = true;
         RegisterMultiZoneTemplates();
-        sim.MapToPort(3);
-        ASSERT_TRUE(g_comm.Open(3, 57600));
-        g_comm.m_bIdleInput = false;
+        ASSERT_TRUE(OpenSimulatedPort(sim));
     }
     void TearDown() override
     {
@@ -106,13 +94,7 @@ protected:
         return t;
     }
     // Requests of one command byte, in order.
-    std::vector<Bytes> RequestsOf(uint8_t command) const
-    {
-        std::vector<Bytes> r;
-        for (const Bytes& p : sim.Requests())
-            if (!p.empty() && p[0] == command) r.push_back(p);
-        return r;
-    }
+    std::vector<Bytes> RequestsOf(uint8_t command) const { return ::RequestsOf(sim, command); }
 
     TempProfile profile;
     FakeServices services;
@@ -120,9 +102,3 @@ protected:
     NoteRecorder progress;
     DeviceSimulator sim;
 };
-
-// Little-endian words of a request.
-inline uint32_t RequestWord(const Bytes& p, size_t at)
-{
-    return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
-}

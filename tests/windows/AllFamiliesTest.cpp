@@ -22,6 +22,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <QMdiArea>
@@ -132,9 +133,7 @@ TEST_F(AllFamilies, PrintMemoryCheckAndDownloadLeaveTheProjectAsItWas)
     FakePrintDialogService printDialog;
     DeviceSimulator sim;
     sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
-    sim.MapToPort(3);
-    ASSERT_TRUE(g_comm.Open(3, 57600));
-    g_comm.m_bIdleInput = false;
+    ASSERT_TRUE(OpenSimulatedPort(sim));
     const struct { unsigned family; std::vector<unsigned> commands; } cases[] = {
         {ID_FILE_NEW_QRV66, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE, ID_MZ_DOWNLOAD}},
         {ID_FILE_NEW_QRV64, {ID_FILE_PRINT, ID_CHECK_MEMORY_USAGE}},

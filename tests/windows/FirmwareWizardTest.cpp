@@ -17,6 +17,7 @@
 #include "support/FakeServices.h"
 #include "support/FirmwareReleases.h"
 #include "support/IspSimulator.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
@@ -58,9 +59,7 @@ protected:
         ASSERT_TRUE(windows.CreateMainFrame());
         app.SetHost(&windows);
         windows.MainFrame()->show();
-        sim.MapToPort(3);
-        ASSERT_TRUE(g_comm.Open(3, 57600));
-        g_comm.m_bIdleInput = false;
+        ASSERT_TRUE(OpenSimulatedPort(sim));
     }
     void TearDown() override
     {

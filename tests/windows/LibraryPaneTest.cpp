@@ -25,6 +25,7 @@
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
@@ -210,9 +211,7 @@ TEST_F(LibraryPane, RenameTurnsADistributedCommandFromGreenToRed)
 TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
 {
     DeviceSimulator sim;
-    sim.MapToPort(3);
-    ASSERT_TRUE(g_comm.Open(3, 57600));
-    g_comm.m_bIdleInput = false;
+    ASSERT_TRUE(OpenSimulatedPort(sim));
 
     Click("LEARN");
     // Without a code the command neither tests (F9) nor places (Enter).

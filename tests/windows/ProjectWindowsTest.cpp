@@ -27,6 +27,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/Pictures.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -308,9 +309,7 @@ TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
 {
     DeviceSimulator sim;
     sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
-    sim.MapToPort(3);
-    ASSERT_TRUE(g_comm.Open(3, 57600));
-    g_comm.m_bIdleInput = false;
+    ASSERT_TRUE(OpenSimulatedPort(sim));
     CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
     ASSERT_NE(doc, nullptr);
     // The item of the model menu is the router's action.

@@ -10,16 +10,14 @@
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/doc/CDocTemplate.h"
+#include "platform/doc/CView.h"
+#include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
-#include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/ShellFixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,7 +30,8 @@
 
 namespace {
 
-enum class Where { menu, toolbar, popup, key };
+// viewKey: a key the project's view takes itself, ahead of any shortcut.
+enum class Where { menu, toolbar, popup, key, viewKey };
 
 struct Place {
     Where where;
@@ -85,16 +84,15 @@ const std::vector<Place> kProjectKeys = {
 
 std::vector<Family> Families()
 {
-    const char* keyModes = "the key-mode toolbar buttons are another change's";
     std::vector<Place> multiZone = {
         {Where::menu, "Project", 32864, nullptr},
         {Where::menu, "Project", 32776, nullptr},
         {Where::toolbar, "", 32834, nullptr},
         {Where::toolbar, "", 32839, nullptr},
         {Where::toolbar, "", 32862, nullptr},
-        {Where::toolbar, "", 32951, keyModes},
-        {Where::toolbar, "", 32952, keyModes},
-        {Where::toolbar, "", 32953, keyModes},
+        {Where::toolbar, "", 32951, nullptr},
+        {Where::toolbar, "", 32952, nullptr},
+        {Where::toolbar, "", 32953, nullptr},
         {Where::key, "Ctrl+D", 32834, nullptr},
         {Where::key, "F8", 32958, nullptr},
         {Where::key, "Ctrl+C", 57634, nullptr},
@@ -215,7 +213,7 @@ std::vector<Family> Families()
                   {Where::key, "Ctrl+C", 57634, nullptr},
                   {Where::key, "Ctrl+V", 57637, nullptr},
                   {Where::key, "Ctrl+X", 57635, nullptr},
-                  {Where::key, "Alt+B", 32790, "the touch panel's Alt+B is another change's"},
+                  {Where::viewKey, "Alt+B", 32790, nullptr},
                   {Where::popup, "77:PV20 View", 32791, nullptr},
                   {Where::popup, "77:PV20 View", 32790, nullptr},
                   {Where::popup, "77:PV20 View", 32810, nullptr},
@@ -237,15 +235,12 @@ void CollectIds(QMenu* menu, std::set<unsigned>& ids)
     }
 }
 
-class Reachability : public ::testing::Test {
+class Reachability : public ShellFixture {
 protected:
-    void SetUp() override
+    void RegisterFamily() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
         root = g_strRootDir;
         g_strRootDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         // The touch panel needs an installed theme.
         std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
         std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/Original.thm",
@@ -253,18 +248,17 @@ protected:
         RegisterKeypadControllerTemplate();
         RegisterMultiZoneTemplates();
         InstallAdapterWindows();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
+    }
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
         frame()->show();
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         g_strRootDir = root;
-        DocTemplates::RemoveAll();
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
 
     std::set<unsigned> MenuIds(const QString& title)
     {
@@ -295,13 +289,29 @@ protected:
         QAction* a = frame()->Router().Action(id);
         return a->shortcuts().contains(QKeySequence(key)) && !a->associatedObjects().isEmpty();
     }
+    // The key reaches a view of the open project, which takes it and handles
+    // the command: no action of the main window holds it first.
+    bool OnViewKey(unsigned id, const QString& key)
+    {
+        const QKeySequence sequence(key);
+        for (QAction* a : frame()->findChildren<QAction*>())
+            if (a->shortcuts().contains(sequence)) return false;
+        const QKeyCombination combination = sequence[0];
+        for (const auto& tmpl : DocTemplates::All())
+            for (const auto& doc : tmpl->GetDocuments())
+                for (CView* v : doc->GetViews()) {
+                    auto* widget = dynamic_cast<QWidget*>(v);
+                    auto* target = dynamic_cast<CCmdTarget*>(v);
+                    if (!widget || !target) continue;
+                    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+                    QApplication::sendEvent(widget, &press);
+                    CCmdUI ui(id);
+                    if (press.isAccepted() && target->OnCmdMsg(id, &ui)) return true;
+                }
+        return false;
+    }
 
     std::string root;
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(Reachability, EveryCommandAProjectPlacesIsWhereItBelongs)
@@ -311,7 +321,7 @@ TEST_F(Reachability, EveryCommandAProjectPlacesIsWhereItBelongs)
         fakes.files.choices.push_back(profile.dir.File(std::string("Reach ") + std::to_string(family.newCommand) + ".jtp"));
         frame()->IdlePass();
         ASSERT_TRUE(frame()->Router().Execute(family.newCommand));
-        ASSERT_NE(app.GetOpenDocument(), nullptr) << fakes.messages.Last();
+        ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
         fakes.messages.shown.clear();
         for (const Place& p : family.places) {
             const QString in = p.in;
@@ -324,9 +334,10 @@ TEST_F(Reachability, EveryCommandAProjectPlacesIsWhereItBelongs)
             case Where::toolbar: EXPECT_TRUE(ToolBarIds().count(p.id)) << "toolbar: " << p.id; break;
             case Where::popup: EXPECT_TRUE(PopupIds(in).count(p.id)) << "popup " << p.in << ": " << p.id; break;
             case Where::key: EXPECT_TRUE(OnKey(p.id, in)) << "key " << p.in << ": " << p.id; break;
+            case Where::viewKey: EXPECT_TRUE(OnViewKey(p.id, in)) << "view key " << p.in << ": " << p.id; break;
             }
         }
-        ASSERT_TRUE(app.CloseAllProjects());
+        ASSERT_TRUE(app->CloseAllProjects());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
+#include "support/WidgetTestApp.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,14 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-QApplication& TestApp()
-{
-    static int argc = 1;
-    static char name[] = "test_windows";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+QApplication& TestApp() { return WidgetTestApp(); }
 
 void WhenShown(std::function<void()> action)
 {

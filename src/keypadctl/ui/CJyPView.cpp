@@ -178,13 +178,6 @@ void CJyPView::OnLButtonDown(POINT p)
     m_drag.Press(p, true, doc->GetEditMode() == keypadTypeJyPad);
 }
 
-void CJyPView::mouseMoveEvent(QMouseEvent* e)
-{
-    // Only with the left button alone: no other button or modifier held.
-    if (e->buttons() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return;
-    OnMouseMove(ToLogical(e->position().toPoint()));
-}
-
 RECT CJyPView::KeyRect(int key) const
 {
     CJyPDoc* doc = Doc();
@@ -192,11 +185,6 @@ RECT CJyPView::KeyRect(int key) const
     if (!zone || !zone->GetJyPad() || key < 0) return {};
     const POINT at = zone->GetJyPad()->GetKeyPosition(key);
     return GetJyPadKeyRect(key, at.x, at.y);
-}
-
-RECT CJyPView::DragButtonRect() const
-{
-    return GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, m_feedback.dragPos.x, m_feedback.dragPos.y);
 }
 
 void CJyPView::OnMouseMove(POINT p)
@@ -221,19 +209,9 @@ void CJyPView::OnMouseMove(POINT p)
         InvalidateLogicalRect(KeyRect(target));
         InvalidateLogicalRect(KeyRect(m_feedback.dragKey));
     }
-    if (target == -1) {
-        const RECT face = GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, 0, 0);
-        m_feedback.dragPos = POINT{p.x - face.Width() / 2, p.y - face.Height() / 2};
-    } else {
-        m_feedback.dragPos = zone->GetJyPad()->GetKeyPosition(target);
-    }
+    if (target == -1) CentreDragButtonOn(p);
+    else m_feedback.dragPos = zone->GetJyPad()->GetKeyPosition(target);
     InvalidateLogicalRect(DragButtonRect());
-}
-
-void CJyPView::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton) OnLButtonUp();
-    QWidget::mouseReleaseEvent(e);
 }
 
 void CJyPView::OnLButtonUp()
@@ -261,8 +239,7 @@ void CJyPView::OnLButtonUp()
 
 void CJyPView::OnCaptureChanged()
 {
-    if (m_drag.GetState() == KeypadDrag::dragging) releaseMouse();
-    ResetDrag();
+    CancelDrag();
     update();
 }
 

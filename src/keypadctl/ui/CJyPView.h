@@ -33,11 +33,11 @@ public:
 protected:
     void DrawPicture(CPainter& g) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void OnMouseMove(POINT p) override;
+    void OnLButtonUp() override;
     // Del deletes the current key's commands in this window only: elsewhere
     // the key belongs to the focused list.
     void keyPressEvent(QKeyEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -45,10 +45,7 @@ protected:
 private:
     void OnInitialUpdate();
     void OnLButtonDown(POINT p);
-    void OnMouseMove(POINT p);
-    void OnLButtonUp();
     RECT KeyRect(int key) const;
-    RECT DragButtonRect() const;
     void SetTitle(const std::string& title);
     void ActivateFrame();
 

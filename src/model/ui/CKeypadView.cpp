@@ -1,11 +1,14 @@
 #include "model/ui/CKeypadView.h"
 
+#include "model/Galleries.h"
+#include "model/KeyDrawing.h"
 #include "platform/gfx/Painter.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -159,4 +162,33 @@ void CKeypadView::ResetDrag()
     m_drag.Cancel();
     m_feedback = {};
     SetInsertMark({});
+}
+
+void CKeypadView::CancelDrag()
+{
+    if (m_drag.GetState() == KeypadDrag::dragging) releaseMouse();
+    ResetDrag();
+}
+
+RECT CKeypadView::DragButtonRect() const
+{
+    return GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, m_feedback.dragPos.x, m_feedback.dragPos.y);
+}
+
+void CKeypadView::CentreDragButtonOn(POINT p)
+{
+    const RECT face = GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, 0, 0);
+    m_feedback.dragPos = POINT{p.x - face.Width() / 2, p.y - face.Height() / 2};
+}
+
+void CKeypadView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (e->buttons() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return;
+    OnMouseMove(ToLogical(e->position().toPoint()));
+}
+
+void CKeypadView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) OnLButtonUp();
+    QWidget::mouseReleaseEvent(e);
 }

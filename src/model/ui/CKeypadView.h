@@ -61,8 +61,21 @@ protected:
     void TrackPopup(QMenu& menu, const QPoint& screen);
     // Drag ended or cancelled: back to idle, no drag shown.
     void ResetDrag();
+    // The drag ends without changes: the mouse is let go, nothing is shown.
+    void CancelDrag();
+    // The dragged face where it is drawn now.
+    RECT DragButtonRect() const;
+    // Over no drop target the dragged face follows the pointer, centred on it.
+    void CentreDragButtonOn(POINT p);
+
+    // Moves with the left button alone (no other button or modifier held),
+    // and the left button's release.
+    virtual void OnMouseMove(POINT) {}
+    virtual void OnLButtonUp() {}
 
     void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
     KeypadDrag m_drag;
     KeypadDragFeedback m_feedback;

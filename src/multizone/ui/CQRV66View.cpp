@@ -24,6 +24,13 @@ constexpr int kSelectKeyBase = 0x30;
 constexpr int kSelectKeyLast = 0x47;
 
 bool IsKeypadMode(int mode) { return mode == keypadTypeJyPad || mode == keypadTypeDLVP || mode == keypadTypeVEXA3; }
+
+// The zone has the keypad that the edit mode shows.
+bool HasKeypadOfMode(const CJyPZone* zone, int mode)
+{
+    return zone && ((mode == keypadTypeJyPad && zone->GetJyPad()) || (mode == keypadTypeDLVP && zone->GetDLVP()) ||
+                    (mode == keypadTypeVEXA3 && zone->GetVEXA3()));
+}
 } // namespace
 
 CQRV66View::CQRV66View(QWidget* parent) : CKeypadView(parent)
@@ -69,10 +76,7 @@ void CQRV66View::OnInitialUpdate()
 void CQRV66View::UpdateFrameForMode(int mode)
 {
     CJyPZone* zone = GetCurrentZone();
-    const bool keypad = zone && ((mode == keypadTypeJyPad && zone->GetJyPad()) ||
-                                 (mode == keypadTypeDLVP && zone->GetDLVP()) ||
-                                 (mode == keypadTypeVEXA3 && zone->GetVEXA3()));
-    if (!keypad) {
+    if (!HasKeypadOfMode(zone, mode)) {
         ShowFrame(false);
         return;
     }
@@ -140,13 +144,6 @@ void CQRV66View::OnLButtonDown(POINT p)
     m_drag.Press(p, true, IsKeypadMode(doc->GetEditMode()));
 }
 
-void CQRV66View::mouseMoveEvent(QMouseEvent* e)
-{
-    // Only with the left button alone: no other button or modifier held.
-    if (e->buttons() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return;
-    OnMouseMove(ToLogical(e->position().toPoint()));
-}
-
 bool CQRV66View::IsPanelDrag() const
 {
     CQRV66Doc* doc = Doc();
@@ -161,11 +158,6 @@ RECT CQRV66View::KeyRect(int key) const
     if (!doc || !zone || key < 0) return {};
     const POINT at = doc->GetKeypadKeyPosition(*zone, key);
     return GetGalleryImageRect(g_keypadGallery, doc->GetKeypadKeyFace(*zone, key), at.x, at.y);
-}
-
-RECT CQRV66View::DragButtonRect() const
-{
-    return GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, m_feedback.dragPos.x, m_feedback.dragPos.y);
 }
 
 void CQRV66View::OnMouseMove(POINT p)
@@ -209,19 +201,9 @@ void CQRV66View::OnMouseMove(POINT p)
         InvalidateLogicalRect(KeyRect(m_feedback.dragKey));
         m_feedback.dropKey = t;
     }
-    if (m_feedback.dropKey == -1) {
-        const RECT face = GetGalleryImageRect(g_keypadGallery, m_feedback.dragFace, 0, 0);
-        m_feedback.dragPos = POINT{p.x - face.Width() / 2, p.y - face.Height() / 2};
-    } else {
-        m_feedback.dragPos = doc->GetKeypadKeyPosition(*zone, m_feedback.dropKey);
-    }
+    if (m_feedback.dropKey == -1) CentreDragButtonOn(p);
+    else m_feedback.dragPos = doc->GetKeypadKeyPosition(*zone, m_feedback.dropKey);
     InvalidateLogicalRect(DragButtonRect());
-}
-
-void CQRV66View::mouseReleaseEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton) OnLButtonUp();
-    QWidget::mouseReleaseEvent(e);
 }
 
 void CQRV66View::OnLButtonUp()
@@ -264,9 +246,8 @@ void CQRV66View::UpdateAfterDrop(bool modified)
 void CQRV66View::hideEvent(QHideEvent* e)
 {
     // A hidden view cannot finish a drag: it ends without changes.
-    if (m_drag.GetState() == KeypadDrag::dragging) releaseMouse();
     m_nPanelFrom = m_nPanelTo = -1;
-    ResetDrag();
+    CancelDrag();
     QWidget::hideEvent(e);
 }
 
@@ -278,9 +259,7 @@ std::string CQRV66View::ContextMenuName() const
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return {};
     const int mode = doc->GetEditMode();
-    const bool pad = (mode == keypadTypeJyPad && zone->GetJyPad()) || (mode == keypadTypeDLVP && zone->GetDLVP()) ||
-                     (mode == keypadTypeVEXA3 && zone->GetVEXA3());
-    if (!pad) return {};
+    if (!HasKeypadOfMode(zone, mode)) return {};
     const CButtonData* cur = doc->GetCurrentButtonData();
     if (!cur) return "JyPad None";
     const bool source = mode == keypadTypeVEXA3 ? doc->IsSourceKey(zone->m_nZoneNumber, cur->m_nKey)

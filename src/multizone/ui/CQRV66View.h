@@ -30,18 +30,15 @@ public:
 protected:
     void DrawPicture(CPainter& g) override;
     void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void OnMouseMove(POINT p) override;
+    void OnLButtonUp() override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
     void OnInitialUpdate();
     void OnLButtonDown(POINT p);
-    void OnMouseMove(POINT p);
-    void OnLButtonUp();
     bool IsPanelDrag() const;
-    RECT DragButtonRect() const;
     RECT KeyRect(int key) const;
     void UpdateAfterDrop(bool modified);
     void SetTitle(const std::string& title);

@@ -1,0 +1,42 @@
+#include "support/ShellFixture.h"
+
+#include "model/AppGlobals.h"
+#include "shell/ProjectTypes.h"
+
+#include <QAction>
+#include <QMenu>
+
+void ShellFixture::SetUp()
+{
+    WidgetTestApp();
+    g_nIrDatabase = 2;
+    g_strProjectsDir = dir.Path();
+    RegisterFamily();
+    app = std::make_unique<CJyToolsApp>();
+    RegisterProjectTemplates(*app);
+    windowHost = std::make_unique<MultiZoneWindowHost>();
+    windows = std::make_unique<CShellWindows>(*app);
+    ASSERT_TRUE(windows->CreateMainFrame());
+    app->SetHost(windows.get());
+}
+
+void ShellFixture::EndProgram()
+{
+    if (app) app->CloseAllProjects();
+    windows.reset();
+    windowHost.reset();
+    app.reset();
+    DocTemplates::RemoveAll();
+}
+
+bool ShellFixture::ChoosePopupItem(unsigned menu, const char* popup, unsigned id)
+{
+    QMenu items;
+    if (!frame()->Router().BuildPopup(&items, menu, popup)) return false;
+    for (QAction* a : items.actions())
+        if (a->data().toUInt() == id && a->isEnabled()) {
+            a->trigger();
+            return true;
+        }
+    return false;
+}
