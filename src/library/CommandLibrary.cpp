@@ -18,8 +18,6 @@
 namespace fs = std::filesystem;
 
 CDatabase g_libraryDb;
-std::string g_strLibraryFile = "Jy Library.lib";
-std::string g_strLibraryBackup = "Jy Library.bak";
 std::string g_strLibraryWorkFile;
 
 namespace {

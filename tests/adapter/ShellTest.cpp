@@ -3,6 +3,7 @@
 // download and verify through the router against the simulated adapter.
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
+#include "app/ProjectTypes.h"
 #include "commands/Commands.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/CProgressDlg.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"

@@ -2,6 +2,7 @@
 // the menu action, its own commands through the main window's router, and
 // File > Open of its files.
 #include "commands/Commands.h"
+#include "app/ProjectTypes.h"
 #include "device/CMyComm.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/DeviceSimulator.h"

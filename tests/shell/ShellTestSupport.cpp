@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "shell/ProjectTypes.h"
+#include "app/ProjectTypes.h"
 
 QApplication& TestApp()
 {

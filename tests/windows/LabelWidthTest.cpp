@@ -5,6 +5,7 @@
 
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
+#include "app/ProjectTypes.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/CDLVP.h"
 #include "model/CVEXA3.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
 #include "shell/ui/CImportInfoDlg.h"
 #include "shell/ui/CInstallInfoDlg.h"

@@ -7,6 +7,7 @@
 
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
+#include "app/ProjectTypes.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
