@@ -9,8 +9,8 @@
 #include "multizone/ProjectWindows.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/db/CJetReader.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <ctime>
 #include <filesystem>

@@ -7,9 +7,9 @@
 #include "model/CUpdateHint.h"
 #include "multizone/ProjectWindows.h"
 #include "panel/CPV20Panel.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 

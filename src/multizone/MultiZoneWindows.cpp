@@ -4,8 +4,8 @@
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ProjectWindows.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 namespace {
 

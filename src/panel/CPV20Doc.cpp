@@ -18,9 +18,9 @@
 #include "panel/PanelImage.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CmdTarget.h"
-#include "shell/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 
 #include <filesystem>

@@ -5,9 +5,9 @@
 // its own ReadStorageInfo, CompileProject and ReadProjectFromDevice. Also the
 // text of their memory-usage report.
 #include "platform/core/Types.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
 #include "platform/services/Services.h"
-#include "shell/CProgressDlg.h"
 
 #include <string>
 
