@@ -2,10 +2,10 @@
 // closes it with the members set; the dialog services run on them.
 #include "WindowsTestSupport.h"
 #include "library/LibraryTransfer.h"
+#include "library/ui/CImportInfoDlg.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
 #include "shell/ui/CAddressPickerDlg.h"
 #include "shell/ui/CFileDialogEx.h"
-#include "shell/ui/CImportInfoDlg.h"
 #include "shell/ui/CInstallInfoDlg.h"
 #include "shell/ui/CNewCommandDlg.h"
 #include "shell/ui/COptionsDlg.h"

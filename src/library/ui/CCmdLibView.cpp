@@ -5,12 +5,12 @@
 #include "commands/ui/CIRCommandPropertiesDlg.h"
 #include "commands/ui/CommandPopup.h"
 #include "library/CommandLibrary.h"
+#include "library/ui/CImportInfoDlg.h"
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CCommandRouter.h"
 #include "shell/ui/CClickSelectTree.h"
-#include "shell/ui/CImportInfoDlg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "shell/ui/CImportInfoDlg.h"
+#include "library/ui/CImportInfoDlg.h"
 
 #include "library/LibraryTransfer.h"
 #include "platform/services/Services.h"
