@@ -1,4 +1,4 @@
 // The executable: builds the application object and runs it.
-#include "shell/ui/RunJyTools.h"
+#include "app/RunJyTools.h"
 
 int main(int argc, char** argv) { return RunJyTools(argc, argv); }

@@ -12,7 +12,7 @@
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/LargestProject.h"

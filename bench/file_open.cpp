@@ -11,7 +11,7 @@
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CommandIds.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
+#include "app/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/BigLibrary.h"

@@ -7,8 +7,8 @@
 #include "device/CMyComm.h"
 #include "device/Crc16.h"
 #include "model/AppGlobals.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/ProjectDownload.h"
 #include "shell/ProjectVerify.h"
 

@@ -1,15 +1,15 @@
 #include "adapter/CIRRS232Doc.h"
 
-#include "commands/Commands.h"
 #include "commands/CommandListRules.h"
+#include "commands/Commands.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/WindowOpeners.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "device/Hex.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "device/Crc16.h"
 #include "model/AppGlobals.h"
 #include "platform/archive/CArchive.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "device/CMyComm.h"
 #include "device/Crc16.h"
 #include "device/Product.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 #include <optional>

@@ -7,9 +7,9 @@
 #include "device/Product.h"
 #include "model/AppGlobals.h"
 #include "platform/serial/SerialPorts.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 #include <functional>

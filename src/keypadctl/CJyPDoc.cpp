@@ -6,9 +6,9 @@
 #include "model/CCorPanel.h"
 #include "model/CJyPKeypad.h"
 #include "model/Galleries.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 IMPLEMENT_DYNCREATE(CJyPDoc, CJyDocument)
 

@@ -4,8 +4,8 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "device/Crc16.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 namespace {
 constexpr size_t kHeaderSize = 22;

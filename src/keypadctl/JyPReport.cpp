@@ -7,9 +7,9 @@
 #include "model/CJyPad.h"
 #include "model/CPrintHelper.h"
 #include "model/Galleries.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/PrintDialog.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "multizone/MultiZoneTransfer.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/ProjectBinaryFiles.h"
 #include "shell/ProjectVerify.h"
 

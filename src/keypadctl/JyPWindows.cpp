@@ -12,10 +12,10 @@
 #include "platform/doc/DocHost.h"
 #include "platform/doc/DocumentFile.h"
 #include "platform/doc/SetupWindow.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CommandIds.h"
-#include "shell/CProgressDlg.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowOpeners.h"
 

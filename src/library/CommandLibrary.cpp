@@ -5,10 +5,10 @@
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/db/CJetReader.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -26,8 +26,6 @@
 namespace fs = std::filesystem;
 
 CDatabase g_libraryDb;
-std::string g_strLibraryFile = "Jy Library.lib";
-std::string g_strLibraryBackup = "Jy Library.bak";
 std::string g_strLibraryWorkFile;
 
 namespace {

@@ -3,13 +3,11 @@
 // copy of the library file in the library folder (g_strLibraryDir) and copied
 // back at exit after the previous library file became the backup.
 #include "platform/db/CDatabase.h"
+#include "shell/ShellGlobals.h"   // g_strLibraryFile, g_strLibraryBackup
 
 #include <string>
 
 extern CDatabase g_libraryDb;
-// File names in the library folder, chosen by the IR database of this run.
-extern std::string g_strLibraryFile;     // "Jy Library.lib" or "Jy Library 313.lib"
-extern std::string g_strLibraryBackup;   // "Jy Library.bak" or "Jy Library 313.bak"
 // Library folder + "inuse JyLib.dat" once the library was opened.
 extern std::string g_strLibraryWorkFile;
 

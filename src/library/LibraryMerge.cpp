@@ -7,9 +7,9 @@
 #include "library/LibraryPassword.h"
 #include "library/LibraryTransfer.h"
 #include "model/AppGlobals.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,9 +6,9 @@
 #include "library/CommandLibrary.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryPassword.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <unistd.h>
 

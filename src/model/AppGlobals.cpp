@@ -5,7 +5,6 @@ bool g_bOldFormatLoaded = false;
 bool g_bAutoProto = true;
 int g_nAutoSave = 0;
 int g_nLastPort = 1;
-bool g_bBeeps = true;
 
 std::string g_strRootDir;
 std::string g_strHelpFile;

@@ -2,6 +2,8 @@
 // Program-wide settings and state that documents, devices and windows share.
 // The application sets them at start-up from the profile and the user's
 // choices.
+#include "platform/services/Services.h"   // g_bBeeps
+
 #include <string>
 
 // IR database of this session: 1 the old one, 2 the new one. It also picks
@@ -14,7 +16,6 @@ extern bool g_bAutoProto;
 // Auto-save interval in minutes (0: off).
 extern int g_nAutoSave;
 extern int g_nLastPort;
-extern bool g_bBeeps;
 
 extern std::string g_strRootDir;
 // The application's help file: root + "/Jy Tools.chm" from start-up; a

@@ -4,10 +4,9 @@
 #include "model/CJyPSource.h"
 #include "model/CJyPZone.h"
 #include "platform/doc/DocHost.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
-#include "shell/Utility.h"
 
 #include <cstdio>
 #include <filesystem>

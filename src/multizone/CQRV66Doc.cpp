@@ -1,15 +1,15 @@
 #include "multizone/CQRV66Doc.h"
 
 #include "model/AppGlobals.h"
-#include "model/KeypadGalleryLoad.h"
 #include "model/CCorPanel.h"
-#include "model/Galleries.h"
-#include "model/RecordIo.h"
 #include "model/CUpdateHint.h"
+#include "model/Galleries.h"
+#include "model/KeypadGalleryLoad.h"
+#include "model/RecordIo.h"
 #include "panel/CPV20Panel.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/WindowOpeners.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "device/CMyComm.h"
 #include "device/Crc16.h"
 #include "multizone/CQRV66Doc.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/ProjectVerify.h"
 
 #include <array>

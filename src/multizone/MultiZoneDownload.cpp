@@ -7,9 +7,9 @@
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/ProjectBinaryFiles.h"
 #include "shell/ProjectVerify.h"
 

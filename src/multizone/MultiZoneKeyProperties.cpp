@@ -2,8 +2,8 @@
 // power-off keys, icons, tier switches and deleting a key's commands.
 #include "commands/Commands.h"
 #include "multizone/CQRV66Doc.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 namespace {
 constexpr int kSourceIds = 24;

@@ -9,9 +9,9 @@
 #include "model/CVEXA3.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/PrintDialog.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <algorithm>
 #include <ctime>

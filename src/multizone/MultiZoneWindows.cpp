@@ -3,8 +3,8 @@
 #include "commands/CatalogueHost.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/WindowOpeners.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "commands/CJyCommand.h"
 #include "device/CJyProtocol.h"
 #include "panel/CPV20Panel.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 #include "shell/Utility.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "device/Crc16.h"
 #include "model/Galleries.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 
 namespace {
 constexpr uint32_t kHeaderBytes = 28;

@@ -5,6 +5,7 @@
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
 
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -12,7 +13,6 @@
 #include "shell/InstallLayout.h"
 #include "shell/ProjectFileRules.h"
 #include "shell/ShellGlobals.h"
-#include "shell/CProgressDlg.h"
 #include "shell/Utility.h"
 
 #include <filesystem>

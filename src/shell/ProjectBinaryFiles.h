@@ -6,9 +6,9 @@
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "device/CMyComm.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 
 std::string MemoryLimitText(uint32_t limit, uint32_t size, double usage)
 {

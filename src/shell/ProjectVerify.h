@@ -2,9 +2,9 @@
 // The Verify command and the transfer steps of the project documents whose
 // devices store one compiled image, and the text of their memory-usage report.
 #include "platform/core/Types.h"
-#include "platform/text/Text.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
-#include "shell/CProgressDlg.h"
+#include "platform/text/Text.h"
 #include "shell/ProjectDownload.h"
 
 #include <string>

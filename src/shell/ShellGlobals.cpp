@@ -1,5 +1,8 @@
 #include "shell/ShellGlobals.h"
 
+std::string g_strLibraryFile = "Jy Library.lib";
+std::string g_strLibraryBackup = "Jy Library.bak";
+
 std::string g_strPV20TabTemplateDir;
 std::string g_strPV20SourceTemplateDir;
 std::string g_strJyPSourceDir;

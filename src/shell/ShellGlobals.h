@@ -1,10 +1,14 @@
 #pragma once
 // The settings and folders every subsystem reads: the shared ones of the
-// model and the library, and the template folders the shell sets here.
-#include "library/CommandLibrary.h"   // g_strLibraryFile, g_strLibraryBackup
+// model, the library's file names and the template folders the shell sets
+// here. The shell picks the file names; the command library opens them.
 #include "model/AppGlobals.h"
 
 #include <string>
+
+// File names in the library folder, chosen by the IR database of this run.
+extern std::string g_strLibraryFile;     // "Jy Library.lib" or "Jy Library 313.lib"
+extern std::string g_strLibraryBackup;   // "Jy Library.bak" or "Jy Library 313.bak"
 
 extern std::string g_strPV20TabTemplateDir;
 extern std::string g_strPV20SourceTemplateDir;

@@ -113,12 +113,6 @@ std::string ByteToHex(uint8_t value)
     return {digits[value >> 4], digits[value & 0xF]};
 }
 
-std::string StripExtension(const std::string& fileName)
-{
-    size_t dot = fileName.find_last_of('.');
-    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
-}
-
 int AnsiToWide(const std::string& text, char16_t* buffer, int bufferLength)
 {
     if (!buffer || bufferLength <= 0 || text.size() + 1 > size_t(bufferLength)) return 0;

@@ -3,6 +3,8 @@
 // profile, text and path helpers, the folder picker, an existence check with
 // a message, the gallery-image clipboard format and the type of a touch-panel
 // source template file.
+#include "platform/text/Text.h"   // StripExtension
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,7 +49,6 @@ void ClampPlacementToScreen(WINDOWPLACEMENT& wp, int minLeft, int minTop, const 
 void ClampPlacementToClient(int clientWidth, int clientHeight, WINDOWPLACEMENT& wp, int minLeft, int minTop);
 
 std::string ByteToHex(uint8_t value);
-std::string StripExtension(const std::string& fileName);
 // Windows-1252 text to UTF-16 with its terminator; the number of units
 // written, 0 when the buffer is too small.
 int AnsiToWide(const std::string& text, char16_t* buffer, int bufferLength);

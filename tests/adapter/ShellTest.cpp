@@ -3,6 +3,7 @@
 // download and verify through the router against the simulated adapter.
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
+#include "app/ProjectTypes.h"
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "platform/settings/Profile.h"

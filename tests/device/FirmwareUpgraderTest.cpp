@@ -2,7 +2,7 @@
 // simulated device behind COM3.
 #include "device/FirmwareUpgrader.h"
 #include "model/AppGlobals.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 #include "support/DeviceFixture.h"
 #include "support/FirmwareReleases.h"
 #include "support/IspSimulator.h"

@@ -2,7 +2,7 @@
 #include "support/DeviceFixture.h"
 
 #include "device/Product.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 
 namespace {
 Bytes Pattern(size_t n, uint8_t seed)

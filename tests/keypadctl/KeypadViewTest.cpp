@@ -3,6 +3,7 @@
 // class as the framework makes it, then sized, clicked, dragged, its popups
 // chosen and F8 sent to the simulated controller.
 #include "commands/Commands.h"
+#include "app/ProjectTypes.h"
 #include "device/CMyComm.h"
 #include "keypadctl/CJyPDoc.h"
 #include "keypadctl/ui/CJyPView.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"

@@ -1,8 +1,8 @@
 #include "library/LibraryFixture.h"
 
 #include "platform/db/CJetReader.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
-#include "shell/CProgressDlg.h"
 
 #include <filesystem>
 #include <fstream>

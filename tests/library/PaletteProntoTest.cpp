@@ -2,7 +2,7 @@
 
 #include "commands/CJyCmd46.h"
 #include "library/LibraryTransfer.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 #include "support/Bytes.h"
 
 #include <fstream>

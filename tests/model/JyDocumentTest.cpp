@@ -1,6 +1,6 @@
 #include "model/ProjectFixture.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
-#include "shell/CProgressDlg.h"
 #include "support/Bytes.h"
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
+#include "app/ProjectTypes.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -16,7 +17,6 @@
 #include "platform/doc/DocHost.h"
 #include "platform/text/Text.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"

@@ -4,12 +4,12 @@
 #include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
+#include "app/ProjectTypes.h"
 #include "commands/CJyCommand.h"
 #include "model/AppClipboard.h"
 #include "model/ui/CButtonView.h"
 #include "panel/ui/CPV20View.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 

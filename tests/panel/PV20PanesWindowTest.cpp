@@ -5,6 +5,7 @@
 #include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
+#include "app/ProjectTypes.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -26,7 +27,6 @@
 #include "platform/settings/Profile.h"
 #include "platform/ui/CommandIds.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"

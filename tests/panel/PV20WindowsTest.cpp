@@ -3,10 +3,10 @@
 #include "PanelWindowsSupport.h"
 #include "PanelFixture.h"
 
+#include "app/ProjectTypes.h"
 #include "device/CMyComm.h"
 #include "platform/doc/DocHost.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/DeviceSimulator.h"

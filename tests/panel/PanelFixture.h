@@ -6,7 +6,7 @@
 #include "panel/CPV20Doc.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/CDocTemplate.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 #include "support/FakeServices.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"

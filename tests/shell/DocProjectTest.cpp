@@ -3,11 +3,11 @@
 // fails leaves the last good file.
 #include "ShellTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/ui/CommandIds.h"
 #include "shell/ProjectFileRules.h"
-#include "shell/ProjectTypes.h"
 #include "platform/archive/CArchive.h"
 #include "platform/core/Exceptions.h"
 #include "platform/doc/CDocTemplate.h"

@@ -1,6 +1,6 @@
 // Tools › product and firmware report against the simulated device.
-#include "shell/ProgramHooks.h"
 #include "support/DeviceFixture.h"
+#include "app/ProgramHooks.h"
 
 namespace {
 

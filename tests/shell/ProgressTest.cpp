@@ -1,5 +1,5 @@
-#include "shell/CProgressDlg.h"
 #include "shell/ui/CProgressWnd.h"
+#include "platform/services/CProgressDlg.h"
 #include "shell/ui/CSplashWnd.h"
 #include "support/FakeServices.h"
 

@@ -3,8 +3,8 @@
 // the Tools menu has mnemonics.
 #include "ShellTestSupport.h"
 
+#include "platform/services/CProgressDlg.h"
 #include "platform/ui/CommandIds.h"
-#include "shell/CProgressDlg.h"
 #include "shell/ui/CIrDatabaseDlg.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"

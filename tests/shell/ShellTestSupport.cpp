@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "shell/ProjectTypes.h"
+#include "app/ProjectTypes.h"
 #include "support/WidgetTestApp.h"
 
 QApplication& TestApp() { return WidgetTestApp(); }

@@ -5,8 +5,8 @@
 
 #include "library/CommandLibrary.h"
 #include "platform/ui/CInstanceLock.h"
-#include "shell/ProgramHooks.h"
-#include "shell/ProjectTypes.h"
+#include "app/ProgramHooks.h"
+#include "app/ProjectTypes.h"
 #include "shell/ui/ShellInstanceLock.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"

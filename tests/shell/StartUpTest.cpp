@@ -2,13 +2,13 @@
 // recovery, the single instance, auto-save, and the main window.
 #include "ShellTestSupport.h"
 
+#include "app/ProgramHooks.h"
+#include "app/ProjectTypes.h"
 #include "device/CMyComm.h"
 #include "model/CButtonGallery.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/CInstanceLock.h"
 #include "shell/ui/ShellInstanceLock.h"
-#include "shell/ProgramHooks.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"

@@ -1,7 +1,7 @@
 #include "support/ShellFixture.h"
 
 #include "model/AppGlobals.h"
-#include "shell/ProjectTypes.h"
+#include "app/ProjectTypes.h"
 
 #include <QAction>
 #include <QMenu>

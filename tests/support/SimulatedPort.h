@@ -2,7 +2,7 @@
 // The global port on COM3 with a simulated device behind it, the notes the
 // progress window ends operations with, and the requests the device was sent.
 #include "device/CMyComm.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A project in the running program over the simulated controller: the main
 // window with its menus, commands chosen from them as a user does.
+#include "app/ProjectTypes.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "transfer/TransferFixture.h"

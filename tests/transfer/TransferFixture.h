@@ -7,7 +7,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"

@@ -4,6 +4,7 @@
 #include "WindowsTestSupport.h"
 
 #include "adapter/ui/CIRRS232View.h"
+#include "app/ProjectTypes.h"
 #include "device/CMyComm.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CShellWindows.h"

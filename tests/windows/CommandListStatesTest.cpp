@@ -3,6 +3,7 @@
 // each command alike, whichever window is active.
 #include "WindowsTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "commands/Commands.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "commands/ui/CommandPopup.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"

@@ -2,6 +2,7 @@
 // in the real main window, page by page, against the simulated device.
 #include "WindowsTestSupport.h"
 
+#include "app/ProgramHooks.h"
 #include "device/CMyComm.h"
 #include "device/ui/CJyFirmSheet.h"
 #include "model/AppGlobals.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProgramHooks.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/Bytes.h"

@@ -3,6 +3,7 @@
 // its installation report and Installation Information.
 #include "WindowsTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
 #include "keypadctl/ui/CJyPView.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"

@@ -3,6 +3,7 @@
 // display scale, the key popups and the keypad items' tree popups.
 #include "WindowsTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "commands/Commands.h"
 #include "model/CBtnGalleryImage.h"
 #include "model/Galleries.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"

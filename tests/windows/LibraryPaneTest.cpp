@@ -3,6 +3,7 @@
 // through the simulated learning unit.
 #include "WindowsTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "commands/ui/CIRCommandPropertiesDlg.h"
 #include "device/CMyComm.h"
 #include "library/CBCMSet.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"

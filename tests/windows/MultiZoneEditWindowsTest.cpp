@@ -4,6 +4,7 @@
 // buttons of the model toolbar.
 #include "WindowsTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/Utility.h"
 #include "shell/ui/CFuncListView.h"
 #include "shell/ui/CLimitFrame.h"

@@ -3,6 +3,7 @@
 // commands run through the command router against the simulated controller.
 #include "WindowsTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "device/CMyComm.h"
 #include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "commands/ui/CommandPopup.h"
 #include "shell/ListRules.h"

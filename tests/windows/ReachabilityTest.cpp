@@ -7,6 +7,7 @@
 
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
+#include "app/ProjectTypes.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"

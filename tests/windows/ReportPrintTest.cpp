@@ -2,13 +2,13 @@
 // printer dialog answers with a PDF file, the report's lines are recorded.
 #include "WindowsTestSupport.h"
 
+#include "app/ProjectTypes.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CArchive.h"
 #include "platform/ui/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/Bytes.h"

@@ -8,8 +8,8 @@
 #include "commands/ui/CSpinButton.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -3,9 +3,9 @@
 #include "model/CImage.h"
 #include "panel/CPV20Doc.h"
 #include "panel/PV20PaneRules.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

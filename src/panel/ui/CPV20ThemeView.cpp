@@ -7,10 +7,10 @@
 #include "model/ui/CImageListCtrl.h"
 #include "panel/CPV20Doc.h"
 #include "panel/PV20PaneRules.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <map>
 
+bool g_bBeeps = true;
+
 int DefaultMessageAnswer(unsigned type)
 {
     int def = static_cast<int>((type & MB_DEFMASK) >> 8);

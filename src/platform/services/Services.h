@@ -70,6 +70,9 @@ public:
     virtual int64_t Now() = 0;              // seconds since 1970-01-01 00:00 UTC
 };
 
+// The "Beeps" option: whether an operation's end is marked with a beep.
+extern bool g_bBeeps;
+
 class BeepService {
 public:
     virtual ~BeepService() = default;

@@ -21,3 +21,5 @@ std::string ToLower(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);
 std::string Trim(std::string_view s);
+// The name without its last extension ("a.b.c" -> "a.b").
+std::string StripExtension(const std::string& fileName);

@@ -3,8 +3,8 @@
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "platform/serial/SerialPorts.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/CProgressDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // outer bar (206) and the inner bar (207), centred over the main window. It
 // repaints at once on every change; the waits of the operation between the
 // changes deliver what the system asks (exposure, moves, the main window).
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "shell/CProgressDlg.h"
+#include "platform/services/CProgressDlg.h"
 
 #include "platform/services/Services.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // The one progress window of the program, as a headless model: nested levels
-// on an outer and an inner bar, a text line and a caption. A window (the Qt
-// dialog in shell/ui) attaches as its view and shows what the model holds.
-#include "model/AppGlobals.h"   // g_bBeeps
+// on an outer and an inner bar, a text line and a caption. Long operations at
+// every floor report through CProgressScope; the progress window attaches as
+// the model's view and shows what the model holds.
+#include "platform/services/Services.h"   // g_bBeeps
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/ProjectTypes.h"
+#include "app/ProjectTypes.h"
 
 #include "panel/CPV20Doc.h"
 #include "platform/doc/CDocTemplate.h"

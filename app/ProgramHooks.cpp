@@ -1,4 +1,4 @@
-#include "shell/ProgramHooks.h"
+#include "app/ProgramHooks.h"
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"

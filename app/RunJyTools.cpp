@@ -1,6 +1,8 @@
-#include "shell/ui/RunJyTools.h"
+#include "app/RunJyTools.h"
 
 #include "adapter/ui/CIRRS232View.h"
+#include "app/ProgramHooks.h"
+#include "app/ProjectTypes.h"
 #include "commands/ui/CommandDialogWindows.h"
 #include "device/ui/CJyFirmSheet.h"
 #include "keypadctl/CJyPDoc.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/CommandIcons.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
-#include "shell/ProgramHooks.h"
-#include "shell/ProjectTypes.h"
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
