@@ -2,7 +2,7 @@
 // id, and what decides its state.
 #include "adapter/CIRRS232Doc.h"
 
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 
 void CIRRS232Doc::BuildCommandMap()
 {

@@ -5,7 +5,7 @@
 // delays the adapter sends. It compiles itself into the adapter's memory
 // image and moves that image to and from the adapter.
 #include "model/CJyDocument.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <array>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "model/CJyPZone.h"
 #include "model/KeypadViewRules.h"
 #include "model/SourceRecord.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <array>
 #include <memory>

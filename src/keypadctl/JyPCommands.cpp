@@ -4,7 +4,7 @@
 
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 
 namespace {
 int SelectedRow(const CDocument& doc)

@@ -15,7 +15,7 @@
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ShellGlobals.h"
 #include "shell/WindowOpeners.h"
 

@@ -13,7 +13,7 @@
 #include "platform/doc/SetupPage.h"
 #include "platform/doc/TreeBuilder.h"
 #include "platform/services/Services.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ class CJyPZone;
 // Command and status-pane ids of the base document (ID_EDIT_UNDO,
 // ID_EDIT_REDO, ID_INDICATOR_STATUS1/2, ID_INDICATOR_MODIFIED) are the
 // framework's, shared with the windows.
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 
 enum : unsigned {
     IDR_MAINFRAME_TOOLBAR = 172,   // the toolbar without a project

@@ -12,7 +12,7 @@
 #include "multizone/ControllerUnit.h"
 #include "multizone/SetupPageRules.h"
 #include "model/KeypadViewRules.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ShellGlobals.h"   // the source template folders
 
 #include <memory>

@@ -20,7 +20,7 @@
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "shell/ProjectDownload.h"
 #include "shell/WindowOpeners.h"
 

@@ -9,7 +9,7 @@
 #include "platform/doc/DocumentFile.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "shell/ShellGlobals.h"
 
 #include <algorithm>

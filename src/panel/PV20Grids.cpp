@@ -6,7 +6,7 @@
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <cstdlib>
 

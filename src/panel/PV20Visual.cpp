@@ -3,7 +3,7 @@
 #include "model/CUpdateHint.h"
 #include "panel/CPV20Doc.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <algorithm>
 

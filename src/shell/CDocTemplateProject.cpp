@@ -3,7 +3,7 @@
 #include "model/CJyDocument.h"
 #include "model/CUpdateHint.h"
 #include "platform/doc/CDocTemplate.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 
 CDocProject::CDocProject(CDocument* doc) : m_doc(doc)
 {

@@ -3,7 +3,7 @@
 // the application, and its open document seen as the open project: File
 // Save, the idle hook, and the document's own commands (Save, Save As,
 // Close, Undo, Redo) and status panes.
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "shell/ProjectTemplate.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/InstallLayout.h"
 #include "shell/ProjectFileRules.h"
 #include "shell/ShellGlobals.h"

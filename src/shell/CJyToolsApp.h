@@ -2,7 +2,7 @@
 // The application object: start-up (settings, single instance, folders,
 // library, serial port), the project templates and the commands that open
 // and create projects, the Tools commands, auto-save on idle and the exit.
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "shell/CRecentFileList.h"
 #include "shell/ProjectTemplate.h"
 #include "shell/AppHost.h"

@@ -7,7 +7,7 @@
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "platform/settings/Profile.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CProjectView.h"
 #include "support/FakePrintDialog.h"

@@ -130,7 +130,9 @@ TEST_F(CommandListRulesTest, ReorderTakesTheCommandOutAndInsertsItAtTheDropRow)
         EXPECT_EQ(Reorder(doc, &list, c.from, c.to), moves) << c.from << "->" << c.to;
         EXPECT_EQ(doc.Names(), c.result) << c.from << "->" << c.to;
         EXPECT_EQ(doc.UndoCount(), moves ? 2 : 1);
-        if (moves) EXPECT_EQ(list.GetSelectedIndex(), c.to);   // the moved row
+        if (moves) {
+            EXPECT_EQ(list.GetSelectedIndex(), c.to);   // the moved row
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 #include "device/CJyBinary.h"
 #include "keypadctl/CJyPDoc.h"
 #include "platform/doc/CDocTemplate.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "transfer/ProgramFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CDocTemplate.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/Utility.h"

@@ -4,7 +4,7 @@
 #include "KeypadFixture.h"
 
 #include "model/CPrintHelper.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "support/FakePrintDialog.h"
 
 #include <algorithm>

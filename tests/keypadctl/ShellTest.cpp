@@ -4,7 +4,7 @@
 #include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
 

@@ -11,7 +11,7 @@
 #include "panel/PV20DesignController.h"
 #include "panel/PV20Grids.h"
 #include "platform/settings/Profile.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <algorithm>
 #include <filesystem>

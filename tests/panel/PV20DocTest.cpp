@@ -6,7 +6,7 @@
 
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd47.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "support/Bytes.h"
 
 #include <filesystem>

@@ -25,7 +25,7 @@
 #include "panel/ui/CPV20ThemeView.h"
 #include "panel/ui/CPV20View.h"
 #include "platform/settings/Profile.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"

@@ -6,7 +6,7 @@
 #include "model/CUpdateHint.h"
 #include "panel/PV20Visual.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 using namespace panelfixture;
 

@@ -3,7 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "platform/settings/Profile.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CMyMDIClient.h"

@@ -5,7 +5,7 @@
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ui/CMainFrame.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include "ShellTestSupport.h"
 
 #include "platform/services/CProgressDlg.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ui/CIrDatabaseDlg.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"

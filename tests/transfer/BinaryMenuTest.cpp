@@ -4,7 +4,7 @@
 #include "device/CJyBinary.h"
 #include "device/Crc16.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "transfer/ProgramFixture.h"
 

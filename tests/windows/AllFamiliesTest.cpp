@@ -12,7 +12,7 @@
 #include "multizone/MultiZoneTransfer.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"

@@ -14,7 +14,7 @@
 #include "multizone/ui/CQRV66View.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CDragListCtrl.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"

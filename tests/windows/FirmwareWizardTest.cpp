@@ -7,7 +7,7 @@
 #include "device/ui/CJyFirmSheet.h"
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"

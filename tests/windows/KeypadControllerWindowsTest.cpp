@@ -16,7 +16,7 @@
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/settings/Profile.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CLimitFrame.h"

@@ -10,7 +10,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/Utility.h"

@@ -17,7 +17,7 @@
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/CPV20Doc.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/WindowOpeners.h"

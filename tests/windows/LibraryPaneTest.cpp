@@ -15,7 +15,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/settings/Profile.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CClickSelectTree.h"

@@ -11,7 +11,7 @@
 #include "multizone/MultiZoneTransfer.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CDragListCtrl.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "commands/ui/CCommandListDlg.h"

@@ -13,8 +13,8 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CmdTarget.h"
+#include "platform/doc/CommandIds.h"
 #include "support/ShellFixture.h"
 
 #include <QApplication>

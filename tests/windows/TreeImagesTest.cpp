@@ -46,8 +46,9 @@ TEST_P(TreeImages, EveryUsedImageIsDrawnKeyedAndUnlikeTheOthers)
         const QImage picture = Picture(icon);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                if (qAlpha(picture.pixel(x, y)) == 255)
+                if (qAlpha(picture.pixel(x, y)) == 255) {
                     ASSERT_NE(picture.pixel(x, y) & 0xFFFFFF, c.key.rgb() & 0xFFFFFF) << "image " << image;
+                }
         for (size_t i = 0; i < pictures.size(); ++i)
             EXPECT_NE(picture, pictures[i]) << "images " << c.used[i] << " and " << image << " look alike";
         pictures.push_back(picture);

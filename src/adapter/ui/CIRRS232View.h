@@ -6,7 +6,7 @@
 // act on the button. Everything goes through the document.
 #include "platform/doc/CView.h"
 #include "platform/ui/CDragListCtrl.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 class CInPlaceEdit;
 class CIRRS232Doc;

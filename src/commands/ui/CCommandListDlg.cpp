@@ -7,7 +7,7 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CDragListCtrl.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 
 #include <QResizeEvent>
 #include <QKeyEvent>

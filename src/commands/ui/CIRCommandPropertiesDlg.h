@@ -6,7 +6,7 @@
 #include "commands/CJyCmd46.h"
 #include "commands/IrDialogRules.h"
 #include "platform/ui/CHelperDialog.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // the menu is built and run through the same chain when chosen. An item
 // may carry its own text for this menu.
 #include "platform/archive/CObject.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QMenu>
 #include <functional>

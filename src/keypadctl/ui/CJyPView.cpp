@@ -5,7 +5,7 @@
 #include "model/Galleries.h"
 #include "model/KeyDrawing.h"
 #include "platform/text/Text.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/ViewPlacement.h"

@@ -6,7 +6,7 @@
 // key's popup; copy, cut, paste and delete act on the key's commands and on
 // whole source banks. It is made with the project and only shown and hidden.
 #include "model/ui/CKeypadView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 class CJyPDoc;
 class CJyPZone;

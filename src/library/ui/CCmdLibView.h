@@ -5,7 +5,7 @@
 // library operation (LibraryBrowser does the work).
 #include "library/LibraryBrowser.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QMenu>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // tests the selected command on the connected unit.
 #include "commands/CatalogueHost.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QWidget>
 

@@ -12,7 +12,7 @@
 #include "model/PageExchange.h"
 #include "platform/archive/CObject.h"
 #include "platform/doc/SetupPage.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QWidget>
 #include <map>

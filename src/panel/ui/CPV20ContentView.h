@@ -5,7 +5,7 @@
 // and Delete. The arrow keys do not move the selection.
 #include "panel/PV20ContentTree.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "shell/ui/CTreeCtrl.h"
 
 enum : unsigned {

@@ -5,7 +5,7 @@
 // the pointer's place marked on the rulers as an overlay.
 #include "panel/PV20DesignController.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QWidget>
 

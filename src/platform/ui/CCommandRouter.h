@@ -3,7 +3,7 @@
 // Before an action runs, and whenever the windows are idle, the routing
 // chain is asked for its state (enable, check, text); running it goes to the
 // first target of the chain that handles the id.
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QAction>
 #include <QObject>

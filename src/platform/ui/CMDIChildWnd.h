@@ -1,6 +1,6 @@
 #pragma once
 // A plain child frame of the MDI area; its commands are its own table.
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "platform/ui/CommandIcons.h"
 
 #include <QMdiSubWindow>

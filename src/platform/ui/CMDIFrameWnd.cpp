@@ -1,7 +1,7 @@
 #include "platform/ui/CMDIFrameWnd.h"
 
 #include "platform/text/Text.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "platform/ui/QtServices.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // tables, a status bar of panes answered by the command chain, an MDI area,
 // and the idle pass that keeps every command's state current.
 #include "platform/ui/CCommandRouter.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -5,7 +5,7 @@
 // drag and drop. Every change goes through the document.
 #include "platform/doc/CView.h"
 #include "platform/ui/CDragListCtrl.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <vector>
 

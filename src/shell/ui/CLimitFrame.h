@@ -2,7 +2,7 @@
 // The child frame of every project window: never maximised or minimised,
 // a caption that only its creator sets, optional tracking limits, and kept
 // out of the project tab bar's strip.
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QMdiSubWindow>
 #include <QString>

@@ -3,7 +3,7 @@
 // fills with its events and macros (on an update whose hint has bit 0x40).
 // Selecting an item selects its event; Delete Commands empties its macro.
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 #include <QWidget>
 #include <vector>

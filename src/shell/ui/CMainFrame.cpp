@@ -5,7 +5,7 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CHelpViewer.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/Utility.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMyMDIClient.h"

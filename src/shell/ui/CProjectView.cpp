@@ -2,7 +2,7 @@
 
 #include "model/CJyDocument.h"
 #include "model/CUpdateHint.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/ListRules.h"
 
 #include <QContextMenuEvent>

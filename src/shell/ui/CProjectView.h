@@ -4,7 +4,7 @@
 // means; the view only forwards them.
 #include "model/CJyDocument.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "shell/ui/CTreeCtrl.h"
 
 #include <unordered_map>

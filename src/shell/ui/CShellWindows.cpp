@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CIrDatabaseDlg.h"
 #include "shell/ui/COptionsDlg.h"

@@ -9,7 +9,7 @@
 #include "platform/doc/ListSink.h"
 #include "platform/doc/SetupPage.h"
 #include "platform/doc/SetupWindow.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 #include "shell/TabbedPages.h"
 
 #include <QPointer>
