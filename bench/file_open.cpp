@@ -9,7 +9,7 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
-#include "platform/ui/CommandIds.h"
+#include "platform/doc/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "app/ProjectTypes.h"
 #include "shell/ui/CMainFrame.h"
