@@ -1,27 +1,13 @@
 #include "platform/db/CJetTables.h"
 
+#include "platform/process/IsolatedChild.h"
 #include "platform/text/Text.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fstream>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define JY_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JY_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 JetReadLimits& DefaultJetReadLimits()
 {
@@ -96,27 +82,8 @@ private:
     Bytes m_buf;
 };
 
-[[noreturn]] void RunChild(int fd, const std::string& path, const std::vector<std::string>& tables,
-                           const JetReadLimits& limits, size_t addressSpace)
+int WriteTables(int fd, const std::string& path, const std::vector<std::string>& tables)
 {
-    // libmdb warns on stderr for every fault it meets, millions of times on
-    // some files: nothing of the child reaches the terminal.
-    int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-    }
-    rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-    rlimit cpu{limits.seconds + 1, limits.seconds + 2};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-#ifndef JY_ADDRESS_SANITIZER
-    // The sanitizer reserves far more address space than it uses; its builds
-    // rely on the parent's watch of the resident size alone.
-    rlimit as{addressSpace + limits.memoryBytes, addressSpace + limits.memoryBytes};
-    ::setrlimit(RLIMIT_AS, &as);
-#endif
     int status = 1;
     try {
         Writer out(fd);
@@ -146,7 +113,7 @@ private:
                         out.Data(b.data(), b.size());
                     }
                 }
-                if (!out.Flush()) ::_exit(1);
+                if (!out.Flush()) return 1;
             }
         }
         out.U8(kDone);
@@ -154,17 +121,7 @@ private:
     } catch (...) {
         status = 1;
     }
-    ::_exit(status);
-}
-
-// Resident and total size of a process, in bytes (0 when unknown).
-std::pair<size_t, size_t> MemoryOf(const std::string& statm)
-{
-    std::ifstream f(statm);
-    size_t total = 0, resident = 0;
-    f >> total >> resident;
-    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    return {resident * page, total * page};
+    return status;
 }
 
 class Reader {
@@ -256,61 +213,16 @@ CJetTables ReadJetFile(const std::string& path, const std::vector<std::string>& 
         throw CDbException(SQLITE_NOTADB, CDbException::notDatabase, "'" + path + "' is not a Jet database.");
     const CDbException damaged(SQLITE_CORRUPT, CDbException::damaged,
                                "'" + path + "' could not be read: the file is damaged.");
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw CDbException(SQLITE_IOERR, CDbException::ioError, "'" + path + "' could not be read: " + std::strerror(errno));
-    const auto [ownResident, ownTotal] = MemoryOf("/proc/self/statm");
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        const int err = errno;
-        ::close(fds[0]);
-        ::close(fds[1]);
-        throw CDbException(SQLITE_IOERR, CDbException::ioError, "'" + path + "' could not be read: " + std::strerror(err));
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        RunChild(fds[1], path, tables, limits, ownTotal);
-    }
-    ::close(fds[1]);
-
-    const std::string statm = "/proc/" + std::to_string(pid) + "/statm";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    ChildLimits childLimits;
+    childLimits.seconds = limits.seconds;
+    childLimits.memoryBytes = limits.memoryBytes;
+    childLimits.outputBytes = limits.outputBytes;
     Bytes stream;
-    bool failed = false;
-    char buf[1 << 16];
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, 50);
-        if (ready < 0 && errno != EINTR) {
-            failed = true;
-            break;
-        }
-        if (ready > 0) {
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n == 0) break;
-            if (n < 0 && errno != EINTR && errno != EAGAIN) {
-                failed = true;
-                break;
-            }
-            if (n > 0) stream.insert(stream.end(), buf, buf + n);
-        }
-        if (stream.size() > limits.outputBytes || std::chrono::steady_clock::now() > deadline) {
-            failed = true;
-            break;
-        }
-        const size_t resident = MemoryOf(statm).first;
-        if (resident > ownResident + limits.memoryBytes) {
-            failed = true;
-            break;
-        }
-        if (whileWaiting) whileWaiting();
-    }
-    ::close(fds[0]);
-    if (failed) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw damaged;
+    const ChildOutcome outcome = RunIsolatedChild(
+        [&](int fd) { return WriteTables(fd, path, tables); }, childLimits, whileWaiting, stream);
+    if (outcome == ChildOutcome::couldNotStart)
+        throw CDbException(SQLITE_IOERR, CDbException::ioError, "'" + path + "' could not be read: " + std::strerror(errno));
+    if (outcome != ChildOutcome::finished) throw damaged;
     CJetTables result;
     if (!Parse(stream, result)) throw damaged;
     return result;

@@ -1,30 +1,15 @@
 #include "platform/help/CHelpFile.h"
 
+#include "platform/process/IsolatedChild.h"
+
 #include <chm_lib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <fstream>
-
-// The sanitizer reserves far more address space than it uses: its builds
-// leave the child's address space unbounded (time and output stay bounded).
-#if defined(__SANITIZE_ADDRESS__)
-#define JY_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JY_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 std::string Lower(std::string s)
@@ -102,22 +87,8 @@ int OnEntry(chmFile* h, chmUnitInfo* ui, void* context)
     return CHM_ENUMERATOR_CONTINUE;
 }
 
-[[noreturn]] void RunChild(int fd, const std::string& path, const CHelpFile::Limits& limits, size_t addressSpace)
+int WriteEntries(int fd, const std::string& path, const CHelpFile::Limits& limits)
 {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-    }
-    rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-    rlimit cpu{limits.seconds + 1, limits.seconds + 2};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-#ifndef JY_ADDRESS_SANITIZER
-    rlimit as{addressSpace + limits.memoryBytes, addressSpace + limits.memoryBytes};
-    ::setrlimit(RLIMIT_AS, &as);
-#endif
     int status = 1;
     try {
         chmFile* h = chm_open(path.c_str());
@@ -140,15 +111,7 @@ int OnEntry(chmFile* h, chmUnitInfo* ui, void* context)
     } catch (...) {
         status = 1;
     }
-    ::_exit(status);
-}
-
-size_t OwnAddressSpace()
-{
-    std::ifstream f("/proc/self/statm");
-    size_t total = 0;
-    f >> total;
-    return total * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    return status;
 }
 
 bool ReadU32(const Bytes& b, size_t& pos, uint32_t& v)
@@ -198,55 +161,15 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return missing;
     if (::access(path.c_str(), R_OK) != 0) return missing;
 
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return damaged;
-    const size_t addressSpace = OwnAddressSpace();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return damaged;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        RunChild(fds[1], path, limits, addressSpace);
-    }
-    ::close(fds[1]);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    ChildLimits childLimits;
+    childLimits.seconds = limits.seconds;
+    childLimits.memoryBytes = limits.memoryBytes;
     // Paths and lengths come on top of the content itself.
-    const size_t maxStream = limits.contentBytes + (size_t(16) << 20);
+    childLimits.outputBytes = limits.contentBytes + (size_t(16) << 20);
     Bytes stream;
-    bool failed = false;
-    char buf[1 << 16];
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, 50);
-        if (ready < 0 && errno != EINTR) {
-            failed = true;
-            break;
-        }
-        if (ready > 0) {
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n == 0) break;
-            if (n < 0 && errno != EINTR && errno != EAGAIN) {
-                failed = true;
-                break;
-            }
-            if (n > 0) stream.insert(stream.end(), buf, buf + n);
-        }
-        if (stream.size() > maxStream || std::chrono::steady_clock::now() > deadline) {
-            failed = true;
-            break;
-        }
-        if (whileWaiting) whileWaiting();
-    }
-    ::close(fds[0]);
-    if (failed) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return damaged;
+    if (RunIsolatedChild([&](int fd) { return WriteEntries(fd, path, limits); }, childLimits, whileWaiting, stream) !=
+        ChildOutcome::finished)
+        return damaged;
 
     std::map<std::string, Bytes> entries;
     Bytes system;
