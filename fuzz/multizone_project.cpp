@@ -4,6 +4,7 @@
 // compiled, written and read again. Every input must either load or raise an
 // archive error; a project that loads compiles or refuses to, and what it
 // writes reads back to the same bytes.
+#include "ProjectFuzz.h"
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
@@ -13,25 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
-// New projects ask where they go: always the working folder.
-class HereDialog : public FileDialogService {
-public:
-    bool Run(FileDialogRequest& r) override
-    {
-        r.fileName = (std::filesystem::current_path() / "fuzz.jtp").string();
-        return true;
-    }
-};
+using namespace fuzzsupport;
 
-std::unique_ptr<CQRV66Doc> NewDocument()
-{
-    std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
-    return std::unique_ptr<CQRV66Doc>(dynamic_cast<CQRV66Doc*>(d.release()));
-}
+constexpr const char* kType = "QRV-66 Project";
 
 // Two zones with a Jy-Pad each, key macros under two sources and tiers, and
 // a second unit: every part of the file is present.
@@ -39,10 +27,10 @@ Bytes MakeBaseProject()
 {
     static HereDialog dialog;
     Services::Install(&dialog);
-    g_strProjectsDir = std::filesystem::current_path().string();
+    g_strProjectsDir = PrivateFolder();
     g_nIrDatabase = 2;
     RegisterMultiZoneTemplates();
-    std::unique_ptr<CQRV66Doc> doc = NewDocument();
+    std::unique_ptr<CQRV66Doc> doc = NewDocument<CQRV66Doc>(kType);
     if (!doc || !doc->OnNewDocument()) std::abort();
     for (int z = 0; z < 2; ++z) {
         CJyPZone& zone = *doc->FindZone(z);
@@ -80,44 +68,12 @@ const Bytes& BaseProject()
     return base;
 }
 
-// Each step of the input: a 16-bit place in the project (wrapping), then an
-// operation byte: overwrite (with the next byte), insert (the next byte),
-// delete, or cut the project there.
-Bytes Damage(const uint8_t* data, size_t size)
-{
-    Bytes b = BaseProject();
-    for (size_t i = 0; i + 2 < size; i += 4) {
-        if (b.empty()) break;
-        const size_t at = (size_t(data[i]) | size_t(data[i + 1]) << 8) % b.size();
-        const uint8_t op = data[i + 2];
-        const uint8_t value = i + 3 < size ? data[i + 3] : 0;
-        switch (op % 4) {
-        case 0: b[at] = value; break;
-        case 1: b.insert(b.begin() + std::ptrdiff_t(at), value); break;
-        case 2: b.erase(b.begin() + std::ptrdiff_t(at)); break;
-        case 3: b.resize(at); break;
-        }
-    }
-    return b;
-}
-
-Bytes Store(CQRV66Doc& doc)
-{
-    return StoreToBytes([&](CArchive& ar) { doc.Serialize(ar); });
-}
-
-void Load(CQRV66Doc& doc, const Bytes& bytes)
-{
-    CMemFile file(bytes);
-    CArchive ar(file, CArchive::load, "fuzz.jtp");
-    doc.Serialize(ar);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const Bytes project = Damage(data, size);
-    std::unique_ptr<CQRV66Doc> doc = NewDocument();
+    const Bytes project = Damage(BaseProject(), data, size);
+    std::unique_ptr<CQRV66Doc> doc = NewDocument<CQRV66Doc>(kType);
     try {
         Load(*doc, project);
     } catch (const CArchiveException&) {
@@ -128,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int unique = 0;
     doc->CompileProject(image, 0x1000, true, &unique);
     const Bytes written = Store(*doc);
-    std::unique_ptr<CQRV66Doc> back = NewDocument();
+    std::unique_ptr<CQRV66Doc> back = NewDocument<CQRV66Doc>(kType);
     Load(*back, written);   // what we wrote must read: an exception here is a fault
     back->LoadUnitIntoWorkingSet(0);
     if (Store(*back) != written) std::abort();
