@@ -6,27 +6,19 @@
 #include "model/KeyDrawing.h"
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/ui/CLimitFrame.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/ViewPlacement.h"
 
-#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTimer>
 
-IMPLEMENT_DYNCREATE(CJyPView, CKeypadView)
+IMPLEMENT_DYNCREATE(CJyPView, CKeypadWindowView)
 
 namespace {
-constexpr const char* kPlacementName = "JyPView";
-constexpr unsigned kProjectMenus = 86;
 constexpr unsigned kEditClear = 57632;   // "Delete Commands\tDel"
 } // namespace
 
-CJyPView::CJyPView(QWidget* parent) : CKeypadView(parent)
+CJyPView::CJyPView(QWidget* parent) : CKeypadWindowView("JyPView", parent)
 {
     setObjectName("jyPadView");
     setFocusPolicy(Qt::ClickFocus);   // for its Del key
@@ -54,29 +46,11 @@ CJyPView::CJyPView(QWidget* parent) : CKeypadView(parent)
         CCmdUI probe(CJyPDoc::ID_JYP_DELETE_KEY_COMMANDS);
         ui.Enable(Doc() && Doc()->OnCmdMsg(CJyPDoc::ID_JYP_DELETE_KEY_COMMANDS, &probe) && probe.m_bEnabled);
     });
-    QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
 }
 
 CJyPView::~CJyPView() = default;
 
-CJyPDoc* CJyPView::Doc() const { return m_bClosing ? nullptr : dynamic_cast<CJyPDoc*>(GetDocument()); }
-
-void CJyPView::OnDocumentClosing()
-{
-    if (m_bInitialUpdateDone && !m_bClosing) SaveUsualFramePlacement(this, kPlacementName);
-    m_bClosing = true;
-}
-
-void CJyPView::OnInitialUpdate()
-{
-    if (m_bInitialUpdateDone || !Doc()) return;
-    m_bInitialUpdateDone = true;
-    RestoreFramePlacement(this, kPlacementName);
-    SetTitleOnlyFrame(this);
-    ApplyEditMode(Doc()->GetEditMode());
-    CUpdateHint hint(0x03);
-    Doc()->UpdateAllViews(nullptr, 0, &hint);
-}
+CJyPDoc* CJyPView::Doc() const { return dynamic_cast<CJyPDoc*>(JyDoc()); }
 
 void CJyPView::ApplyEditMode(int mode)
 {
@@ -94,20 +68,10 @@ void CJyPView::ApplyEditMode(int mode)
     ShowFrame(false);
 }
 
-void CJyPView::SetTitle(const std::string& title)
-{
-    m_strTitle = title;
-    SetFrameTitle(this, title);
-}
-
-void CJyPView::OnUpdate(CView*, intptr_t, CObject* pHint)
+bool CJyPView::OnCurrentChanged()
 {
     CJyPDoc* doc = Doc();
-    if (!doc || !(HintFlags(pHint) & HINT_CURRENT)) return;
-    // Switching the mode and showing or hiding the frame update the views
-    // again; this view has done its part by then.
-    if (m_bInUpdate) return;
-    m_bInUpdate = true;
+    if (!doc) return false;
     ApplyEditMode(doc->GetEditMode());
     CJyPZone* zone = doc->GetCurrentZone();
     if (zone && doc->GetEditMode() == keypadTypeJyPad) {
@@ -116,21 +80,7 @@ void CJyPView::OnUpdate(CView*, intptr_t, CObject* pHint)
                      ? Format("Jy-Pad - Zone %d, Address %X", zone->m_nZoneNumber + 1, unsigned(address))
                      : std::string());
     }
-    update();
-    m_bInUpdate = false;
-}
-
-void CJyPView::DrawPicture(CPainter& g)
-{
-    if (CJyPDoc* doc = Doc()) doc->DrawKeypad(&g, this);
-}
-
-int CJyPView::SelectKeyAt(int x, int y)
-{
-    CJyPDoc* doc = Doc();
-    if (!doc) return -1;
-    update();
-    return doc->HitTestKeypad(this, x, y);
+    return true;
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------
@@ -146,11 +96,8 @@ void CJyPView::ActivateFrame()
 
 void CJyPView::mousePressEvent(QMouseEvent* e)
 {
-    const POINT p = ToLogical(e->position().toPoint());
     if (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) ActivateFrame();
-    if (e->button() == Qt::LeftButton) OnLButtonDown(p);
-    else if (e->button() == Qt::RightButton) SelectKeyAt(p.x, p.y);
-    QWidget::mousePressEvent(e);
+    CKeypadWindowView::mousePressEvent(e);
 }
 
 void CJyPView::keyPressEvent(QKeyEvent* e)
@@ -164,19 +111,7 @@ void CJyPView::keyPressEvent(QKeyEvent* e)
     CKeypadView::keyPressEvent(e);
 }
 
-void CJyPView::OnLButtonDown(POINT p)
-{
-    CJyPDoc* doc = Doc();
-    if (!doc) return;
-    const int key = SelectKeyAt(p.x, p.y);
-    if (key == -1) return;
-    if (doc->IsTestModeChecked()) {
-        repaint();
-        doc->TestCurrentMacro();
-        if (!Doc()) return;
-    }
-    m_drag.Press(p, true, doc->GetEditMode() == keypadTypeJyPad);
-}
+bool CJyPView::DragsInMode(int mode) const { return mode == keypadTypeJyPad; }
 
 RECT CJyPView::KeyRect(int key) const
 {
@@ -185,6 +120,13 @@ RECT CJyPView::KeyRect(int key) const
     if (!zone || !zone->GetJyPad() || key < 0) return {};
     const POINT at = zone->GetJyPad()->GetKeyPosition(key);
     return GetJyPadKeyRect(key, at.x, at.y);
+}
+
+POINT CJyPView::KeyPosition(int key) const
+{
+    CJyPDoc* doc = Doc();
+    CJyPZone* zone = doc ? doc->GetCurrentZone() : nullptr;
+    return zone && zone->GetJyPad() ? zone->GetJyPad()->GetKeyPosition(key) : POINT{};
 }
 
 void CJyPView::OnMouseMove(POINT p)
@@ -201,40 +143,7 @@ void CJyPView::OnMouseMove(POINT p)
         return;
     }
     if (m_drag.GetState() != KeypadDrag::dragging) return;
-    if (m_feedback.dropKey == -1) InvalidateLogicalRect(DragButtonRect());
-    const int target = doc->FindDropTarget(m_feedback.dragKey, p.x, p.y);
-    if (target != m_feedback.dropKey) {
-        InvalidateLogicalRect(KeyRect(m_feedback.dropKey));
-        m_feedback.dropKey = target;
-        InvalidateLogicalRect(KeyRect(target));
-        InvalidateLogicalRect(KeyRect(m_feedback.dragKey));
-    }
-    if (target == -1) CentreDragButtonOn(p);
-    else m_feedback.dragPos = zone->GetJyPad()->GetKeyPosition(target);
-    InvalidateLogicalRect(DragButtonRect());
-}
-
-void CJyPView::OnLButtonUp()
-{
-    CJyPDoc* doc = Doc();
-    const bool dragging = m_drag.GetState() == KeypadDrag::dragging;
-    if (dragging && doc && m_feedback.dropKey != -1) {
-        CJyPZone* zone = doc->GetCurrentZone();
-        // A drop on the key's own place changes nothing.
-        const bool swap = zone && m_feedback.dropKey != m_feedback.dragKey;
-        if (swap) {
-            doc->SwapKeys(zone, m_feedback.dragKey, m_feedback.dropKey);
-            doc->SelectButtonData(zone->m_nZoneNumber, zone->GetCurrentSource(), 0, m_feedback.dropKey);
-        }
-        update();
-        CUpdateHint hint(HINT_CURRENT);
-        doc->UpdateAllViews(this, 0, &hint);
-        if (swap) doc->SetModifiedFlag(true);
-    }
-    if (dragging) releaseMouse();
-    m_drag.Release();
-    ResetDrag();
-    update();
+    TrackDropTarget(p, doc->FindDropTarget(m_feedback.dragKey, p.x, p.y));
 }
 
 void CJyPView::OnCaptureChanged()
@@ -267,14 +176,4 @@ std::string CJyPView::ContextMenuName() const
     const CButtonData* cur = doc->GetCurrentButtonData();
     if (!cur) return "JyP None";
     return zone->FindSourceOfKey(cur->m_nKey) >= 0 ? "JyP Source" : "JyP Reg";
-}
-
-void CJyPView::contextMenuEvent(QContextMenuEvent* e)
-{
-    const std::string name = ContextMenuName();
-    CMainFrame* main = CMainFrame::Instance();
-    if (name.empty() || !main) return;
-    QMenu menu(Frame() ? static_cast<QWidget*>(Frame()) : this);
-    if (!main->Router().BuildPopup(&menu, kProjectMenus, ToQString(name))) return;
-    TrackPopup(menu, e->globalPos());
 }

@@ -4,12 +4,12 @@
 // macro in test mode), a drag swaps two keys of one kind or reorders the
 // source rows of a VEXA 3.1/Free, the right button opens the key's popup.
 // It is made with the project and only shown and hidden by the edit modes.
-#include "model/ui/CKeypadView.h"
+#include "shell/ui/CKeypadWindowView.h"
 
 class CQRV66Doc;
 class CJyPZone;
 
-class CQRV66View : public CKeypadView {
+class CQRV66View : public CKeypadWindowView {
     Q_OBJECT
     DECLARE_DYNCREATE(CQRV66View)
 public:
@@ -18,35 +18,22 @@ public:
 
     CQRV66Doc* Doc() const;
     CJyPZone* GetCurrentZone() const;
-    int HitTest(int x, int y);
-    void UpdateFrameForMode(int mode);
-    void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
-    // Keeps the frame's placement for the next project.
-    void OnDocumentClosing() override;
-    // The popup the right button opens now; empty for none.
-    std::string ContextMenuName() const;
-    const std::string& GetTitle() const { return m_strTitle; }
+    void ApplyEditMode(int mode) override;
+    std::string ContextMenuName() const override;
 
 protected:
-    void DrawPicture(CPainter& g) override;
-    void mousePressEvent(QMouseEvent* e) override;
+    bool OnCurrentChanged() override;
+    bool DragsInMode(int mode) const override;
+    RECT KeyRect(int key) const override;
+    POINT KeyPosition(int key) const override;
+    void Drop(CJyDocument& doc) override;
     void OnMouseMove(POINT p) override;
     void OnLButtonUp() override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void OnInitialUpdate();
-    void OnLButtonDown(POINT p);
     bool IsPanelDrag() const;
-    RECT KeyRect(int key) const;
-    void UpdateAfterDrop(bool modified);
-    void SetTitle(const std::string& title);
 
     int m_nPanelFrom = -1;
     int m_nPanelTo = -1;
-    std::string m_strTitle;
-    bool m_bInitialUpdateDone = false;
-    bool m_bInUpdate = false;
-    bool m_bClosing = false;
 };
