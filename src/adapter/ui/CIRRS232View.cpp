@@ -2,12 +2,9 @@
 
 #include "adapter/CIRRS232Doc.h"
 #include "model/CUpdateHint.h"
-#include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
-#include "shell/ListRules.h"
 #include "shell/WindowOpeners.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
-#include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/ViewPlacement.h"
@@ -17,27 +14,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 
-#include <algorithm>
 #include <climits>
 
-IMPLEMENT_DYNCREATE(CIRRS232View, CView)
+IMPLEMENT_DYNCREATE(CIRRS232View, CButtonListView)
 
 namespace {
-const char* const kPlacementName = "IRRS23View";
-const char* const kSection = "Settings\\IRRS23View";
-constexpr int kNameColumn = 1;
 constexpr int kCountColumn = 2;
-constexpr int kCommandsImage = 6;
-
-// Column widths as stored, kept in their ranges: the Name column as the key
-// list's, the two narrow columns as its first.
-int StoredWidth(int column, int fallback)
-{
-    const int w = GetProfileInt(kSection, Format("W%d", column), fallback);
-    return ClampColumnWidth(column == kNameColumn ? 1 : 0, w);
-}
 
 class QtAdapterHost : public AdapterWindowHost {
 public:
@@ -65,19 +48,13 @@ void InstallAdapterWindows()
     RegisterAdapterTemplate();
 }
 
-CIRRS232View::CIRRS232View(QWidget* parent) : CDragListCtrl(parent)
+CIRRS232View::CIRRS232View(QWidget* parent) : CButtonListView("IRRS23View", "Settings\\IRRS23View", parent)
 {
     setObjectName("irrs232List");
     SetDragThreshold(INT_MAX / 2);   // rows are not reordered here
-    m_edit = new CInPlaceEdit(viewport());
-    m_edit->setObjectName("inPlaceEdit");
-    m_edit->hide();
-    connect(m_edit, &CInPlaceEdit::editEnded, this,
-            [this](bool cancelled) { EndRename(FromQString(m_edit->text()), cancelled); });
-    LoadImageStrip(3, QColor(255, 255, 255));
-    InsertColumn(0, "Button ID", StoredWidth(0, 60));
-    InsertColumn(1, "Name", StoredWidth(1, 100));
-    InsertColumn(2, "# Commands", StoredWidth(2, 80));
+    InsertColumn(0, "Button ID", StoredColumnWidth(0, 60));
+    InsertColumn(1, "Name", StoredColumnWidth(1, 100));
+    InsertColumn(2, "# Commands", StoredColumnWidth(2, 80));
     for (int c = 0; c < kRowCount; ++c) {
         const int row = InsertItem(c, Format("%.2X", c));
         SetItemData(row, static_cast<uintptr_t>(c));
@@ -88,35 +65,21 @@ CIRRS232View::CIRRS232View(QWidget* parent) : CDragListCtrl(parent)
     OnCommand(ID_ADAPTER_DELETE_COMMANDS, [this] {
         if (CIRRS232Doc* d = Doc()) d->OnDeleteCommands();
     });
-    QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
 }
 
-CIRRS232View::~CIRRS232View()
-{
-    if (m_bInitialUpdateDone && !m_bSaved) SaveSettings();
-}
+CIRRS232View::~CIRRS232View() = default;
 
 CIRRS232Doc* CIRRS232View::Doc() const { return dynamic_cast<CIRRS232Doc*>(GetDocument()); }
 
-void CIRRS232View::OnInitialUpdate()
+void CIRRS232View::OnFirstUpdate()
 {
-    if (m_bInitialUpdateDone) return;
-    m_bInitialUpdateDone = true;
-    RestoreFramePlacement(this, kPlacementName);
     if (CIRRS232Doc* d = Doc()) d->UpdateViews(HINT_CURRENT | 0x02);
-}
-
-void CIRRS232View::SaveSettings()
-{
-    m_bSaved = true;
-    SaveUsualFramePlacement(this, kPlacementName);
-    for (int c = 0; c < 3; ++c) WriteProfileInt(kSection, Format("W%d", c), GetColumnWidth(c));
 }
 
 void CIRRS232View::OnDocumentClosing()
 {
     if (IsRenaming()) EndRename({}, true);
-    if (m_bInitialUpdateDone && !m_bSaved) SaveSettings();
+    if (IsInitialUpdateDone() && !IsSaved()) SaveSettings();
 }
 
 void CIRRS232View::OnUpdate(CView*, intptr_t, CObject*)
@@ -142,7 +105,7 @@ void CIRRS232View::RefreshRows()
     const int code = d->GetCurrentGroupCode();
     if (code < 0) return;
     for (int row = 0; row < GetItemCount(); ++row) {
-        if (row == m_nEditedRow) continue;
+        if (row == EditedRow()) continue;
         const auto c = static_cast<uint8_t>(GetItemData(row));
         // Painting only looks: a slot without a button counts 0.
         const CButtonData* b = d->PeekButton(static_cast<uint8_t>(code), c);
@@ -204,28 +167,10 @@ void CIRRS232View::keyPressEvent(QKeyEvent* e)
     CDragListCtrl::keyPressEvent(e);
 }
 
-bool CIRRS232View::BeginRename(int row)
-{
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item || IsRenaming()) return false;
-    const QRect cell = visualRect(indexFromItem(item, kNameColumn));
-    m_nEditedColumn = 0;
-    m_nEditedRow = row;
-    m_edit->setText(item->text(kNameColumn));
-    m_edit->resize(std::max(cell.width(), 40), cell.height() + 2);
-    m_edit->Pin(cell.left(), cell.top() - 1);
-    m_edit->show();
-    m_edit->selectAll();
-    m_edit->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 void CIRRS232View::EndRename(const std::string& text, bool cancelled)
 {
-    if (!IsRenaming()) return;
-    const int row = m_nEditedRow;
-    m_nEditedColumn = m_nEditedRow = -1;
-    m_edit->hide();
+    const int row = StopRename();
+    if (row < 0) return;
     CIRRS232Doc* d = Doc();
     const int code = d ? d->GetCurrentGroupCode() : -1;
     if (!cancelled && !text.empty() && code >= 0 && row >= 0 && row < GetItemCount()) {

@@ -4,14 +4,11 @@
 // slot's button current (and runs it in test mode), a click on the Name of
 // the selected row renames the command in place, Del and the context menu
 // act on the button. Everything goes through the document.
-#include "platform/doc/CView.h"
-#include "platform/ui/CDragListCtrl.h"
-#include "platform/doc/CmdTarget.h"
+#include "shell/ui/CButtonListView.h"
 
-class CInPlaceEdit;
 class CIRRS232Doc;
 
-class CIRRS232View : public CDragListCtrl, public CView, public CCmdTarget {
+class CIRRS232View : public CButtonListView {
     Q_OBJECT
     DECLARE_DYNCREATE(CIRRS232View)
 public:
@@ -19,22 +16,18 @@ public:
     explicit CIRRS232View(QWidget* parent = nullptr);
     ~CIRRS232View() override;
 
-    void OnInitialUpdate();
     using CCmdTarget::OnUpdate;
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
 
     // A user's click on a row (-1: on no row, which does nothing).
     void ClickRow(int row);
-    bool BeginRename(int row);
-    void EndRename(const std::string& text, bool cancelled);
-    bool IsRenaming() const { return m_nEditedColumn >= 0; }
-    CInPlaceEdit* Editor() const { return m_edit; }
-    void SaveSettings();
+    void EndRename(const std::string& text, bool cancelled) override;
     // The frame's fixed title as last set.
     const std::string& FrameTitle() const { return m_strTitle; }
 
 protected:
+    void OnFirstUpdate() override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -46,12 +39,7 @@ private:
     // button becomes current; only a click runs it in test mode.
     void SelectionChanged(int row);
 
-    CInPlaceEdit* m_edit;
     std::string m_strTitle;
-    int m_nEditedColumn = -1;
-    int m_nEditedRow = -1;
-    bool m_bInitialUpdateDone = false;
-    bool m_bSaved = false;
 };
 
 // Registers the adapter's document template and installs the windows the

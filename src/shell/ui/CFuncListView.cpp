@@ -3,13 +3,10 @@
 #include "model/CJyDocument.h"
 #include "model/CJyPZone.h"
 #include "model/CUpdateHint.h"
-#include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/ListRules.h"
-#include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/ViewPlacement.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -17,63 +14,35 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-IMPLEMENT_DYNCREATE(CFuncListView, CView)
+IMPLEMENT_DYNCREATE(CFuncListView, CButtonListView)
 
 namespace {
-const char* const kPlacementName = "FuncListView";
-const char* const kSection = "Settings\\FuncListView";
-constexpr int kNameColumn = 1;
-constexpr int kCommandsImage = 6;
 constexpr unsigned kProjectMenus = 86;   // the popups of the project windows
 } // namespace
 
-CFuncListView::CFuncListView(QWidget* parent) : CDragListCtrl(parent)
+CFuncListView::CFuncListView(QWidget* parent) : CButtonListView("FuncListView", "Settings\\FuncListView", parent)
 {
     setObjectName("funcList");
     SetDragThreshold(10);
-    m_edit = new CInPlaceEdit(viewport());
-    m_edit->setObjectName("inPlaceEdit");
-    m_edit->hide();
-    connect(m_edit, &CInPlaceEdit::editEnded, this,
-            [this](bool cancelled) { EndRename(FromQString(m_edit->text()), cancelled); });
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
     connect(this, &CDragListCtrl::itemMoved, this, [this](int source, int drop) { OnDrop(source, drop); });
     OnCommand(ID_EDIT_CLEAR, [this] { OnEditClear(); });
-    LoadImageStrip(3, QColor(255, 255, 255));
-    QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
 }
 
-CFuncListView::~CFuncListView()
-{
-    if (m_bInitialUpdateDone && !m_bSaved) SaveSettings();
-}
+CFuncListView::~CFuncListView() = default;
 
 CJyDocument* CFuncListView::Doc() const { return dynamic_cast<CJyDocument*>(GetDocument()); }
 VirtualButtonHost* CFuncListView::ButtonHost() const { return dynamic_cast<VirtualButtonHost*>(GetDocument()); }
 
-void CFuncListView::OnInitialUpdate()
+void CFuncListView::OnFirstUpdate()
 {
-    if (m_bInitialUpdateDone) return;
-    m_bInitialUpdateDone = true;
-    RestoreFramePlacement(this, kPlacementName);
     setColumnCount(0);
-    InsertColumn(0, "Button ID", ClampColumnWidth(0, GetProfileInt(kSection, "W0", DefaultColumnWidth(0))));
-    InsertColumn(1, "Name", ClampColumnWidth(1, GetProfileInt(kSection, "W1", DefaultColumnWidth(1))));
+    InsertColumn(0, "Button ID", StoredColumnWidth(0, DefaultColumnWidth(0)));
+    InsertColumn(1, "Name", StoredColumnWidth(1, DefaultColumnWidth(1)));
     if (CJyDocument* d = Doc()) {
         CUpdateHint hint(HINT_CURRENT | 0x02);
         d->UpdateAllViews(nullptr, 0, &hint);
     }
-}
-
-void CFuncListView::SaveSettings()
-{
-    m_bSaved = true;
-    // Before its initial update the frame is not at the stored place yet.
-    if (!m_bInitialUpdateDone) return;
-    SaveUsualFramePlacement(this, kPlacementName);
-    WriteProfileInt(kSection, "W0", GetColumnWidth(0));
-    WriteProfileInt(kSection, "W1", GetColumnWidth(1));
-    WriteProfileInt(kSection, "W2", GetColumnWidth(2));
 }
 
 void CFuncListView::OnUpdate(CView*, intptr_t, CObject*)
@@ -88,7 +57,7 @@ void CFuncListView::OnUpdate(CView*, intptr_t, CObject*)
 
 void CFuncListView::OnDocumentClosing()
 {
-    if (!m_bSaved) SaveSettings();   // the frame still stands here
+    if (!IsSaved()) SaveSettings();   // the frame still stands here
     if (IsRenaming()) EndRename({}, true);
     m_bFilling = true;
     DeleteAllItems();
@@ -99,10 +68,7 @@ void CFuncListView::Refill()
 {
     CJyDocument* d = Doc();
     VirtualButtonHost* host = ButtonHost();
-    if (IsRenaming()) {
-        m_edit->hide();
-        m_nEditedColumn = m_nEditedRow = -1;
-    }
+    StopRename();
     m_bFilling = true;
     if (!d || !host) {
         DeleteAllItems();
@@ -190,28 +156,10 @@ void CFuncListView::mouseDoubleClickEvent(QMouseEvent* e)
     CDragListCtrl::mouseDoubleClickEvent(e);
 }
 
-bool CFuncListView::BeginRename(int row)
-{
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (!item || IsRenaming()) return false;
-    QRect cell = visualRect(indexFromItem(item, kNameColumn));
-    m_nEditedColumn = kNameColumn;
-    m_nEditedRow = row;
-    m_edit->setText(item->text(kNameColumn));
-    m_edit->resize(std::max(cell.width(), 40), cell.height() + 2);
-    m_edit->Pin(cell.left(), cell.top() - 1);
-    m_edit->show();
-    m_edit->selectAll();
-    m_edit->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 void CFuncListView::EndRename(const std::string& text, bool cancelled)
 {
-    if (!IsRenaming()) return;
-    int row = m_nEditedRow;
-    m_nEditedColumn = m_nEditedRow = -1;
-    m_edit->hide();
+    const int row = StopRename();
+    if (row < 0) return;
     CJyDocument* d = Doc();
     CJyPZone* zone = d ? d->GetCurrentZone() : nullptr;
     if (zone && row >= 0 && row < GetItemCount()) {
