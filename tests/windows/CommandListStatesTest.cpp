@@ -21,6 +21,7 @@
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakeServices.h"
+#include "support/ShellFixture.h"
 #include "support/TempDir.h"
 
 #include <QMdiArea>
@@ -33,24 +34,15 @@
 
 namespace {
 
-class CommandListStates : public ::testing::Test {
+class CommandListStates : public ShellFixture {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         g_appClipboard.Clear();
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
         frame()->show();
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        ASSERT_TRUE(router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        doc = project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(doc, nullptr);
         SquareGallery();
         CJyPZone* z = doc->FindZone(0);
@@ -68,20 +60,13 @@ protected:
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         g_appClipboard.Clear();
         g_keypadGallery.RemoveAll();
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
     CQRV66View* Keypad() { return dynamic_cast<CQRV66View*>(doc->FindViewOfClass("CQRV66View")); }
     CTabbedDialogView* Properties() { return dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView")); }
 
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
     CQRV66Doc* doc = nullptr;
 };
 

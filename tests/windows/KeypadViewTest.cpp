@@ -17,6 +17,7 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
+#include "support/ShellFixture.h"
 #include "support/TempDir.h"
 
 #include <QContextMenuEvent>
@@ -28,39 +29,28 @@
 
 namespace {
 
-class KeypadView : public ::testing::Test {
+class KeypadView : public ShellFixture {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        TestApp();
         CKeypadView::screenWidth = [this] { return screen; };
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
         frame()->show();
     }
     void TearDown() override
     {
         CKeypadView::popupHook = nullptr;
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         CKeypadView::screenWidth = nullptr;
         g_keypadGallery.RemoveAll();
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
 
     // A QRV-66 whose zone 1 has sources 0 and 2 on keys 0 and 1, a DLVP-1.1
     // at address 3 and a VEXA at address 5, shown in `mode`.
     CQRV66Doc* Project(int mode)
     {
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        EXPECT_TRUE(router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        CQRV66Doc* doc = project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        CQRV66Doc* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         if (!doc) return nullptr;
         SquareGallery();
         CJyPZone* z = doc->FindZone(0);
@@ -109,11 +99,6 @@ protected:
     }
 
     int screen = 1280;
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(KeypadView, AClickSelectsAKeyAndShowsItBlueWithoutAddingKeyRecords)
@@ -156,7 +141,7 @@ TEST_F(KeypadView, AClickSelectsAKeyAndShowsItBlueWithoutAddingKeyRecords)
     sub->move(sub->x() + 37, 20);
     const int left = sub->x();
     ASSERT_GT(left, 0);
-    app.CloseAllProjects();
+    app->CloseAllProjects();
     WINDOWPLACEMENT wp;
     ASSERT_TRUE(LoadWindowPlacement("QRV66View", wp));
     EXPECT_EQ(wp.rcNormalPosition.left, left);

@@ -25,6 +25,7 @@
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
@@ -36,15 +37,14 @@
 
 namespace {
 
-class LibraryPane : public ::testing::Test {
+class LibraryPane : public ShellFixture {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
         TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         g_bAutoProto = false;
-        g_strLibraryDir = profile.dir.File("Library/");
+        g_strLibraryDir = dir.File("Library/");
         Paths::MakeDirs(g_strLibraryDir);
         SetLibraryFileNames(2);
         ASSERT_TRUE(CreateCommandLibraryIfMissing());
@@ -54,30 +54,23 @@ protected:
         Command("DVD2", "M1", "EJECT", Hex("46 00 00 00 10 04 05 06"), 1);
         Command("DVD2", "M2", "OPEN", Hex("46 00 00 00 10 07 08 09"), 1);
 
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        windows.MainFrame()->show();
-        QApplication::setActiveWindow(windows.MainFrame());
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        ASSERT_TRUE(windows.MainFrame()->Router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        ASSERT_NE(project, nullptr);
-        doc = dynamic_cast<CQRV66Doc*>(project->Document());
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
+        frame()->show();
+        QApplication::setActiveWindow(frame());
+        doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
+        ASSERT_NE(OpenProject(), nullptr);
         ASSERT_NE(doc, nullptr);
         view = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
         ASSERT_NE(view, nullptr);
         // The pane's tab in front, as a user would have it to work in it.
-        CTabBar* tabs = windows.MainFrame()->TabBar();
+        CTabBar* tabs = frame()->TabBar();
         for (int i = 0; i < tabs->ItemCount(); ++i)
             if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
         ASSERT_TRUE(view->isVisible());
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         g_comm.Close();
         g_libraryDb.Close();
         g_strLibraryDir.clear();
@@ -143,18 +136,13 @@ protected:
     }
     int32_t SelectedCmdId() { return view->Browser().GetSelectedItem()->CmdID; }
 
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
     CQRV66Doc* doc = nullptr;
     CCmdLibView* view = nullptr;
 };
 
 TEST_F(LibraryPane, OpensAsAPaneAndTakesANewBrandThroughItsMenu)
 {
-    CTabBar* tabs = windows.MainFrame()->TabBar();
+    CTabBar* tabs = frame()->TabBar();
     bool found = false;
     for (int i = 0; i < tabs->ItemCount(); ++i) found |= tabs->Item(i).title == "Library";
     EXPECT_TRUE(found);

@@ -27,6 +27,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/Pictures.h"
+#include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
@@ -48,36 +49,21 @@
 
 namespace {
 
-class ProjectWindows : public ::testing::Test {
+class ProjectWindows : public ShellFixture {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
         frame()->show();
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         g_comm.Close();
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
 
-    CQRV66Doc* NewProject(unsigned command)
-    {
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        EXPECT_TRUE(router().Execute(command));
-        fakes.messages.shown.clear();   // no key-image library here
-        ProjectDocument* open = app.GetOpenDocument();
-        auto* project = dynamic_cast<CDocProject*>(open);
-        return project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
-    }
+    CQRV66Doc* NewProject(unsigned command) { return FileNew<CQRV66Doc>(command, "House.jtp"); }
 
     std::vector<std::string> TabTitles() { return ::TabTitles(frame()); }
     std::set<std::string> EditWindows() { return ::EditWindows(frame()); }
@@ -86,12 +72,6 @@ protected:
     {
         ASSERT_TRUE(ClickTreeItem(tree, text)) << text;
     }
-
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
@@ -254,7 +234,7 @@ TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
     fakes.files.choices.push_back(path);
     ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+    auto* project = dynamic_cast<CDocProject*>(app->GetOpenDocument());
     ASSERT_NE(project, nullptr) << fakes.messages.Last();
     auto* opened = dynamic_cast<CQRV64Doc*>(project->Document());
     ASSERT_NE(opened, nullptr);
