@@ -14,6 +14,7 @@
 #include "shell/ui/CShellWindows.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SleepLogClock.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -194,14 +195,7 @@ TEST_F(StartUpFixture, PortThatFailsToOpenDoesNotEndStartUp)
 
 TEST_F(StartUpFixture, DeviceCheckOnASilentLastPortWaitsOnlyTheProtocolsTimeOuts)
 {
-    struct Sleeps : FakeClock {
-        void Sleep(uint32_t ms) override
-        {
-            log.push_back(ms);
-            FakeClock::Sleep(ms);
-        }
-        std::vector<uint32_t> log;
-    } clock;
+    SleepLogClock clock;
     Services::Install(&clock);
     DeviceSimulator sim;
     sim.MapToPort(3);

@@ -557,23 +557,6 @@ TEST_F(KeypadControllerWindows, ANewProjectInPlaceOfTheOpenOneKeepsItsKeyImages)
     g_keypadGallery.RemoveAll();
 }
 
-// Every id of a menu table, its submenus included.
-void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
-{
-    for (const auto& v : items) {
-        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
-        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
-        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
-    }
-}
-
-QJsonObject Table(const char* name)
-{
-    QFile f(QString(":/tables/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
 TEST_F(KeypadControllerWindows, EveryCommandOfItsMenusToolbarAndTreePopupsReachesAHandler)
 {
     SetUpZoneOne();

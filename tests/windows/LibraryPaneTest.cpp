@@ -25,6 +25,7 @@
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SleepLogClock.h"
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
@@ -226,14 +227,7 @@ TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
     noCode.command = 'M';
     noCode.bytes = Hex("03 01 00");
     sim.Inject(noCode);
-    struct Sleeps : FakeClock {
-        void Sleep(uint32_t ms) override
-        {
-            log.push_back(ms);
-            FakeClock::Sleep(ms);
-        }
-        std::vector<uint32_t> log;
-    } clock;
+    SleepLogClock clock;
     Services::Install(&clock);
     QTest::keyClick(view->Tree(), Qt::Key_F12);
     Services::Install(static_cast<Clock*>(&fakes.clock));

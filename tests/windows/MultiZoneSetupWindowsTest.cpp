@@ -15,6 +15,7 @@
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakeServices.h"
+#include "support/MultiZoneDocument.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
@@ -40,9 +41,7 @@ protected:
     template <class Doc = CQRV66Doc>
     std::unique_ptr<Doc> New(const char* type)
     {
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        std::unique_ptr<Doc> doc(dynamic_cast<Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        std::unique_ptr<Doc> doc = NewMultiZoneDocument<Doc>(profile.dir, services.files, type);
         EXPECT_TRUE(doc->OnNewDocument());
         services.messages.shown.clear();
         g_keypadGallery.RemoveAll();

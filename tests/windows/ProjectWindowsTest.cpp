@@ -313,23 +313,6 @@ TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
     EXPECT_TRUE(router().Query(ID_MZ_DOWNLOAD_BINARY).m_bEnabled);
 }
 
-// Every id of a menu table, its submenus included.
-void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
-{
-    for (const auto& v : items) {
-        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
-        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
-        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
-    }
-}
-
-QJsonObject Table(const char* name)
-{
-    QFile f(QString(":/tables/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
 TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)
 {
     const QJsonObject menus = Table("menus.json");

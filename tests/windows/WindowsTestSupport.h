@@ -2,6 +2,8 @@
 // A widget application for the window tests, and a way to act on a modal
 // dialog while it runs.
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <functional>
 #include <set>
 #include <string>
@@ -26,3 +28,8 @@ std::vector<std::string> TabTitles(CMainFrame* frame);
 std::set<std::string> EditWindows(CMainFrame* frame);
 // A real click on the tree item with that text; false when there is none.
 bool ClickTreeItem(CProjectView* tree, const std::string& text);
+
+// Every id of a menu table, its submenus included.
+void CollectIds(const QJsonArray& items, std::set<unsigned>& ids);
+// A table of the program's resources (menus.json, toolbars.json, ...).
+QJsonObject Table(const char* name);
