@@ -23,6 +23,16 @@
 
 namespace {
 
+// The application and its windows on the fakes, before the main window shows.
+struct HiddenProgram {
+    HiddenProgram() { app.SetHost(&windows); }
+    QApplication& widgets = TestApp();
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+};
+
 TEST(ShellDialogs, IrDatabaseQuestionIsWideEnoughForItsTitle)
 {
     TestApp();
@@ -36,13 +46,8 @@ TEST(ShellDialogs, IrDatabaseQuestionIsWideEnoughForItsTitle)
 
 TEST(ShellDialogs, IrDatabaseQuestionIsCentredOnTheScreenDuringTheStartUp)
 {
-    TestApp();
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows(app);
-    app.SetHost(&windows);
-    ASSERT_TRUE(windows.CreateMainFrame());   // hidden, as at the start
+    HiddenProgram program;
+    ASSERT_TRUE(program.windows.CreateMainFrame());   // hidden, as at the start
     CProgressScope progress(5, "Jy Tools Startup", "Initializing Jy Tools...");
     QRect shown;
     QTimer timer;
@@ -54,7 +59,7 @@ TEST(ShellDialogs, IrDatabaseQuestionIsCentredOnTheScreenDuringTheStartUp)
         dlg->findChild<QPushButton*>("newDatabase")->click();
     });
     timer.start(10);
-    EXPECT_EQ(windows.AskIrDatabase(), 2);
+    EXPECT_EQ(program.windows.AskIrDatabase(), 2);
     const QPoint centre = QApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((shown.center() - centre).manhattanLength(), 2) << shown.x() << "," << shown.y();
 }
@@ -73,14 +78,9 @@ TEST(ShellDialogs, PrintSetupConfirmsWithOk)
 
 TEST(ShellDialogs, CloseNeedsAProjectAndToolsItemsHaveMnemonics)
 {
-    TestApp();
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows(app);
-    app.SetHost(&windows);
-    ASSERT_TRUE(windows.CreateMainFrame());
-    CMainFrame* frame = windows.MainFrame();
+    HiddenProgram program;
+    ASSERT_TRUE(program.windows.CreateMainFrame());
+    CMainFrame* frame = program.windows.MainFrame();
     frame->LoadToolBar(172);
     EXPECT_FALSE(frame->Router().UpdateAction(ID_FILE_CLOSE));
 

@@ -69,6 +69,12 @@ struct StartUpFixture : ::testing::Test {
     CJyToolsApp app;
     std::string createdLibrary;
 };
+
+// The program's windows, answering the IR database question with 2.
+struct IrDatabaseTwoWindows : CShellWindows {
+    using CShellWindows::CShellWindows;
+    int AskIrDatabase() override { return 2; }
+};
 } // namespace
 
 TEST_F(StartUpFixture, EmptyProfileLaysOutTheDataFolder)
@@ -381,10 +387,7 @@ TEST(SingleInstance, FallbackFolderIsThisUsersAlone)
 TEST_F(StartUpFixture, SecondStartRestoresTheMinimisedWindow)
 {
     TestApp();
-    struct Windows : CShellWindows {
-        using CShellWindows::CShellWindows;
-        int AskIrDatabase() override { return 2; }
-    } windows(app);
+    IrDatabaseTwoWindows windows(app);
     app.SetHost(&windows);
     ASSERT_TRUE(app.InitInstance({})) << fakes.messages.Last();
     CMainFrame* frame = windows.MainFrame();
@@ -406,10 +409,7 @@ TEST_F(StartUpFixture, SecondStartRestoresTheMinimisedWindow)
 TEST_F(StartUpFixture, MainWindowOpensWithTheProjectToolbar)
 {
     TestApp();
-    struct Windows : CShellWindows {
-        using CShellWindows::CShellWindows;
-        int AskIrDatabase() override { return 2; }
-    } windows(app);
+    IrDatabaseTwoWindows windows(app);
     app.SetHost(&windows);
     ASSERT_TRUE(app.InitInstance({})) << fakes.messages.Last();
     CMainFrame* frame = windows.MainFrame();

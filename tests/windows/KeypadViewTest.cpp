@@ -76,6 +76,12 @@ protected:
         return doc;
     }
     CQRV66View* View(CQRV66Doc& doc) { return dynamic_cast<CQRV66View*>(doc.FindViewOfClass("CQRV66View")); }
+    // Key 9 of zone 1's DLVP runs one delay of that length.
+    static void DelayOnKey9(CQRV66Doc& doc, int length)
+    {
+        std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(length);
+        doc.GetKeyMacro(0, 0, 0, 0x09, true)->Add(std::move(delay));
+    }
 
     // Mouse events as the window system sends them, logical points mapped.
     static QPoint At(CQRV66View* v, int x, int y) { return v->Mapping().map(QPointF(x + 0.5, y + 0.5)).toPoint(); }
@@ -153,8 +159,7 @@ TEST_F(KeypadView, InTestModeAClickRunsTheKeysMacro)
     ASSERT_NE(doc, nullptr);
     CQRV66View* view = View(*doc);
     ASSERT_NE(view, nullptr);
-    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(1);
-    doc->GetKeyMacro(0, 0, 0, 0x09, true)->Add(std::move(delay));
+    DelayOnKey9(*doc, 1);
     QTest::mouseClick(view, Qt::LeftButton, {}, At(view, 240, 60));
     EXPECT_TRUE(fakes.messages.shown.empty());
     // No controller answers here: the test reaches the device check.
@@ -169,8 +174,7 @@ TEST_F(KeypadView, DraggingKey9Onto11SwapsTheirMacros)
     ASSERT_NE(doc, nullptr);
     CQRV66View* view = View(*doc);
     ASSERT_NE(view, nullptr);
-    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(7);
-    doc->GetKeyMacro(0, 0, 0, 0x09, true)->Add(std::move(delay));
+    DelayOnKey9(*doc, 7);
 
     // Onto its own place: nothing changes, nothing is modified.
     Drag(view, {240, 60}, {245, 75});

@@ -64,6 +64,15 @@ protected:
     }
 
     CQRV66Doc* NewProject(unsigned command) { return FileNew<CQRV66Doc>(command, "House.jtp"); }
+    // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
+    static CJyPZone* ZoneOneWithJyPadPicture(CQRV66Doc& doc)
+    {
+        CJyPZone* zone = doc.FindZone(0);
+        zone->SetSourceKey(0, 1);
+        zone->SetJyPad(std::make_unique<CJyPad>());
+        doc.UpdateViews(HINT_STRUCTURE);
+        return zone;
+    }
 
     std::vector<std::string> TabTitles() { return ::TabTitles(frame()); }
     std::set<std::string> EditWindows() { return ::EditWindows(frame()); }
@@ -90,11 +99,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     frame()->IdlePass();
     EXPECT_EQ(frame()->windowTitle().toStdString(), "Jy Tools - " + std::filesystem::path(doc->GetPathName()).filename().string());
 
-    // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
-    CJyPZone* zone = doc->FindZone(0);
-    zone->SetSourceKey(0, 1);
-    zone->SetJyPad(std::make_unique<CJyPad>());
-    doc->UpdateViews(HINT_STRUCTURE);
+    CJyPZone* zone = ZoneOneWithJyPadPicture(*doc);
     CProjectView* tree = Tree(*doc);
     ASSERT_NE(tree, nullptr);
     frame()->TabBar()->ActivateTab(0);
@@ -137,10 +142,7 @@ TEST_F(ProjectWindows, TheProjectTreePicturesEachKindOfItem)
 {
     CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
     ASSERT_NE(doc, nullptr);
-    CJyPZone* zone = doc->FindZone(0);
-    zone->SetSourceKey(0, 1);
-    zone->SetJyPad(std::make_unique<CJyPad>());
-    doc->UpdateViews(HINT_STRUCTURE);
+    ZoneOneWithJyPadPicture(*doc);
     CProjectView* tree = Tree(*doc);
     ASSERT_NE(tree, nullptr);
     std::vector<QImage> kinds;
