@@ -32,7 +32,7 @@
 
 namespace {
 
-class AllFamilies : public ShellFixture {
+class AllFamilies : public ShownProgram {
 protected:
     void RegisterFamily() override
     {
@@ -40,16 +40,6 @@ protected:
         RegisterKeypadControllerTemplate();
         InstallAdapterWindows();
         InstallPanelWindows();
-    }
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        frame()->show();
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        g_comm.Close();
     }
     CJyDocument* OpenDoc() { return OpenProject(); }
     CJyDocument* New(unsigned command, const std::string& name)

@@ -34,14 +34,13 @@
 
 namespace {
 
-class CommandListStates : public ShellFixture {
+class CommandListStates : public ShownProgram {
 protected:
     void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
         g_appClipboard.Clear();
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        frame()->show();
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
         doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(doc, nullptr);
         SquareGallery();
@@ -60,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        ShellFixture::TearDown();
+        ShownProgram::TearDown();
         g_appClipboard.Clear();
         g_keypadGallery.RemoveAll();
     }

@@ -618,11 +618,17 @@ TEST(IrScope, PanOfALongCodeStaysInsideTheCode)
 
 // ---- On the simulated device --------------------------------------------------------
 
-class CommandTestsOnDevice : public DeviceFixture {};
+class CommandTestsOnDevice : public DeviceFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DeviceFixture::SetUp());
+        TestApp();
+    }
+};
 
 TEST_F(CommandTestsOnDevice, TestIrOnAKeypadControllerSendsTheContextFirst)
 {
-    TestApp();
     sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
     CJyCmd46 nec;
     ASSERT_TRUE(nec.GenerateNecCode(1, 2, 3, 4, true));
@@ -641,7 +647,6 @@ TEST_F(CommandTestsOnDevice, TestIrOnAKeypadControllerSendsTheContextFirst)
 
 TEST_F(CommandTestsOnDevice, TestInTheIrDialogSendsNoContext)
 {
-    TestApp();
     sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
     CJyCmd46 nec;
     ASSERT_TRUE(nec.GenerateNecCode(1, 2, 3, 4, true));
@@ -658,7 +663,6 @@ TEST_F(CommandTestsOnDevice, TestInTheIrDialogSendsNoContext)
 
 TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
 {
-    TestApp();
     CJyCmd46 captured;
     ASSERT_TRUE(captured.GenerateNecCode(0, 255, 16, 239, false));
     CJyCmd46 rc5;
@@ -679,7 +683,6 @@ TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
 
 TEST_F(CommandTestsOnDevice, FailedCaptureKeepsItsNoteUpAnotherSecond)
 {
-    TestApp();
     SleepLogClock clock;
     Services::Install(&clock);
     CJyCmd46 rc5;
@@ -703,7 +706,6 @@ TEST_F(CommandTestsOnDevice, FailedCaptureKeepsItsNoteUpAnotherSecond)
 
 TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
 {
-    TestApp();
     FakeFileDialogService files;
     FakeClipboardService clipboard;
     Services::Install(&files);
@@ -735,7 +737,6 @@ TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
 
 TEST_F(CommandTestsOnDevice, MacroTestWalksTheListOfTheTabbedWindow)
 {
-    TestApp();
     FakeFileDialogService files;
     Services::Install(&files);
     std::unique_ptr<CQRV66Doc> doc = NewMultiZoneDocument(profile.dir, files);

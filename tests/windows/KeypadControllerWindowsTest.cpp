@@ -53,7 +53,7 @@
 
 namespace {
 
-class KeypadControllerWindows : public ShellFixture {
+class KeypadControllerWindows : public ShownProgram {
 protected:
     void RegisterFamily() override
     {
@@ -62,8 +62,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        frame()->show();
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
         doc = NewProject();
         ASSERT_NE(doc, nullptr);
     }
@@ -206,9 +205,7 @@ TEST_F(KeypadControllerWindows, ZonePopupCommandsWorkOnTheTreeJustClicked)
     // The zone window opened beside the tree; the tree stays the active view.
     QMenu popup;
     ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
-    QAction* remove = nullptr;
-    for (QAction* a : popup.actions())
-        if (a->text() == "Delete Zone") remove = a;
+    QAction* remove = PopupItem(popup, "Delete Zone");
     ASSERT_NE(remove, nullptr);
     EXPECT_TRUE(remove->isEnabled());
     remove->trigger();

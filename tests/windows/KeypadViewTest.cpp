@@ -29,19 +29,18 @@
 
 namespace {
 
-class KeypadView : public ShellFixture {
+class KeypadView : public ShownProgram {
 protected:
     void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
         CKeypadView::screenWidth = [this] { return screen; };
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        frame()->show();
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
     }
     void TearDown() override
     {
         CKeypadView::popupHook = nullptr;
-        ShellFixture::TearDown();
+        ShownProgram::TearDown();
         CKeypadView::screenWidth = nullptr;
         g_keypadGallery.RemoveAll();
     }

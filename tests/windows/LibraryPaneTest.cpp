@@ -38,7 +38,7 @@
 
 namespace {
 
-class LibraryPane : public ShellFixture {
+class LibraryPane : public ShownProgram {
 protected:
     void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
@@ -55,8 +55,7 @@ protected:
         Command("DVD2", "M1", "EJECT", Hex("46 00 00 00 10 04 05 06"), 1);
         Command("DVD2", "M2", "OPEN", Hex("46 00 00 00 10 07 08 09"), 1);
 
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        frame()->show();
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
         QApplication::setActiveWindow(frame());
         doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(OpenProject(), nullptr);
@@ -71,8 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        ShellFixture::TearDown();
-        g_comm.Close();
+        ShownProgram::TearDown();
         g_libraryDb.Close();
         g_strLibraryDir.clear();
     }

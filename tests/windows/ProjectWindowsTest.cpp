@@ -49,19 +49,9 @@
 
 namespace {
 
-class ProjectWindows : public ShellFixture {
+class ProjectWindows : public ShownProgram {
 protected:
     void RegisterFamily() override { RegisterMultiZoneTemplates(); }
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        frame()->show();
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        g_comm.Close();
-    }
 
     CQRV66Doc* NewProject(unsigned command) { return FileNew<CQRV66Doc>(command, "House.jtp"); }
     // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
@@ -111,9 +101,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     {
         QMenu popup;
         ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
-        QAction* copy = nullptr;
-        for (QAction* a : popup.actions())
-            if (a->text() == "Copy Zone\tCtrl+C") copy = a;
+        QAction* copy = PopupItem(popup, "Copy Zone\tCtrl+C");
         ASSERT_NE(copy, nullptr);
         EXPECT_TRUE(copy->isEnabled());
         g_appClipboard.Clear();

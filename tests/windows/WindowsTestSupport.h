@@ -1,6 +1,9 @@
 #pragma once
-// A widget application for the window tests, and a way to act on a modal
-// dialog while it runs.
+// A widget application for the window tests, the program with its main
+// window shown, and a way to act on a modal dialog while it runs.
+#include "device/CMyComm.h"
+#include "support/ShellFixture.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +14,8 @@
 
 class CMainFrame;
 class CProjectView;
+class QAction;
+class QMenu;
 
 QApplication& TestApp();
 // Runs `action` once the event loop of the dialog that opens next runs.
@@ -26,6 +31,8 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::
 std::vector<std::string> TabTitles(CMainFrame* frame);
 // The shown windows that are not panes of the tab bar.
 std::set<std::string> EditWindows(CMainFrame* frame);
+// The item of a popup with that text (the last one, should two share it), or null.
+QAction* PopupItem(QMenu& popup, const QString& text);
 // A real click on the tree item with that text; false when there is none.
 bool ClickTreeItem(CProjectView* tree, const std::string& text);
 
@@ -33,3 +40,19 @@ bool ClickTreeItem(CProjectView* tree, const std::string& text);
 void CollectIds(const QJsonArray& items, std::set<unsigned>& ids);
 // A table of the program's resources (menus.json, toolbars.json, ...).
 QJsonObject Table(const char* name);
+
+// The running program with its main window shown; the port is closed at
+// the end, as a test may have opened it.
+class ShownProgram : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
+        frame()->show();
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        g_comm.Close();
+    }
+};
