@@ -23,16 +23,6 @@
 
 namespace {
 
-// The application and its windows on the fakes, before the main window shows.
-struct HiddenProgram {
-    HiddenProgram() { app.SetHost(&windows); }
-    QApplication& widgets = TestApp();
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-};
-
 TEST(ShellDialogs, IrDatabaseQuestionIsWideEnoughForItsTitle)
 {
     TestApp();

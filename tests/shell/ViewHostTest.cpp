@@ -31,11 +31,9 @@ class PlainDoc : public CDocument {};
 
 TEST(ViewHost, ViewsLiveInChildFramesAndGoWithTheirDocument)
 {
-    TestApp();
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows(app);
+    HiddenProgram program;
+    CJyToolsApp& app = program.app;
+    CShellWindows& windows = program.windows;
     ASSERT_TRUE(windows.CreateMainFrame());
     CMainFrame* frame = windows.MainFrame();
     frame->show();
