@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 #include "support/WidgetTestApp.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +38,9 @@ T* ViewOf(CDocument& doc)
         if (auto* t = dynamic_cast<T*>(v)) return t;
     return nullptr;
 }
+
+class QAction;
+class QMenu;
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -70,6 +74,9 @@ protected:
 
     // Runs the enabled item `id` of a popup of menu resource `menu`, as the user's choice would.
     bool ChoosePopupItem(unsigned menu, const char* popup, unsigned id);
+    // Builds that popup into `items`: its item of that text (the last, should
+    // two share it), or null.
+    QAction* PopupItem(QMenu& items, unsigned menu, const char* popup, const QString& text);
 
     FakeServices fakes;
     TempProfile profile;

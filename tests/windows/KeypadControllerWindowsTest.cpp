@@ -204,8 +204,7 @@ TEST_F(KeypadControllerWindows, ZonePopupCommandsWorkOnTheTreeJustClicked)
     ASSERT_EQ(doc->GetCurrentZoneIndex(), 0);
     // The zone window opened beside the tree; the tree stays the active view.
     QMenu popup;
-    ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
-    QAction* remove = PopupItem(popup, "Delete Zone");
+    QAction* remove = PopupItem(popup, 86, "Tree Zone", "Delete Zone");
     ASSERT_NE(remove, nullptr);
     EXPECT_TRUE(remove->isEnabled());
     remove->trigger();

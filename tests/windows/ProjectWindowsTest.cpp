@@ -100,8 +100,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     // The current zone's popup copies it through the tree.
     {
         QMenu popup;
-        ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
-        QAction* copy = PopupItem(popup, "Copy Zone\tCtrl+C");
+        QAction* copy = PopupItem(popup, 86, "Tree Zone", "Copy Zone\tCtrl+C");
         ASSERT_NE(copy, nullptr);
         EXPECT_TRUE(copy->isEnabled());
         g_appClipboard.Clear();

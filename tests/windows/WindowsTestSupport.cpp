@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTest>
@@ -45,14 +44,6 @@ std::set<std::string> EditWindows(CMainFrame* frame)
     for (QMdiSubWindow* sub : frame->MDIClient()->subWindowList())
         if (sub->isVisible() && !sub->property("inTabBar").toBool()) titles.insert(sub->windowTitle().toStdString());
     return titles;
-}
-
-QAction* PopupItem(QMenu& popup, const QString& text)
-{
-    QAction* found = nullptr;
-    for (QAction* a : popup.actions())
-        if (a->text() == text) found = a;
-    return found;
 }
 
 bool ClickTreeItem(CProjectView* tree, const std::string& text)

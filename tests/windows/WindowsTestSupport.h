@@ -14,8 +14,6 @@
 
 class CMainFrame;
 class CProjectView;
-class QAction;
-class QMenu;
 
 QApplication& TestApp();
 // Runs `action` once the event loop of the dialog that opens next runs.
@@ -31,8 +29,6 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::
 std::vector<std::string> TabTitles(CMainFrame* frame);
 // The shown windows that are not panes of the tab bar.
 std::set<std::string> EditWindows(CMainFrame* frame);
-// The item of a popup with that text (the last one, should two share it), or null.
-QAction* PopupItem(QMenu& popup, const QString& text);
 // A real click on the tree item with that text; false when there is none.
 bool ClickTreeItem(CProjectView* tree, const std::string& text);
 
