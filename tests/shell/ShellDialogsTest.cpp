@@ -7,9 +7,7 @@
 #include "platform/doc/CommandIds.h"
 #include "shell/ui/CIrDatabaseDlg.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
 
 #include <QDialogButtonBox>
 #include <QMenuBar>

@@ -10,7 +10,6 @@
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -10,21 +10,16 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
-#include "support/TempDir.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -12,17 +12,12 @@
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
-#include "support/TempDir.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -14,12 +14,9 @@
 #include "model/CVEXA3.h"
 #include "model/ui/CTabbedChildDlg.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/CPV20Doc.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/WindowOpeners.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
 #include "shell/ui/CInstallInfoDlg.h"
@@ -28,13 +25,11 @@
 #include "shell/ui/COptionsDlg.h"
 #include "shell/ui/CPowerManagementDlg.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/ProgramFont.h"
 #include "shell/ui/ShellDialogServices.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
-#include "support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

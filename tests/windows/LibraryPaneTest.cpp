@@ -13,14 +13,10 @@
 #include "model/AppGlobals.h"
 #include "model/CMacro.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
@@ -28,7 +24,6 @@
 #include "support/SleepLogClock.h"
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
-#include "support/TempDir.h"
 
 #include <QComboBox>
 #include <QMenu>

@@ -9,21 +9,16 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/Utility.h"
 #include "shell/ui/CFuncListView.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
-#include "support/TempDir.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -9,14 +9,11 @@
 #include "multizone/SetupPageRules.h"
 #include "multizone/ui/SetupPages.h"
 #include "platform/doc/CDocTemplate.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakeServices.h"
 #include "support/MultiZoneDocument.h"
-#include "support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

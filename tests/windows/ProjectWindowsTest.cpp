@@ -9,11 +9,9 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "commands/ui/CommandPopup.h"
 #include "shell/ListRules.h"
@@ -22,14 +20,12 @@
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/Pictures.h"
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
-#include "support/TempDir.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -7,16 +7,12 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CArchive.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "support/Bytes.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 #include "support/ReportDate.h"
 #include "support/ReportProject.h"
-#include "support/TempDir.h"
 
 #include <QAction>
 #include <QFile>
