@@ -131,16 +131,33 @@ TEST_F(DocFixture, FailedAutoSaveKeepsTheLastGoodFile)
     EXPECT_NE(ReadAll(path).find("changed but unsaved"), std::string::npos);
 }
 
-TEST(MultiZoneProjects, NewProjectIsSavedAtOnceAndOpensAgainAsItsModel)
-{
+namespace {
+// The application with the multi-zone project types, on the fakes, its
+// projects folder a temporary one.
+class MultiZoneProjects : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterMultiZoneTemplates();
+        RegisterProjectTemplates(app);
+        g_nIrDatabase = 2;
+        g_strProjectsDir = dir.Path();
+    }
+    void TearDown() override
+    {
+        app.CloseAllProjects();
+        DocTemplates::RemoveAll();
+    }
+
     FakeServices fakes;
     TempProfile profile;
     TempDir dir;
-    RegisterMultiZoneTemplates();
     CJyToolsApp app;
-    RegisterProjectTemplates(app);
-    g_nIrDatabase = 2;
-    g_strProjectsDir = dir.Path();
+};
+} // namespace
+
+TEST_F(MultiZoneProjects, NewProjectIsSavedAtOnceAndOpensAgainAsItsModel)
+{
 
     CCmdUI ui(ID_FILE_NEW_QRV88);
     ASSERT_TRUE(app.OnCmdMsg(ID_FILE_NEW_QRV88, &ui));
@@ -164,20 +181,10 @@ TEST(MultiZoneProjects, NewProjectIsSavedAtOnceAndOpensAgainAsItsModel)
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
     CDocument* opened = DocTemplates::FindByFileNewName("QRV-88 Project")->GetDocuments().front().get();
     EXPECT_NE(dynamic_cast<CQRV88Doc*>(opened), nullptr);
-    app.CloseAllProjects();
-    DocTemplates::RemoveAll();
 }
 
-TEST(MultiZoneProjects, CancelledOrFailedNewAndOpenKeepTheOpenProject)
+TEST_F(MultiZoneProjects, CancelledOrFailedNewAndOpenKeepTheOpenProject)
 {
-    FakeServices fakes;
-    TempProfile profile;
-    TempDir dir;
-    RegisterMultiZoneTemplates();
-    CJyToolsApp app;
-    RegisterProjectTemplates(app);
-    g_nIrDatabase = 2;
-    g_strProjectsDir = dir.Path();
     fakes.files.choices.push_back(dir.File("House.jtp"));
     app.OnCmdMsg(ID_FILE_NEW_QRV88, nullptr);
     ProjectDocument* house = app.GetOpenDocument();
@@ -225,6 +232,4 @@ TEST(MultiZoneProjects, CancelledOrFailedNewAndOpenKeepTheOpenProject)
     ASSERT_NE(app.GetOpenDocument(), nullptr) << fakes.messages.Last();
     EXPECT_EQ(app.GetOpenDocument()->GetPathName(), housePath);
     EXPECT_TRUE(DocTemplates::FindByFileNewName("QRV-66 Project")->GetDocuments().empty());
-    app.CloseAllProjects();
-    DocTemplates::RemoveAll();
 }

@@ -7,9 +7,7 @@
 #include "platform/doc/CommandIds.h"
 #include "shell/ui/CIrDatabaseDlg.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
 
 #include <QDialogButtonBox>
 #include <QMenuBar>
@@ -36,13 +34,8 @@ TEST(ShellDialogs, IrDatabaseQuestionIsWideEnoughForItsTitle)
 
 TEST(ShellDialogs, IrDatabaseQuestionIsCentredOnTheScreenDuringTheStartUp)
 {
-    TestApp();
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows(app);
-    app.SetHost(&windows);
-    ASSERT_TRUE(windows.CreateMainFrame());   // hidden, as at the start
+    HiddenProgram program;
+    ASSERT_TRUE(program.windows.CreateMainFrame());   // hidden, as at the start
     CProgressScope progress(5, "Jy Tools Startup", "Initializing Jy Tools...");
     QRect shown;
     QTimer timer;
@@ -54,7 +47,7 @@ TEST(ShellDialogs, IrDatabaseQuestionIsCentredOnTheScreenDuringTheStartUp)
         dlg->findChild<QPushButton*>("newDatabase")->click();
     });
     timer.start(10);
-    EXPECT_EQ(windows.AskIrDatabase(), 2);
+    EXPECT_EQ(program.windows.AskIrDatabase(), 2);
     const QPoint centre = QApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((shown.center() - centre).manhattanLength(), 2) << shown.x() << "," << shown.y();
 }
@@ -73,14 +66,9 @@ TEST(ShellDialogs, PrintSetupConfirmsWithOk)
 
 TEST(ShellDialogs, CloseNeedsAProjectAndToolsItemsHaveMnemonics)
 {
-    TestApp();
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows(app);
-    app.SetHost(&windows);
-    ASSERT_TRUE(windows.CreateMainFrame());
-    CMainFrame* frame = windows.MainFrame();
+    HiddenProgram program;
+    ASSERT_TRUE(program.windows.CreateMainFrame());
+    CMainFrame* frame = program.windows.MainFrame();
     frame->LoadToolBar(172);
     EXPECT_FALSE(frame->Router().UpdateAction(ID_FILE_CLOSE));
 

@@ -1,15 +1,29 @@
 #pragma once
-// Shared ground of the shell tests: a widget application, a headless host,
-// and templates that record what the application asks of them.
+// Shared ground of the shell tests: a widget application, the program's
+// windows before they show, a headless host, and templates that record what
+// the application asks of them.
 #include "shell/CJyToolsApp.h"
 #include "shell/ProjectTemplate.h"
 #include "shell/AppHost.h"
+#include "shell/ui/CShellWindows.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <string>
 #include <vector>
 
 QApplication& TestApp();
+
+// The application and its windows on the fakes, before the main window shows.
+struct HiddenProgram {
+    HiddenProgram() { app.SetHost(&windows); }
+    QApplication& widgets = TestApp();
+    FakeServices fakes;
+    TempProfile profile;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+};
 
 class FakeDocument : public ProjectDocument {
 public:

@@ -14,6 +14,7 @@
 #include "shell/ui/CShellWindows.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SleepLogClock.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -67,6 +68,12 @@ struct StartUpFixture : ::testing::Test {
     HeadlessHost host;
     CJyToolsApp app;
     std::string createdLibrary;
+};
+
+// The program's windows, answering the IR database question with 2.
+struct IrDatabaseTwoWindows : CShellWindows {
+    using CShellWindows::CShellWindows;
+    int AskIrDatabase() override { return 2; }
 };
 } // namespace
 
@@ -194,14 +201,7 @@ TEST_F(StartUpFixture, PortThatFailsToOpenDoesNotEndStartUp)
 
 TEST_F(StartUpFixture, DeviceCheckOnASilentLastPortWaitsOnlyTheProtocolsTimeOuts)
 {
-    struct Sleeps : FakeClock {
-        void Sleep(uint32_t ms) override
-        {
-            log.push_back(ms);
-            FakeClock::Sleep(ms);
-        }
-        std::vector<uint32_t> log;
-    } clock;
+    SleepLogClock clock;
     Services::Install(&clock);
     DeviceSimulator sim;
     sim.MapToPort(3);
@@ -387,10 +387,7 @@ TEST(SingleInstance, FallbackFolderIsThisUsersAlone)
 TEST_F(StartUpFixture, SecondStartRestoresTheMinimisedWindow)
 {
     TestApp();
-    struct Windows : CShellWindows {
-        using CShellWindows::CShellWindows;
-        int AskIrDatabase() override { return 2; }
-    } windows(app);
+    IrDatabaseTwoWindows windows(app);
     app.SetHost(&windows);
     ASSERT_TRUE(app.InitInstance({})) << fakes.messages.Last();
     CMainFrame* frame = windows.MainFrame();
@@ -412,10 +409,7 @@ TEST_F(StartUpFixture, SecondStartRestoresTheMinimisedWindow)
 TEST_F(StartUpFixture, MainWindowOpensWithTheProjectToolbar)
 {
     TestApp();
-    struct Windows : CShellWindows {
-        using CShellWindows::CShellWindows;
-        int AskIrDatabase() override { return 2; }
-    } windows(app);
+    IrDatabaseTwoWindows windows(app);
     app.SetHost(&windows);
     ASSERT_TRUE(app.InitInstance({})) << fakes.messages.Last();
     CMainFrame* frame = windows.MainFrame();

@@ -10,7 +10,6 @@
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,11 +30,9 @@ class PlainDoc : public CDocument {};
 
 TEST(ViewHost, ViewsLiveInChildFramesAndGoWithTheirDocument)
 {
-    TestApp();
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows(app);
+    HiddenProgram program;
+    CJyToolsApp& app = program.app;
+    CShellWindows& windows = program.windows;
     ASSERT_TRUE(windows.CreateMainFrame());
     CMainFrame* frame = windows.MainFrame();
     frame->show();

@@ -29,6 +29,17 @@ void ShellFixture::EndProgram()
     DocTemplates::RemoveAll();
 }
 
+QAction* ShellFixture::PopupItem(QMenu& items, unsigned menu, const char* popup, const QString& text)
+{
+    const bool built = frame()->Router().BuildPopup(&items, menu, popup);
+    EXPECT_TRUE(built) << popup;
+    QAction* found = nullptr;
+    if (built)
+        for (QAction* a : items.actions())
+            if (a->text() == text) found = a;
+    return found;
+}
+
 bool ShellFixture::ChoosePopupItem(unsigned menu, const char* popup, unsigned id)
 {
     QMenu items;

@@ -10,20 +10,16 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
+#include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
-#include "support/TempDir.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,39 +27,19 @@
 
 namespace {
 
-class AllFamilies : public ::testing::Test {
+class AllFamilies : public ShownProgram {
 protected:
-    void SetUp() override
+    void RegisterFamily() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         RegisterMultiZoneTemplates();
         RegisterKeypadControllerTemplate();
         InstallAdapterWindows();
         InstallPanelWindows();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        frame()->show();
     }
-    void TearDown() override
-    {
-        app.CloseAllProjects();
-        g_comm.Close();
-    }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
-    CJyDocument* OpenDoc()
-    {
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        return project ? dynamic_cast<CJyDocument*>(project->Document()) : nullptr;
-    }
+    CJyDocument* OpenDoc() { return OpenProject(); }
     CJyDocument* New(unsigned command, const std::string& name)
     {
-        fakes.files.choices.push_back(profile.dir.File(name));
-        EXPECT_TRUE(router().Execute(command)) << command;
-        fakes.messages.shown.clear();
+        FileNew(command, name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         return OpenDoc();
@@ -86,12 +62,6 @@ protected:
             EXPECT_GT(tree->topLevelItemCount(), 0) << what;
         }
     }
-
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(AllFamilies, NewOverAnOpenProjectShowsItsTree)
@@ -150,7 +120,7 @@ TEST_F(AllFamilies, PrintMemoryCheckAndDownloadLeaveTheProjectAsItWas)
             doc->SetModifiedFlag(modified);
             const int undo = doc->UndoCount();
             for (unsigned id : c.commands) {
-                printDialog.choices.push_back(profile.dir.File("report.pdf"));
+                printDialog.choices.push_back(dir.File("report.pdf"));
                 fakes.messages.shown.clear();
                 EXPECT_TRUE(router().Execute(id)) << c.family << ": " << id;
                 EXPECT_EQ(doc->IsModified(), modified) << c.family << ": " << id;

@@ -12,16 +12,12 @@
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/ShellFixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,24 +29,14 @@
 
 namespace {
 
-class CommandListStates : public ::testing::Test {
+class CommandListStates : public ShownProgram {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         g_appClipboard.Clear();
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        frame()->show();
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        ASSERT_TRUE(router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        doc = project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
+        doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(doc, nullptr);
         SquareGallery();
         CJyPZone* z = doc->FindZone(0);
@@ -68,20 +54,13 @@ protected:
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShownProgram::TearDown();
         g_appClipboard.Clear();
         g_keypadGallery.RemoveAll();
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
     CQRV66View* Keypad() { return dynamic_cast<CQRV66View*>(doc->FindViewOfClass("CQRV66View")); }
     CTabbedDialogView* Properties() { return dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView")); }
 
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
     CQRV66Doc* doc = nullptr;
 };
 

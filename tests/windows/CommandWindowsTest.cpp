@@ -25,6 +25,8 @@
 #include "support/Bytes.h"
 #include "support/DeviceFixture.h"
 #include "support/FakeServices.h"
+#include "support/MultiZoneDocument.h"
+#include "support/SleepLogClock.h"
 #include "support/TempDir.h"
 
 #include <QButtonGroup>
@@ -45,11 +47,7 @@ protected:
     {
         TestApp();
         g_appClipboard.Clear();
-        g_strProjectsDir = profile.dir.Path();
-        RegisterMultiZoneTemplates();
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
-        doc.reset(dynamic_cast<CQRV66Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        doc = NewMultiZoneDocument(profile.dir, services.files);
         ASSERT_TRUE(doc->OnNewDocument());
         services.messages.shown.clear();
         doc->SelectButtonData(0, 0, 0, 10);
@@ -620,11 +618,17 @@ TEST(IrScope, PanOfALongCodeStaysInsideTheCode)
 
 // ---- On the simulated device --------------------------------------------------------
 
-class CommandTestsOnDevice : public DeviceFixture {};
+class CommandTestsOnDevice : public DeviceFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DeviceFixture::SetUp());
+        TestApp();
+    }
+};
 
 TEST_F(CommandTestsOnDevice, TestIrOnAKeypadControllerSendsTheContextFirst)
 {
-    TestApp();
     sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
     CJyCmd46 nec;
     ASSERT_TRUE(nec.GenerateNecCode(1, 2, 3, 4, true));
@@ -643,7 +647,6 @@ TEST_F(CommandTestsOnDevice, TestIrOnAKeypadControllerSendsTheContextFirst)
 
 TEST_F(CommandTestsOnDevice, TestInTheIrDialogSendsNoContext)
 {
-    TestApp();
     sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
     CJyCmd46 nec;
     ASSERT_TRUE(nec.GenerateNecCode(1, 2, 3, 4, true));
@@ -660,7 +663,6 @@ TEST_F(CommandTestsOnDevice, TestInTheIrDialogSendsNoContext)
 
 TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
 {
-    TestApp();
     CJyCmd46 captured;
     ASSERT_TRUE(captured.GenerateNecCode(0, 255, 16, 239, false));
     CJyCmd46 rc5;
@@ -681,15 +683,7 @@ TEST_F(CommandTestsOnDevice, CaptureReplacesTheWorkingCopysCode)
 
 TEST_F(CommandTestsOnDevice, FailedCaptureKeepsItsNoteUpAnotherSecond)
 {
-    TestApp();
-    struct Sleeps : FakeClock {
-        void Sleep(uint32_t ms) override
-        {
-            log.push_back(ms);
-            FakeClock::Sleep(ms);
-        }
-        std::vector<uint32_t> log;
-    } clock;
+    SleepLogClock clock;
     Services::Install(&clock);
     CJyCmd46 rc5;
     ASSERT_TRUE(rc5.GenerateRc5Code(1, 2));
@@ -712,15 +706,10 @@ TEST_F(CommandTestsOnDevice, FailedCaptureKeepsItsNoteUpAnotherSecond)
 
 TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
 {
-    TestApp();
     FakeFileDialogService files;
     FakeClipboardService clipboard;
     Services::Install(&files);
-    g_strProjectsDir = profile.dir.Path();
-    RegisterMultiZoneTemplates();
-    std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
-    auto* doc = dynamic_cast<CQRV66Doc*>(d.get());
-    files.choices.push_back(profile.dir.File("p.jtp"));
+    std::unique_ptr<CQRV66Doc> doc = NewMultiZoneDocument(profile.dir, files);
     ASSERT_TRUE(doc->OnNewDocument());
     {
         CCmdView pane;
@@ -748,14 +737,9 @@ TEST_F(CommandTestsOnDevice, F9TestsACopyOfTheCatalogueCommand)
 
 TEST_F(CommandTestsOnDevice, MacroTestWalksTheListOfTheTabbedWindow)
 {
-    TestApp();
     FakeFileDialogService files;
     Services::Install(&files);
-    g_strProjectsDir = profile.dir.Path();
-    RegisterMultiZoneTemplates();
-    std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
-    auto* doc = dynamic_cast<CQRV66Doc*>(d.get());
-    files.choices.push_back(profile.dir.File("p.jtp"));
+    std::unique_ptr<CQRV66Doc> doc = NewMultiZoneDocument(profile.dir, files);
     ASSERT_TRUE(doc->OnNewDocument());
     doc->SelectButtonData(0, 0, 0, 10);
     auto closure = std::make_unique<CJyCmd4C>();

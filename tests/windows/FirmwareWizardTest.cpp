@@ -9,9 +9,7 @@
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/ui/QtServices.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
@@ -46,34 +44,31 @@ public:
     std::atomic<uint32_t> baud{0};
 };
 
-class FirmwareWizard : public ::testing::Test {
+class FirmwareWizard : public ShownProgram {
 protected:
     void SetUp() override
     {
-        TestApp();
         g_strFirmwareDir = folder.Path() + "/";
         g_nLastPort = 3;
         g_bBeeps = true;
-        InstallProgramHooks(app);
-        app.hooks.updateFirmware = RunFirmwareWizard;   // as the program sets it
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        windows.MainFrame()->show();
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
+        InstallProgramHooks(*app);
+        app->hooks.updateFirmware = RunFirmwareWizard;   // as the program sets it
         ASSERT_TRUE(OpenSimulatedPort(sim));
     }
     void TearDown() override
     {
         sim.SetMode(nullptr);
-        g_comm.Close();
+        ShownProgram::TearDown();
     }
 
     // Runs the command from the Tools menu; `drive` acts on the wizard while it is up.
     void RunFromToolsMenu(const std::function<void(CJyFirmSheet&)>& drive)
     {
-        CCommandRouter& router = windows.MainFrame()->Router();
+        CCommandRouter& router = frame()->Router();
         QAction* action = router.Action(ID_UPDATE_FIRMWARE);
         QMenu* tools = nullptr;
-        for (QAction* a : windows.MainFrame()->menuBar()->actions())
+        for (QAction* a : frame()->menuBar()->actions())
             if (a->menu() && a->menu()->actions().contains(action)) tools = a->menu();
         ASSERT_NE(tools, nullptr);
         EXPECT_EQ(tools->title().remove('&'), "Tools");
@@ -125,11 +120,7 @@ protected:
         return false;
     }
 
-    FakeServices fakes;
-    TempProfile profile;
     TempDir folder;
-    CJyToolsApp app;
-    CShellWindows windows{app};
     DeviceSimulator sim;
 };
 

@@ -9,6 +9,7 @@
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CMacroSetupView.h"
 #include "support/FakeServices.h"
+#include "support/MultiZoneDocument.h"
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
@@ -24,11 +25,7 @@ protected:
     void SetUp() override
     {
         TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        RegisterMultiZoneTemplates();
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("QRV-66 Project")->CreateNewDocument();
-        doc.reset(dynamic_cast<CQRV66Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        doc = NewMultiZoneDocument(profile.dir, services.files);
         ASSERT_TRUE(doc->OnNewDocument());
         CJyPZone* z = doc->GetCurrentZone();
         ASSERT_NE(z, nullptr);

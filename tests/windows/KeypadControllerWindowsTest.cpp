@@ -13,22 +13,19 @@
 #include "model/Galleries.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
+#include "support/ShellFixture.h"
 #include "shell/Utility.h"
-#include "support/TempDir.h"
 #include "support/Pictures.h"
 
 #include <QAbstractButton>
@@ -52,34 +49,21 @@
 
 namespace {
 
-class KeypadControllerWindows : public ::testing::Test {
+class KeypadControllerWindows : public ShownProgram {
 protected:
-    void SetUp() override
+    void RegisterFamily() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         RegisterKeypadControllerTemplate();
         RegisterMultiZoneTemplates();   // a multi-zone project may replace this one
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        frame()->show();
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
         doc = NewProject();
         ASSERT_NE(doc, nullptr);
     }
-    void TearDown() override { app.CloseAllProjects(); }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
 
-    CJyPDoc* NewProject()
-    {
-        fakes.files.choices.push_back(profile.dir.File("Villa.jtp"));
-        EXPECT_TRUE(router().Execute(ID_FILE_NEW_JYC10));
-        fakes.messages.shown.clear();   // no key-image library here
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        return project ? dynamic_cast<CJyPDoc*>(project->Document()) : nullptr;
-    }
+    CJyPDoc* NewProject() { return FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "Villa.jtp"); }
     std::vector<std::string> TabTitles() { return ::TabTitles(frame()); }
     std::set<std::string> EditWindows() { return ::EditWindows(frame()); }
     CTabbedDialogView* Tabbed() { return dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView")); }
@@ -122,11 +106,6 @@ protected:
         doc->UpdateViews(HINT_ALL);
     }
 
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
     CJyPDoc* doc = nullptr;
 };
 
@@ -203,7 +182,7 @@ TEST_F(KeypadControllerWindows, AnOpenedProjectShowsItsPanesAndButtonPropertiesO
     fakes.files.choices.push_back(path);
     ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+    auto* project = dynamic_cast<CDocProject*>(app->GetOpenDocument());
     ASSERT_NE(project, nullptr) << fakes.messages.Last();
     doc = dynamic_cast<CJyPDoc*>(project->Document());
     ASSERT_NE(doc, nullptr);
@@ -221,10 +200,7 @@ TEST_F(KeypadControllerWindows, ZonePopupCommandsWorkOnTheTreeJustClicked)
     ASSERT_EQ(doc->GetCurrentZoneIndex(), 0);
     // The zone window opened beside the tree; the tree stays the active view.
     QMenu popup;
-    ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
-    QAction* remove = nullptr;
-    for (QAction* a : popup.actions())
-        if (a->text() == "Delete Zone") remove = a;
+    QAction* remove = PopupItem(popup, 86, "Tree Zone", "Delete Zone");
     ASSERT_NE(remove, nullptr);
     EXPECT_TRUE(remove->isEnabled());
     remove->trigger();
@@ -386,7 +362,7 @@ TEST_F(KeypadControllerWindows, IconLayoutExportFromTheToolbarIsTheGoldenFile)
     EXPECT_TRUE(onToolBar);
     ASSERT_TRUE(router().UpdateAction(CJyPDoc::ID_JYP_EXPORT_ICON_LAYOUT));
     EXPECT_TRUE(exportLayout->isEnabled());
-    const std::string path = profile.dir.File("Layout.tem");
+    const std::string path = dir.File("Layout.tem");
     fakes.files.choices.push_back(path);
     exportLayout->trigger();
     Bytes want{0x14, 'J', 'y', 'P', '-', 'E', 'X', 'P', 'O', 'R', 'T', 'I', 'C', 'O', 'N', 'L', 'A', 'Y', 'O', 'U', 'T', 0x02};
@@ -400,7 +376,7 @@ TEST_F(KeypadControllerWindows, FilePrintWritesTheReportToPdf)
     SetUpZoneOne();
     doc->SetModifiedFlag(false);
     FakePrintDialogService printDialog;
-    const std::string pdf = profile.dir.File("report.pdf");
+    const std::string pdf = dir.File("report.pdf");
     printDialog.choices = {pdf};
     QAction* print = router().Action(ID_FILE_PRINT);
     ASSERT_NE(print, nullptr);
@@ -481,7 +457,7 @@ TEST_F(KeypadControllerWindows, ClosingWhileAWindowIsActiveLeavesNothingBehind)
         fakes.messages.answers.push_back(IDNO);   // not saved
         ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
         doc = nullptr;
-        EXPECT_EQ(app.GetOpenDocument(), nullptr);
+        EXPECT_EQ(app->GetOpenDocument(), nullptr);
         // Until the next idle pass the windows stand without their project:
         // their commands are asked, they repaint.
         router().UpdateAll();
@@ -564,30 +540,13 @@ TEST_F(KeypadControllerWindows, ANewProjectInPlaceOfTheOpenOneKeepsItsKeyImages)
     // Each family in place of the other: the closing project leaves the
     // library its successor loaded.
     for (unsigned next : {ID_FILE_NEW_JYC10, ID_FILE_NEW_QRV66, ID_FILE_NEW_JYC10}) {
-        fakes.files.choices.push_back(profile.dir.File("Villa.jtp"));
+        fakes.files.choices.push_back(dir.File("Villa.jtp"));
         ASSERT_TRUE(router().Execute(next)) << next;
         EXPECT_EQ(g_keypadGallery.GetImageCount(), images) << next;
     }
     doc = nullptr;
     g_strRootDir = root;
     g_keypadGallery.RemoveAll();
-}
-
-// Every id of a menu table, its submenus included.
-void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
-{
-    for (const auto& v : items) {
-        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
-        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
-        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
-    }
-}
-
-QJsonObject Table(const char* name)
-{
-    QFile f(QString(":/tables/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return QJsonDocument::fromJson(f.readAll()).object();
 }
 
 TEST_F(KeypadControllerWindows, EveryCommandOfItsMenusToolbarAndTreePopupsReachesAHandler)

@@ -9,15 +9,11 @@
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/ShellFixture.h"
 
 #include <QContextMenuEvent>
 #include <QMdiSubWindow>
@@ -28,39 +24,27 @@
 
 namespace {
 
-class KeypadView : public ::testing::Test {
+class KeypadView : public ShownProgram {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        TestApp();
         CKeypadView::screenWidth = [this] { return screen; };
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        frame()->show();
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
     }
     void TearDown() override
     {
         CKeypadView::popupHook = nullptr;
-        app.CloseAllProjects();
+        ShownProgram::TearDown();
         CKeypadView::screenWidth = nullptr;
         g_keypadGallery.RemoveAll();
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
 
     // A QRV-66 whose zone 1 has sources 0 and 2 on keys 0 and 1, a DLVP-1.1
     // at address 3 and a VEXA at address 5, shown in `mode`.
     CQRV66Doc* Project(int mode)
     {
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        EXPECT_TRUE(router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        CQRV66Doc* doc = project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        CQRV66Doc* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         if (!doc) return nullptr;
         SquareGallery();
         CJyPZone* z = doc->FindZone(0);
@@ -86,6 +70,12 @@ protected:
         return doc;
     }
     CQRV66View* View(CQRV66Doc& doc) { return dynamic_cast<CQRV66View*>(doc.FindViewOfClass("CQRV66View")); }
+    // Key 9 of zone 1's DLVP runs one delay of that length.
+    static void DelayOnKey9(CQRV66Doc& doc, int length)
+    {
+        std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(length);
+        doc.GetKeyMacro(0, 0, 0, 0x09, true)->Add(std::move(delay));
+    }
 
     // Mouse events as the window system sends them, logical points mapped.
     static QPoint At(CQRV66View* v, int x, int y) { return v->Mapping().map(QPointF(x + 0.5, y + 0.5)).toPoint(); }
@@ -109,11 +99,6 @@ protected:
     }
 
     int screen = 1280;
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(KeypadView, AClickSelectsAKeyAndShowsItBlueWithoutAddingKeyRecords)
@@ -156,7 +141,7 @@ TEST_F(KeypadView, AClickSelectsAKeyAndShowsItBlueWithoutAddingKeyRecords)
     sub->move(sub->x() + 37, 20);
     const int left = sub->x();
     ASSERT_GT(left, 0);
-    app.CloseAllProjects();
+    app->CloseAllProjects();
     WINDOWPLACEMENT wp;
     ASSERT_TRUE(LoadWindowPlacement("QRV66View", wp));
     EXPECT_EQ(wp.rcNormalPosition.left, left);
@@ -168,8 +153,7 @@ TEST_F(KeypadView, InTestModeAClickRunsTheKeysMacro)
     ASSERT_NE(doc, nullptr);
     CQRV66View* view = View(*doc);
     ASSERT_NE(view, nullptr);
-    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(1);
-    doc->GetKeyMacro(0, 0, 0, 0x09, true)->Add(std::move(delay));
+    DelayOnKey9(*doc, 1);
     QTest::mouseClick(view, Qt::LeftButton, {}, At(view, 240, 60));
     EXPECT_TRUE(fakes.messages.shown.empty());
     // No controller answers here: the test reaches the device check.
@@ -184,8 +168,7 @@ TEST_F(KeypadView, DraggingKey9Onto11SwapsTheirMacros)
     ASSERT_NE(doc, nullptr);
     CQRV66View* view = View(*doc);
     ASSERT_NE(view, nullptr);
-    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(7);
-    doc->GetKeyMacro(0, 0, 0, 0x09, true)->Add(std::move(delay));
+    DelayOnKey9(*doc, 7);
 
     // Onto its own place: nothing changes, nothing is modified.
     Drag(view, {240, 60}, {245, 75});

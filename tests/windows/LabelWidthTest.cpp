@@ -14,12 +14,9 @@
 #include "model/CVEXA3.h"
 #include "model/ui/CTabbedChildDlg.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "panel/CPV20Doc.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/WindowOpeners.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
 #include "shell/ui/CInstallInfoDlg.h"
@@ -28,12 +25,11 @@
 #include "shell/ui/COptionsDlg.h"
 #include "shell/ui/CPowerManagementDlg.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/ProgramFont.h"
 #include "shell/ui/ShellDialogServices.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/ShellFixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -117,43 +113,34 @@ std::vector<std::string> CutTexts(QWidget* root, const std::string& where)
     return cut;
 }
 
-class LabelWidths : public ::testing::Test {
+class LabelWidths : public ShellFixture {
 protected:
-    void SetUp() override
+    void RegisterFamily() override
     {
-        TestApp();
-        m_oldFont = QApplication::font();
-        UseProgramFont();
-        ASSERT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         RegisterKeypadControllerTemplate();
         RegisterMultiZoneTemplates();
         RegisterAdapterTemplate();
         RegisterPV20Template();
         InstallAdapterWindows();
         InstallPanelWindows();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
+    }
+    void SetUp() override
+    {
+        TestApp();
+        m_oldFont = QApplication::font();
+        UseProgramFont();
+        ASSERT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
         frame()->resize(1400, 1000);
         frame()->show();
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         QApplication::setFont(m_oldFont);
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
 
-    CJyDocument* NewProject(unsigned command)
-    {
-        fakes.files.choices.push_back(profile.dir.File("Walk.jtp"));
-        EXPECT_TRUE(frame()->Router().Execute(command));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        return project ? dynamic_cast<CJyDocument*>(project->Document()) : nullptr;
-    }
+    CJyDocument* NewProject(unsigned command) { return FileNew(command, "Walk.jtp"); }
 
     // Every shown window of the client area, each page of a tabbed one in turn.
     void CheckShownWindows(const std::string& step)
@@ -190,11 +177,6 @@ protected:
         }
     }
 
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
     std::set<std::string> cut;
     std::set<std::string> seen;   // the titles of the windows looked at
     QFont m_oldFont;
@@ -226,7 +208,7 @@ TEST_F(LabelWidths, MultiZoneWindows)
         doc->UpdateViews(HINT_STRUCTURE);
         Walk(doc, {"SOURCE SETUP", "ZONE 1", "Jy-Pad (Not Setup)", "DLVP-", "VEXA3.1/Free", "Jy-Pad - ", "EVENTS SETUP"},
              doc->m_strModelName);
-        app.CloseAllProjects();
+        app->CloseAllProjects();
     }
     for (const char* title : {"QRV-88 Setup", "Zone 1 Setup", "Zone 1 Jy-Pad", "Zone 1 DLVP", "Zone 1 VEXA3.1/Free",
                               "Events Setup", "Button Properties"})
@@ -239,16 +221,16 @@ TEST_F(LabelWidths, KeypadControllerAdapterAndPanelWindows)
     CJyDocument* doc = NewProject(ID_FILE_NEW_JYC10);
     ASSERT_NE(doc, nullptr);
     Walk(doc, {"SOURCE SETUP", "ZONE 1 (Not Setup)", "JYC-1.0"}, "JYC-1.0");
-    app.CloseAllProjects();
+    app->CloseAllProjects();
 
     doc = NewProject(ID_FILE_NEW_KDA10);
     ASSERT_NE(doc, nullptr);
     Walk(doc, {"0x35"}, "KDA-1.0");
-    app.CloseAllProjects();
+    app->CloseAllProjects();
 
-    fakes.files.choices.push_back(profile.dir.File("Panel.pvp"));
+    fakes.files.choices.push_back(dir.File("Panel.pvp"));
     ASSERT_TRUE(frame()->Router().Execute(ID_FILE_NEW_PV20)) << fakes.messages.Last();
-    ASSERT_NE(app.GetOpenDocument(), nullptr) << fakes.messages.Last();
+    ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
     CheckShownWindows("PV-2.0");
     for (const char* title : {"JYC-1.0 Setup", "Zone 1 Setup", "Code Group: 35", "Pelvanta Button Properties"})
         EXPECT_TRUE(seen.count(title)) << title << Listed(seen);

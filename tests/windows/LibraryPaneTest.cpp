@@ -13,20 +13,17 @@
 #include "model/AppGlobals.h"
 #include "model/CMacro.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/SleepLogClock.h"
+#include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
-#include "support/TempDir.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -36,15 +33,14 @@
 
 namespace {
 
-class LibraryPane : public ::testing::Test {
+class LibraryPane : public ShownProgram {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
         TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         g_bAutoProto = false;
-        g_strLibraryDir = profile.dir.File("Library/");
+        g_strLibraryDir = dir.File("Library/");
         Paths::MakeDirs(g_strLibraryDir);
         SetLibraryFileNames(2);
         ASSERT_TRUE(CreateCommandLibraryIfMissing());
@@ -54,31 +50,22 @@ protected:
         Command("DVD2", "M1", "EJECT", Hex("46 00 00 00 10 04 05 06"), 1);
         Command("DVD2", "M2", "OPEN", Hex("46 00 00 00 10 07 08 09"), 1);
 
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        windows.MainFrame()->show();
-        QApplication::setActiveWindow(windows.MainFrame());
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        ASSERT_TRUE(windows.MainFrame()->Router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        ASSERT_NE(project, nullptr);
-        doc = dynamic_cast<CQRV66Doc*>(project->Document());
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
+        QApplication::setActiveWindow(frame());
+        doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
+        ASSERT_NE(OpenProject(), nullptr);
         ASSERT_NE(doc, nullptr);
         view = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
         ASSERT_NE(view, nullptr);
         // The pane's tab in front, as a user would have it to work in it.
-        CTabBar* tabs = windows.MainFrame()->TabBar();
+        CTabBar* tabs = frame()->TabBar();
         for (int i = 0; i < tabs->ItemCount(); ++i)
             if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
         ASSERT_TRUE(view->isVisible());
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
-        g_comm.Close();
+        ShownProgram::TearDown();
         g_libraryDb.Close();
         g_strLibraryDir.clear();
     }
@@ -143,18 +130,13 @@ protected:
     }
     int32_t SelectedCmdId() { return view->Browser().GetSelectedItem()->CmdID; }
 
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
     CQRV66Doc* doc = nullptr;
     CCmdLibView* view = nullptr;
 };
 
 TEST_F(LibraryPane, OpensAsAPaneAndTakesANewBrandThroughItsMenu)
 {
-    CTabBar* tabs = windows.MainFrame()->TabBar();
+    CTabBar* tabs = frame()->TabBar();
     bool found = false;
     for (int i = 0; i < tabs->ItemCount(); ++i) found |= tabs->Item(i).title == "Library";
     EXPECT_TRUE(found);
@@ -238,14 +220,7 @@ TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
     noCode.command = 'M';
     noCode.bytes = Hex("03 01 00");
     sim.Inject(noCode);
-    struct Sleeps : FakeClock {
-        void Sleep(uint32_t ms) override
-        {
-            log.push_back(ms);
-            FakeClock::Sleep(ms);
-        }
-        std::vector<uint32_t> log;
-    } clock;
+    SleepLogClock clock;
     Services::Install(&clock);
     QTest::keyClick(view->Tree(), Qt::Key_F12);
     Services::Install(static_cast<Clock*>(&fakes.clock));

@@ -9,20 +9,16 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/Utility.h"
 #include "shell/ui/CFuncListView.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/ShellFixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,17 +30,12 @@
 
 namespace {
 
-class EditWindows : public ::testing::Test {
+class EditWindows : public ShellFixture {
 protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
         // The screen of a new installer's first hour.
         SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
         frame()->resize(1600, 1000);
@@ -52,21 +43,15 @@ protected:
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        ShellFixture::TearDown();
         SetScreenSizeProvider(nullptr);
     }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
 
     // A QRV-66 whose zone 1 has sources 0 and 2 on keys 0 and 1, a Jy-Pad
     // at address 0 and a VEXA at address 5 with a menu list per source.
     CQRV66Doc* Project()
     {
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        EXPECT_TRUE(router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        CQRV66Doc* doc = project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        CQRV66Doc* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         if (!doc) return nullptr;
         CJyPZone* z = doc->FindZone(0);
         z->SetJyPad(std::make_unique<CJyPad>());
@@ -105,11 +90,6 @@ protected:
         return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
     }
 
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(EditWindows, VirtualButtonListIsReadOnlyForASourceOfItsOwnMenu)
@@ -201,7 +181,7 @@ TEST_F(EditWindows, AMovedWindowComesBackWhereItWasLeft)
     ASSERT_NE(list, nullptr);
     list->move(list->pos() + QPoint(13, 11));
     const QPoint last = list->pos();
-    app.CloseAllProjects();
+    app->CloseAllProjects();
     EXPECT_EQ(GetProfileInt("Settings\\FuncListView", ".Left", -1), last.x());
     EXPECT_EQ(GetProfileInt("Settings\\FuncListView", ".Top", -1), last.y());
 }

@@ -9,13 +9,11 @@
 #include "multizone/SetupPageRules.h"
 #include "multizone/ui/SetupPages.h"
 #include "platform/doc/CDocTemplate.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "support/MultiZoneDocument.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,24 +25,15 @@
 namespace {
 using namespace SetupCtl;
 
-class SetupWindows : public ::testing::Test {
+class SetupWindows : public ShownProgram {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        ASSERT_TRUE(windows.CreateMainFrame());
-        windows.MainFrame()->show();
-        g_strProjectsDir = profile.dir.Path();
-        RegisterMultiZoneTemplates();
-    }
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     template <class Doc = CQRV66Doc>
     std::unique_ptr<Doc> New(const char* type)
     {
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        std::unique_ptr<Doc> doc(dynamic_cast<Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
+        std::unique_ptr<Doc> doc = NewMultiZoneDocument<Doc>(dir, fakes.files, type);
         EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();
+        fakes.messages.shown.clear();
         g_keypadGallery.RemoveAll();
         for (auto [index, name] : {std::pair{20, "CD"}, {38, "TUNER 1"}, {39, "TUNER 2"}, {60, "Music Server"}}) {
             auto img = std::make_unique<CBtnGalleryImage>();
@@ -82,10 +71,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    FakeServices services;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
 };
 
 TEST_F(SetupWindows, SourceAssignmentsThroughTheBaseWindow)
@@ -215,8 +200,8 @@ TEST_F(SetupWindows, JyPadWindowRefusesAnImpossibleLayout)
     Click(page, kNumericLeft + 1);
     Click(page, kAddressCheck + 4);
     Click(page, IDC_APPLY);
-    ASSERT_EQ(services.messages.shown.size(), 1u);
-    EXPECT_EQ(services.messages.shown[0].text,
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.shown[0].text,
               "There are 1 or more keypads with the same position picked, or not picked at all! Please fix this "
               "error.");
     EXPECT_EQ(zone->FindKeypad(4), nullptr);

@@ -9,11 +9,9 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "commands/ui/CommandPopup.h"
 #include "shell/ListRules.h"
@@ -22,13 +20,12 @@
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/Pictures.h"
+#include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
-#include "support/TempDir.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -48,35 +45,19 @@
 
 namespace {
 
-class ProjectWindows : public ::testing::Test {
+class ProjectWindows : public ShownProgram {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        frame()->show();
-    }
-    void TearDown() override
-    {
-        app.CloseAllProjects();
-        g_comm.Close();
-    }
-    CMainFrame* frame() { return windows.MainFrame(); }
-    CCommandRouter& router() { return frame()->Router(); }
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
 
-    CQRV66Doc* NewProject(unsigned command)
+    CQRV66Doc* NewProject(unsigned command) { return FileNew<CQRV66Doc>(command, "House.jtp"); }
+    // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
+    static CJyPZone* ZoneOneWithJyPadPicture(CQRV66Doc& doc)
     {
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        EXPECT_TRUE(router().Execute(command));
-        fakes.messages.shown.clear();   // no key-image library here
-        ProjectDocument* open = app.GetOpenDocument();
-        auto* project = dynamic_cast<CDocProject*>(open);
-        return project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        CJyPZone* zone = doc.FindZone(0);
+        zone->SetSourceKey(0, 1);
+        zone->SetJyPad(std::make_unique<CJyPad>());
+        doc.UpdateViews(HINT_STRUCTURE);
+        return zone;
     }
 
     std::vector<std::string> TabTitles() { return ::TabTitles(frame()); }
@@ -86,12 +67,6 @@ protected:
     {
         ASSERT_TRUE(ClickTreeItem(tree, text)) << text;
     }
-
-    FakeServices fakes;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
 };
 
 TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
@@ -110,11 +85,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     frame()->IdlePass();
     EXPECT_EQ(frame()->windowTitle().toStdString(), "Jy Tools - " + std::filesystem::path(doc->GetPathName()).filename().string());
 
-    // Zone 1 set up, with a Jy-Pad picture but no Jy-Pad on the bus yet.
-    CJyPZone* zone = doc->FindZone(0);
-    zone->SetSourceKey(0, 1);
-    zone->SetJyPad(std::make_unique<CJyPad>());
-    doc->UpdateViews(HINT_STRUCTURE);
+    CJyPZone* zone = ZoneOneWithJyPadPicture(*doc);
     CProjectView* tree = Tree(*doc);
     ASSERT_NE(tree, nullptr);
     frame()->TabBar()->ActivateTab(0);
@@ -125,10 +96,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
     // The current zone's popup copies it through the tree.
     {
         QMenu popup;
-        ASSERT_TRUE(router().BuildPopup(&popup, 86, "Tree Zone"));
-        QAction* copy = nullptr;
-        for (QAction* a : popup.actions())
-            if (a->text() == "Copy Zone\tCtrl+C") copy = a;
+        QAction* copy = PopupItem(popup, 86, "Tree Zone", "Copy Zone\tCtrl+C");
         ASSERT_NE(copy, nullptr);
         EXPECT_TRUE(copy->isEnabled());
         g_appClipboard.Clear();
@@ -157,10 +125,7 @@ TEST_F(ProjectWindows, TheProjectTreePicturesEachKindOfItem)
 {
     CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
     ASSERT_NE(doc, nullptr);
-    CJyPZone* zone = doc->FindZone(0);
-    zone->SetSourceKey(0, 1);
-    zone->SetJyPad(std::make_unique<CJyPad>());
-    doc->UpdateViews(HINT_STRUCTURE);
+    ZoneOneWithJyPadPicture(*doc);
     CProjectView* tree = Tree(*doc);
     ASSERT_NE(tree, nullptr);
     std::vector<QImage> kinds;
@@ -254,7 +219,7 @@ TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
     fakes.files.choices.push_back(path);
     ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+    auto* project = dynamic_cast<CDocProject*>(app->GetOpenDocument());
     ASSERT_NE(project, nullptr) << fakes.messages.Last();
     auto* opened = dynamic_cast<CQRV64Doc*>(project->Document());
     ASSERT_NE(opened, nullptr);
@@ -331,23 +296,6 @@ TEST_F(ProjectWindows, DownloadFromTheModelMenuReachesTheController)
     // The binary image commands of the same menu answer too.
     EXPECT_TRUE(router().Query(ID_MZ_UPLOAD_BINARY).m_bEnabled);
     EXPECT_TRUE(router().Query(ID_MZ_DOWNLOAD_BINARY).m_bEnabled);
-}
-
-// Every id of a menu table, its submenus included.
-void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
-{
-    for (const auto& v : items) {
-        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
-        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
-        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
-    }
-}
-
-QJsonObject Table(const char* name)
-{
-    QFile f(QString(":/tables/") + name);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return QJsonDocument::fromJson(f.readAll()).object();
 }
 
 TEST_F(ProjectWindows, EveryCommandOfTheModelsReachesAHandler)

@@ -236,7 +236,7 @@ void CollectIds(QMenu* menu, std::set<unsigned>& ids)
     }
 }
 
-class Reachability : public ShellFixture {
+class Reachability : public ShownProgram {
 protected:
     void RegisterFamily() override
     {
@@ -250,14 +250,9 @@ protected:
         RegisterMultiZoneTemplates();
         InstallAdapterWindows();
     }
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        frame()->show();
-    }
     void TearDown() override
     {
-        ShellFixture::TearDown();
+        ShownProgram::TearDown();
         g_strRootDir = root;
     }
 

@@ -7,15 +7,11 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CArchive.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CDocTemplateProject.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "support/Bytes.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 #include "support/ReportProject.h"
-#include "support/TempDir.h"
 
 #include <QAction>
 #include <QFile>
@@ -27,20 +23,9 @@
 
 namespace {
 
-class ReportPrint : public ::testing::Test {
+class ReportPrint : public ShownProgram {
 protected:
-    void SetUp() override
-    {
-        TestApp();
-        g_strProjectsDir = profile.dir.Path();
-        RegisterMultiZoneTemplates();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        app.SetHost(&windows);
-        frame()->show();
-    }
-    void TearDown() override { app.CloseAllProjects(); }
-    CMainFrame* frame() { return windows.MainFrame(); }
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
 
     CQRV66Doc* NewProject()
     {
@@ -52,22 +37,14 @@ protected:
         tm.tm_hour = 12;
         tm.tm_isdst = -1;
         fakes.clock.now = std::mktime(&tm);
-        fakes.files.choices.push_back(profile.dir.File("House.jtp"));
-        EXPECT_TRUE(frame()->Router().Execute(ID_FILE_NEW_QRV66));
-        fakes.messages.shown.clear();
-        auto* project = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        return project ? dynamic_cast<CQRV66Doc*>(project->Document()) : nullptr;
+        return FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
     }
     static Bytes State(CQRV66Doc& doc)
     {
         return StoreToBytes([&](CArchive& ar) { doc.Serialize(ar); });
     }
 
-    FakeServices fakes;
     FakePrintDialogService printDialog;
-    TempProfile profile;
-    CJyToolsApp app;
-    CShellWindows windows{app};
 };
 
 TEST_F(ReportPrint, TwoUnitProjectThroughFilePrintToPdf)

@@ -67,6 +67,14 @@ protected:
         CUpdateHint hint(flags);
         doc.UpdateAllViews(nullptr, 0, &hint);
     }
+    // The tree shown at a size that holds every item, filled.
+    void ShowTree(CProjectView& view)
+    {
+        doc.AddView(&view);
+        view.resize(300, 300);
+        view.show();
+        Update(HINT_STRUCTURE);
+    }
     TempProfile profile;
     FakeServices services;
     TreeDoc doc;
@@ -128,10 +136,7 @@ TEST_F(TreeViews, ProjectTreeLookupsAndBoldItems)
 TEST_F(TreeViews, PressesSelectThroughTheDocument)
 {
     CProjectView view;
-    doc.AddView(&view);
-    view.resize(300, 300);
-    view.show();
-    Update(HINT_STRUCTURE);
+    ShowTree(view);
     QTreeWidgetItem* z2 = CTreeCtrl::Q(view.FindItem(nullptr, "Zone 2"));
     QPoint p = view.visualItemRect(z2).center();
     QTest::mouseClick(view.viewport(), Qt::RightButton, {}, p);
@@ -143,10 +148,7 @@ TEST_F(TreeViews, PressesSelectThroughTheDocument)
 TEST_F(TreeViews, DragAndDropAsksTheDocument)
 {
     CProjectView view;
-    doc.AddView(&view);
-    view.resize(300, 300);
-    view.show();
-    Update(HINT_STRUCTURE);
+    ShowTree(view);
     auto at = [&](const char* text) { return view.visualItemRect(CTreeCtrl::Q(view.FindItem(nullptr, text))).center(); };
     auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
         QMouseEvent e(type, QPointF(p), QPointF(view.viewport()->mapToGlobal(p)), b, bs, Qt::NoModifier);

@@ -7,11 +7,14 @@
 #include "shell/ui/CTabBar.h"
 #include "support/WidgetTestApp.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 QApplication& TestApp() { return WidgetTestApp(); }
 
@@ -68,4 +71,20 @@ void SquareGallery()
                           0x1070000u})
         add(face, 24, MakeARGB(255, 200, 200, 200));
     add(0x10010, 16, MakeARGB(255, 0, 0, 0));
+}
+
+void CollectIds(const QJsonArray& items, std::set<unsigned>& ids)
+{
+    for (const auto& v : items) {
+        if (v.isObject() && v.toObject().contains("id")) ids.insert(unsigned(v.toObject().value("id").toInt()));
+        else if (v.isObject()) CollectIds(v.toObject().value("items").toArray(), ids);
+        else if (v.toInt() != 0) ids.insert(unsigned(v.toInt()));
+    }
+}
+
+QJsonObject Table(const char* name)
+{
+    QFile f(QString(":/tables/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return QJsonDocument::fromJson(f.readAll()).object();
 }

@@ -1,7 +1,12 @@
 #pragma once
-// A widget application for the window tests, and a way to act on a modal
-// dialog while it runs.
+// A widget application for the window tests, the program with its main
+// window shown, and a way to act on a modal dialog while it runs.
+#include "device/CMyComm.h"
+#include "support/ShellFixture.h"
+
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <functional>
 #include <set>
 #include <string>
@@ -26,3 +31,24 @@ std::vector<std::string> TabTitles(CMainFrame* frame);
 std::set<std::string> EditWindows(CMainFrame* frame);
 // A real click on the tree item with that text; false when there is none.
 bool ClickTreeItem(CProjectView* tree, const std::string& text);
+
+// Every id of a menu table, its submenus included.
+void CollectIds(const QJsonArray& items, std::set<unsigned>& ids);
+// A table of the program's resources (menus.json, toolbars.json, ...).
+QJsonObject Table(const char* name);
+
+// The running program with its main window shown; the port is closed at
+// the end, as a test may have opened it.
+class ShownProgram : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
+        frame()->show();
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        g_comm.Close();
+    }
+};
