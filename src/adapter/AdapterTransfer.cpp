@@ -189,24 +189,11 @@ void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this); }
 
 void CIRRS232Doc::OnCheckMemoryUsage()
 {
-    std::string text;
-    {
-        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
-        uint32_t start = 0, limit = 0;
-        if (!ReadStorageInfo(&start, &limit, false)) limit = 0;
-        progress.Step();
-        Bytes image;
-        int unique = 0;
-        if (!CompileImage(image, kMemoryUsageStart, true, &unique)) {
-            text = "Could not compile the project!";
-        } else {
-            const int total = GetTotalCommandCount();
-            progress.Step();
-            const int size = static_cast<int>(image.size());
-            text = MemoryUsageText(size, total, unique, m_strModelName, limit != 0 ? size * 100.0 / limit : -1);
-        }
-    }
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    ProjectMemoryUsageSteps steps;
+    steps.storage = StorageSteps(*this);
+    steps.compile = [this](Bytes& image, int* unique) { return CompileImage(image, kMemoryUsageStart, true, unique); };
+    steps.totalCommands = [this] { return GetTotalCommandCount(); };
+    ShowProjectMemoryUsage(steps);
 }
 
 // ---- Jy-Code helpers ------------------------------------------------------------------------

@@ -3,13 +3,9 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "commands/Commands.h"
-#include "device/CJyBinary.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
-#include "model/AppGlobals.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "platform/services/CProgressDlg.h"
-#include "platform/text/Text.h"
 #include "shell/ProjectBinaryFiles.h"
 #include "shell/ProjectTransfer.h"
 #include "shell/ProjectVerify.h"
@@ -75,28 +71,11 @@ void CJyPDoc::OnDownloadBinary() { DownloadBinaryProject(*this, kProductCode); }
 
 void CJyPDoc::OnCheckMemoryUsage()
 {
-    std::string text;
-    {
-        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
-        uint32_t start = 0, limit = 0;
-        if (g_comm.IsOpen()) {
-            CJyProtocol protocol(&g_comm);
-            if (!protocol.CheckDevice(true, false, kProductCode) || !protocol.GetStorageInfo(&start, &limit))
-                limit = 0;
-        }
-        progress.Step();
-        Bytes image;
-        int unique = 0;
-        if (!CompileProject(image, kMemoryUsageBase, true, &unique)) {
-            text = "Could not compile the project!";
-        } else {
-            const int total = CountCommands();
-            progress.Step();
-            const int size = static_cast<int>(image.size());
-            text = MemoryUsageText(size, total, unique, m_strModelName, limit != 0 ? size * 100.0 / limit : -1);
-        }
-    }
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    ProjectMemoryUsageSteps steps;
+    steps.storage = StorageSteps(*this);
+    steps.compile = [this](Bytes& image, int* unique) { return CompileProject(image, kMemoryUsageBase, true, unique); };
+    steps.totalCommands = [this] { return CountCommands(); };
+    ShowProjectMemoryUsage(steps);
 }
 
 void CJyPDoc::TestCommand(CJyCommand* cmd)

@@ -2,14 +2,7 @@
 // files of the stored project.
 #include "multizone/MultiZoneTransfer.h"
 
-#include "device/CJyBinary.h"
-#include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
-#include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "platform/services/CProgressDlg.h"
-#include "platform/services/Services.h"
-#include "platform/text/Text.h"
 #include "shell/ProjectBinaryFiles.h"
 #include "shell/ProjectVerify.h"
 

@@ -2,8 +2,10 @@
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
+#include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
+#include "shell/ProjectVerify.h"
 
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
 {
@@ -90,4 +92,28 @@ bool WriteProjectImage(const ProjectImageWriteSteps& steps, const Bytes& image)
         return false;
     }
     return true;
+}
+
+void ShowProjectMemoryUsage(const ProjectMemoryUsageSteps& steps)
+{
+    std::string text;
+    {
+        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
+        ProjectStorageSteps quiet = steps.storage;
+        quiet.closedPortAlwaysTold = false;
+        uint32_t start = 0, limit = 0;
+        if (!ReadProjectStorage(quiet, &start, &limit, false)) limit = 0;
+        progress.Step();
+        Bytes image;
+        int unique = 0;
+        if (!steps.compile(image, &unique)) {
+            text = "Could not compile the project!";
+        } else {
+            const int total = steps.totalCommands();
+            progress.Step();
+            const int size = static_cast<int>(image.size());
+            text = MemoryUsageText(size, total, unique, steps.storage.model, limit != 0 ? size * 100.0 / limit : -1);
+        }
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }

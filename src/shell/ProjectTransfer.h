@@ -1,10 +1,12 @@
 #pragma once
 // The device side of a stored project image, for every family whose device
-// stores one: the storage information, the image read back from the device
-// and a binary image written to it. Each family brings its steps.
+// stores one: the storage information, the image read back from the device,
+// a binary image written to it and the memory-usage report. Each family
+// brings its steps.
 #include "platform/core/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Which device a family's storage read asks for.
@@ -53,3 +55,15 @@ struct ProjectImageWriteSteps {
 
 // Erase, program (read back) and ping, after its own message on failure.
 bool WriteProjectImage(const ProjectImageWriteSteps& steps, const Bytes& image);
+
+// What the memory-usage report asks of a family.
+struct ProjectMemoryUsageSteps {
+    ProjectStorageSteps storage;   // asked quietly, a closed port too
+    // The project's image for the report, with its count of unique commands.
+    std::function<bool(Bytes& image, int* unique)> compile;
+    std::function<int()> totalCommands;
+};
+
+// The project's size and command counts, and its share of the connected
+// device's memory when one tells it.
+void ShowProjectMemoryUsage(const ProjectMemoryUsageSteps& steps);
