@@ -22,6 +22,7 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
+#include "support/LibraryRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,15 +106,7 @@ protected:
     }
     int32_t Row(uint8_t recordType, uint8_t componentType, const std::string& brand, const std::string& model = "")
     {
-        CBCMSet s(&g_libraryDb);
-        s.Open();
-        s.AddNew();
-        s.m_RecordType = recordType;
-        s.m_ComponentType = componentType;
-        s.m_Brand = brand;
-        s.m_Model = model;
-        s.Update();
-        return s.m_BCMID;
+        return AddBcmRow(g_libraryDb, recordType, brand, "", model, componentType);
     }
     // The properties window's "Name" page, made through its class name where
     // the document has not opened one.
@@ -163,16 +156,7 @@ TEST_F(PV20ButtonPages, TheWizardAddsASourceFromATemplateUnderTheTypedName)
     }
     Row(BCM_COMPONENT, 0, "O'BRIEN");
     const int32_t model = Row(BCM_MODEL, 0, "O'BRIEN", "OB-1");
-    {
-        CCmdSet c(&g_libraryDb);
-        c.Open();
-        c.AddNew();
-        c.m_BCMID = model;
-        c.m_CmdName = "Power";
-        c.m_CmdType = 'F';
-        c.m_Data = Bytes{'F', 1};
-        c.Update();
-    }
+    AddCmdRow(g_libraryDb, model, "Power", 'F', 0, Bytes{'F', 1});
     CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
     EXPECT_TRUE(MenuHas(ID_PV20_NEW_SOURCE_WIZARD));

@@ -33,6 +33,7 @@
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/Bytes.h"
+#include "support/LibraryRows.h"
 #include "support/Pictures.h"
 
 #include <QAction>
@@ -81,13 +82,7 @@ protected:
             const int id = bcm.AddModel("PIONEER", "DVD", "M1");
             CCmdSet cmd(&g_libraryDb);
             cmd.OpenSet();
-            cmd.AddNew();
-            cmd.m_BCMID = id;
-            cmd.m_CmdName = "PLAY";
-            cmd.m_CmdType = 'F';
-            cmd.m_CmdFlags = 0x81;
-            cmd.m_Data = Hex("46 00 00 00 10 01 02 03");
-            cmd.Update();
+            AddRow(cmd, id, "PLAY", 'F', 0x81, Hex("46 00 00 00 10 01 02 03"));
         }
         std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
         CButtonGallery theme;
@@ -666,14 +661,8 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
         ASSERT_TRUE(s->SaveToFile(templates + "Dvd.tem"));
         CBCMSet bcm(&g_libraryDb);
         bcm.Open();
-        for (uint8_t recordType : {uint8_t(BCM_COMPONENT), uint8_t(BCM_MODEL)}) {
-            bcm.AddNew();
-            bcm.m_RecordType = recordType;
-            bcm.m_ComponentType = 6;
-            bcm.m_Brand = "DENON";
-            bcm.m_Model = recordType == BCM_MODEL ? "DV-1" : "";
-            bcm.Update();
-        }
+        for (uint8_t recordType : {uint8_t(BCM_COMPONENT), uint8_t(BCM_MODEL)})
+            AddRow(bcm, recordType, "DENON", "", recordType == BCM_MODEL ? "DV-1" : "", 6);
     }
 
     // File › New › "PV-2.0 Project", as the menu holds it.

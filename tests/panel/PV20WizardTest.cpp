@@ -3,6 +3,7 @@
 // command library, the wizard buttons, and the source Finish adds.
 #include "PanelFixture.h"
 #include "images/PeakMemory.h"
+#include "support/LibraryRows.h"
 #include "support/SimulatedPort.h"
 #include "support/SparseFiles.h"
 
@@ -71,28 +72,11 @@ protected:
     }
     int32_t Row(uint8_t recordType, uint8_t componentType, const std::string& brand, const std::string& model = "")
     {
-        CBCMSet s(&g_libraryDb);
-        s.Open();
-        s.AddNew();
-        s.m_RecordType = recordType;
-        s.m_ComponentType = componentType;
-        s.m_Brand = brand;
-        s.m_Model = model;
-        s.Update();
-        return s.m_BCMID;
+        return AddBcmRow(g_libraryDb, recordType, brand, "", model, componentType);
     }
     int32_t Command(int32_t bcmid, const std::string& name, const Bytes& data = Bytes{'F', 0x01, 0x02})
     {
-        CCmdSet c(&g_libraryDb);
-        c.Open();
-        c.AddNew();
-        c.m_BCMID = bcmid;
-        c.m_CmdName = name;
-        c.m_CmdType = 'F';
-        c.m_CmdFlags = 1;
-        c.m_Data = data;
-        c.Update();
-        return c.m_CmdID;
+        return AddCmdRow(g_libraryDb, bcmid, name, 'F', 1, data);
     }
     // A source with a tab, a designer button and its own button, saved as a template.
     void SaveTemplate(const std::string& name, uint8_t type)
