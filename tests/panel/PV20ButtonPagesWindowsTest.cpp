@@ -27,7 +27,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -50,7 +49,7 @@ protected:
     void BeforeMainFrame() override
     {
         CButtonGallery theme;
-        AddImages(theme, {{PV20_BACKGROUND, 2, 1, 1}, {PV20_SOURCE_BUTTON, 90, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
+        AddFilled(theme, {{PV20_BACKGROUND, 2, 1, 1}, {PV20_SOURCE_BUTTON, 90, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
                           {kDesigner, 120, 60, 4}});
         SaveTheme(theme);
         g_strLibraryDir = profile.dir.File("Library/");

@@ -20,8 +20,6 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include <filesystem>
-#include <functional>
 #include <set>
 
 using namespace panelfixture;
@@ -36,7 +34,7 @@ protected:
     {
         g_appClipboard.Clear();
         CButtonGallery theme;
-        AddImages(theme, {{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
+        AddFilled(theme, {{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
                           {kDesigner, 100, 40, 4}, {kPunch, 60, 40, 5}});
         theme.FindImage(kDesigner)->m_rcLabel = {0, 0, 100, 40};
         SaveTheme(theme);

@@ -49,6 +49,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -77,7 +78,7 @@ protected:
             AddRow(cmd, id, "PLAY", 'F', 0x81, Hex("46 00 00 00 10 01 02 03"));
         }
         CButtonGallery theme;
-        AddImages(theme, {{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
+        AddFilled(theme, {{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
                           {kDesigner, 100, 40, 4}});
         CBtnGalleryImage* designer = theme.FindImage(kDesigner);
         designer->m_rcLabel = {0, 0, 100, 40};
@@ -195,11 +196,9 @@ protected:
 
 TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensToTheSameBytes)
 {
-    const std::string path = profile.dir.File("House_401.jtp");
-    fakes.files.choices.push_back(path);
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    const std::string path = profile.dir.File("House_401.jtp");
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"Content", "Buttons", "Library"}));
     auto* design = View<CPV20View>(doc, "CPV20View");
     ASSERT_NE(design, nullptr);

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
 
 #include <algorithm>

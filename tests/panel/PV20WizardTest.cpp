@@ -47,14 +47,29 @@ Bytes EmptySourceRecord(uint8_t type, const std::string& name)
     return b;
 }
 
+// The folder's first template chosen and its page left, as the Next button leaves it.
+void ChooseFirstTemplate(PV20NewSourceWizard& w, const std::string& folder)
+{
+    w.LoadTemplates(folder);
+    w.SelectTemplate(0);
+    w.LeaveTemplatePage();
+}
+// The first template chosen and the name page filled in.
+void NameFromFirstTemplate(PV20NewSourceWizard& w, const std::string& folder, const std::string& name,
+                           const std::string& description)
+{
+    ChooseFirstTemplate(w, folder);
+    w.EnterNamePage();
+    w.m_strName = name;
+    w.m_strDescription = description;
+}
+
 class PV20Wizard : public ProjectFixture {
 protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
-        gallery.Add(Filled(PV20_SOURCE_BUTTON, 90, 40, 2));
-        gallery.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
-        gallery.Add(Filled(kDesigner, 100, 40, 4));
+        gallery.AddFilled({{PV20_SOURCE_BUTTON, 90, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3}, {kDesigner, 100, 40, 4}});
         folder = profile.dir.File("PV20/Templates/Source/");
         std::filesystem::create_directories(folder);
         g_strPV20SourceTemplateDir = folder;
@@ -164,9 +179,7 @@ TEST_F(PV20Wizard, BrandsModelsAndCommandsOfTheComponentType)
 
     WriteBytes(folder + "dvd.tem", EmptySourceRecord(6, "DVD"));
     PV20NewSourceWizard wizard(&g_libraryDb);
-    wizard.LoadTemplates(folder);
-    wizard.SelectTemplate(0);
-    wizard.LeaveTemplatePage();
+    ChooseFirstTemplate(wizard, folder);
     ASSERT_TRUE(wizard.EnterCodeSetPage());
     EXPECT_EQ(wizard.Brands(), (std::vector<std::string>{"O'BRIEN", "SONY"}));
     // The first brand, with a quote in its name, lists its models.
@@ -211,12 +224,7 @@ TEST_F(PV20Wizard, FinishBuildsTheSourceFromTheTemplateUnderTheTypedName)
     CPV20Panel* panel = doc->GetCurrentPanel();
 
     PV20NewSourceWizard wizard(&g_libraryDb);
-    wizard.LoadTemplates(folder);
-    wizard.SelectTemplate(0);
-    wizard.LeaveTemplatePage();
-    wizard.EnterNamePage();
-    wizard.m_strName = "Den DVD";
-    wizard.m_strDescription = "Sony DVP-NS900V-Black";
+    NameFromFirstTemplate(wizard, folder, "Den DVD", "Sony DVP-NS900V-Black");
     std::unique_ptr<CPV20Source> s = wizard.GetNewSource(*panel);
     ASSERT_NE(s, nullptr) << services.messages.Last();
     EXPECT_EQ(s->m_nSourceId, 1);
@@ -251,12 +259,7 @@ TEST_F(PV20Wizard, FinishBuildsTheSourceFromTheTemplateUnderTheTypedName)
 namespace {
 bool FinishAsDen(PV20NewSourceWizard& w)
 {
-    w.LoadTemplates(g_strPV20SourceTemplateDir);
-    w.SelectTemplate(0);
-    w.LeaveTemplatePage();
-    w.EnterNamePage();
-    w.m_strName = "Den";
-    w.m_strDescription = "Living room";
+    NameFromFirstTemplate(w, g_strPV20SourceTemplateDir, "Den", "Living room");
     return true;
 }
 bool Cancel(PV20NewSourceWizard&) { return false; }
@@ -302,9 +305,7 @@ TEST_F(PV20Wizard, TestCommandSendsTheChosenLibraryCommandToTheUnit)
     Command(amp, "Vol", Bytes{0x46, 0x05, 0x00, 0x00, 0x10});
     WriteBytes(folder + "amp.tem", EmptySourceRecord(8, "AMP"));
     PV20NewSourceWizard wizard(&g_libraryDb);
-    wizard.LoadTemplates(folder);
-    wizard.SelectTemplate(0);
-    wizard.LeaveTemplatePage();
+    ChooseFirstTemplate(wizard, folder);
     wizard.EnterCodeSetPage();
     ASSERT_EQ(wizard.CodeSets().size(), 1u);
     CJyProtocol protocol(&g_comm);

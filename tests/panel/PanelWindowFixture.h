@@ -17,19 +17,10 @@
 #include <QMimeData>
 
 #include <filesystem>
-#include <initializer_list>
 #include <set>
 #include <string>
 
 namespace panelfixture {
-
-// One image of a theme: its id, its size and the one index it is filled with.
-struct ThemeImage {
-    uint32_t id;
-    int w;
-    int h;
-    uint8_t index;
-};
 
 class PanelWindowTest : public ::testing::Test {
 protected:
@@ -54,10 +45,6 @@ protected:
     // the main frame is made (the theme, the library, window hooks).
     virtual void BeforeMainFrame() {}
 
-    static void AddImages(CButtonGallery& theme, std::initializer_list<ThemeImage> images)
-    {
-        for (const ThemeImage& i : images) theme.Add(Filled(i.id, i.w, i.h, i.index));
-    }
     void SaveTheme(const CButtonGallery& theme, const std::string& file = "Original.thm")
     {
         theme.SaveToFile(profile.dir.File("PV20/Themes/" + file));
