@@ -10,27 +10,25 @@
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
 #include "shell/ProjectDownload.h"
+#include "shell/ProjectTransfer.h"
 #include "shell/ProjectVerify.h"
 
 namespace {
 constexpr uint32_t kEraseMs = 9000;
 constexpr uint32_t kMemoryUsageStart = 0x1000;
 constexpr int kProgramBlock = 128;
-constexpr size_t kHeaderSize = 8;
+constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kAddressSpace = 0x10000;
+
+// A quiet question (the memory report) tells nothing of a closed port.
+ProjectStorageSteps StorageSteps(const CIRRS232Doc& doc) { return {doc.m_strModelName, doc.m_nProductCode, false}; }
 
 uint8_t GroupOf(const CButtonData& b) { return static_cast<uint8_t>((b.m_nZone << 4) | (b.m_nSource & 0x0F)); }
 
 // The read-back shows its own message; the caller's text follows it.
 ProjectVerifySteps VerifySteps(CIRRS232Doc& doc)
 {
-    ProjectVerifySteps steps;
-    steps.model = doc.m_strModelName;
-    steps.readStorage = [&doc](uint32_t* start, uint32_t* limit) { return doc.ReadStorageInfo(start, limit, true); };
-    steps.compile = [&doc](Bytes& image, uint32_t base) {
-        int unique = 0;
-        return doc.CompileImage(image, base, true, &unique);
-    };
+    ProjectVerifySteps steps = ProjectVerifyStepsWith(doc, &CIRRS232Doc::CompileImage);
     steps.readStored = [&doc](Bytes& image, std::string&) { return doc.ReadDeviceImage(image); };
     return steps;
 }
@@ -158,42 +156,17 @@ bool CIRRS232Doc::CheckImage(const Bytes& image)
 
 bool CIRRS232Doc::ReadStorageInfo(uint32_t* projectStart, uint32_t* memoryLimit, bool showMessages)
 {
-    if (!g_comm.IsOpen()) {
-        if (showMessages) AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
-        return false;
-    }
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, showMessages, m_nProductCode)) return false;
-    if (!protocol.GetStorageInfo(projectStart, memoryLimit)) {
-        if (showMessages)
-            AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
-                          MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    return true;
+    return ReadProjectStorage(StorageSteps(*this), projectStart, memoryLimit, showMessages);
 }
 
 bool CIRRS232Doc::ReadDeviceImage(Bytes& image)
 {
-    uint32_t start = 0, limit = 0;
-    if (!ReadStorageInfo(&start, &limit, true)) return false;
-    const std::string error = Format("Failed to read %s's project data!", m_strModelName.c_str());
-    const std::string corrupt = Format("%s's project data is corrupt!", m_strModelName.c_str());
-    auto failed = [](const std::string& text) {
-        AfxMessageBox(text, MB_OK);
-        return false;
-    };
-    CJyProtocol protocol(&g_comm);
-    Bytes head;
-    if (!protocol.ReadMemory(head, start, start + 3) || head.size() != 4) return failed(error);
-    // Blank memory answers 0 or 0xFFFF: no image, and nothing to read.
-    const uint32_t length = head[2] | static_cast<uint32_t>(head[3]) << 8;
-    if (length < kHeaderSize || (limit != 0 && length > limit)) return failed(corrupt);
-    Bytes data;
-    if (!protocol.ReadMemory(data, start, start + length - 1)) return failed(error);
-    if (!CheckImage(data)) return failed(corrupt);
-    image = std::move(data);
-    return true;
+    ProjectReadSteps steps;
+    steps.storage = StorageSteps(*this);
+    steps.smallestImage = kHeaderSize;   // the length word is low byte first
+    steps.noLimitWithoutMemory = true;
+    steps.checkImage = CheckImage;
+    return ReadProjectImage(steps, image, nullptr);
 }
 
 bool CIRRS232Doc::VerifyProject(std::string& errorText, const Bytes* compiled)
@@ -203,19 +176,12 @@ bool CIRRS232Doc::VerifyProject(std::string& errorText, const Bytes* compiled)
 
 void CIRRS232Doc::OnDownload()
 {
-    const ProjectVerifySteps verify = VerifySteps(*this);
-    ProjectDownloadSteps steps;
-    steps.model = verify.model;
-    steps.readStorage = verify.readStorage;
-    steps.compile = verify.compile;
+    ProjectDownloadSteps steps = ProjectDownloadStepsOf(*this, VerifySteps(*this));
     steps.overLimitText = [](uint32_t limit, uint32_t size) {
         return MemoryLimitText(limit, size, limit ? size * 100.0 / limit : 0.0);
     };
     steps.eraseMs = kEraseMs;
     steps.programBlock = kProgramBlock;
-    steps.verify = [this](CJyProtocol&, const Bytes& image, uint32_t, std::string& error) {
-        return VerifyProject(error, &image);
-    };
     DownloadProject(steps);
 }
 
@@ -223,24 +189,11 @@ void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this); }
 
 void CIRRS232Doc::OnCheckMemoryUsage()
 {
-    std::string text;
-    {
-        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
-        uint32_t start = 0, limit = 0;
-        if (!ReadStorageInfo(&start, &limit, false)) limit = 0;
-        progress.Step();
-        Bytes image;
-        int unique = 0;
-        if (!CompileImage(image, kMemoryUsageStart, true, &unique)) {
-            text = "Could not compile the project!";
-        } else {
-            const int total = GetTotalCommandCount();
-            progress.Step();
-            const int size = static_cast<int>(image.size());
-            text = MemoryUsageText(size, total, unique, m_strModelName, limit != 0 ? size * 100.0 / limit : -1);
-        }
-    }
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    ProjectMemoryUsageSteps steps;
+    steps.storage = StorageSteps(*this);
+    steps.compile = [this](Bytes& image, int* unique) { return CompileImage(image, kMemoryUsageStart, true, unique); };
+    steps.totalCommands = [this] { return GetTotalCommandCount(); };
+    ShowProjectMemoryUsage(steps);
 }
 
 // ---- Jy-Code helpers ------------------------------------------------------------------------

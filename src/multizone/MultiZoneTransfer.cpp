@@ -35,6 +35,11 @@ void SendContext(CJyProtocol& protocol, uint8_t zone, uint8_t source)
 
 } // namespace
 
+ProjectStorageSteps MultiZoneStorageSteps(const CQRV66Doc& doc)
+{
+    return {doc.m_strModelName, static_cast<uint8_t>(doc.m_nProductCode), true};
+}
+
 std::string FormatMemoryReport(uint32_t limit, uint32_t size)
 {
     // A controller that reports no memory at all has every byte over its limit.
@@ -57,57 +62,18 @@ std::array<uint8_t, 4> MakeJyCodeBytes(uint8_t codeGroup, const CButtonData& key
 
 bool CQRV66Doc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool show)
 {
-    if (!g_comm.IsOpen()) {
-        AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
-        return false;
-    }
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, show, static_cast<uint8_t>(m_nProductCode))) return false;
-    if (!protocol.GetStorageInfo(start, limit)) {
-        if (show)
-            AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
-                          MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    return true;
+    return ReadProjectStorage(MultiZoneStorageSteps(*this), start, limit, show);
 }
 
 bool CQRV66Doc::WriteImageToDevice(const Bytes& image)
 {
-    uint32_t start = 0, limit = 0;
-    if (!ReadStorageInfo(&start, &limit, true)) return false;
-    // An image the memory cannot hold is refused before anything is erased.
-    if (image.empty() || image.size() > limit) {
-        AfxMessageBox(FormatMemoryReport(limit, static_cast<uint32_t>(image.size())), MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    CJyProtocol protocol(&g_comm);
-    const uint32_t end = start + static_cast<uint32_t>(image.size()) - 1;   // the image's last byte
-    if (!protocol.EraseMemory(start, end, kImageEraseMs)) {
-        AfxMessageBox(Format("Failed to Erase %s's Memory", m_strModelName.c_str()), MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    if (!protocol.ProgramMemory(image, start)) {
-        AfxMessageBox("Failed to Program Memory", MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    // Acknowledged blocks are not yet a written image: read it back.
-    Bytes stored;
-    if (!protocol.ReadMemory(stored, start, end)) {
-        AfxMessageBox(Format("The %s's project data could not be read!", m_strModelName.c_str()), MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    if (stored != image) {
-        AfxMessageBox(Format("The %s's memory does not match the binary image!", m_strModelName.c_str()),
-                      MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    if (!protocol.Ping()) {
-        AfxMessageBox(Format("The %s did not answer after programming!", m_strModelName.c_str()),
-                      MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    return true;
+    ProjectImageWriteSteps steps;
+    steps.storage = MultiZoneStorageSteps(*this);
+    steps.overLimitText = FormatMemoryReport;
+    steps.eraseEnd = ImageLastByte;
+    steps.eraseMs = kImageEraseMs;
+    steps.readBack = true;
+    return WriteProjectImage(steps, image);
 }
 
 void CQRV66Doc::TestCommand(CJyCommand* cmd)

@@ -3,6 +3,7 @@
 // tests run from the project: the command ids and the helpers that need no
 // device.
 #include "shell/ProjectDownload.h"   // DownloadEraseEnd
+#include "shell/ProjectTransfer.h"
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 class CButtonData;
 class CJyPZone;
+class CQRV66Doc;
 
 // Command ids of the transfer commands.
 enum : unsigned {
@@ -19,6 +21,9 @@ enum : unsigned {
     ID_MZ_UPLOAD_BINARY = 32960,
     ID_MZ_VERIFY_PROJECT = 32961,    // "Verify to Current Project"
 };
+
+// The controller of the document's model, as its storage read asks for it.
+ProjectStorageSteps MultiZoneStorageSteps(const CQRV66Doc& doc);
 
 // The message of an image that does not fit the controller's project memory.
 std::string FormatMemoryReport(uint32_t limit, uint32_t size);

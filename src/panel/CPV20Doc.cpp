@@ -22,6 +22,7 @@
 #include "platform/text/Text.h"
 #include "platform/doc/CmdTarget.h"
 #include "shell/ProjectDownload.h"
+#include "shell/ProjectTransfer.h"
 #include "shell/WindowOpeners.h"
 
 #include <filesystem>
@@ -611,16 +612,7 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
 bool CPV20Doc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessages)
 {
     // A quiet question (the memory report) asks nothing of a closed port.
-    if (!showMessages && !g_comm.IsOpen()) return false;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, showMessages, kProductCode)) return false;
-    if (!protocol.GetStorageInfo(start, limit)) {
-        if (showMessages)
-            AfxMessageBox(Format("Could not read the %s's storage information!", m_strModelName.c_str()),
-                          MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    return true;
+    return ReadProjectStorage({m_strModelName, kProductCode, false}, start, limit, showMessages);
 }
 
 bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)

@@ -19,19 +19,28 @@ inline std::string MemoryUsageText(int size, int total, int unique, const std::s
                   size, total, unique, model.c_str(), usage);
 }
 
-// The steps of a document whose ReadStorageInfo, CompileProject and
-// ReadProjectFromDevice take the common arguments; the read-back's own text
-// is the one shown when it fails.
+// The Verify steps of a document whose ReadStorageInfo takes the common
+// arguments and whose `compile` member compiles with the common arguments;
+// the family adds its read-back.
 template <class Doc>
-ProjectVerifySteps ProjectVerifyStepsOf(Doc& doc)
+ProjectVerifySteps ProjectVerifyStepsWith(Doc& doc, bool (Doc::*compile)(Bytes&, uint32_t, bool, int*))
 {
     ProjectVerifySteps steps;
     steps.model = doc.m_strModelName;
     steps.readStorage = [&doc](uint32_t* start, uint32_t* limit) { return doc.ReadStorageInfo(start, limit, true); };
-    steps.compile = [&doc](Bytes& image, uint32_t base) {
+    steps.compile = [&doc, compile](Bytes& image, uint32_t base) {
         int unique = 0;
-        return doc.CompileProject(image, base, true, &unique);
+        return (doc.*compile)(image, base, true, &unique);
     };
+    return steps;
+}
+
+// The steps of a document whose CompileProject and ReadProjectFromDevice take
+// the common arguments; the read-back's own text is the one shown when it fails.
+template <class Doc>
+ProjectVerifySteps ProjectVerifyStepsOf(Doc& doc)
+{
+    ProjectVerifySteps steps = ProjectVerifyStepsWith(doc, &Doc::CompileProject);
     steps.readStored = [&doc](Bytes& image, std::string& error) {
         std::string reason;
         if (doc.ReadProjectFromDevice(image, &reason)) return true;
@@ -41,12 +50,11 @@ ProjectVerifySteps ProjectVerifyStepsOf(Doc& doc)
     return steps;
 }
 
-// The download steps such a document shares with its Verify; the family adds
+// The download steps a document shares with its Verify steps; the family adds
 // its texts, erase time and block size.
 template <class Doc>
-ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc)
+ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc, const ProjectVerifySteps& verify)
 {
-    const ProjectVerifySteps verify = ProjectVerifyStepsOf(doc);
     ProjectDownloadSteps steps;
     steps.model = verify.model;
     steps.readStorage = verify.readStorage;
@@ -55,6 +63,12 @@ ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc)
         return doc.VerifyProject(error, &image);
     };
     return steps;
+}
+
+template <class Doc>
+ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc)
+{
+    return ProjectDownloadStepsOf(doc, ProjectVerifyStepsOf(doc));
 }
 
 // The Verify command: the document's VerifyProject under its own progress level, then

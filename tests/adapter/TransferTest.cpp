@@ -152,6 +152,23 @@ TEST_F(AdapterTransfer, DownloadVerifyAndTheEraseRange)
                                                  "The KDA-1.0 (ZI-DE232)'s project data could not be read!"}));
 }
 
+// An adapter that reports no memory bounds no stored length: Verify still
+// reads its whole image back, where the controllers' read calls it corrupt.
+TEST_F(AdapterTransfer, VerifyOfAnAdapterThatReportsNoMemory)
+{
+    auto doc = Project();
+    doc->FindButton(0x35, 0x01)->m_macro.Add(Serial("ON\r"));
+    const Bytes image = Compiled(*doc);
+    sim.SetMemory(kStart, image);
+    sim.SetStorage(kStart, 0);
+    Run(*doc, ID_ADAPTER_VERIFY);
+    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.shown[0].text;
+    EXPECT_EQ(progress.Last(), "The KDA-1.0 (ZI-DE232) has been verified to the current project!");
+    auto read = RequestsOf('P');
+    ASSERT_EQ(read.size(), 2u);   // the header, then the whole image
+    EXPECT_EQ(RequestWord(read[1], 5), kStart + uint32_t(image.size()) - 1);
+}
+
 TEST_F(AdapterTransfer, SilenceAfterTheVerifyStillSucceeds)
 {
     auto doc = Project();

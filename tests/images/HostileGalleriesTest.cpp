@@ -4,14 +4,11 @@
 #include "images/PeakMemory.h"
 #include "model/CButtonGallery.h"
 #include "support/FakeServices.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/SparseFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 constexpr size_t kMB = size_t(1) << 20;
@@ -80,14 +77,6 @@ TEST(HostileGalleries, DrawingCopiesAreMadeOnFirstUse)
     EXPECT_EQ(&first->GetCache(), &first->GetCache());   // made once, kept
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define JY_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JY_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST(HostileGalleries, AnAllocationThatFailsIsAMessage)
 {
 #ifdef JY_ADDRESS_SANITIZER
@@ -100,26 +89,13 @@ TEST(HostileGalleries, AnAllocationThatFailsIsAMessage)
     // Room for part of the file or for the file and part of the pixels.
     for (size_t room : {24 * kMB, 64 * kMB}) {
         SCOPED_TRACE(room / kMB);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithinRoom(room, [&] {
             FakeServices services;
             CButtonGallery gallery;
-            const size_t used = peak_memory::StatusKb("VmSize") * 1024;
-            rlimit limit{used + room, used + room};
-            setrlimit(RLIMIT_AS, &limit);
-            try {
-                const bool ok = gallery.LoadFromFile(path);
-                const bool said = services.messages.Last() == "There is not enough memory to read " + path + ".";
-                _exit(ok ? 1 : !gallery.IsEmpty() ? 2 : !said ? 3 : 0);
-            } catch (...) {
-                _exit(4);   // what escaped would have ended the program
-            }
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+            const bool ok = gallery.LoadFromFile(path);
+            const bool said = services.messages.Last() == "There is not enough memory to read " + path + ".";
+            return ok ? 1 : !gallery.IsEmpty() ? 2 : !said ? 3 : 0;
+        }));
     }
 #endif
 }

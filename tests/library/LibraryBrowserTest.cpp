@@ -8,6 +8,7 @@
 #include "commands/CommandDialogs.h"
 #include "library/LibraryBrowser.h"
 #include "support/Bytes.h"
+#include "support/LibraryRows.h"
 
 #include <filesystem>
 #include <functional>
@@ -38,15 +39,7 @@ protected:
     {
         CBCMSet set(&g_libraryDb);
         set.OpenSet();
-        set.AddNew();
-        set.m_RecordType = type;
-        set.m_Brand = brand;
-        set.m_Component = comp;
-        set.m_Model = model;
-        set.m_Comments = comments;
-        set.m_BCMFlags = flags;
-        set.Update();
-        return set.m_BCMID;
+        return AddRow(set, type, brand, comp, model, 0, comments, flags);
     }
     int Cmd(const std::string& comp, const std::string& model, const std::string& name, uint8_t type,
             const Bytes& data, uint8_t flags = 1, const std::string& brand = "SONY")

@@ -2,6 +2,7 @@
 
 #include "model/AppGlobals.h"
 #include "platform/settings/Profile.h"
+#include "support/LibraryRows.h"
 
 #include <fstream>
 #include <sstream>
@@ -35,15 +36,7 @@ int LibraryTest::AddCommand(CDatabase& db, const std::string& brand, const std::
     int id = bcm.AddModel(brand, comp, model);
     CCmdSet cmd(&db);
     cmd.OpenSet();
-    cmd.AddNew();
-    cmd.m_BCMID = id;
-    cmd.m_CmdName = name;
-    cmd.m_CmdType = type;
-    cmd.m_CmdFlags = flags;
-    cmd.m_KeyCode = 7;
-    cmd.m_Data = data;
-    cmd.Update();
-    return cmd.m_CmdID;
+    return AddRow(cmd, id, name, type, flags, data, 7);
 }
 
 std::string LibraryTest::ReadFile(const std::string& path)

@@ -1,10 +1,8 @@
 // The touch-panel project in the main window: the new-source wizard run
 // through its menu action, and the button's "Name" page on a button of a
 // project made through File › New.
-#include "PanelWindowsSupport.h"
-#include "PanelFixture.h"
+#include "PanelWindowFixture.h"
 
-#include "app/ProjectTypes.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -16,12 +14,10 @@
 #include "panel/ui/CPV20View.h"
 #include "platform/doc/DocHost.h"
 #include "platform/text/Text.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CClickSelectTree.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabbedDialogView.h"
+#include "support/LibraryRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +27,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -49,71 +44,40 @@ std::vector<FontFamilyInfo> TwoAriels(size_t)
     return {{"Arial Black", true, true, true, true}, {"Arial", true, true, true, true}};
 }
 
-class PV20ButtonPages : public ::testing::Test {
+class PV20ButtonPages : public PanelWindowTest {
 protected:
-    void SetUp() override
+    void BeforeMainFrame() override
     {
-        g_strProjectsDir = profile.dir.Path();
-        g_strRootDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
         CButtonGallery theme;
-        theme.Add(Filled(PV20_BACKGROUND, 2, 1, 1));
-        theme.Add(Filled(PV20_SOURCE_BUTTON, 90, 40, 2));
-        theme.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
-        theme.Add(Filled(kDesigner, 120, 60, 4));
-        theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+        AddFilled(theme, {{PV20_BACKGROUND, 2, 1, 1}, {PV20_SOURCE_BUTTON, 90, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
+                          {kDesigner, 120, 60, 4}});
+        SaveTheme(theme);
         g_strLibraryDir = profile.dir.File("Library/");
         SetLibraryFileNames(2);
         ASSERT_TRUE(CreateCommandLibraryIfMissing());
         ASSERT_TRUE(OpenCommandLibrary(false));
         savedFonts = CPV20ButtonVisualDlg::s_fontFamilies;
         CPV20ButtonVisualDlg::s_fontFamilies = TwoAriels;
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        frame = windows.MainFrame();
+    }
+    void SetUp() override
+    {
+        PanelWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         templates = profile.dir.File("PV20/Templates/Source/");
         std::filesystem::create_directories(templates);
         g_strPV20SourceTemplateDir = templates;
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
-        DocTemplates::RemoveAll();
+        PanelWindowTest::TearDown();
         CPV20ButtonVisualDlg::s_fontFamilies = savedFonts;
         g_libraryDb.Close();
         g_strLibraryDir.clear();
     }
-    bool Run(unsigned id) { return RunAction(frame, id); }
-    CPV20Doc* NewProject()
-    {
-        fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-        if (!Run(ID_FILE_NEW_PV20)) return nullptr;
-        const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();
-        return docs.empty() ? nullptr : dynamic_cast<CPV20Doc*>(docs.front().get());
-    }
-    bool MenuHas(unsigned id)
-    {
-        std::function<bool(QMenu*)> walk = [&](QMenu* m) {
-            for (QAction* a : m->actions())
-                if ((a->menu() && walk(a->menu())) || (!a->isSeparator() && a->data().toUInt() == id)) return true;
-            return false;
-        };
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->menu() && walk(a->menu())) return true;
-        return false;
-    }
+    bool MenuHas(unsigned id) { return MenuBarIds().count(id) != 0; }
     int32_t Row(uint8_t recordType, uint8_t componentType, const std::string& brand, const std::string& model = "")
     {
-        CBCMSet s(&g_libraryDb);
-        s.Open();
-        s.AddNew();
-        s.m_RecordType = recordType;
-        s.m_ComponentType = componentType;
-        s.m_Brand = brand;
-        s.m_Model = model;
-        s.Update();
-        return s.m_BCMID;
+        return AddBcmRow(g_libraryDb, recordType, brand, "", model, componentType);
     }
     // The properties window's "Name" page, made through its class name where
     // the document has not opened one.
@@ -142,11 +106,6 @@ protected:
         return page;
     }
 
-    TempProfile profile;
-    FakeServices fakes;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    CMainFrame* frame = nullptr;
     std::string templates;
     std::vector<FontFamilyInfo> (*savedFonts)(size_t) = nullptr;
 };
@@ -163,16 +122,7 @@ TEST_F(PV20ButtonPages, TheWizardAddsASourceFromATemplateUnderTheTypedName)
     }
     Row(BCM_COMPONENT, 0, "O'BRIEN");
     const int32_t model = Row(BCM_MODEL, 0, "O'BRIEN", "OB-1");
-    {
-        CCmdSet c(&g_libraryDb);
-        c.Open();
-        c.AddNew();
-        c.m_BCMID = model;
-        c.m_CmdName = "Power";
-        c.m_CmdType = 'F';
-        c.m_Data = Bytes{'F', 1};
-        c.Update();
-    }
+    AddCmdRow(g_libraryDb, model, "Power", 'F', 0, Bytes{'F', 1});
     CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
     EXPECT_TRUE(MenuHas(ID_PV20_NEW_SOURCE_WIZARD));

@@ -35,11 +35,8 @@ protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
-        gallery.Add(Filled(PV20_BACKGROUND, 8, 8, 1));
-        gallery.Add(Filled(PV20_SOURCE_BUTTON, 100, 40, 2));
-        gallery.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
-        gallery.Add(Filled(PV20_TAB_BUTTON_1, 100, 30, 3));
-        gallery.Add(Filled(kDesigner, 100, 40, 4));
+        gallery.AddFilled({{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
+                           {PV20_TAB_BUTTON_1, 100, 30, 3}, {kDesigner, 100, 40, 4}});
         g_appClipboard.Clear();
         doc = New();
         panel = doc->GetCurrentPanel();

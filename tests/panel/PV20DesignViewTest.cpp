@@ -1,17 +1,12 @@
 // The design view in the main window: opened with a new project, fed a
 // gallery image by drag and drop, the button clicked, dragged onto a grid
 // line, nudged with the arrows, cut and pasted through the view's popup.
-#include "PanelWindowsSupport.h"
-#include "PanelFixture.h"
+#include "PanelWindowFixture.h"
 
-#include "app/ProjectTypes.h"
 #include "commands/CJyCommand.h"
 #include "model/AppClipboard.h"
 #include "model/ui/CButtonView.h"
 #include "panel/ui/CPV20View.h"
-#include "shell/CJyToolsApp.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +20,6 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include <filesystem>
-#include <functional>
 #include <set>
 
 using namespace panelfixture;
@@ -35,39 +28,21 @@ namespace {
 constexpr uint32_t kDesigner = 0x10001;
 constexpr uint32_t kPunch = 0x40001;
 
-class PV20DesignWindow : public ::testing::Test {
+class PV20DesignWindow : public PanelWindowTest {
 protected:
-    void SetUp() override
+    void BeforeMainFrame() override
     {
-        g_strProjectsDir = profile.dir.Path();
-        g_strRootDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         g_appClipboard.Clear();
-        std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
         CButtonGallery theme;
-        theme.Add(Filled(PV20_BACKGROUND, 8, 8, 1));
-        theme.Add(Filled(PV20_SOURCE_BUTTON, 100, 40, 2));
-        theme.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
-        auto designer = Filled(kDesigner, 100, 40, 4);
-        designer->m_rcLabel = {0, 0, 100, 40};
-        theme.Add(std::move(designer));
-        theme.Add(Filled(kPunch, 60, 40, 5));
-        theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        frame = windows.MainFrame();
+        AddFilled(theme, {{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
+                          {kDesigner, 100, 40, 4}, {kPunch, 60, 40, 5}});
+        theme.FindImage(kDesigner)->m_rcLabel = {0, 0, 100, 40};
+        SaveTheme(theme);
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
-        DocTemplates::RemoveAll();
+        PanelWindowTest::TearDown();
         g_appClipboard.Clear();
-    }
-    bool Run(unsigned id) { return RunAction(frame, id); }
-    CPV20Doc* OpenDoc()
-    {
-        const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();
-        return docs.empty() ? nullptr : dynamic_cast<CPV20Doc*>(docs.front().get());
     }
     CPV20View* View(CPV20Doc* doc)
     {
@@ -117,20 +92,12 @@ protected:
         CButtonData* key = doc->FindOrCreateButtonData(doc->GetCurrentPanel()->m_nPanelId, s.m_nSourceId, 0, b.m_nButtonId, true);
         for (uint8_t c : codes) key->m_macro.Add(CJyCommand::CreateFromBytes(Bytes{0x42, c}));
     }
-
-    TempProfile profile;
-    FakeServices fakes;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    CMainFrame* frame = nullptr;
 };
 } // namespace
 
 TEST_F(PV20DesignWindow, NewProjectOpensTheViewWhereAButtonIsDroppedDraggedAndPasted)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
     CPV20View* view = View(doc);
     ASSERT_NE(view, nullptr);
@@ -147,13 +114,7 @@ TEST_F(PV20DesignWindow, NewProjectOpensTheViewWhereAButtonIsDroppedDraggedAndPa
 
     // A gallery image dragged in lands at (368, 296) with an id of its own.
     QMimeData* data = CreateGalleryImageDragData(kDesigner);
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &enter);
-    QDragMoveEvent over(QPoint(60, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &over);
-    EXPECT_TRUE(over.isAccepted());
-    QDropEvent drop(QPointF(60, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(DragInto(view, data, true));
     delete data;
     CPV20Button* b = source->m_buttons.front().get();
     ASSERT_EQ(b->m_nImageId, kDesigner);
@@ -206,26 +167,17 @@ TEST_F(PV20DesignWindow, NewProjectOpensTheViewWhereAButtonIsDroppedDraggedAndPa
 
 TEST_F(PV20DesignWindow, EveryCommandOfTheViewIsInItsPopupOrOnTheToolbar)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
+    ASSERT_NE(NewProject(), nullptr);
     std::set<unsigned> ids;
-    std::function<void(QMenu*)> walk = [&](QMenu* m) {
-        for (QAction* a : m->actions()) {
-            if (a->menu()) walk(a->menu());
-            else if (!a->isSeparator()) ids.insert(a->data().toUInt());
-        }
-    };
     QMenu menu;
     ASSERT_TRUE(frame->Router().BuildPopup(&menu, 77, "PV20 View"));
-    walk(&menu);
+    AddItemIds(&menu, ids);
     for (unsigned id = 32790; id <= 32812; ++id) {
         if (id == 32792) continue;   // not a command of the view
         EXPECT_TRUE(ids.count(id)) << id;
     }
     for (unsigned id : {32815u, 32818u, 57634u, 57635u, 57637u}) EXPECT_TRUE(ids.count(id)) << id;
-    ids.clear();
-    for (QAction* a : frame->menuBar()->actions())
-        if (a->menu()) walk(a->menu());
+    ids = MenuBarIds();
     EXPECT_TRUE(ids.count(ID_PV20_IMPORT_SOURCE_TEMPLATE));
     EXPECT_TRUE(ids.count(ID_PV20_IMPORT_TAB_TEMPLATE));
     std::set<unsigned> tools;
@@ -235,9 +187,7 @@ TEST_F(PV20DesignWindow, EveryCommandOfTheViewIsInItsPopupOrOnTheToolbar)
 
 TEST_F(PV20DesignWindow, PunchThroughFromThePopupGivesTheKeysCommandsToTheSameKeyOfEveryOtherSource)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
     CPV20View* view = View(doc);
     ASSERT_NE(view, nullptr);
@@ -322,9 +272,7 @@ TEST_F(PV20DesignWindow, PunchThroughFromThePopupGivesTheKeysCommandsToTheSameKe
 
 TEST_F(PV20DesignWindow, AltBSendsTheSelectedButtonToTheBackAndAltFIsLeftToTheMenu)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
     CPV20View* view = View(doc);
     Activate(view);
@@ -367,23 +315,16 @@ TEST_F(PV20DesignWindow, AltBSendsTheSelectedButtonToTheBackAndAltFIsLeftToTheMe
 
 TEST_F(PV20DesignWindow, AThemeButtonRefusedForWantOfASourceOrATabSaysWhatToDo)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
     CPV20View* view = View(doc);
     Activate(view);
     auto dragOver = [&] {
         QMimeData* data = CreateGalleryImageDragData(kDesigner);
-        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &enter);
-        QDragMoveEvent over(QPoint(60, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &over);
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(view, &leave);
+        const bool accepted = DragInto(view, data, false);
         delete data;
         frame->IdlePass();
-        return over.isAccepted();
+        return accepted;
     };
     EXPECT_FALSE(dragOver());
     EXPECT_EQ(frame->PaneText(ID_INDICATOR_STATUS2).toStdString(),

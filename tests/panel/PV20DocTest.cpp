@@ -2,6 +2,7 @@
 // operations of its commands.
 #include "PanelFixture.h"
 #include "images/PeakMemory.h"
+#include "support/MemoryLimitedChild.h"
 #include "support/SparseFiles.h"
 
 #include "commands/CJyCmd42.h"
@@ -10,10 +11,6 @@
 #include "support/Bytes.h"
 
 #include <filesystem>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace panelfixture;
 
@@ -408,14 +405,6 @@ TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
     std::filesystem::remove(theme);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define JY_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JY_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 TEST_F(PV20Doc, AThemeThatRunsOutOfMemoryLeavesTheImagesAsTheyWere)
 {
 #ifdef JY_ADDRESS_SANITIZER
@@ -432,23 +421,10 @@ TEST_F(PV20Doc, AThemeThatRunsOutOfMemoryLeavesTheImagesAsTheyWere)
     ASSERT_EQ(g_panelGallery.GetImageCount(), 2);
     for (size_t room : {size_t(24) << 20, size_t(64) << 20}) {   // short of the file, or of its pixels
         SCOPED_TRACE(room >> 20);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const size_t used = peak_memory::StatusKb("VmSize") * 1024;
-            rlimit limit{used + room, used + room};
-            setrlimit(RLIMIT_AS, &limit);
-            try {
-                const bool changed = doc->ChangeTheme("Big");
-                _exit(changed ? 1 : g_panelGallery.GetImageCount() != 2 ? 2 : doc->IsModified() ? 3 : 0);
-            } catch (...) {
-                _exit(4);   // what escaped would have ended the program
-            }
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_NO_FATAL_FAILURE(ExpectCleanExitWithinRoom(room, [&] {
+            const bool changed = doc->ChangeTheme("Big");
+            return changed ? 1 : g_panelGallery.GetImageCount() != 2 ? 2 : doc->IsModified() ? 3 : 0;
+        }));
     }
     EXPECT_TRUE(doc->ChangeTheme("Big"));   // with the memory it needs
     EXPECT_EQ(g_panelGallery.GetImageCount(), 10);

@@ -2,10 +2,8 @@
 // menu opens its Content, Buttons and Library tabs, the design view and the
 // button properties; a button dragged from the themes pane gets a library
 // command, and the project saves and reopens to the same bytes.
-#include "PanelWindowsSupport.h"
-#include "PanelFixture.h"
+#include "PanelWindowFixture.h"
 
-#include "app/ProjectTypes.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -26,13 +24,11 @@
 #include "panel/ui/CPV20View.h"
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
-#include "shell/CJyToolsApp.h"
 #include "shell/ui/CClickSelectTree.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/Bytes.h"
+#include "support/LibraryRows.h"
 #include "support/Pictures.h"
 
 #include <QAction>
@@ -53,6 +49,7 @@
 #include <QToolBar>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -61,13 +58,10 @@ using namespace panelfixture;
 namespace {
 constexpr uint32_t kDesigner = 0x10001;
 
-class PV20PanesWindow : public ::testing::Test {
+class PV20PanesWindow : public PanelWindowTest {
 protected:
-    void SetUp() override
+    void BeforeMainFrame() override
     {
-        g_strProjectsDir = profile.dir.Path();
-        g_strRootDir = profile.dir.Path();
-        g_nIrDatabase = 2;
         g_bAutoProto = false;
         g_appClipboard.Clear();
         g_strLibraryDir = profile.dir.File("Library/");
@@ -81,47 +75,33 @@ protected:
             const int id = bcm.AddModel("PIONEER", "DVD", "M1");
             CCmdSet cmd(&g_libraryDb);
             cmd.OpenSet();
-            cmd.AddNew();
-            cmd.m_BCMID = id;
-            cmd.m_CmdName = "PLAY";
-            cmd.m_CmdType = 'F';
-            cmd.m_CmdFlags = 0x81;
-            cmd.m_Data = Hex("46 00 00 00 10 01 02 03");
-            cmd.Update();
+            AddRow(cmd, id, "PLAY", 'F', 0x81, Hex("46 00 00 00 10 01 02 03"));
         }
-        std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
         CButtonGallery theme;
-        theme.Add(Filled(PV20_BACKGROUND, 8, 8, 1));
-        theme.Add(Filled(PV20_SOURCE_BUTTON, 100, 40, 2));
-        theme.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
-        auto designer = Filled(kDesigner, 100, 40, 4);
+        AddFilled(theme, {{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
+                          {kDesigner, 100, 40, 4}});
+        CBtnGalleryImage* designer = theme.FindImage(kDesigner);
         designer->m_rcLabel = {0, 0, 100, 40};
         designer->m_strName = "PLAY";
-        theme.Add(std::move(designer));
-        theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
-        theme.SaveToFile(profile.dir.File("PV20/Themes/plaza.thm"));
+        SaveTheme(theme);
+        SaveTheme(theme, "plaza.thm");
         InstallPanelWindows();
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
+    }
+    void SetUp() override
+    {
+        PanelWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         app.SetHost(&windows);
-        frame = windows.MainFrame();
         frame->show();
         QApplication::setActiveWindow(frame);
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
-        DocTemplates::RemoveAll();
+        PanelWindowTest::TearDown();
         g_libraryDb.Close();
         g_strLibraryDir.clear();
         g_appClipboard.Clear();
         CPV20Doc::s_runPanelProperties = nullptr;
-    }
-    bool Run(unsigned id) { return RunAction(frame, id); }
-    CPV20Doc* OpenDoc()
-    {
-        const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();
-        return docs.empty() ? nullptr : dynamic_cast<CPV20Doc*>(docs.front().get());
     }
     template <class T>
     T* View(CPV20Doc* doc, const char* cls)
@@ -155,36 +135,70 @@ protected:
             if (a->data().toUInt() == id) return a;
         return nullptr;
     }
+    // The themes pane's first image dragged, and the drag cancelled at once
+    // with Esc.
+    void DragFirstImageCancelled(CPV20ThemeView* themes)
+    {
+        QTimer esc;
+        esc.setInterval(20);
+        QObject::connect(&esc, &QTimer::timeout, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(themes->ImageList(), &press);
+        });
+        esc.start();
+        themes->OnBeginDrag(themes->ImageList()->GetItemData(0));
+        esc.stop();
+    }
+    // The library command of this name picked in the Library tab and placed
+    // with Enter, as a user places it under the selected button.
+    void PlaceLibraryCommand(CPV20Doc* doc, const char* name)
+    {
+        ShowTab("Library");
+        auto* library = View<CCmdLibView>(doc, "CCmdLibView");
+        ASSERT_NE(library, nullptr);
+        const auto found = library->Tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        ClickItem(library->Tree(), found.front());
+        library->Tree()->setFocus();
+        QTest::keyClick(library->Tree(), Qt::Key_Return);
+    }
+    // Runs the command while `drive` handles the first Pelvanta Properties
+    // dialog it shows.
+    void RunWithPropertiesDialog(unsigned id, const std::function<void(CPV20PropertiesDlg*)>& drive)
+    {
+        bool seen = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<CPV20PropertiesDlg*>(QApplication::activeModalWidget());
+            if (!dlg || seen) return;
+            seen = true;
+            drive(dlg);
+        });
+        watch.start();
+        const bool ran = Run(id);
+        watch.stop();
+        ASSERT_TRUE(ran);
+        ASSERT_TRUE(seen);
+    }
     // A drag-and-drop of the theme format onto the design view, with no data
     // behind the format: the view takes the image id from the program clipboard.
     void DropOnDesignView(CPV20View* view)
     {
         QMimeData data;
         data.setData(kThemeImageFormat, QByteArray());
-        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &enter);
-        QDragMoveEvent over(QPoint(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &over);
-        QDropEvent drop(QPointF(60, 60), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &drop);
+        DragInto(view, &data, true);
     }
 
-    TempProfile profile;
-    FakeServices fakes;
-    CJyToolsApp app;
-    CShellWindows windows{app};
     MultiZoneWindowHost host;
-    CMainFrame* frame = nullptr;
 };
 } // namespace
 
 TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensToTheSameBytes)
 {
-    const std::string path = profile.dir.File("House_401.jtp");
-    fakes.files.choices.push_back(path);
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    const std::string path = profile.dir.File("House_401.jtp");
     EXPECT_EQ(Tabs(), (std::vector<std::string>{"Content", "Buttons", "Library"}));
     auto* design = View<CPV20View>(doc, "CPV20View");
     ASSERT_NE(design, nullptr);
@@ -246,15 +260,7 @@ TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensT
     EXPECT_EQ(themes->ImageList()->GetItemData(0), kDesigner);
 
     // Its drag, cancelled at once, leaves the drag record behind.
-    QTimer esc;
-    esc.setInterval(20);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(themes->ImageList(), &press);
-    });
-    esc.start();
-    themes->OnBeginDrag(themes->ImageList()->GetItemData(0));
-    esc.stop();
+    DragFirstImageCancelled(themes);
     EXPECT_EQ(g_appClipboard.m_nKind, CAppClipboard::kindGalleryImage);
     EXPECT_EQ(g_appClipboard.m_nExtra, int(kDesigner));
     EXPECT_EQ(g_appClipboard.m_nMode, CAppClipboard::modeCopy);
@@ -275,14 +281,7 @@ TEST_F(PV20PanesWindow, NewProjectTakesAThemeButtonAndALibraryCommandAndReopensT
     EXPECT_FALSE(doc->IsModified());
 
     // A library command goes under the selected button.
-    ShowTab("Library");
-    auto* library = View<CCmdLibView>(doc, "CCmdLibView");
-    ASSERT_NE(library, nullptr);
-    const auto found = library->Tree()->findItems("PLAY", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    ClickItem(library->Tree(), found.front());
-    library->Tree()->setFocus();
-    QTest::keyClick(library->Tree(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(PlaceLibraryCommand(doc, "PLAY"));
     ASSERT_NE(doc->GetCurrentMacro(), nullptr);
     ASSERT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
     EXPECT_EQ(doc->GetCurrentMacro()->GetAt(0)->GetOpcode(), 'F');
@@ -316,9 +315,7 @@ TEST_F(PV20PanesWindow, AThemeChosenInThePaneLoadsOrSaysWhyNot)
     blue.Add(Filled(0x10003, 40, 40, 6));
     blue.SaveToFile(profile.dir.File("PV20/Themes/blue.thm"));
     std::ofstream(profile.dir.File("PV20/Themes/Cut.thm"), std::ios::binary) << std::string("\x01\x04Cu", 4);
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr);
     auto* themes = View<CPV20ThemeView>(doc, "CPV20ThemeView");
     ASSERT_NE(themes, nullptr);
@@ -350,20 +347,13 @@ TEST_F(PV20PanesWindow, AThemeChosenInThePaneLoadsOrSaysWhyNot)
 
 TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAddress)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr);
     doc->GetCurrentPanel()->m_nAddress = 0x2A;
     EXPECT_EQ(frame->Router().Action(ID_PV20_PANEL_PROPERTIES)->shortcut(), QKeySequence(Qt::Key_F4));
 
-    bool seen = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<CPV20PropertiesDlg*>(QApplication::activeModalWidget());
-        if (!dlg || seen) return;
-        seen = true;
+    doc->SetModifiedFlag(false);
+    ASSERT_NO_FATAL_FAILURE(RunWithPropertiesDialog(ID_PV20_PANEL_PROPERTIES, [&](CPV20PropertiesDlg* dlg) {
         EXPECT_EQ(dlg->windowTitle(), "Pelvanta Properties");
         EXPECT_EQ(dlg->AddressCombo()->currentText(), "2A");
         EXPECT_EQ(dlg->SleepCombo()->currentText(), "Always On");
@@ -377,12 +367,7 @@ TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAd
         dlg->AddressCombo()->setCurrentIndex(dlg->AddressCombo()->findText("FF"));
         dlg->DescriptionEdit()->setText("Den");
         dlg->accept();
-    });
-    watch.start();
-    doc->SetModifiedFlag(false);
-    ASSERT_TRUE(Run(ID_PV20_PANEL_PROPERTIES));
-    watch.stop();
-    ASSERT_TRUE(seen);
+    }));
     EXPECT_EQ(doc->GetCurrentPanel()->m_nSleepIndex, 18);
     EXPECT_EQ(doc->GetCurrentPanel()->m_nAddress, 255);
     EXPECT_EQ(doc->GetCurrentPanel()->m_strName, "Den");
@@ -431,9 +416,7 @@ Bytes TwoByTwoBitmap(int bits)
 
 TEST_F(PV20PanesWindow, TheCustomPictureIsImportedPreviewedAndDiscardedThroughTheDialogsControls)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr);
     const std::string good = profile.dir.File("good.bmp");
     const std::string deep = profile.dir.File("deep.bmp");
@@ -526,9 +509,7 @@ TEST_F(PV20PanesWindow, TheCustomPictureIsImportedPreviewedAndDiscardedThroughTh
 
 TEST_F(PV20PanesWindow, ButtonPropertiesShowAndHideAndTheContentPopupRenamesAndDeletes)
 {
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    CPV20Doc* doc = OpenDoc();
+    CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr);
     frame->IdlePass();
     EXPECT_TRUE(frame->Router().Action(ID_PV20_BUTTON_PROPERTIES)->isChecked());
@@ -666,14 +647,8 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
         ASSERT_TRUE(s->SaveToFile(templates + "Dvd.tem"));
         CBCMSet bcm(&g_libraryDb);
         bcm.Open();
-        for (uint8_t recordType : {uint8_t(BCM_COMPONENT), uint8_t(BCM_MODEL)}) {
-            bcm.AddNew();
-            bcm.m_RecordType = recordType;
-            bcm.m_ComponentType = 6;
-            bcm.m_Brand = "DENON";
-            bcm.m_Model = recordType == BCM_MODEL ? "DV-1" : "";
-            bcm.Update();
-        }
+        for (uint8_t recordType : {uint8_t(BCM_COMPONENT), uint8_t(BCM_MODEL)})
+            AddRow(bcm, recordType, "DENON", "", recordType == BCM_MODEL ? "DV-1" : "", 6);
     }
 
     // File › New › "PV-2.0 Project", as the menu holds it.
@@ -787,15 +762,7 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     ShowTab("Buttons");
     QApplication::processEvents();
     ASSERT_EQ(themes->ImageList()->count(), 1);
-    QTimer esc;
-    esc.setInterval(20);
-    QObject::connect(&esc, &QTimer::timeout, [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(themes->ImageList(), &press);
-    });
-    esc.start();
-    themes->OnBeginDrag(themes->ImageList()->GetItemData(0));
-    esc.stop();
+    DragFirstImageCancelled(themes);
     DropOnDesignView(design);
     ASSERT_EQ(source->m_buttons.front()->m_nImageId, kDesigner);
     CPV20Button* button = source->m_buttons.front().get();
@@ -882,32 +849,15 @@ TEST_F(PV20PanesWindow, ANewUsersFirstProjectThroughTheMenusAndPanes)
     frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(design->parentWidget()));
     QTest::mouseClick(design, Qt::LeftButton, Qt::NoModifier, onButton);
     ASSERT_EQ(doc->GetCurrentButton(), button);
-    ShowTab("Library");
-    auto* library = View<CCmdLibView>(doc, "CCmdLibView");
-    ASSERT_NE(library, nullptr);
-    const auto found = library->Tree()->findItems("PLAY", Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    ClickItem(library->Tree(), found.front());
-    library->Tree()->setFocus();
-    QTest::keyClick(library->Tree(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(PlaceLibraryCommand(doc, "PLAY"));
     ASSERT_NE(doc->GetCurrentMacro(), nullptr);
     ASSERT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
 
     // Pelvanta Properties: sleep "01 : 30".
-    bool seen = false;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<CPV20PropertiesDlg*>(QApplication::activeModalWidget());
-        if (!dlg || seen) return;
-        seen = true;
+    ASSERT_NO_FATAL_FAILURE(RunWithPropertiesDialog(ID_PV20_PANEL_PROPERTIES, [&](CPV20PropertiesDlg* dlg) {
         dlg->SleepCombo()->setCurrentIndex(dlg->SleepCombo()->findText("01 : 30"));
         dlg->accept();
-    });
-    watch.start();
-    ASSERT_TRUE(Run(ID_PV20_PANEL_PROPERTIES));
-    watch.stop();
-    ASSERT_TRUE(seen);
+    }));
     EXPECT_EQ(doc->GetCurrentPanel()->m_nSleepIndex, 18);
 
     // Saved, closed with the design view the active window, opened: the same bytes.
@@ -944,9 +894,7 @@ TEST_F(PV20PanesWindow, ClosingWhileAnyOfItsWindowsIsActiveLeavesNothingBehind)
 {
     for (const char* cls : {"CTabbedDialogView", "CPV20View", "CPV20ContentView", "CPV20ThemeView", "CCmdLibView"}) {
         SCOPED_TRACE(cls);
-        fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-        ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-        CPV20Doc* doc = OpenDoc();
+        CPV20Doc* doc = NewProject();
         ASSERT_NE(doc, nullptr);
         auto* props = View<CTabbedDialogView>(doc, "CTabbedDialogView");
         ASSERT_NE(props, nullptr);

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
-        gallery.Add(Filled(PV20_SOURCE_BUTTON, 100, 40, 2));
-        gallery.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
-        gallery.Add(Filled(kDesigner, 100, 40, 4));
+        gallery.AddFilled({{PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3}, {kDesigner, 100, 40, 4}});
         doc = New();
         doc->OnAddSource();
         doc->GetCurrentPanel()->SetCurrentSourceId(0);

@@ -1,20 +1,14 @@
 // The touch-panel project type in the main window: made and opened through
 // the File menu, downloaded through its own menu, against the simulated panel.
-#include "PanelWindowsSupport.h"
-#include "PanelFixture.h"
+#include "PanelWindowFixture.h"
 
-#include "app/ProjectTypes.h"
 #include "device/CMyComm.h"
 #include "platform/doc/DocHost.h"
-#include "shell/CJyToolsApp.h"
-#include "shell/ui/CMainFrame.h"
-#include "shell/ui/CShellWindows.h"
 #include "support/DeviceSimulator.h"
 #include "support/SimulatedPort.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -24,28 +18,20 @@
 using namespace panelfixture;
 
 namespace {
-class PV20Windows : public ::testing::Test {
+class PV20Windows : public PanelWindowTest {
 protected:
-    void SetUp() override
+    void BeforeMainFrame() override
     {
-        g_strProjectsDir = profile.dir.Path();
-        g_strRootDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
         WriteTheme(true);
         sim.SetIdentity(1, 0x0100, "PV-2.0 V1.00");
         sim.SetStorage(0x10000, 0x20000);
         sim.SetMemorySize(0x40000);
         ASSERT_TRUE(OpenSimulatedPort(sim));
-        RegisterProjectTemplates(app);
-        ASSERT_TRUE(windows.CreateMainFrame());
-        frame = windows.MainFrame();
     }
     void TearDown() override
     {
-        app.CloseAllProjects();
+        PanelWindowTest::TearDown();
         g_comm.Close();
-        DocTemplates::RemoveAll();
     }
     // The installed theme: background, tab frame and, when asked, nothing more.
     void WriteTheme(bool withFrame)
@@ -53,37 +39,18 @@ protected:
         CButtonGallery theme;
         theme.Add(MakeImage(PV20_BACKGROUND, 2, 1, Bytes{1, 2}));
         if (withFrame) theme.Add(MakeImage(PV20_TAB_FRAME, 3, 1, Bytes{3, 4, 5}));
-        theme.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+        SaveTheme(theme);
     }
-    // Runs the command as a click on its menu item would, once the idle pass enabled it.
-    bool Run(unsigned id) { return RunAction(frame, id); }
+    // The commands of the menus and the main toolbar.
     std::set<unsigned> ModelIds()
     {
-        std::set<unsigned> ids;
-        std::function<void(QMenu*)> walk = [&](QMenu* m) {
-            for (QAction* a : m->actions()) {
-                if (a->menu()) walk(a->menu());
-                else if (!a->isSeparator()) ids.insert(a->data().toUInt());
-            }
-        };
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->menu()) walk(a->menu());
+        std::set<unsigned> ids = MenuBarIds();
         for (QAction* a : frame->MainToolBar()->actions())
             if (!a->isSeparator()) ids.insert(a->data().toUInt());
         return ids;
     }
-    CPV20Doc* OpenDoc()
-    {
-        const auto& docs = DocTemplates::FindByFileNewName("Pelvanta Project")->GetDocuments();
-        return docs.empty() ? nullptr : dynamic_cast<CPV20Doc*>(docs.front().get());
-    }
 
-    TempProfile profile;
-    FakeServices fakes;
     DeviceSimulator sim;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    CMainFrame* frame = nullptr;
 };
 } // namespace
 
@@ -91,9 +58,7 @@ TEST_F(PV20Windows, NewFromTheMainWindowThenOpenAndDownloadThroughTheMenus)
 {
     // A first touch-panel project can be made from the window without a project.
     EXPECT_TRUE(ModelIds().count(ID_FILE_NEW_PV20));
-    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
-    ASSERT_TRUE(Run(ID_FILE_NEW_PV20));
-    ASSERT_NE(OpenDoc(), nullptr) << fakes.messages.Last();
+    ASSERT_NE(NewProject(), nullptr) << fakes.messages.Last();
     const std::string path = profile.dir.File("House_401.jtp");
     ASSERT_TRUE(std::filesystem::exists(path));
     ASSERT_TRUE(app.CloseAllProjects());

@@ -3,6 +3,7 @@
 // command library, the wizard buttons, and the source Finish adds.
 #include "PanelFixture.h"
 #include "images/PeakMemory.h"
+#include "support/LibraryRows.h"
 #include "support/SimulatedPort.h"
 #include "support/SparseFiles.h"
 
@@ -46,14 +47,29 @@ Bytes EmptySourceRecord(uint8_t type, const std::string& name)
     return b;
 }
 
+// The folder's first template chosen and its page left, as the Next button leaves it.
+void ChooseFirstTemplate(PV20NewSourceWizard& w, const std::string& folder)
+{
+    w.LoadTemplates(folder);
+    w.SelectTemplate(0);
+    w.LeaveTemplatePage();
+}
+// The first template chosen and the name page filled in.
+void NameFromFirstTemplate(PV20NewSourceWizard& w, const std::string& folder, const std::string& name,
+                           const std::string& description)
+{
+    ChooseFirstTemplate(w, folder);
+    w.EnterNamePage();
+    w.m_strName = name;
+    w.m_strDescription = description;
+}
+
 class PV20Wizard : public ProjectFixture {
 protected:
     void SetUp() override
     {
         ProjectFixture::SetUp();
-        gallery.Add(Filled(PV20_SOURCE_BUTTON, 90, 40, 2));
-        gallery.Add(Filled(PV20_TAB_BUTTON_0, 100, 30, 3));
-        gallery.Add(Filled(kDesigner, 100, 40, 4));
+        gallery.AddFilled({{PV20_SOURCE_BUTTON, 90, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3}, {kDesigner, 100, 40, 4}});
         folder = profile.dir.File("PV20/Templates/Source/");
         std::filesystem::create_directories(folder);
         g_strPV20SourceTemplateDir = folder;
@@ -71,28 +87,11 @@ protected:
     }
     int32_t Row(uint8_t recordType, uint8_t componentType, const std::string& brand, const std::string& model = "")
     {
-        CBCMSet s(&g_libraryDb);
-        s.Open();
-        s.AddNew();
-        s.m_RecordType = recordType;
-        s.m_ComponentType = componentType;
-        s.m_Brand = brand;
-        s.m_Model = model;
-        s.Update();
-        return s.m_BCMID;
+        return AddBcmRow(g_libraryDb, recordType, brand, "", model, componentType);
     }
     int32_t Command(int32_t bcmid, const std::string& name, const Bytes& data = Bytes{'F', 0x01, 0x02})
     {
-        CCmdSet c(&g_libraryDb);
-        c.Open();
-        c.AddNew();
-        c.m_BCMID = bcmid;
-        c.m_CmdName = name;
-        c.m_CmdType = 'F';
-        c.m_CmdFlags = 1;
-        c.m_Data = data;
-        c.Update();
-        return c.m_CmdID;
+        return AddCmdRow(g_libraryDb, bcmid, name, 'F', 1, data);
     }
     // A source with a tab, a designer button and its own button, saved as a template.
     void SaveTemplate(const std::string& name, uint8_t type)
@@ -180,9 +179,7 @@ TEST_F(PV20Wizard, BrandsModelsAndCommandsOfTheComponentType)
 
     WriteBytes(folder + "dvd.tem", EmptySourceRecord(6, "DVD"));
     PV20NewSourceWizard wizard(&g_libraryDb);
-    wizard.LoadTemplates(folder);
-    wizard.SelectTemplate(0);
-    wizard.LeaveTemplatePage();
+    ChooseFirstTemplate(wizard, folder);
     ASSERT_TRUE(wizard.EnterCodeSetPage());
     EXPECT_EQ(wizard.Brands(), (std::vector<std::string>{"O'BRIEN", "SONY"}));
     // The first brand, with a quote in its name, lists its models.
@@ -227,12 +224,7 @@ TEST_F(PV20Wizard, FinishBuildsTheSourceFromTheTemplateUnderTheTypedName)
     CPV20Panel* panel = doc->GetCurrentPanel();
 
     PV20NewSourceWizard wizard(&g_libraryDb);
-    wizard.LoadTemplates(folder);
-    wizard.SelectTemplate(0);
-    wizard.LeaveTemplatePage();
-    wizard.EnterNamePage();
-    wizard.m_strName = "Den DVD";
-    wizard.m_strDescription = "Sony DVP-NS900V-Black";
+    NameFromFirstTemplate(wizard, folder, "Den DVD", "Sony DVP-NS900V-Black");
     std::unique_ptr<CPV20Source> s = wizard.GetNewSource(*panel);
     ASSERT_NE(s, nullptr) << services.messages.Last();
     EXPECT_EQ(s->m_nSourceId, 1);
@@ -267,12 +259,7 @@ TEST_F(PV20Wizard, FinishBuildsTheSourceFromTheTemplateUnderTheTypedName)
 namespace {
 bool FinishAsDen(PV20NewSourceWizard& w)
 {
-    w.LoadTemplates(g_strPV20SourceTemplateDir);
-    w.SelectTemplate(0);
-    w.LeaveTemplatePage();
-    w.EnterNamePage();
-    w.m_strName = "Den";
-    w.m_strDescription = "Living room";
+    NameFromFirstTemplate(w, g_strPV20SourceTemplateDir, "Den", "Living room");
     return true;
 }
 bool Cancel(PV20NewSourceWizard&) { return false; }
@@ -318,9 +305,7 @@ TEST_F(PV20Wizard, TestCommandSendsTheChosenLibraryCommandToTheUnit)
     Command(amp, "Vol", Bytes{0x46, 0x05, 0x00, 0x00, 0x10});
     WriteBytes(folder + "amp.tem", EmptySourceRecord(8, "AMP"));
     PV20NewSourceWizard wizard(&g_libraryDb);
-    wizard.LoadTemplates(folder);
-    wizard.SelectTemplate(0);
-    wizard.LeaveTemplatePage();
+    ChooseFirstTemplate(wizard, folder);
     wizard.EnterCodeSetPage();
     ASSERT_EQ(wizard.CodeSets().size(), 1u);
     CJyProtocol protocol(&g_comm);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace panelfixture {
@@ -48,6 +49,19 @@ inline std::unique_ptr<CBtnGalleryImage> Filled(uint32_t id, int w, int h, uint8
     return MakeImage(id, w, h, Bytes(size_t(w * h), index), key);
 }
 
+// An image of one index throughout: its id, its size and the index.
+struct FilledImage {
+    uint32_t id;
+    int w;
+    int h;
+    uint8_t index;
+};
+
+inline void AddFilled(CButtonGallery& gallery, std::initializer_list<FilledImage> images)
+{
+    for (const FilledImage& i : images) gallery.Add(Filled(i.id, i.w, i.h, i.index));
+}
+
 // Fills the shared panel gallery for a test, and empties it afterwards.
 struct GalleryScope {
     GalleryScope() { g_panelGallery.RemoveAll(); }
@@ -57,6 +71,7 @@ struct GalleryScope {
         g_panelGallery.m_palette.fill(PALETTEENTRY{});
     }
     CBtnGalleryImage* Add(std::unique_ptr<CBtnGalleryImage> image) { return g_panelGallery.Add(std::move(image)); }
+    void AddFilled(std::initializer_list<FilledImage> images) { panelfixture::AddFilled(g_panelGallery, images); }
     // The palette as grey levels, so that rendering maps every index to itself.
     void GreyPalette()
     {

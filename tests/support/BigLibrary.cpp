@@ -1,9 +1,8 @@
 #include "support/BigLibrary.h"
 
-#include "library/CBCMSet.h"
-#include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
 #include "platform/text/Text.h"
+#include "support/LibraryRows.h"
 
 int MakeBigLibrary()
 {
@@ -19,13 +18,7 @@ int MakeBigLibrary()
     bcm.Open();
     cmd.Open();
     auto add = [&](uint8_t type, const std::string& b, const std::string& c, const std::string& m) {
-        bcm.AddNew();
-        bcm.m_RecordType = type;
-        bcm.m_Brand = b;
-        bcm.m_Component = c;
-        bcm.m_Model = m;
-        bcm.Update();
-        return bcm.m_BCMID;
+        return AddRow(bcm, type, b, c, m);
     };
     for (int b = 0; b < 2000; ++b) {
         const std::string brand = Format("BRAND %04d", (b * 7919) % 2000);
@@ -37,14 +30,9 @@ int MakeBigLibrary()
                 const int id = add(3, brand, comp, Format("MODEL %d", m));
                 if (b == 1000 && c == 2 && m == 1) sampleModel = id;
                 for (int k = 0; k < 10; ++k) {
-                    cmd.AddNew();
-                    cmd.m_BCMID = id;
-                    cmd.m_CmdName = Format("COMMAND %d", k);
-                    cmd.m_CmdType = 'F';
-                    cmd.m_CmdFlags = 0x81;
-                    cmd.m_Data = Bytes(40, uint8_t(k));
-                    cmd.m_Data[0] = 'F';
-                    cmd.Update();
+                    Bytes data(40, uint8_t(k));
+                    data[0] = 'F';
+                    AddRow(cmd, id, Format("COMMAND %d", k), 'F', 0x81, data);
                 }
             }
         }

@@ -1,0 +1,119 @@
+#include "shell/ProjectTransfer.h"
+
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "platform/services/CProgressDlg.h"
+#include "platform/services/Services.h"
+#include "platform/text/Text.h"
+#include "shell/ProjectVerify.h"
+
+bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
+{
+    if (!g_comm.IsOpen()) {
+        if (show || steps.closedPortAlwaysTold) AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        return false;
+    }
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, show, steps.product)) return false;
+    if (!protocol.GetStorageInfo(start, limit)) {
+        if (show)
+            AfxMessageBox(Format("Could not read the %s's storage information!", steps.model.c_str()),
+                          MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image, std::string* reason)
+{
+    if (reason) reason->clear();
+    uint32_t start = 0, limit = 0;
+    if (!ReadProjectStorage(steps.storage, &start, &limit, true)) return false;
+
+    const char* model = steps.storage.model.c_str();
+    const std::string error = Format("Failed to read %s's project data!", model);
+    const std::string corrupt = Format("%s's project data is corrupt!", model);
+    auto failed = [&](const std::string& text) {
+        if (reason) *reason = text;
+        else AfxMessageBox(text, MB_OK);
+        return false;
+    };
+    CJyProtocol protocol(&g_comm);
+    Bytes head;
+    if (!protocol.ReadMemory(head, start, start + 3) || head.size() != 4) return failed(error);
+    // The length word decides how much is read: one that cannot hold an image
+    // (blank memory holds 0 or 0xFFFF), or that runs past the project memory,
+    // is not read at all.
+    const uint32_t length = steps.lengthHighFirst ? static_cast<uint32_t>(head[2]) << 8 | head[3]
+                                                  : head[2] | static_cast<uint32_t>(head[3]) << 8;
+    const bool bounded = limit != 0 || !steps.noLimitWithoutMemory;
+    if (length < steps.smallestImage || (bounded && length > limit)) return failed(corrupt);
+    Bytes data;
+    if (!protocol.ReadMemory(data, start, start + length - 1)) return failed(error);
+    if (!steps.checkImage(data)) return failed(corrupt);
+    image = std::move(data);
+    return true;
+}
+
+bool WriteProjectImage(const ProjectImageWriteSteps& steps, const Bytes& image)
+{
+    uint32_t start = 0, limit = 0;
+    if (!ReadProjectStorage(steps.storage, &start, &limit, true)) return false;
+    const char* model = steps.storage.model.c_str();
+    const uint32_t size = static_cast<uint32_t>(image.size());
+    // An image the memory cannot hold is refused before anything is erased.
+    if (image.empty() || image.size() > limit) {
+        AfxMessageBox(steps.overLimitText(limit, size), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.EraseMemory(start, steps.eraseEnd(start, size), steps.eraseMs)) {
+        AfxMessageBox(Format("Failed to Erase %s's Memory", model), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!protocol.ProgramMemory(image, start)) {
+        AfxMessageBox("Failed to Program Memory", MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (steps.readBack) {
+        // Acknowledged blocks are not yet a written image.
+        Bytes stored;
+        if (!protocol.ReadMemory(stored, start, ImageLastByte(start, size))) {
+            AfxMessageBox(Format("The %s's project data could not be read!", model), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        if (stored != image) {
+            AfxMessageBox(Format("The %s's memory does not match the binary image!", model), MB_OK | MB_ICONSTOP);
+            return false;
+        }
+    }
+    if (!protocol.Ping()) {
+        AfxMessageBox(Format("The %s did not answer after programming!", model), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+void ShowProjectMemoryUsage(const ProjectMemoryUsageSteps& steps)
+{
+    std::string text;
+    {
+        CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
+        ProjectStorageSteps quiet = steps.storage;
+        quiet.closedPortAlwaysTold = false;
+        uint32_t start = 0, limit = 0;
+        if (!ReadProjectStorage(quiet, &start, &limit, false)) limit = 0;
+        progress.Step();
+        Bytes image;
+        int unique = 0;
+        if (!steps.compile(image, &unique)) {
+            text = "Could not compile the project!";
+        } else {
+            const int total = steps.totalCommands();
+            progress.Step();
+            const int size = static_cast<int>(image.size());
+            text = MemoryUsageText(size, total, unique, steps.storage.model, limit != 0 ? size * 100.0 / limit : -1);
+        }
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
