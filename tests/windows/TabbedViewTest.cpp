@@ -73,6 +73,7 @@ protected:
     void SetUp() override
     {
         TestApp();
+        savedLoader = CTabbedDialogView::toolBarLoader;
         CTabbedDialogView::toolBarLoader = [this](QToolBar* bar, unsigned id) {
             loaded.push_back(id);
             bar->addAction(QString::number(id));
@@ -82,7 +83,12 @@ protected:
         doc.AddView(view.get());
         view->resize(400, 300);
     }
-    void TearDown() override { view.reset(); }
+    // The loader is program-wide: later tests must not reach this fixture's list.
+    void TearDown() override
+    {
+        view.reset();
+        CTabbedDialogView::toolBarLoader = savedLoader;
+    }
     NamePage* Add(unsigned id, unsigned toolbar = kNoToolbar, NamePage* page = nullptr)
     {
         if (!page) page = new NamePage;
@@ -95,6 +101,7 @@ protected:
     PageDoc doc;
     std::unique_ptr<CTabbedDialogView> view;
     std::vector<unsigned> loaded;
+    std::function<bool(QToolBar*, unsigned)> savedLoader;
 };
 
 TEST_F(TabbedView, OnePageShowsNoTabsAndFillsTheView)
