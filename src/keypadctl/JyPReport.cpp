@@ -5,8 +5,8 @@
 
 #include "model/CButtonData.h"
 #include "model/CJyPad.h"
-#include "model/CPrintHelper.h"
 #include "model/Galleries.h"
+#include "model/ProjectReport.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/PrintDialog.h"
 #include "platform/text/Text.h"
@@ -17,14 +17,6 @@ namespace {
 
 constexpr int kZones = 6;
 constexpr int kReportKeys = 128;
-constexpr int kIconPixels = 64;
-
-std::string BacklightText(uint8_t b)
-{
-    if (b == 0) return "Never On";
-    if (b == 255) return "Never Off";
-    return Format("%.1d:%.2d (min:sec)", b / 60, b % 60);
-}
 
 class Report {
 public:
@@ -44,9 +36,7 @@ private:
 
 void Report::Run()
 {
-    m_p.SetupFonts();
-    m_p.SetFontSlot(7, m_p.InchesToPixelsX(1.0f), "Arial", 8, FontStyleBold);
-    m_p.SetFontSlot(3, m_p.InchesToPixelsX(0.4f), "Arial", 8, FontStyleRegular);
+    SetupReportFonts(m_p);
     Header();
     CProgressScope progress(kZones, "Print Project", "Processing...");
     for (int i = 0; i < kZones; ++i) {
@@ -58,18 +48,7 @@ void Report::Run()
 void Report::Header()
 {
     const char* model = m_doc.m_strModelName.c_str();
-    m_p.PrintCentered("Corvalen Jy Tools", "Arial", 16, FontStyleBold);
-    m_p.AdvanceInches(0.25f);
-    m_p.PrintCentered(Format("%s Project", model), "Arial", 14, FontStyleRegular);
-    m_p.AdvanceInches(0.5f);
-    m_p.PrintText(1, "Installation Information");
-    m_p.PrintText(2, Format("Client:\t\t%s\nClient's Phone #:\t%s\nCompany:\t\t%s\nContact:\t\t%s\nPhone #:\t\t%s\n"
-                            "Date:\t\t%s\nFilename:\t\t%s",
-                            m_doc.m_strClientName.c_str(), m_doc.m_strClientPhone.c_str(),
-                            m_doc.m_strCompanyName.c_str(), m_doc.m_strContactName.c_str(),
-                            m_doc.m_strPhoneNumber.c_str(), FormatCreationDate(m_doc.m_timeCreated).c_str(),
-                            m_doc.GetPathName().c_str()));
-    m_p.AdvanceHalfLine(1);
+    PrintReportHeader(m_p, m_doc, "Date:\t\t", m_doc.GetPathName());
 
     m_p.PrintText(1, Format("%s Properties", model));
     for (int s = 0; s < CJyPDoc::kSourceCount; ++s) {
@@ -124,29 +103,8 @@ void Report::Pictures(const CJyPad& pad)
         plates = std::max(plates, pad.GetPlatePosition(which) + 1);
     const int w = CJyPad::kColumnPitch * plates - 5;
     if (plates <= 0 || w <= 0) return;
-    const int h = CJyPad::kPlateHeight;
-    const int printedHeight = m_p.InchesToPixelsY(2.0f);
-    const int printedWidth = printedHeight * w / h;
-    m_p.CheckPageBreak(printedHeight + m_p.GetLineHeight(2));
-    m_p.PrintText(2, "Jy-Pad Layout / Key Number Positions");
-    m_p.AdvanceHalfLine(2);
-    const int x = m_p.GetColumn(3);
-    {
-        CArgbBitmap bmp(w, h);
-        CPainter g(bmp);
-        pad.Draw(g);
-        m_p.PrintPicture(bmp, x, printedWidth, printedHeight, Format("Jy-Pad %dx%d", w, h));
-    }
-    {
-        CArgbBitmap bmp(w, h);
-        CPainter g(bmp);
-        pad.DrawKeyNumbers(g);
-        m_p.PrintPicture(bmp, x + printedWidth * 105 / 100, printedWidth, printedHeight,
-                         Format("Jy-Pad key numbers %dx%d", w, h));
-    }
-    m_p.AdvancePixels(printedHeight);
-    m_p.AdvanceHalfLine(2);
-    m_p.AdvanceHalfLine(2);
+    PrintKeypadPictures(m_p, "Jy-Pad Layout / Key Number Positions", "Jy-Pad", 3, w, CJyPad::kPlateHeight,
+                        [&pad](CPainter& g) { pad.Draw(g); }, [&pad](CPainter& g) { pad.DrawKeyNumbers(g); });
 }
 
 void Report::SourceKeys(const CJyPZone& zone, int slot)
@@ -162,14 +120,7 @@ void Report::SourceKeys(const CJyPZone& zone, int slot)
         const CButtonData* record = m_doc.m_buttonBag.Find(zone.m_nZoneNumber, slot, 0, k);
         const CMacro* macro = record ? &record->m_macro : nullptr;
         std::string label;
-        if (zone.IsMuteKey(k))
-            label = Format("Key %d (Mute Relay Key)", k + 1);
-        else if (zone.IsPowerOffKey(k))
-            label = Format("Key %d (Zone Power Off Key)", k + 1);
-        else if (macro && macro->GetSize() > 0)
-            label = Format("Key %d", k + 1);
-        else
-            continue;
+        if (!KeyEntryHeading(zone, k, macro, label)) continue;
         KeyEntry(*button, label, macro);
     }
     m_p.AdvanceHalfLine(3);
@@ -178,28 +129,15 @@ void Report::SourceKeys(const CJyPZone& zone, int slot)
 
 void Report::KeyEntry(const CJyButton& button, const std::string& label, const CMacro* macro)
 {
-    const int side = m_p.InchesToPixelsY(0.35f);
-    m_p.CheckPageBreak(side);
-    const int top = m_p.GetCurrentY();
-    const int topPage = m_p.GetPageIndex();
-    CArgbBitmap bmp(kIconPixels, kIconPixels);
-    {
-        CPainter g(bmp);
-        button.DrawInRect(g_keypadGallery, g, 0, 0, float(kIconPixels), float(kIconPixels));
-    }
-    m_p.PrintPicture(bmp, m_p.InchesToPixelsX(0.4f), side, side, Format("key %d", button.m_nKeyNumber + 1));
-    m_p.PrintText(7, label);
-    if (macro)
-        for (int j = 0; j < macro->GetSize(); ++j)
-            if (const CJyCommand* cmd = macro->GetAt(j))
-                m_p.PrintText(8, Format("%d: %s -- %s", j + 1, cmd->GetName().c_str(),
-                                        cmd->GetSourceDescription().c_str()));
+    const ReportEntryTop top = PrintKeyEntry(m_p, label, macro, button.m_nKeyNumber + 1, [&button](CPainter& g, float side) {
+        button.DrawInRect(g_keypadGallery, g, 0, 0, side, side);
+    });
     // The next entry starts below the icon or the text, whichever is lower;
     // after a break inside the entry, below the text.
-    if (m_p.GetPageIndex() != topPage)
+    if (m_p.GetPageIndex() != top.page)
         m_p.SetCurrentY(m_p.GetCurrentY() + m_p.GetHalfLineHeight(3));
     else
-        m_p.SetCurrentY(std::max(top + m_p.InchesToPixelsY(0.385f), m_p.GetCurrentY() + m_p.GetHalfLineHeight(3)));
+        m_p.SetCurrentY(std::max(top.y + m_p.InchesToPixelsY(0.385f), m_p.GetCurrentY() + m_p.GetHalfLineHeight(3)));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "model/CJyPSource.h"
+#include "model/TemplateFiles.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 #include "shell/ShellGlobals.h"
 
 namespace {
@@ -12,16 +14,9 @@ constexpr const char* kImportQuestion =
     "when the template file was created. Every button under this source will be overwritten.\n\n\tDo you want to "
     "continue with this action?\t";
 
-FileDialogRequest TemplateDialog(bool open)
+bool AskSourceTemplateFile(bool open, std::string& path)
 {
-    FileDialogRequest req;
-    req.open = open;
-    req.defaultExt = "tem";
-    req.filter = kSourceTemplateFilter;
-    req.initialDir = g_strJyPSourceDir;
-    req.overwritePrompt = !open;
-    req.mustExist = open;
-    return req;
+    return AskTemplateFile(open, g_strJyPSourceDir, kSourceTemplateFilter, path);
 }
 
 // What a template brings: per key number of the template, its macro.
@@ -37,36 +32,32 @@ bool CJyPDoc::ExportSourceTemplate(const std::string& path)
     if (!zone) return false;
     const int slot = zone->GetCurrentSource();
     if (slot < 0 || slot >= kSourceCount) return false;
-    try {
+    return WriteShowingErrors([&] {
         CButtonBag keys;
         m_buttonBag.CopyMatchingTo(keys, zone->m_nZoneNumber, slot, -1, -1);
         Bytes data = WriteSourceTemplate(slot, *zone, keys);
         // Through a temporary file: a failed export keeps the file it replaces.
         WriteFileAtomically(path, data);
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    return true;
+    });
 }
 
 void CJyPDoc::OnExportSourceTemplate()
 {
     CJyPZone* zone = GetCurrentZone();
     if (!zone || zone->GetCurrentSource() < 0) return;
-    FileDialogRequest req = TemplateDialog(false);
-    if (!Services::FileDialog().Run(req)) return;
-    ExportSourceTemplate(req.fileName);
+    std::string path;
+    if (!AskSourceTemplateFile(false, path)) return;
+    ExportSourceTemplate(path);
 }
 
 void CJyPDoc::OnImportSourceTemplate()
 {
     CJyPZone* zone = GetCurrentZone();
     if (!zone || zone->GetCurrentSource() < 0) return;
-    FileDialogRequest req = TemplateDialog(true);
-    if (!Services::FileDialog().Run(req)) return;
+    std::string path;
+    if (!AskSourceTemplateFile(true, path)) return;
     if (AfxMessageBox(kImportQuestion, MB_YESNO) != IDYES) return;
-    ImportSourceTemplate(req.fileName);
+    ImportSourceTemplate(path);
 }
 
 bool CJyPDoc::ImportSourceTemplate(const std::string& path)
@@ -81,7 +72,7 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
     // Everything is read before the document changes.
     SourceTemplate tmpl;
     TemplateKeys keys;
-    try {
+    const bool read = ReadShowingErrors(path, [&] {
         const Bytes data = ReadDocumentFile(path);
         std::string error;
         if (!ReadSourceTemplate(data, path, tmpl, error)) throw CArchiveException(CArchiveException::generic, path, error);
@@ -96,13 +87,9 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
             keys.sourceKey = tmpl.bank->GetKey();
             for (const auto& b : tmpl.bank->m_buttons) keys.keys.emplace_back(b->m_nKeyNumber, &b->m_macro);
         }
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
 
     m_buttonBag.ClearMacros(zi, slot, 0, -1);
     for (const auto& [templateKey, macro] : keys.keys) {

@@ -6,11 +6,13 @@
 
 #include "keypadctl/JyPSetupPages.h"
 #include "model/CUpdateHint.h"
+#include "model/TemplateFiles.h"
 #include "multizone/IconLayoutTemplates.h"
 #include "multizone/SetupPageRules.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocHost.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -40,16 +42,9 @@ CView* OpenPane(CJyPDoc& doc, const char* className, const char* title, int tabI
     return ProjectWindows::OpenPane(doc, className, IDR_JYP, spec);
 }
 
-FileDialogRequest TemplateDialog(bool open)
+bool AskIconLayoutFile(bool open, std::string& path)
 {
-    FileDialogRequest req;
-    req.open = open;
-    req.defaultExt = "tem";
-    req.filter = kTemplateFilter;
-    req.initialDir = g_strJyPadIconDir;
-    req.overwritePrompt = !open;
-    req.mustExist = open;
-    return req;
+    return AskTemplateFile(open, g_strJyPadIconDir, kTemplateFilter, path);
 }
 } // namespace
 
@@ -282,38 +277,30 @@ void CJyPDoc::OnExportIconLayout()
     const CJyPZone* zone = GetCurrentZone();
     if (!zone || !zone->GetJyPad()) return;
     const Bytes data = EncodeIconLayout(*zone, keypadTypeJyPad);
-    FileDialogRequest req = TemplateDialog(false);
-    if (!Services::FileDialog().Run(req)) return;
-    try {
-        // Through a temporary file: a failed export keeps the file it was to replace.
-        WriteFileAtomically(req.fileName, data);
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-    }
+    std::string path;
+    if (!AskIconLayoutFile(false, path)) return;
+    // Through a temporary file: a failed export keeps the file it was to replace.
+    WriteShowingErrors([&] { WriteFileAtomically(path, data); });
 }
 
 void CJyPDoc::OnImportIconLayout()
 {
     CJyPZone* zone = GetCurrentZone();
     if (!zone || !zone->GetJyPad()) return;
-    FileDialogRequest req = TemplateDialog(true);
-    if (!Services::FileDialog().Run(req)) return;
-    ImportIconLayout(zone, req.fileName);
+    std::string path;
+    if (!AskIconLayoutFile(true, path)) return;
+    ImportIconLayout(zone, path);
 }
 
 bool CJyPDoc::ImportIconLayout(CJyPZone* zone, const std::string& path)
 {
     if (!zone || !zone->GetJyPad()) return false;
     std::vector<std::pair<int, int32_t>> entries;
-    try {
+    const bool read = ReadShowingErrors(path, [&] {
         entries = DecodeIconLayout(ReadDocumentFile(path), keypadTypeJyPad, path, {kJyPadIconLayoutType});
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     CJyPad* pad = zone->GetJyPad();
     for (const auto& [key, value] : entries)
         if (zone->FindSourceOfKey(key) == -1) pad->SetKeyValue(key, value);   // source keys keep their icons

@@ -1,6 +1,7 @@
 #include "model/CButtonGallery.h"
 
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 #include "platform/services/Services.h"
 
 #include <cstring>
@@ -65,17 +66,13 @@ bool CButtonGallery::LoadFromFile(const std::string& path)
         return false;
     }
     CButtonGallery loaded;
-    try {
+    const bool read = ReadShowingErrors(path, [&] {
         CMemFile file(std::move(data));
         CArchive ar(file, CArchive::load, path);
         loaded.Serialize(ar);
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     m_images = std::move(loaded.m_images);
     m_palette = loaded.m_palette;
     m_strName = std::move(loaded.m_strName);

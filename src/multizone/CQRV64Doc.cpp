@@ -1,23 +1,12 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneModels.h"
 
 IMPLEMENT_DYNCREATE(CQRV64Doc, CQRV66Doc)
 
 CQRV64Doc::CQRV64Doc()
 {
-    m_strModelName = "QRV-64";
-    m_strBuiltInModel = "Audio Ctlr";
-    m_nSourceCount = 6;
-    m_nZonesPerUnit = 4;
-    m_nProductCode = 12;
-    m_strSourceTemplateDir = g_strQRV64SourceDir;
-    m_nZoneSlotCount = 24;
-    m_nClipZone = 18;
-    m_nClipJyPadBank = 19;
-    m_nClipDLVPBank = 20;
-    m_nClipVEXABank = 21;
-    m_nClipKey = 22;
-    m_nClipEvent = 23;
+    SetMultiZoneModel(*this, kQRV64Model);
     AppendSourceRecordsUpTo(m_nSourceCount);
 }
 

@@ -2,6 +2,7 @@
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneModels.h"
 #include "platform/settings/Profile.h"
 
 IMPLEMENT_DYNCREATE(CQRV88Doc, CQRV66Doc)
@@ -17,20 +18,8 @@ void FillTunerSources(CQRV66Doc& doc);
 
 CQRV88Doc::CQRV88Doc()
 {
-    m_strModelName = "QRV-88";
-    m_strBuiltInModel = "A/V Ctlr";
-    m_nSourceCount = 8;
-    m_nZonesPerUnit = 8;
-    m_nProductCode = 6;
-    m_strSourceTemplateDir = g_strQRV88SourceDir;
-    m_nZoneSlotCount = 32;
-    m_nClipZone = 12;
-    m_nClipJyPadBank = 13;
-    m_nClipDLVPBank = 14;
-    m_nClipVEXABank = 15;
+    SetMultiZoneModel(*this, kQRV88Model);
     BuildTunerRegionCommands();
-    m_nClipKey = 16;
-    m_nClipEvent = 17;
     uint8_t region = static_cast<uint8_t>(GetProfileInt("Settings", "Tuner Region", 0));
     m_nTunerRegion = region > 1 ? 0 : region;
     AppendSourceRecordsUpTo(m_nSourceCount);

@@ -1,8 +1,10 @@
 #include "multizone/IconLayoutTemplates.h"
 
+#include "model/TemplateFiles.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
@@ -32,16 +34,9 @@ std::string TemplateFolder(int editMode)
     }
 }
 
-FileDialogRequest TemplateDialog(bool open, int editMode)
+bool AskIconLayoutFile(bool open, int editMode, std::string& path)
 {
-    FileDialogRequest req;
-    req.open = open;
-    req.defaultExt = "tem";
-    req.filter = kTemplateFilter;
-    req.initialDir = TemplateFolder(editMode);
-    req.overwritePrompt = !open;
-    req.mustExist = open;
-    return req;
+    return AskTemplateFile(open, TemplateFolder(editMode), kTemplateFilter, path);
 }
 } // namespace
 
@@ -122,14 +117,10 @@ void CQRV66Doc::OnExportIconLayout()
     if (!z || (!z->GetJyPad() && !z->GetDLVP() && !z->GetVEXA3())) return;
     Bytes data = EncodeIconLayout(*z, m_nEditMode);
     if (data.empty()) return;
-    FileDialogRequest req = TemplateDialog(false, m_nEditMode);
-    if (!Services::FileDialog().Run(req)) return;
-    try {
-        // Through a temporary file: a failed export keeps the file it was to replace.
-        WriteFileAtomically(req.fileName, data);
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-    }
+    std::string path;
+    if (!AskIconLayoutFile(false, m_nEditMode, path)) return;
+    // Through a temporary file: a failed export keeps the file it was to replace.
+    WriteShowingErrors([&] { WriteFileAtomically(path, data); });
 }
 
 void CQRV66Doc::OnImportIconLayout()
@@ -137,9 +128,9 @@ void CQRV66Doc::OnImportIconLayout()
     CJyPZone* z = GetCurrentZone();
     if (!z || (!z->GetJyPad() && !z->GetDLVP() && !z->GetVEXA3())) return;
     if (!IsSharedType(m_nEditMode) && m_nEditMode != keypadTypeVEXA3) return;
-    FileDialogRequest req = TemplateDialog(true, m_nEditMode);
-    if (!Services::FileDialog().Run(req)) return;
-    ImportIconLayout(z, req.fileName, m_nEditMode);
+    std::string path;
+    if (!AskIconLayoutFile(true, m_nEditMode, path)) return;
+    ImportIconLayout(z, path, m_nEditMode);
 }
 
 // The whole file is read before anything is set, so a damaged template

@@ -3,6 +3,7 @@
 // to another zone or source.
 #include "commands/Commands.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/EventKeys.h"
 
 #include <algorithm>
 
@@ -11,18 +12,6 @@ namespace {
 constexpr int kSelectKeyBase = 0x30;
 constexpr int kSourceIdCount = 24;
 constexpr int kKeyTiers = 3;
-
-// Event keys of tier 15.
-enum : int {
-    kEventSystemOff = 1,
-    kEventSystemOn = 2,
-    kEventZoneOn = 3,
-    kEventZoneOff = 4,
-    kEventDoorbell1 = 5,
-    kEventDoorbell2 = 6,
-    kEventPartyMode = 7,
-};
-
 
 bool Remappable(int from, int to) { return from >= 0 && to >= 0; }
 

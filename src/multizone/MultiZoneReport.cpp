@@ -5,10 +5,11 @@
 #include "model/CButtonData.h"
 #include "model/CDLVP.h"
 #include "model/CJyPad.h"
-#include "model/CPrintHelper.h"
 #include "model/CVEXA3.h"
 #include "model/Galleries.h"
+#include "model/ProjectReport.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/EventKeys.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/PrintDialog.h"
 #include "platform/text/Text.h"
@@ -21,23 +22,6 @@ namespace {
 
 constexpr int kSelectKeyBase = 0x30;
 constexpr int kSelectKeyLast = 0x37;
-
-enum : int {
-    kEventSystemOff = 1,
-    kEventSystemOn = 2,
-    kEventZoneOn = 3,
-    kEventZoneOff = 4,
-    kEventDoorbell1 = 5,
-    kEventDoorbell2 = 6,
-    kEventPartyMode = 7,
-};
-
-std::string BacklightText(uint8_t b)
-{
-    if (b == 0) return "Never On";
-    if (b == 255) return "Never Off";
-    return Format("%.1d:%.2d (min:sec)", b / 60, b % 60);
-}
 
 bool HasCommands(const CMacro* m) { return m && m->GetSize() > 0; }
 
@@ -79,14 +63,10 @@ private:
     void EventMacro(const CMacro* macro, const char* heading);
     void Zone(const UnitData& unit, const CJyPZone& zone);
     void Pictures(const CJyPZone& zone);
-    void Picture(const char* heading, const char* name, int w, int h, const std::function<void(CPainter&)>& draw,
-                 const std::function<void(CPainter&)>& drawNumbers);
     void SourceKeys(const UnitData& unit, const CJyPZone& zone, int source);
-    void KeyEntry(const CJyPZone& zone, const CMacro* macro, const std::string& heading,
-                  const std::function<void(CPainter&, float)>& drawKey, int keyNumber);
-    void CommandLines(int slot, const CMacro* macro);
+    void KeyEntry(const CMacro* macro, const std::string& heading, const std::function<void(CPainter&, float)>& drawKey,
+                  int keyNumber);
     void FinishEntry(int top, int topPage);
-    bool Listed(const CJyPZone& zone, int key, const CMacro* macro, std::string& heading) const;
 
     CQRV66Doc& m_doc;
     CPrintHelper& m_p;
@@ -94,9 +74,7 @@ private:
 
 void Report::Run()
 {
-    m_p.SetupFonts();
-    m_p.SetFontSlot(7, m_p.InchesToPixelsX(1.0f), "Arial", 8, FontStyleBold);
-    m_p.SetFontSlot(3, m_p.InchesToPixelsX(0.4f), "Arial", 8, FontStyleRegular);
+    SetupReportFonts(m_p);
     Header();
 
     const int units = m_doc.GetUnitCount();
@@ -122,21 +100,7 @@ void Report::Run()
     }
 }
 
-void Report::Header()
-{
-    m_p.PrintCentered("Corvalen Jy Tools", "Arial", 16, FontStyleBold);
-    m_p.AdvanceInches(0.25f);
-    m_p.PrintCentered(Format("%s Project", m_doc.m_strModelName.c_str()), "Arial", 14, FontStyleRegular);
-    m_p.AdvanceInches(0.5f);
-    m_p.PrintText(1, "Installation Information");
-    m_p.PrintText(2, Format("Client:\t\t%s\nClient's Phone #:\t%s\nCompany:\t\t%s\nContact:\t\t%s\nPhone #:\t\t%s\n"
-                            "Date:\t\t\t%s\nFilename:\t\t%s",
-                            m_doc.m_strClientName.c_str(), m_doc.m_strClientPhone.c_str(),
-                            m_doc.m_strCompanyName.c_str(), m_doc.m_strContactName.c_str(),
-                            m_doc.m_strPhoneNumber.c_str(), FormatCreationDate(m_doc.m_timeCreated).c_str(),
-                            m_doc.GetTitle().c_str()));
-    m_p.AdvanceHalfLine(1);
-}
+void Report::Header() { PrintReportHeader(m_p, m_doc, "Date:\t\t\t", m_doc.GetTitle()); }
 
 void Report::Unit(int u, const UnitData& unit)
 {
@@ -165,7 +129,7 @@ void Report::EventMacro(const CMacro* macro, const char* heading)
     if (!HasCommands(macro)) return;
     if (heading) m_p.PrintText(3, heading);
     m_p.AdvanceHalfLine(4);
-    CommandLines(4, macro);
+    PrintCommandLines(m_p, 4, macro);
     m_p.AdvanceHalfLine(4);
 }
 
@@ -240,33 +204,6 @@ void Report::Zone(const UnitData& unit, const CJyPZone& zone)
     if (sources > 0) m_p.AdvanceHalfLine(1);
 }
 
-void Report::Picture(const char* heading, const char* name, int w, int h, const std::function<void(CPainter&)>& draw,
-                     const std::function<void(CPainter&)>& drawNumbers)
-{
-    const int printedHeight = m_p.InchesToPixelsY(2.0f);
-    const int printedWidth = printedHeight * w / h;
-    m_p.CheckPageBreak(printedHeight + m_p.GetLineHeight(2));
-    m_p.PrintText(2, heading);
-    m_p.AdvanceHalfLine(2);
-    const int x = m_p.GetColumn(2);
-    {
-        CArgbBitmap bmp(w, h);
-        CPainter g(bmp);
-        draw(g);
-        m_p.PrintPicture(bmp, x, printedWidth, printedHeight, Format("%s %dx%d", name, w, h));
-    }
-    {
-        CArgbBitmap bmp(w, h);
-        CPainter g(bmp);
-        drawNumbers(g);
-        m_p.PrintPicture(bmp, x + printedWidth + printedWidth / 20, printedWidth, printedHeight,
-                         Format("%s key numbers %dx%d", name, w, h));
-    }
-    m_p.AdvancePixels(printedHeight);
-    m_p.AdvanceHalfLine(2);
-    m_p.AdvanceHalfLine(2);
-}
-
 void Report::Pictures(const CJyPZone& zone)
 {
     if (const CJyPad* pad = zone.GetJyPad()) {
@@ -274,40 +211,17 @@ void Report::Pictures(const CJyPZone& zone)
         int highest = 0;
         for (int plate = 0; plate < 3; ++plate) highest = std::max(highest, pad->GetPlatePosition(plate));
         const int w = CJyPad::kColumnPitch * (highest + 1) - 5;
-        Picture("Jy-Pad Layout / Key Number Positions", "Jy-Pad", w, CJyPad::kPlateHeight,
+        PrintKeypadPictures(m_p, "Jy-Pad Layout / Key Number Positions", "Jy-Pad", 2, w, CJyPad::kPlateHeight,
                 [pad](CPainter& g) { pad->Draw(g); }, [pad](CPainter& g) { pad->DrawKeyNumbers(g); });
     }
     if (const CDLVP* dlvp = zone.GetDLVP()) {
         const int w = dlvp->GetVariant() == 3 ? 440 : 300;
-        Picture("DLVP Layout / Key Number Positions", "DLVP", w, 260, [dlvp](CPainter& g) { dlvp->Draw(g); },
+        PrintKeypadPictures(m_p, "DLVP Layout / Key Number Positions", "DLVP", 2, w, 260, [dlvp](CPainter& g) { dlvp->Draw(g); },
                 [dlvp](CPainter& g) { dlvp->DrawKeyNumbers(g); });
     }
     if (const CVEXA3* vexa = zone.GetVEXA3())
-        Picture("VEXA 3.1/Free Layout / Key Number Positions", "VEXA 3.1", 360, 270,
+        PrintKeypadPictures(m_p, "VEXA 3.1/Free Layout / Key Number Positions", "VEXA 3.1", 2, 360, 270,
                 [vexa](CPainter& g) { vexa->Draw(g); }, [vexa](CPainter& g) { vexa->DrawKeyNumbers(g); });
-}
-
-void Report::CommandLines(int slot, const CMacro* macro)
-{
-    if (!macro) return;
-    for (int i = 0; i < macro->GetSize(); ++i) {
-        const CJyCommand* cmd = macro->GetAt(i);
-        if (!cmd) continue;
-        m_p.PrintText(slot, Format("%d: %s -- %s", i + 1, cmd->GetName().c_str(), cmd->GetSourceDescription().c_str()));
-    }
-}
-
-bool Report::Listed(const CJyPZone& zone, int key, const CMacro* macro, std::string& heading) const
-{
-    if (zone.IsMuteKey(key))
-        heading = Format("Key %d (Mute Relay Key)", key + 1);
-    else if (zone.IsPowerOffKey(key))
-        heading = Format("Key %d (Zone Power Off Key)", key + 1);
-    else if (HasCommands(macro))
-        heading = Format("Key %d", key + 1);
-    else
-        return false;
-    return true;
 }
 
 // The next entry starts below the icon or the text, whichever is lower; after
@@ -318,24 +232,11 @@ void Report::FinishEntry(int top, int topPage)
     m_p.SetCurrentY(std::max(top + m_p.InchesToPixelsY(0.385f), m_p.GetCurrentY() + m_p.GetHalfLineHeight(3)));
 }
 
-void Report::KeyEntry(const CJyPZone&, const CMacro* macro, const std::string& heading,
-                      const std::function<void(CPainter&, float)>& drawKey, int keyNumber)
+void Report::KeyEntry(const CMacro* macro, const std::string& heading, const std::function<void(CPainter&, float)>& drawKey,
+                      int keyNumber)
 {
-    const int side = m_p.InchesToPixelsY(0.35f);
-    m_p.CheckPageBreak(side);
-    const int top = m_p.GetCurrentY();
-    const int topPage = m_p.GetPageIndex();
-    // The key at its gallery size, scaled once onto the page.
-    constexpr int kIcon = 64;
-    CArgbBitmap bmp(kIcon, kIcon);
-    {
-        CPainter g(bmp);
-        drawKey(g, float(kIcon));
-    }
-    m_p.PrintPicture(bmp, m_p.InchesToPixelsX(0.4f), side, side, Format("key %d", keyNumber));
-    m_p.PrintText(7, heading);
-    CommandLines(8, macro);
-    FinishEntry(top, topPage);
+    const ReportEntryTop top = PrintKeyEntry(m_p, heading, macro, keyNumber, drawKey);
+    FinishEntry(top.y, top.page);
 }
 
 void Report::SourceKeys(const UnitData& unit, const CJyPZone& zone, int source)
@@ -350,8 +251,8 @@ void Report::SourceKeys(const UnitData& unit, const CJyPZone& zone, int source)
             const CJyButton* button = pad->FindKey(key);
             if (!button) continue;
             const CMacro* macro = unit.KeyMacro(zone, source, key);
-            if (!Listed(zone, key, macro, heading)) continue;
-            KeyEntry(zone, macro, heading, [button](CPainter& g, float side) {
+            if (!KeyEntryHeading(zone, key, macro, heading)) continue;
+            KeyEntry(macro, heading, [button](CPainter& g, float side) {
                 button->DrawInRect(g_keypadGallery, g, 0, 0, side, side);
             }, key + 1);
         }
@@ -363,8 +264,8 @@ void Report::SourceKeys(const UnitData& unit, const CJyPZone& zone, int source)
             const int key = dlvp->GetKeyCodeAt(i);
             if (key < 0) continue;
             const CMacro* macro = unit.KeyMacro(zone, source, key);
-            if (!Listed(zone, key, macro, heading)) continue;
-            KeyEntry(zone, macro, heading, [dlvp, key](CPainter& g, float side) {
+            if (!KeyEntryHeading(zone, key, macro, heading)) continue;
+            KeyEntry(macro, heading, [dlvp, key](CPainter& g, float side) {
                 dlvp->DrawKeyInRect(key, g_keypadGallery, g, 0, 0, side, side);
             }, key + 1);
         }
@@ -380,7 +281,7 @@ void Report::SourceKeys(const UnitData& unit, const CJyPZone& zone, int source)
                 const int topPage = m_p.GetPageIndex();
                 m_p.PrintTextAt(Format("Key %d ('%s' Source Button)", 0x31 + source, m_doc.GetSourceIdName(source).c_str()),
                                 m_p.GetColumn(6), "Arial", 8, FontStyleBold);
-                CommandLines(8, macro);
+                PrintCommandLines(m_p, 8, macro);
                 FinishEntry(top, topPage);
             }
         }
@@ -388,8 +289,8 @@ void Report::SourceKeys(const UnitData& unit, const CJyPZone& zone, int source)
             const int key = vexa->GetKeyCodeAt(i);
             if (key < 0) continue;
             const CMacro* macro = unit.KeyMacro(zone, source, key);
-            if (!Listed(zone, key, macro, heading)) continue;
-            KeyEntry(zone, macro, heading, [vexa, key](CPainter& g, float side) {
+            if (!KeyEntryHeading(zone, key, macro, heading)) continue;
+            KeyEntry(macro, heading, [vexa, key](CPainter& g, float side) {
                 vexa->DrawKeyInRect(key, g_keypadGallery, g, 0, 0, side, side);
             }, key + 1);
         }
@@ -407,7 +308,7 @@ void Report::SourceKeys(const UnitData& unit, const CJyPZone& zone, int source)
                 first = false;
                 m_p.PrintTextAt(Format("Key %d \"%s\"", id + 1, list->m_names[i].c_str()), m_p.GetColumn(6),
                                 "Arial", 8, FontStyleBold);
-                CommandLines(8, macro);
+                PrintCommandLines(m_p, 8, macro);
             }
         }
     }

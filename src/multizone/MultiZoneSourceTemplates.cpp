@@ -1,9 +1,11 @@
 // Mute relay inserts and source templates of the multi-zone documents.
 #include "commands/PlainCommands.h"
 #include "model/CJyPSource.h"
+#include "model/TemplateFiles.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 
 namespace {
 
@@ -14,20 +16,6 @@ const char* const kImportQuestion =
     "The assumption is made that all of the function buttons, and icons are in the same positions as they were "
     "when the template file was created. Every button under this source will be overwritten.\n\n\tDo you want "
     "to continue with this action?\t";
-
-bool AskTemplateFile(std::string& path, bool open, const std::string& folder)
-{
-    FileDialogRequest req;
-    req.open = open;
-    req.initialDir = folder;
-    req.filter = kSourceTemplateFilter;
-    req.defaultExt = "tem";
-    req.overwritePrompt = !open;
-    req.mustExist = open;
-    if (!Services::FileDialog().Run(req)) return false;
-    path = req.fileName;
-    return true;
-}
 
 } // namespace
 
@@ -50,7 +38,7 @@ void CQRV66Doc::OnExportSourceTemplate()
     const int source = zone->GetCurrentSource();
     if (source == -1) return;
     std::string path;
-    if (!AskTemplateFile(path, false, m_strSourceTemplateDir)) return;
+    if (!AskTemplateFile(false, m_strSourceTemplateDir, kSourceTemplateFilter, path)) return;
     ExportSourceTemplate(path, zone->m_nZoneNumber, source);
 }
 
@@ -60,14 +48,8 @@ bool CQRV66Doc::ExportSourceTemplate(const std::string& path, int zoneId, int so
     if (!zone) return false;
     CButtonBag keys;
     m_buttonBag.CopyMatchingTo(keys, zoneId, source, 0, -1);
-    try {
-        // A failed write leaves whatever stood under that name.
-        WriteFileAtomically(path, WriteSourceTemplate(source, *zone, keys));
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    return true;
+    // A failed write leaves whatever stood under that name.
+    return WriteShowingErrors([&] { WriteFileAtomically(path, WriteSourceTemplate(source, *zone, keys)); });
 }
 
 void CQRV66Doc::OnImportSourceTemplate()
@@ -77,7 +59,7 @@ void CQRV66Doc::OnImportSourceTemplate()
     const int source = zone->GetCurrentSource();
     if (source == -1) return;
     std::string path;
-    if (!AskTemplateFile(path, true, m_strSourceTemplateDir)) return;
+    if (!AskTemplateFile(true, m_strSourceTemplateDir, kSourceTemplateFilter, path)) return;
     if (AfxMessageBox(kImportQuestion, MB_YESNO) != IDYES) return;
     ImportSourceTemplate(path, zone->m_nZoneNumber, source);
 }
@@ -89,19 +71,13 @@ bool CQRV66Doc::ImportSourceTemplate(const std::string& path, int zoneId, int cu
     // The whole file is read before anything changes: a damaged template
     // leaves the project as it was.
     SourceTemplate t;
-    std::string error;
-    try {
-        if (!ReadSourceTemplate(ReadDocumentFile(path), path, t, error)) {
-            AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+    const bool read = ReadShowingErrors(path, [&] {
+        std::string error;
+        if (ReadSourceTemplate(ReadDocumentFile(path), path, t, error)) return true;
+        AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+    });
+    if (!read) return false;
 
     for (const auto& r : m_buttonBag.Records())
         if (r->m_nZone == zoneId && r->m_nSource == cur && r->m_nTier < kKeyTiers) r->m_macro.RemoveAll();

@@ -2,6 +2,7 @@
 
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 #include "platform/services/Services.h"
 
 
@@ -42,22 +43,18 @@ void CPV20Source::Serialize(CArchive& ar)
 
 bool CPV20Source::SaveToFile(const std::string& path)
 {
-    try {
+    return WriteShowingErrors([&] {
         CMemFile file(4096);
         CArchive ar(file, CArchive::store, path);
         Serialize(ar);
         ar.Flush();
         WriteFileAtomically(path, file.Data());
-        return true;
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+    });
 }
 
 bool CPV20Source::LoadFromFile(const std::string& path)
 {
-    try {
+    return ReadShowingErrors(path, [&] {
         CMemFile file(ReadDocumentFile(path));
         CArchive ar(file, CArchive::load, path);
         CPV20Source loaded;
@@ -69,13 +66,7 @@ bool CPV20Source::LoadFromFile(const std::string& path)
         m_buttons = std::move(loaded.m_buttons);
         m_nCurrentTab = loaded.m_nCurrentTab;
         return true;
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+    });
 }
 
 CPV20Button* CPV20Source::GetSourceButton() const

@@ -3,10 +3,12 @@
 #include "model/AppClipboard.h"
 #include "model/CMacro.h"
 #include "model/CUpdateHint.h"
+#include "model/TemplateFiles.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/core/Exceptions.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "platform/doc/CmdTarget.h"
@@ -32,20 +34,6 @@ bool IsForeignToTemplate(const CPV20Button& b, bool allowTabs)
     return group == 2 || (!allowTabs && group == 3);
 }
 
-bool AskTemplateFile(bool open, const std::string& dir, std::string& path)
-{
-    FileDialogRequest r;
-    r.open = open;
-    r.initialDir = dir;
-    r.filter = kTemplateFilter;
-    r.defaultExt = "tem";
-    r.overwritePrompt = !open;
-    r.mustExist = open;
-    if (!Services::FileDialog().Run(r)) return false;
-    path = r.fileName;
-    return !path.empty();
-}
-
 const char* kPunchThroughText =
     "This action will overwrite existing commands under this key for all other sources. Continue?";
 
@@ -68,7 +56,7 @@ struct TabTemplate {
 // The whole file first: a damaged template changes nothing.
 bool ReadTabTemplate(const std::string& path, TabTemplate& out)
 {
-    try {
+    return ReadShowingErrors(path, [&] {
         CMemFile file(ReadDocumentFile(path));
         CArchive ar(file, CArchive::load, path);
         out.tab.Serialize(ar);
@@ -82,13 +70,7 @@ bool ReadTabTemplate(const std::string& path, TabTemplate& out)
             if (!IsForeignToTemplate(*b, false)) out.buttons.push_back(std::move(b));
         }
         return true;
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+    });
 }
 } // namespace
 
@@ -507,7 +489,7 @@ bool PV20DesignController::ExportTabTo(const std::string& path)
     CPV20Source* s = Panel() ? Panel()->GetCurrentSource() : nullptr;
     CPV20Button* tab = s ? s->GetTabButton(s->m_nCurrentTab) : nullptr;
     if (!tab) return false;
-    try {
+    return WriteShowingErrors([&] {
         CMemFile file(4096);
         CArchive ar(file, CArchive::store, path);
         tab->Serialize(ar);
@@ -518,11 +500,7 @@ bool PV20DesignController::ExportTabTo(const std::string& path)
             if (b->m_nTabIndex == uint32_t(s->m_nCurrentTab)) b->Serialize(ar);
         ar.Flush();
         WriteFileAtomically(path, file.Data());
-        return true;
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+    });
 }
 
 bool PV20DesignController::ImportTabFrom(const std::string& path)
@@ -554,25 +532,25 @@ bool PV20DesignController::ImportTabFrom(const std::string& path)
 void PV20DesignController::OnExportSource()
 {
     std::string path;
-    if (CanExportSource() && AskTemplateFile(false, g_strPV20SourceTemplateDir, path)) ExportSourceTo(path);
+    if (CanExportSource() && AskTemplateFile(false, g_strPV20SourceTemplateDir, kTemplateFilter, path)) ExportSourceTo(path);
 }
 
 void PV20DesignController::OnImportSource()
 {
     std::string path;
-    if (CanImportSource() && AskTemplateFile(true, g_strPV20SourceTemplateDir, path)) ImportSourceFrom(path);
+    if (CanImportSource() && AskTemplateFile(true, g_strPV20SourceTemplateDir, kTemplateFilter, path)) ImportSourceFrom(path);
 }
 
 void PV20DesignController::OnExportTab()
 {
     std::string path;
-    if (CanExportTab() && AskTemplateFile(false, g_strPV20TabTemplateDir, path)) ExportTabTo(path);
+    if (CanExportTab() && AskTemplateFile(false, g_strPV20TabTemplateDir, kTemplateFilter, path)) ExportTabTo(path);
 }
 
 void PV20DesignController::OnImportTab()
 {
     std::string path;
-    if (CanImportTab() && AskTemplateFile(true, g_strPV20TabTemplateDir, path)) ImportTabFrom(path);
+    if (CanImportTab() && AskTemplateFile(true, g_strPV20TabTemplateDir, kTemplateFilter, path)) ImportTabFrom(path);
 }
 
 void PV20DesignController::AddCommandsTo(CCmdTarget& t)

@@ -2,6 +2,7 @@
 
 #include "platform/archive/CArchive.h"
 #include "platform/doc/DocumentFile.h"
+#include "platform/doc/FileErrors.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 
@@ -187,7 +188,7 @@ bool ReadProjectType(const std::string& path, uint8_t* type)
     constexpr size_t kHeadBytes = 1 + 1 + 7 + 0xFFFF + 4 + 4;
     uint8_t t = 255;
     if (type) *type = t;
-    try {
+    const bool read = ReadShowingErrors(path, [&] {
         uint64_t fileSize = 0;
         Bytes head = ReadFileHead(path, kHeadBytes, &fileSize);
         // A template is bounded like a project: a larger one could never be used.
@@ -202,13 +203,9 @@ bool ReadProjectType(const std::string& path, uint8_t* type)
         // Each button takes at least its version byte.
         const uint64_t buttons = ar.ReadDWord();
         if (buttons > fileSize - file.GetPosition()) ar.Throw(CArchiveException::endOfFile);
-    } catch (const CException& e) {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(NoMemoryText(path), MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+        return true;
+    });
+    if (!read) return false;
     if (type) *type = t;
     return true;
 }

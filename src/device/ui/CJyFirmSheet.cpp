@@ -5,7 +5,6 @@
 #include "model/AppGlobals.h"
 #include "platform/serial/SerialPorts.h"
 #include "platform/text/Text.h"
-#include "platform/ui/WizardButtons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,58 +18,29 @@
 #include <QVBoxLayout>
 
 namespace {
-
 const char* const kCaption = "Firmware Upgrade Wizard";
-
-void Name(QWidget* w, int id) { w->setObjectName(QString("id%1").arg(id)); }
-
-QLabel* Text(const char* text, QWidget* parent)
-{
-    auto* l = new QLabel(ToQString(text), parent);
-    l->setWordWrap(true);
-    return l;
-}
-
-QWidget* MakePage(int id)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QString("page%1").arg(id));
-    page->setWindowTitle(kCaption);
-    return page;
-}
-
 } // namespace
 
 CJyFirmSheet::CJyFirmSheet(CMyComm* port, const std::string& firmwareFolder, QWidget* parent)
-    : QDialog(parent), m_up(port, firmwareFolder)
+    : CWizardSheet(parent), m_up(port, firmwareFolder)
 {
     setWindowTitle(kCaption);
-    setModal(true);
-    m_stack = new QStackedWidget(this);
     BuildModePage();
     BuildManualPage();
     BuildFlashPage();
     BuildDonePage();
     BuildLocationPage();
-
-    const WizardButtons buttons = AddWizardButtons(this, m_stack);
-    m_back = buttons.back;
-    m_next = buttons.next;
-    m_finish = buttons.finish;
-    m_cancel = buttons.cancel;
-    connect(m_back, &QPushButton::clicked, this, [this] { OnBack(); });
-    connect(m_next, &QPushButton::clicked, this, [this] { OnNext(); });
-    connect(m_finish, &QPushButton::clicked, this, [this] { accept(); });
-
+    AddButtons();
     GoTo(kFirmPageMode);
 }
 
 CJyFirmSheet::~CJyFirmSheet() = default;
 
-QWidget* CJyFirmSheet::Page(int id) const
+QWidget* CJyFirmSheet::MakePage(int id)
 {
-    auto it = m_pages.find(id);
-    return it == m_pages.end() ? nullptr : it->second;
+    QWidget* page = AddPage(id);
+    page->setWindowTitle(kCaption);
+    return page;
 }
 
 void CJyFirmSheet::BuildModePage()
@@ -82,13 +52,11 @@ void CJyFirmSheet::BuildModePage()
                       page));
     l->addWidget(Text("Select Serial Port", page));
     m_portCombo = new QComboBox(page);
-    Name(m_portCombo, 109);
+    NameControl(m_portCombo, 109);
     connect(m_portCombo, &QComboBox::currentIndexChanged, this, [this](int i) { m_up.ModeSelectPort(i); });
     l->addWidget(m_portCombo);
     l->addWidget(Text("The following page will allow you to overide the automatic selection.", page));
     l->addStretch();
-    m_pages[kFirmPageMode] = page;
-    m_stack->addWidget(page);
 }
 
 void CJyFirmSheet::BuildManualPage()
@@ -97,16 +65,16 @@ void CJyFirmSheet::BuildManualPage()
     auto* l = new QVBoxLayout(page);
     l->addWidget(Text("Select Product", page));
     m_productCombo = new QComboBox(page);
-    Name(m_productCombo, 107);
+    NameControl(m_productCombo, 107);
     l->addWidget(m_productCombo);
     l->addWidget(Text("Select Version", page));
     m_versionCombo = new QComboBox(page);
-    Name(m_versionCombo, 108);
+    NameControl(m_versionCombo, 108);
     l->addWidget(m_versionCombo);
     l->addWidget(Text("Version Notes:", page));
     m_notes = new QPlainTextEdit(page);
     m_notes->setReadOnly(true);
-    Name(m_notes, 165);
+    NameControl(m_notes, 165);
     l->addWidget(m_notes);
     m_noFirmware = Text("", page);
     m_noFirmware->setObjectName("noFirmware");
@@ -121,8 +89,6 @@ void CJyFirmSheet::BuildManualPage()
         m_up.ManualSelectVersion(i);
         Refresh();
     });
-    m_pages[kFirmPageManual] = page;
-    m_stack->addWidget(page);
 }
 
 void CJyFirmSheet::BuildLocationPage()
@@ -131,11 +97,11 @@ void CJyFirmSheet::BuildLocationPage()
     auto* l = new QVBoxLayout(page);
     l->addWidget(Text("Select Product Address", page));
     m_addressCombo = new QComboBox(page);
-    Name(m_addressCombo, 107);
+    NameControl(m_addressCombo, 107);
     l->addWidget(m_addressCombo);
     l->addWidget(Text("Select where on the QRV the unit is connected to", page));
     m_busPortCombo = new QComboBox(page);
-    Name(m_busPortCombo, 108);
+    NameControl(m_busPortCombo, 108);
     l->addWidget(m_busPortCombo);
     l->addStretch();
     connect(m_addressCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -146,8 +112,6 @@ void CJyFirmSheet::BuildLocationPage()
         m_up.LocationSelectPort(i < 0 ? -1 : m_busPortCombo->itemData(i).toInt());
         Refresh();
     });
-    m_pages[kFirmPageLocation] = page;
-    m_stack->addWidget(page);
 }
 
 void CJyFirmSheet::BuildFlashPage()
@@ -156,22 +120,20 @@ void CJyFirmSheet::BuildFlashPage()
     auto* l = new QVBoxLayout(page);
     for (int i = 0; i < 3; ++i) {
         m_steps[i] = new QLabel(page);
-        Name(m_steps[i], 232 + i);
+        NameControl(m_steps[i], 232 + i);
         l->addWidget(m_steps[i]);
     }
     m_upgrade = new QPushButton("UPGRADE*", page);
-    Name(m_upgrade, 101);
+    NameControl(m_upgrade, 101);
     connect(m_upgrade, &QPushButton::clicked, this, [this] { OnUpgrade(); });
     l->addWidget(m_upgrade, 0, Qt::AlignRight);
     auto* frame = new QGroupBox("Summary", page);
     auto* fl = new QVBoxLayout(frame);
     m_summary = new QLabel(frame);
-    Name(m_summary, 231);
+    NameControl(m_summary, 231);
     fl->addWidget(m_summary);
     l->addWidget(frame);
     l->addWidget(Text("*NOTE: If upgrade is not successful, it is necessary to start from Step 1, on this page", page));
-    m_pages[kFirmPageFlash] = page;
-    m_stack->addWidget(page);
 }
 
 void CJyFirmSheet::BuildDonePage()
@@ -181,12 +143,10 @@ void CJyFirmSheet::BuildDonePage()
     l->addWidget(Text("Congratulations!", page));
     l->addWidget(Text("The firmware was successfully upgraded.", page));
     m_reminder = new QLabel(page);
-    Name(m_reminder, 231);
+    NameControl(m_reminder, 231);
     l->addWidget(m_reminder);
     l->addWidget(Text("Click 'Finish'", page));
     l->addStretch();
-    m_pages[kFirmPageDone] = page;
-    m_stack->addWidget(page);
 }
 
 void CJyFirmSheet::OnNext()
@@ -222,7 +182,7 @@ void CJyFirmSheet::GoTo(int id)
 {
     if (id != kFirmPageStay && Page(id)) {
         m_current = id;
-        m_stack->setCurrentWidget(Page(id));
+        Stack()->setCurrentWidget(Page(id));
         switch (id) {
         case kFirmPageMode:
             if (!m_modeInitDone) {
@@ -289,11 +249,11 @@ void CJyFirmSheet::Refresh()
     default: break;
     }
     const unsigned b = m_up.m_buttons;
-    m_back->setEnabled(b & kFirmBack);
-    m_next->setVisible(!(b & kFirmFinish));
-    m_next->setEnabled(b & kFirmNext);
-    m_finish->setVisible(b & kFirmFinish);
-    m_finish->setDefault(b & kFirmFinish);
+    BackButton()->setEnabled(b & kFirmBack);
+    NextButton()->setVisible(!(b & kFirmFinish));
+    NextButton()->setEnabled(b & kFirmNext);
+    FinishButton()->setVisible(b & kFirmFinish);
+    FinishButton()->setDefault(b & kFirmFinish);
 }
 
 void RunFirmwareWizard()

@@ -1,21 +1,16 @@
 #pragma once
 // The firmware upgrade wizard: five pages in a stack, each with explicit
 // Next and Back targets chosen by FirmwareUpgrader, which holds everything
-// the pages show. Controls are named "id<control id>"; each page is named
-// "page<dialog id>".
+// the pages show.
 #include "device/FirmwareUpgrader.h"
-
-#include <QDialog>
-#include <map>
+#include "platform/ui/CWizardSheet.h"
 
 class CMyComm;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QStackedWidget;
 
-class CJyFirmSheet : public QDialog {
+class CJyFirmSheet : public CWizardSheet {
     Q_OBJECT
 public:
     CJyFirmSheet(CMyComm* port, const std::string& firmwareFolder, QWidget* parent = nullptr);
@@ -23,12 +18,6 @@ public:
 
     FirmwareUpgrader& Upgrader() { return m_up; }
     int CurrentPage() const { return m_current; }
-    QWidget* Page(int id) const;
-
-    QPushButton* BackButton() const { return m_back; }
-    QPushButton* NextButton() const { return m_next; }
-    QPushButton* FinishButton() const { return m_finish; }
-    QPushButton* CancelButton() const { return m_cancel; }
 
     // Identifies the device on the chosen port (kept on the sheet, as the pages ask it).
     void DetectDevice() { m_up.DetectDevice(); }
@@ -39,16 +28,16 @@ private:
     void BuildLocationPage();
     void BuildFlashPage();
     void BuildDonePage();
-    void OnNext();
-    void OnBack();
+    // Begins page `id`, with its caption.
+    QWidget* MakePage(int id);
+    void OnNext() override;
+    void OnBack() override;
     void OnUpgrade();
     // Shows the page and runs its activation; kFirmPageStay only refreshes.
     void GoTo(int id);
     void Refresh();
 
     FirmwareUpgrader m_up;
-    QStackedWidget* m_stack = nullptr;
-    std::map<int, QWidget*> m_pages;
     int m_current = kFirmPageStay;
     bool m_modeInitDone = false;
 
@@ -63,11 +52,6 @@ private:
     QLabel* m_steps[3] = {};
     QLabel* m_summary = nullptr;
     QLabel* m_reminder = nullptr;
-
-    QPushButton* m_back = nullptr;
-    QPushButton* m_next = nullptr;
-    QPushButton* m_finish = nullptr;
-    QPushButton* m_cancel = nullptr;
 };
 
 // Tools / "Update Product's Firmware...": the wizard, modal over the active

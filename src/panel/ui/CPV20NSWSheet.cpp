@@ -7,7 +7,6 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
-#include "platform/ui/WizardButtons.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -23,23 +22,6 @@ namespace {
 constexpr int kModelRole = Qt::UserRole + 1;
 constexpr int kCommandRole = Qt::UserRole + 2;
 
-void Name(QWidget* w, int id) { w->setObjectName(QString("id%1").arg(id)); }
-
-QLabel* Text(const char* text, QWidget* parent)
-{
-    auto* l = new QLabel(ToQString(text), parent);
-    l->setWordWrap(true);
-    return l;
-}
-
-QWidget* MakePage(int id, QStackedWidget* stack)
-{
-    auto* page = new QWidget(stack);
-    page->setObjectName(QString("page%1").arg(id));
-    stack->addWidget(page);
-    return page;
-}
-
 // The windows take the document's wizard command over when they start.
 const bool kWizardInstalled = (CPV20Doc::s_runNewSourceWizard = RunNewSourceWizard, true);
 } // namespace
@@ -48,23 +30,13 @@ const char* const CPV20NSWSheet::kCaptions[3] = {"New Source Wizard: Source Temp
                                                  "New Source Wizard: Source Name",
                                                  "New Source Wizard: IR Code Setup"};
 
-CPV20NSWSheet::CPV20NSWSheet(PV20NewSourceWizard& wizard, QWidget* parent) : QDialog(parent), m_wizard(wizard)
+CPV20NSWSheet::CPV20NSWSheet(PV20NewSourceWizard& wizard, QWidget* parent) : CWizardSheet(parent), m_wizard(wizard)
 {
     (void)kWizardInstalled;
-    setModal(true);
-    m_stack = new QStackedWidget(this);
     BuildTemplatePage();
     BuildNamePage();
     BuildCodeSetPage();
-
-    const WizardButtons buttons = AddWizardButtons(this, m_stack);
-    m_back = buttons.back;
-    m_next = buttons.next;
-    m_finish = buttons.finish;
-    m_cancel = buttons.cancel;
-    connect(m_back, &QPushButton::clicked, this, [this] { OnBack(); });
-    connect(m_next, &QPushButton::clicked, this, [this] { OnNext(); });
-    connect(m_finish, &QPushButton::clicked, this, [this] { OnFinish(); });
+    AddButtons();
 
     m_wizard.LoadTemplates(g_strPV20SourceTemplateDir);
     for (const SourceTemplateEntry& t : m_wizard.Templates()) m_templates->addItem(ToQString(t.title));
@@ -74,11 +46,11 @@ CPV20NSWSheet::CPV20NSWSheet(PV20NewSourceWizard& wizard, QWidget* parent) : QDi
 
 void CPV20NSWSheet::BuildTemplatePage()
 {
-    QWidget* page = MakePage(IDD_PV20_NSW_TEMPLATE, m_stack);
+    QWidget* page = AddPage(IDD_PV20_NSW_TEMPLATE);
     auto* l = new QVBoxLayout(page);
     l->addWidget(Text("1) Pick the Source's component type (ex. DVD)", page));
     m_templates = new QListWidget(page);
-    Name(m_templates, IDC_PV20_NSW_TEMPLATES);
+    NameControl(m_templates, IDC_PV20_NSW_TEMPLATES);
     l->addWidget(m_templates);
     connect(m_templates, &QListWidget::currentRowChanged, this, [this](int row) {
         m_wizard.SelectTemplate(row);
@@ -88,42 +60,42 @@ void CPV20NSWSheet::BuildTemplatePage()
 
 void CPV20NSWSheet::BuildNamePage()
 {
-    QWidget* page = MakePage(IDD_PV20_NSW_NAME, m_stack);
+    QWidget* page = AddPage(IDD_PV20_NSW_NAME);
     auto* l = new QVBoxLayout(page);
     l->addWidget(Text("2) Enter the name of the new Source. (example DVD)", page));
     l->addWidget(Text("Source Name", page));
     m_name = new QLineEdit(page);
     m_name->setMaxLength(int(kMaxSourceNameChars));
-    Name(m_name, IDC_PV20_NSW_NAME);
+    NameControl(m_name, IDC_PV20_NSW_NAME);
     l->addWidget(m_name);
     l->addWidget(Text("3) Enter a description of the Source.\n    (example Sony DVP-NS900V)", page));
     l->addWidget(Text("Source Description", page));
     m_description = new QLineEdit(page);
     m_description->setMaxLength(int(kMaxSourceNameChars));
-    Name(m_description, IDC_PV20_NSW_DESCRIPTION);
+    NameControl(m_description, IDC_PV20_NSW_DESCRIPTION);
     l->addWidget(m_description);
     l->addStretch();
 }
 
 void CPV20NSWSheet::BuildCodeSetPage()
 {
-    QWidget* page = MakePage(IDD_PV20_NSW_IR, m_stack);
+    QWidget* page = AddPage(IDD_PV20_NSW_IR);
     auto* l = new QVBoxLayout(page);
     l->addWidget(Text("4) Pick the Brand of the Source Component", page));
     auto* row = new QHBoxLayout;
     row->addWidget(Text("Brand:", page));
     m_brands = new QComboBox(page);
-    Name(m_brands, IDC_PV20_NSW_BRAND);
+    NameControl(m_brands, IDC_PV20_NSW_BRAND);
     row->addWidget(m_brands, 1);
     l->addLayout(row);
     l->addWidget(Text("5) Test specific commands in the available\n    Code Sets to verify proper control", page));
     l->addWidget(Text("6) Choose the Code Set", page));
     m_tree = new CClickSelectTree(page);
     m_tree->setHeaderHidden(true);
-    Name(m_tree, IDC_PV20_NSW_CODE_SETS);
+    NameControl(m_tree, IDC_PV20_NSW_CODE_SETS);
     l->addWidget(m_tree);
     m_test = new QPushButton("Test Command", page);
-    Name(m_test, IDC_PV20_NSW_TEST);
+    NameControl(m_test, IDC_PV20_NSW_TEST);
     m_test->setEnabled(false);
     l->addWidget(m_test, 0, Qt::AlignRight);
     l->addWidget(Text("7) You are done! Click 'Finish'", page));
@@ -134,17 +106,17 @@ void CPV20NSWSheet::BuildCodeSetPage()
 
 void CPV20NSWSheet::SetButtons(unsigned b)
 {
-    m_back->setEnabled(b & WIZB_BACK);
-    m_next->setEnabled(b & WIZB_NEXT);
-    m_next->setVisible(m_current != pageCodeSet);
-    m_finish->setVisible(m_current == pageCodeSet);
-    m_finish->setEnabled(b & WIZB_FINISH);
+    BackButton()->setEnabled(b & WIZB_BACK);
+    NextButton()->setEnabled(b & WIZB_NEXT);
+    NextButton()->setVisible(m_current != pageCodeSet);
+    FinishButton()->setVisible(m_current == pageCodeSet);
+    FinishButton()->setEnabled(b & WIZB_FINISH);
 }
 
 void CPV20NSWSheet::GoTo(int page)
 {
     m_current = page;
-    m_stack->setCurrentIndex(page);
+    Stack()->setCurrentIndex(page);
     setWindowTitle(kCaptions[page]);
     switch (page) {
     case pageTemplate:
@@ -172,7 +144,7 @@ void CPV20NSWSheet::ReadNamePage()
 
 void CPV20NSWSheet::OnNext()
 {
-    if (!m_next->isEnabled()) return;
+    if (!NextButton()->isEnabled()) return;
     if (m_current == pageTemplate) {
         m_wizard.LeaveTemplatePage();
         GoTo(pageName);
@@ -190,7 +162,7 @@ void CPV20NSWSheet::OnBack()
 
 void CPV20NSWSheet::OnFinish()
 {
-    if (m_current != pageCodeSet || !m_finish->isEnabled()) return;
+    if (m_current != pageCodeSet || !FinishButton()->isEnabled()) return;
     accept();
 }
 

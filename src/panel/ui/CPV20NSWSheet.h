@@ -2,21 +2,17 @@
 // The new-source wizard: a source template, the source's name and
 // description, and a code set of the command library whose commands can be
 // tried on the connected unit. Its decisions are PV20NewSourceWizard's;
-// every page shows its own caption. Controls are named "id<control id>",
-// pages "page<dialog id>".
+// every page shows its own caption.
 #include "panel/PV20NewSource.h"
-
-#include <QDialog>
+#include "platform/ui/CWizardSheet.h"
 
 class CClickSelectTree;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
-class QStackedWidget;
 class QTreeWidgetItem;
 
-class CPV20NSWSheet : public QDialog {
+class CPV20NSWSheet : public CWizardSheet {
     Q_OBJECT
 public:
     CPV20NSWSheet(PV20NewSourceWizard& wizard, QWidget* parent = nullptr);
@@ -31,9 +27,6 @@ public:
     QComboBox* BrandList() const { return m_brands; }
     CClickSelectTree* CodeSetTree() const { return m_tree; }
     QPushButton* TestButton() const { return m_test; }
-    QPushButton* BackButton() const { return m_back; }
-    QPushButton* NextButton() const { return m_next; }
-    QPushButton* FinishButton() const { return m_finish; }
 
     static const char* const kCaptions[3];
 
@@ -42,9 +35,9 @@ private:
     void BuildNamePage();
     void BuildCodeSetPage();
     void GoTo(int page);
-    void OnNext();
-    void OnBack();
-    void OnFinish();
+    void OnNext() override;
+    void OnBack() override;
+    void OnFinish() override;
     void OnSelectBrand();
     void OnSelectCodeSet();
     void OnTestCommand();
@@ -54,7 +47,6 @@ private:
     void SetButtons(unsigned buttons);
 
     PV20NewSourceWizard& m_wizard;
-    QStackedWidget* m_stack = nullptr;
     int m_current = pageTemplate;
     QListWidget* m_templates = nullptr;
     QLineEdit* m_name = nullptr;
@@ -62,10 +54,6 @@ private:
     QComboBox* m_brands = nullptr;
     CClickSelectTree* m_tree = nullptr;
     QPushButton* m_test = nullptr;
-    QPushButton* m_back = nullptr;
-    QPushButton* m_next = nullptr;
-    QPushButton* m_finish = nullptr;
-    QPushButton* m_cancel = nullptr;
 };
 
 // The wizard, modal over the main window, on the source template folder;
