@@ -3,8 +3,7 @@
 #include "commands/CJyCmd46.h"
 #include "commands/CJyCmd47.h"
 #include "commands/CJyCommand.h"
-#include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
+#include "commands/IrCapture.h"
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
 #include "platform/services/CProgressDlg.h"
@@ -484,16 +483,8 @@ void LibraryBrowser::OnCaptureIRCommand()
     const int32_t cmdId = sel->CmdID;
     const std::string name = sel->cmdName;
     CProgressScope progress(2, "IR Command Capture", "Capturing...");
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
     Bytes code;
-    if (!protocol.CaptureIR(code)) {
-        progress.Fail("Capture Unsuccessful!");
-        Sleep(1000);   // the note stays up a while longer before the pane is back
-        return;
-    }
-    progress.Step();
-    progress.SetText("Processing...");
+    if (!CaptureIrCode(progress, code)) return;
     CJyCmd46 ir;
     ir.m_strName = name;
     ir.m_code = code;
@@ -504,19 +495,9 @@ void LibraryBrowser::OnCaptureIRCommand()
     sel = nullptr;
     for (const auto& r : m_items)
         if (r->IsCommand() && r->CmdID == cmdId) sel = r.get();
-    if (!m_cmd.FindByCmdID(cmdId)) return;
     Bytes data;
     ir.Encode(data);
-    try {
-        m_cmd.Edit();
-        m_cmd.m_Data = data;
-        m_cmd.m_CmdFlags = CMD_COMPLETE;
-        m_cmd.Update();
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ShowDbError(e);
-        return;
-    }
+    if (!WriteCommandData(cmdId, data, CMD_COMPLETE)) return;
     if (sel) {
         sel->Data = data;
         sel->CmdFlags = CMD_COMPLETE;
@@ -541,42 +522,56 @@ void LibraryBrowser::OnCommandProperties()
         flags = static_cast<uint8_t>((sel->CmdFlags & ~(CMD_DISTRIBUTED | CMD_COMPLETE)) |
                                      (serial && !serial->m_data.empty() ? CMD_COMPLETE : 0));
     }
-    if (!m_cmd.FindByCmdID(sel->CmdID)) return;
     Bytes data;
     cmd->Encode(data);
-    try {
-        m_cmd.Edit();
-        m_cmd.m_Data = data;
-        m_cmd.m_CmdFlags = flags;
-        m_cmd.Update();
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ShowDbError(e);
-        return;
-    }
+    if (!WriteCommandData(sel->CmdID, data, flags)) return;
     sel->Data = data;
     sel->CmdFlags = flags;
     TreeChanged();
 }
 
-void LibraryBrowser::OnNewIRCommands()
+bool LibraryBrowser::EditCommandRow(int32_t cmdId, const std::function<void()>& change)
+{
+    if (!m_cmd.FindByCmdID(cmdId)) return false;
+    try {
+        m_cmd.Edit();
+        change();
+        m_cmd.Update();
+    } catch (const CDbException& e) {
+        m_cmd.CancelUpdate();
+        ShowDbError(e);
+        return false;
+    }
+    return true;
+}
+
+bool LibraryBrowser::WriteCommandData(int32_t cmdId, const Bytes& data, uint8_t flags)
+{
+    return EditCommandRow(cmdId, [&] {
+        m_cmd.m_Data = data;
+        m_cmd.m_CmdFlags = flags;
+    });
+}
+
+void LibraryBrowser::AddNewCommands(const char* title, const std::function<NewCommandRow(const std::string&)>& make)
 {
     LibraryTreeItem* sel = GetSelectedItem();
     if (!sel || (sel->kind != LIB_NODE_MODEL && sel->kind != LIB_NODE_COMMAND)) return;
     std::vector<std::string> names;
-    if (!Services::Dialogs().PromptNames("New IR Commands", "New Command Name", "New Command List", false, names))
-        return;
+    if (!Services::Dialogs().PromptNames(title, "New Command Name", "New Command List", false, names)) return;
     const int32_t bcmid = sel->BCMID;
     const std::string brand = sel->brand;
     try {
         for (const std::string& typed : names) {
             const std::string name = NewCommandName(typed);
             if (name.empty()) continue;
+            NewCommandRow row = make(name);
             m_cmd.AddNew();
             m_cmd.m_CmdName = name;
             m_cmd.m_BCMID = bcmid;
-            m_cmd.m_CmdType = 'F';
-            m_cmd.m_Data = {0x46, 0x00, 0x00, 0x00, 0x80};
+            m_cmd.m_CmdType = row.type;
+            m_cmd.m_Data = std::move(row.data);
+            m_cmd.m_CmdFlags = row.flags;
             m_cmd.Update();
         }
     } catch (const CDbException& e) {
@@ -586,40 +581,26 @@ void LibraryBrowser::OnNewIRCommands()
     SelectBrand(brand);
 }
 
+void LibraryBrowser::OnNewIRCommands()
+{
+    AddNewCommands("New IR Commands", [](const std::string&) {
+        return NewCommandRow{'F', {0x46, 0x00, 0x00, 0x00, 0x80}, 0};
+    });
+}
+
 void LibraryBrowser::OnNewSerialCommands()
 {
-    LibraryTreeItem* sel = GetSelectedItem();
-    if (!sel || (sel->kind != LIB_NODE_MODEL && sel->kind != LIB_NODE_COMMAND)) return;
-    std::vector<std::string> names;
-    if (!Services::Dialogs().PromptNames("New RS-232 Serial Commands", "New Command Name", "New Command List", false,
-                                         names))
-        return;
-    const int32_t bcmid = sel->BCMID;
-    const std::string brand = sel->brand;
-    try {
-        for (const std::string& typed : names) {
-            const std::string name = NewCommandName(typed);
-            if (name.empty()) continue;
-            CJyCmd47 serial;
-            serial.m_strName = name;
-            serial.LoadSerialDefaults();
-            serial.Edit(true);
-            serial.SaveSerialDefaults();
-            Bytes data;
-            serial.Encode(data);
-            m_cmd.AddNew();
-            m_cmd.m_CmdName = name;
-            m_cmd.m_CmdType = 'G';
-            m_cmd.m_Data = data;
-            m_cmd.m_CmdFlags = serial.m_data.empty() ? 0 : CMD_COMPLETE;
-            m_cmd.m_BCMID = bcmid;
-            m_cmd.Update();
-        }
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ReportDbError(e);
-    }
-    SelectBrand(brand);
+    AddNewCommands("New RS-232 Serial Commands", [](const std::string& name) {
+        CJyCmd47 serial;
+        serial.m_strName = name;
+        serial.LoadSerialDefaults();
+        serial.Edit(true);
+        serial.SaveSerialDefaults();
+        NewCommandRow row{'G', {}, 0};
+        serial.Encode(row.data);
+        row.flags = serial.m_data.empty() ? 0 : CMD_COMPLETE;
+        return row;
+    });
 }
 
 // ---- brands, components, models ------------------------------------------------------------
@@ -861,17 +842,11 @@ void LibraryBrowser::RenameCommand(LibraryTreeItem& sel)
                        [](const std::string&) { return NameAnswer::Take; }))
         return;
     if (name == sel.cmdName) return;
-    if (!m_cmd.FindByCmdID(sel.CmdID)) return;
-    try {
-        m_cmd.Edit();
+    const bool changed = EditCommandRow(sel.CmdID, [&] {
         m_cmd.m_CmdName = name;
         m_cmd.m_CmdFlags &= static_cast<uint8_t>(~CMD_DISTRIBUTED);
-        m_cmd.Update();
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ShowDbError(e);
-        return;
-    }
+    });
+    if (!changed) return;
     sel.cmdName = name;
     sel.CmdFlags &= static_cast<uint8_t>(~CMD_DISTRIBUTED);
     m_tree->SetItemText(sel.item, name);
