@@ -99,11 +99,16 @@ int CBCMSet::AddModel(const std::string& brandName, const std::string& component
     return FindOrAdd(BCM_MODEL, brand, &component, &model) > 0 ? m_BCMID : -1;
 }
 
-bool CBCMSet::FindByID(int32_t bcmid, std::string& brand, std::string& component, std::string& model)
+bool CBCMSet::FindByBCMID(int32_t bcmid)
 {
     m_filter.Clear();
     m_filter.Eq("BCMID", bcmid);
-    if (Query(false) <= 0) return false;
+    return Query(false) > 0;
+}
+
+bool CBCMSet::FindByID(int32_t bcmid, std::string& brand, std::string& component, std::string& model)
+{
+    if (!FindByBCMID(bcmid)) return false;
     brand = m_Brand;
     component = m_Component;
     model = m_Model;

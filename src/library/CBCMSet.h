@@ -30,6 +30,9 @@ public:
     // The BCMID of the model row, made with its brand and component rows when
     // missing; -1 when the library could not answer or take it.
     int AddModel(const std::string& brand, const std::string& component, const std::string& model);
+    // The set stands on the row of this key; false when it is missing or
+    // the library could not answer.
+    bool FindByBCMID(int32_t bcmid);
     bool FindByID(int32_t bcmid, std::string& brand, std::string& component, std::string& model);
     void SetLastBrand(const std::string& brand);
     int GetLibraryDate();

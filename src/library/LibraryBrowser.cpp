@@ -338,9 +338,7 @@ LibraryTreeItem* LibraryBrowser::GetSelectedItem() const { return ItemOf(m_tree-
 
 void LibraryBrowser::SetRowExpanded(int32_t bcmid, bool expanded)
 {
-    m_bcm.m_filter.Clear();
-    m_bcm.m_filter.Eq("BCMID", bcmid);
-    if (m_bcm.Query() <= 0) return;
+    if (!m_bcm.FindByBCMID(bcmid)) return;
     try {
         m_bcm.Edit();
         m_bcm.m_BCMFlags = expanded ? (m_bcm.m_BCMFlags | kExpanded) : (m_bcm.m_BCMFlags & ~kExpanded);
@@ -650,15 +648,11 @@ void LibraryBrowser::OnEditComment()
 {
     LibraryTreeItem* sel = GetSelectedItem();
     if (!sel || (sel->kind != LIB_NODE_COMPONENT && sel->kind != LIB_NODE_MODEL)) return;
-    m_bcm.m_filter.Clear();
-    m_bcm.m_filter.Eq("BCMID", sel->BCMID);
-    if (m_bcm.Query() <= 0) return;
+    if (!m_bcm.FindByBCMID(sel->BCMID)) return;
     std::string text = m_bcm.m_Comments;
     if (!Services::Dialogs().Prompt("Edit Comments", "Enter new comment:", text)) return;
     // The prompt ran a loop: the set may have moved.
-    m_bcm.m_filter.Clear();
-    m_bcm.m_filter.Eq("BCMID", sel->BCMID);
-    if (m_bcm.Query() <= 0) return;
+    if (!m_bcm.FindByBCMID(sel->BCMID)) return;
     try {
         m_bcm.Edit();
         m_bcm.m_Comments = text;
@@ -712,9 +706,7 @@ bool LibraryBrowser::PromptForName(const char* title, const char* prompt, const 
 void LibraryBrowser::EditRows(const std::vector<int32_t>& ids, const std::function<void()>& change)
 {
     for (int32_t rowId : ids) {
-        m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("BCMID", rowId);
-        if (m_bcm.Query() <= 0) continue;
+        if (!m_bcm.FindByBCMID(rowId)) continue;
         m_bcm.Edit();
         change();
         m_bcm.Update();
@@ -790,9 +782,7 @@ void LibraryBrowser::FoldEqualModels(const std::string& brand, const std::string
                 m_cmd.Update();
             }
         }
-        m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("BCMID", dup);
-        if (m_bcm.Query() > 0) m_bcm.Delete();
+        if (m_bcm.FindByBCMID(dup)) m_bcm.Delete();
     }
 }
 
@@ -868,10 +858,8 @@ void LibraryBrowser::OnDelete()
         }
         if (AfxMessageBox("This component will be deleted!  Continue?", kConfirm) != IDYES) return;
         const std::string brand = sel->brand;
-        m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("BCMID", sel->BCMID);
         try {
-            if (m_bcm.Query() > 0) m_bcm.Delete();
+            if (m_bcm.FindByBCMID(sel->BCMID)) m_bcm.Delete();
         } catch (const CDbException& e) {
             ReportDbError(e);
         }
@@ -944,9 +932,7 @@ void LibraryBrowser::OnDeleteBrand()
             for (; !m_bcm.IsEOF(); m_bcm.MoveNext())
                 if (EqualsNoCase(m_bcm.m_Brand, brand)) ids.push_back(m_bcm.m_BCMID);
         for (int32_t id : ids) {
-            m_bcm.m_filter.Clear();
-            m_bcm.m_filter.Eq("BCMID", id);
-            if (m_bcm.Query() > 0) m_bcm.Delete();
+            if (m_bcm.FindByBCMID(id)) m_bcm.Delete();
         }
     } catch (const CDbException& e) {
         ReportDbError(e);
