@@ -44,25 +44,6 @@ void CJyCmd42::SetDelay(uint8_t delay)
     m_strName = DelayName(delay);
 }
 
-void CJyCmd42::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_nDelay});
-}
-
-bool CJyCmd42::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_nDelay};
-    return true;
-}
-
-bool CJyCmd42::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 2, true)) return false;
-    m_nDelay = in[1];
-    return true;
-}
-
 int CJyCmd42::Test(CJyProtocol& protocol) { return TestWithReply(protocol, (m_nDelay + 10u) * 100u); }
 
 bool CJyCmd42::Edit(bool show)

@@ -1,16 +1,14 @@
 #pragma once
 // 'B': a pause of the macro in tenths of a second.
-#include "commands/CJyCommand.h"
+#include "commands/CByteFieldCmd.h"
 
-class CJyCmd42 : public CJyCommand {
+class CJyCmd42 : public CByteFieldCmd<CJyCmd42, kPlainWithReply> {
     DECLARE_SERIAL(CJyCmd42)
 public:
     CJyCmd42();
     explicit CJyCmd42(uint8_t delay);
+    static constexpr auto ByteFields() { return std::array{&CJyCmd42::m_nDelay}; }
 
-    void Serialize(CArchive& ar) override;
-    bool Encode(Bytes& out) override;
-    bool Decode(const Bytes& in) override;
     int Test(CJyProtocol& protocol) override;
     bool Edit(bool show) override;
 

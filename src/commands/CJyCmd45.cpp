@@ -12,29 +12,15 @@ void CJyCmd45::ApplyNoMinimumBit()
     else m_p4 &= 0x7F;
 }
 
-void CJyCmd45::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_nMinOutputTime, &m_p1, &m_p2, &m_p3, &m_p4, &m_p5, &m_p6});
-}
-
 bool CJyCmd45::Encode(Bytes& out)
 {
     ApplyNoMinimumBit();
-    out = {m_nOpcode, m_nMinOutputTime, m_p1, m_p2, m_p3, m_p4, m_p5, m_p6};
-    return true;
+    return CByteFieldCmd::Encode(out);
 }
 
 bool CJyCmd45::Decode(const Bytes& in)
 {
-    if (!HasLayout(in, 8, true)) return false;
-    m_nMinOutputTime = in[1];
-    m_p1 = in[2];
-    m_p2 = in[3];
-    m_p3 = in[4];
-    m_p4 = in[5];
-    m_p5 = in[6];
-    m_p6 = in[7];
+    if (!CByteFieldCmd::Decode(in)) return false;
     ApplyNoMinimumBit();
     return true;
 }

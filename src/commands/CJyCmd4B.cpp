@@ -45,12 +45,7 @@ bool CJyCmd4B::CopyFrom(const CJyCommand& other)
     m_nCondition = wrapper.m_nCondition;
     m_nState = wrapper.m_nState;
     m_child = std::move(child);
-    m_strName = other.m_strName;
-    m_strBrand = other.m_strBrand;
-    m_strComponent = other.m_strComponent;
-    m_strModel = other.m_strModel;
-    m_nTargetAddress = other.m_nTargetAddress;
-    m_nSubAddress = other.m_nSubAddress;
+    CopyLabelsFrom(other);
     return true;
 }
 

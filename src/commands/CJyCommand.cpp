@@ -30,13 +30,18 @@ bool CJyCommand::CopyFrom(const CJyCommand& other)
 {
     if (other.m_nOpcode != m_nOpcode) return false;
     if (!Decode(other.EncodedBytes())) return false;
+    CopyLabelsFrom(other);
+    return true;
+}
+
+void CJyCommand::CopyLabelsFrom(const CJyCommand& other)
+{
     m_strName = other.m_strName;
     m_strBrand = other.m_strBrand;
     m_strComponent = other.m_strComponent;
     m_strModel = other.m_strModel;
     m_nTargetAddress = other.m_nTargetAddress;
     m_nSubAddress = other.m_nSubAddress;
-    return true;
 }
 
 bool CJyCommand::Encode(Bytes&) { return false; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 
 class CJyProtocol;
@@ -65,7 +66,7 @@ protected:
     int TestWithReply(CJyProtocol& protocol, uint32_t waitMs);
     // The subclass part: a version byte, then the bytes in archive order.
     // Reading accepts only `version`.
-    static void SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields)
+    static void SerializeBytes(CArchive& ar, uint8_t version, std::span<uint8_t* const> fields)
     {
         // The version and the bytes go in one piece, inline: every command
         // of a large project passes here with each undo step.
@@ -79,6 +80,12 @@ protected:
         const uint8_t* b = ar.TakeBytes(fields.size());
         for (uint8_t* f : fields) *f = *b++;
     }
+    static void SerializeBytes(CArchive& ar, uint8_t version, std::initializer_list<uint8_t*> fields)
+    {
+        SerializeBytes(ar, version, std::span<uint8_t* const>(fields.begin(), fields.size()));
+    }
+    // The names and the addresses, which the byte string may not hold.
+    void CopyLabelsFrom(const CJyCommand& other);
     // The byte string's first byte and length; exact or at least `size`.
     bool HasLayout(const Bytes& in, size_t size, bool exact) const;
 };

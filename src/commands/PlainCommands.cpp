@@ -15,27 +15,7 @@ IMPLEMENT_SERIAL(CJyCmd90, CJyCommand, 1)
 IMPLEMENT_SERIAL(CJyCmdA1, CJyCommand, 1)
 IMPLEMENT_SERIAL(CJyCmdA3, CJyCommand, 1)
 
-namespace {
-constexpr uint32_t kReplyMs = 1000;
-} // namespace
-
 // 'Q'
-void CJyCmd51::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_nMode});
-}
-bool CJyCmd51::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_nMode};
-    return true;
-}
-bool CJyCmd51::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 2, true)) return false;
-    m_nMode = in[1];
-    return true;
-}
 int CJyCmd51::Test(CJyProtocol&)
 {
     // The relay acts only inside a running macro; there is nothing to send.
@@ -59,69 +39,8 @@ void CJyCmd51::SetMute(int scope, int action)
                        actionOk ? kSuffixes[action] : "");
 }
 
-// 'R'
-void CJyCmd52::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_p1, &m_p2, &m_p3, &m_p4});
-}
-bool CJyCmd52::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_p1, m_p2, m_p3, m_p4};
-    return true;
-}
-bool CJyCmd52::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 5, true)) return false;
-    m_p1 = in[1];
-    m_p2 = in[2];
-    m_p3 = in[3];
-    m_p4 = in[4];
-    return true;
-}
-int CJyCmd52::Test(CJyProtocol& p) { return TestWithReply(p, kReplyMs); }
-
 // 'T'
-void CJyCmd54::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_p1, &m_p2, &m_p3, &m_p4, &m_p5});
-}
-bool CJyCmd54::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_p1, m_p2, m_p3, m_p4, m_p5};
-    return true;
-}
-bool CJyCmd54::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 6, true)) return false;
-    m_p1 = in[1];
-    m_p2 = in[2];
-    m_p3 = in[3];
-    m_p4 = in[4];
-    m_p5 = in[5];
-    return true;
-}
 int CJyCmd54::Test(CJyProtocol& p) { return TestWithReply(p, (m_p1 & 15u) * 108u + 1000u); }
-
-// 'Y'
-void CJyCmd59::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_p1});
-}
-bool CJyCmd59::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_p1};
-    return true;
-}
-bool CJyCmd59::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 2, true)) return false;
-    m_p1 = in[1];
-    return true;
-}
-int CJyCmd59::Test(CJyProtocol& p) { return TestWithReply(p, kReplyMs); }
 
 // 'b': version 1 of the archive part had no zone.
 void CJyCmd62::Serialize(CArchive& ar)
@@ -142,44 +61,12 @@ void CJyCmd62::Serialize(CArchive& ar)
         ar.ThrowFormat("tuner preset version");
     }
 }
-bool CJyCmd62::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_nTuner, m_nZone, m_nPreset};
-    return true;
-}
-bool CJyCmd62::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 4, true)) return false;
-    m_nTuner = in[1];
-    m_nZone = in[2];
-    m_nPreset = in[3];
-    return true;
-}
-int CJyCmd62::Test(CJyProtocol& p) { return TestWithReply(p, kReplyMs); }
 void CJyCmd62::UpdateName()
 {
     m_strName = Format("Zone %d Tuner %d Preset %d", m_nZone + 1, m_nTuner + 1, m_nPreset + 1);
 }
 
 // 'c'
-void CJyCmd63::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_nTuner, &m_nAction});
-}
-bool CJyCmd63::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_nTuner, m_nAction};
-    return true;
-}
-bool CJyCmd63::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 3, true)) return false;
-    m_nTuner = in[1];
-    m_nAction = in[2];
-    return true;
-}
-int CJyCmd63::Test(CJyProtocol& p) { return TestWithReply(p, kReplyMs); }
 void CJyCmd63::UpdateName()
 {
     static const char* const kActions[] = {"AM",        "FM",        "AM/FM",  "Next Preset",
@@ -247,43 +134,10 @@ bool CJyCmd90::Decode(const Bytes& in)
 }
 
 // 0xA1
-void CJyCmdA1::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_nZone});
-}
-bool CJyCmdA1::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_nZone};
-    return true;
-}
-bool CJyCmdA1::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 2, false)) return false;
-    m_nZone = in[1];
-    return true;
-}
 void CJyCmdA1::UpdateName()
 {
     m_strName = m_nZone == kAllZones ? std::string("All Zones Off") : Format("Zone %d Off", m_nZone + 1);
 }
 
 // 0xA3
-void CJyCmdA3::Serialize(CArchive& ar)
-{
-    CJyCommand::Serialize(ar);
-    SerializeBytes(ar, 1, {&m_nZone, &m_nSource});
-}
-bool CJyCmdA3::Encode(Bytes& out)
-{
-    out = {m_nOpcode, m_nZone, m_nSource};
-    return true;
-}
-bool CJyCmdA3::Decode(const Bytes& in)
-{
-    if (!HasLayout(in, 3, false)) return false;
-    m_nZone = in[1];
-    m_nSource = in[2];
-    return true;
-}
 void CJyCmdA3::UpdateName() { m_strName = Format("Zone %d Select Source %d", m_nZone + 1, m_nSource + 1); }

@@ -8,10 +8,18 @@
 
 void ReportDbError(const CDbException& e) { AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION); }
 
-namespace {
-// Runs a query of either set with the library's error rule.
-template <class Set>
-int RunQuery(Set& set, bool wantCount)
+bool OpenLibrarySet(CRecordset& set)
+{
+    try {
+        set.Open();
+        return true;
+    } catch (const CDbException& e) {
+        ReportDbError(e);
+        return false;
+    }
+}
+
+int QueryLibrarySet(CRecordset& set, bool wantCount)
 {
     try {
         set.Requery();
@@ -23,22 +31,9 @@ int RunQuery(Set& set, bool wantCount)
         AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
     }
     set.m_filter.Clear();
-    set.OpenSet();
+    OpenLibrarySet(set);
     return -1;
 }
-
-template <class Set>
-bool RunOpen(Set& set)
-{
-    try {
-        set.Open();
-        return true;
-    } catch (const CDbException& e) {
-        ReportDbError(e);
-        return false;
-    }
-}
-} // namespace
 
 void CBCMSet::DoFieldExchange(CFieldExchange& fx)
 {
@@ -52,8 +47,8 @@ void CBCMSet::DoFieldExchange(CFieldExchange& fx)
     fx.Field("RecordType", m_RecordType);
 }
 
-int CBCMSet::Query(bool wantCount) { return RunQuery(*this, wantCount); }
-bool CBCMSet::OpenSet() { return RunOpen(*this); }
+int CBCMSet::Query(bool wantCount) { return QueryLibrarySet(*this, wantCount); }
+bool CBCMSet::OpenSet() { return OpenLibrarySet(*this); }
 
 int CBCMSet::Select(uint8_t type, const std::string* brand, const std::string* component, const std::string* model)
 {
@@ -65,61 +60,19 @@ int CBCMSet::Select(uint8_t type, const std::string* brand, const std::string* c
     return Query(false);
 }
 
-bool CBCMSet::AddBrand(const std::string& brandName)
+int CBCMSet::FindOrAdd(uint8_t type, const std::string& brand, const std::string* component,
+                       const std::string* model)
 {
-    const std::string brand = ToUpper(brandName);
-    int n = Select(BCM_BRAND, &brand, nullptr, nullptr);
-    if (n < 0) return false;
-    if (n > 0) return true;
+    const int n = Select(type, &brand, component, model);
+    if (n != 0) return n;
     try {
         AddNew();
-        m_RecordType = BCM_BRAND;
+        m_RecordType = type;
         m_Brand = brand;
-        Update();
-        return true;
-    } catch (const CDbException& e) {
-        CancelUpdate();
-        ReportDbError(e);
-        return false;
-    }
-}
-
-bool CBCMSet::AddComponent(const std::string& brandName, const std::string& componentName)
-{
-    const std::string brand = ToUpper(brandName), component = ToUpper(componentName);
-    if (!AddBrand(brand)) return false;
-    int n = Select(BCM_COMPONENT, &brand, &component, nullptr);
-    if (n < 0) return false;
-    if (n > 0) return true;
-    try {
-        AddNew();
-        m_RecordType = BCM_COMPONENT;
-        m_Brand = brand;
-        m_Component = component;
-        Update();
-        return true;
-    } catch (const CDbException& e) {
-        CancelUpdate();
-        ReportDbError(e);
-        return false;
-    }
-}
-
-int CBCMSet::AddModel(const std::string& brandName, const std::string& componentName, const std::string& modelName)
-{
-    const std::string brand = ToUpper(brandName), component = ToUpper(componentName), model = ToUpper(modelName);
-    if (!AddComponent(brand, component)) return -1;
-    int n = Select(BCM_MODEL, &brand, &component, &model);
-    if (n < 0) return -1;
-    if (n > 0) return m_BCMID;
-    try {
-        AddNew();
-        m_RecordType = BCM_MODEL;
-        m_Brand = brand;
-        m_Component = component;
-        m_Model = model;
+        if (component) m_Component = *component;
+        if (model) m_Model = *model;
         Update();   // the set stands on the new row
-        return m_BCMID;
+        return 1;
     } catch (const CDbException& e) {
         CancelUpdate();
         ReportDbError(e);
@@ -127,33 +80,60 @@ int CBCMSet::AddModel(const std::string& brandName, const std::string& component
     }
 }
 
-bool CBCMSet::FindByID(int32_t bcmid, std::string& brand, std::string& component, std::string& model)
+bool CBCMSet::AddBrand(const std::string& brandName)
+{
+    return FindOrAdd(BCM_BRAND, ToUpper(brandName), nullptr, nullptr) > 0;
+}
+
+bool CBCMSet::AddComponent(const std::string& brandName, const std::string& componentName)
+{
+    const std::string brand = ToUpper(brandName), component = ToUpper(componentName);
+    if (!AddBrand(brand)) return false;
+    return FindOrAdd(BCM_COMPONENT, brand, &component, nullptr) > 0;
+}
+
+int CBCMSet::AddModel(const std::string& brandName, const std::string& componentName, const std::string& modelName)
+{
+    const std::string brand = ToUpper(brandName), component = ToUpper(componentName), model = ToUpper(modelName);
+    if (!AddComponent(brand, component)) return -1;
+    return FindOrAdd(BCM_MODEL, brand, &component, &model) > 0 ? m_BCMID : -1;
+}
+
+bool CBCMSet::FindByBCMID(int32_t bcmid)
 {
     m_filter.Clear();
     m_filter.Eq("BCMID", bcmid);
-    if (Query(false) <= 0) return false;
+    return Query(false) > 0;
+}
+
+bool CBCMSet::FindByID(int32_t bcmid, std::string& brand, std::string& component, std::string& model)
+{
+    if (!FindByBCMID(bcmid)) return false;
     brand = m_Brand;
     component = m_Component;
     model = m_Model;
     return true;
 }
 
-void CBCMSet::SetLastBrand(const std::string& brand)
+void CBCMSet::ReplaceSettingRow(uint8_t type, const std::string& brand, const std::string* comments)
 {
     m_filter.Clear();
-    m_filter.Eq("RecordType", BCM_LAST_BRAND);
+    m_filter.Eq("RecordType", type);
     try {
         if (!IsOpen()) Open();
         DeleteAll();
         AddNew();
-        m_RecordType = BCM_LAST_BRAND;
+        m_RecordType = type;
         m_Brand = brand;
+        if (comments) m_Comments = *comments;
         Update();
     } catch (const CDbException& e) {
         CancelUpdate();
         ReportDbError(e);
     }
 }
+
+void CBCMSet::SetLastBrand(const std::string& brand) { ReplaceSettingRow(BCM_LAST_BRAND, brand, nullptr); }
 
 int CBCMSet::GetLibraryDate()
 {
@@ -169,18 +149,6 @@ int CBCMSet::GetLibraryDate()
 
 void CBCMSet::SetLibraryDate(int date)
 {
-    m_filter.Clear();
-    m_filter.Eq("RecordType", BCM_LIBRARY_DATE);
-    try {
-        if (!IsOpen()) Open();
-        DeleteAll();
-        AddNew();
-        m_RecordType = BCM_LIBRARY_DATE;
-        m_Brand = "Library Date";
-        m_Comments = Format("%d", date);
-        Update();
-    } catch (const CDbException& e) {
-        CancelUpdate();
-        ReportDbError(e);
-    }
+    const std::string text = Format("%d", date);
+    ReplaceSettingRow(BCM_LIBRARY_DATE, "Library Date", &text);
 }

@@ -30,6 +30,9 @@ public:
     // The BCMID of the model row, made with its brand and component rows when
     // missing; -1 when the library could not answer or take it.
     int AddModel(const std::string& brand, const std::string& component, const std::string& model);
+    // The set stands on the row of this key; false when it is missing or
+    // the library could not answer.
+    bool FindByBCMID(int32_t bcmid);
     bool FindByID(int32_t bcmid, std::string& brand, std::string& component, std::string& model);
     void SetLastBrand(const std::string& brand);
     int GetLibraryDate();
@@ -47,7 +50,16 @@ public:
 private:
     // Selects the rows of one type and names; answers the Query result.
     int Select(uint8_t type, const std::string* brand, const std::string* component, const std::string* model);
+    // Select, adding the row when it is missing: the set stands on it (1),
+    // or -1 after the message.
+    int FindOrAdd(uint8_t type, const std::string& brand, const std::string* component, const std::string* model);
+    // The one row of a setting type, written anew.
+    void ReplaceSettingRow(uint8_t type, const std::string& brand, const std::string* comments);
 };
 
 // The engine's message in a box (the library's way of reporting its errors).
 void ReportDbError(const CDbException& e);
+// The library's rule for querying and opening any of its sets, as
+// CBCMSet::Query and CBCMSet::OpenSet answer.
+int QueryLibrarySet(CRecordset& set, bool wantCount);
+bool OpenLibrarySet(CRecordset& set);

@@ -1,9 +1,6 @@
 #include "library/CCmdSet.h"
 
 #include "library/CBCMSet.h"
-#include "platform/services/Services.h"
-
-#include <new>
 
 void CCmdSet::DoFieldExchange(CFieldExchange& fx)
 {
@@ -16,32 +13,8 @@ void CCmdSet::DoFieldExchange(CFieldExchange& fx)
     fx.Field("Data", m_Data);
 }
 
-int CCmdSet::Query(bool wantCount)
-{
-    try {
-        Requery();
-        if (IsEOF()) return 0;
-        return wantCount ? static_cast<int>(GetRecordCount()) : 1;
-    } catch (const CDbException& e) {
-        ReportDbError(e);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
-    }
-    m_filter.Clear();
-    OpenSet();
-    return -1;
-}
-
-bool CCmdSet::OpenSet()
-{
-    try {
-        Open();
-        return true;
-    } catch (const CDbException& e) {
-        ReportDbError(e);
-        return false;
-    }
-}
+int CCmdSet::Query(bool wantCount) { return QueryLibrarySet(*this, wantCount); }
+bool CCmdSet::OpenSet() { return OpenLibrarySet(*this); }
 
 bool CCmdSet::FindByCmdID(int32_t cmdId)
 {

@@ -3,8 +3,7 @@
 #include "commands/CJyCmd46.h"
 #include "commands/CJyCmd47.h"
 #include "commands/CJyCommand.h"
-#include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
+#include "commands/IrCapture.h"
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
 #include "platform/services/CProgressDlg.h"
@@ -339,9 +338,7 @@ LibraryTreeItem* LibraryBrowser::GetSelectedItem() const { return ItemOf(m_tree-
 
 void LibraryBrowser::SetRowExpanded(int32_t bcmid, bool expanded)
 {
-    m_bcm.m_filter.Clear();
-    m_bcm.m_filter.Eq("BCMID", bcmid);
-    if (m_bcm.Query() <= 0) return;
+    if (!m_bcm.FindByBCMID(bcmid)) return;
     try {
         m_bcm.Edit();
         m_bcm.m_BCMFlags = expanded ? (m_bcm.m_BCMFlags | kExpanded) : (m_bcm.m_BCMFlags & ~kExpanded);
@@ -484,16 +481,8 @@ void LibraryBrowser::OnCaptureIRCommand()
     const int32_t cmdId = sel->CmdID;
     const std::string name = sel->cmdName;
     CProgressScope progress(2, "IR Command Capture", "Capturing...");
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
     Bytes code;
-    if (!protocol.CaptureIR(code)) {
-        progress.Fail("Capture Unsuccessful!");
-        Sleep(1000);   // the note stays up a while longer before the pane is back
-        return;
-    }
-    progress.Step();
-    progress.SetText("Processing...");
+    if (!CaptureIrCode(progress, code)) return;
     CJyCmd46 ir;
     ir.m_strName = name;
     ir.m_code = code;
@@ -504,19 +493,9 @@ void LibraryBrowser::OnCaptureIRCommand()
     sel = nullptr;
     for (const auto& r : m_items)
         if (r->IsCommand() && r->CmdID == cmdId) sel = r.get();
-    if (!m_cmd.FindByCmdID(cmdId)) return;
     Bytes data;
     ir.Encode(data);
-    try {
-        m_cmd.Edit();
-        m_cmd.m_Data = data;
-        m_cmd.m_CmdFlags = CMD_COMPLETE;
-        m_cmd.Update();
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ShowDbError(e);
-        return;
-    }
+    if (!WriteCommandData(cmdId, data, CMD_COMPLETE)) return;
     if (sel) {
         sel->Data = data;
         sel->CmdFlags = CMD_COMPLETE;
@@ -541,42 +520,56 @@ void LibraryBrowser::OnCommandProperties()
         flags = static_cast<uint8_t>((sel->CmdFlags & ~(CMD_DISTRIBUTED | CMD_COMPLETE)) |
                                      (serial && !serial->m_data.empty() ? CMD_COMPLETE : 0));
     }
-    if (!m_cmd.FindByCmdID(sel->CmdID)) return;
     Bytes data;
     cmd->Encode(data);
-    try {
-        m_cmd.Edit();
-        m_cmd.m_Data = data;
-        m_cmd.m_CmdFlags = flags;
-        m_cmd.Update();
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ShowDbError(e);
-        return;
-    }
+    if (!WriteCommandData(sel->CmdID, data, flags)) return;
     sel->Data = data;
     sel->CmdFlags = flags;
     TreeChanged();
 }
 
-void LibraryBrowser::OnNewIRCommands()
+bool LibraryBrowser::EditCommandRow(int32_t cmdId, const std::function<void()>& change)
+{
+    if (!m_cmd.FindByCmdID(cmdId)) return false;
+    try {
+        m_cmd.Edit();
+        change();
+        m_cmd.Update();
+    } catch (const CDbException& e) {
+        m_cmd.CancelUpdate();
+        ShowDbError(e);
+        return false;
+    }
+    return true;
+}
+
+bool LibraryBrowser::WriteCommandData(int32_t cmdId, const Bytes& data, uint8_t flags)
+{
+    return EditCommandRow(cmdId, [&] {
+        m_cmd.m_Data = data;
+        m_cmd.m_CmdFlags = flags;
+    });
+}
+
+void LibraryBrowser::AddNewCommands(const char* title, const std::function<NewCommandRow(const std::string&)>& make)
 {
     LibraryTreeItem* sel = GetSelectedItem();
     if (!sel || (sel->kind != LIB_NODE_MODEL && sel->kind != LIB_NODE_COMMAND)) return;
     std::vector<std::string> names;
-    if (!Services::Dialogs().PromptNames("New IR Commands", "New Command Name", "New Command List", false, names))
-        return;
+    if (!Services::Dialogs().PromptNames(title, "New Command Name", "New Command List", false, names)) return;
     const int32_t bcmid = sel->BCMID;
     const std::string brand = sel->brand;
     try {
         for (const std::string& typed : names) {
             const std::string name = NewCommandName(typed);
             if (name.empty()) continue;
+            NewCommandRow row = make(name);
             m_cmd.AddNew();
             m_cmd.m_CmdName = name;
             m_cmd.m_BCMID = bcmid;
-            m_cmd.m_CmdType = 'F';
-            m_cmd.m_Data = {0x46, 0x00, 0x00, 0x00, 0x80};
+            m_cmd.m_CmdType = row.type;
+            m_cmd.m_Data = std::move(row.data);
+            m_cmd.m_CmdFlags = row.flags;
             m_cmd.Update();
         }
     } catch (const CDbException& e) {
@@ -586,40 +579,26 @@ void LibraryBrowser::OnNewIRCommands()
     SelectBrand(brand);
 }
 
+void LibraryBrowser::OnNewIRCommands()
+{
+    AddNewCommands("New IR Commands", [](const std::string&) {
+        return NewCommandRow{'F', {0x46, 0x00, 0x00, 0x00, 0x80}, 0};
+    });
+}
+
 void LibraryBrowser::OnNewSerialCommands()
 {
-    LibraryTreeItem* sel = GetSelectedItem();
-    if (!sel || (sel->kind != LIB_NODE_MODEL && sel->kind != LIB_NODE_COMMAND)) return;
-    std::vector<std::string> names;
-    if (!Services::Dialogs().PromptNames("New RS-232 Serial Commands", "New Command Name", "New Command List", false,
-                                         names))
-        return;
-    const int32_t bcmid = sel->BCMID;
-    const std::string brand = sel->brand;
-    try {
-        for (const std::string& typed : names) {
-            const std::string name = NewCommandName(typed);
-            if (name.empty()) continue;
-            CJyCmd47 serial;
-            serial.m_strName = name;
-            serial.LoadSerialDefaults();
-            serial.Edit(true);
-            serial.SaveSerialDefaults();
-            Bytes data;
-            serial.Encode(data);
-            m_cmd.AddNew();
-            m_cmd.m_CmdName = name;
-            m_cmd.m_CmdType = 'G';
-            m_cmd.m_Data = data;
-            m_cmd.m_CmdFlags = serial.m_data.empty() ? 0 : CMD_COMPLETE;
-            m_cmd.m_BCMID = bcmid;
-            m_cmd.Update();
-        }
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ReportDbError(e);
-    }
-    SelectBrand(brand);
+    AddNewCommands("New RS-232 Serial Commands", [](const std::string& name) {
+        CJyCmd47 serial;
+        serial.m_strName = name;
+        serial.LoadSerialDefaults();
+        serial.Edit(true);
+        serial.SaveSerialDefaults();
+        NewCommandRow row{'G', {}, 0};
+        serial.Encode(row.data);
+        row.flags = serial.m_data.empty() ? 0 : CMD_COMPLETE;
+        return row;
+    });
 }
 
 // ---- brands, components, models ------------------------------------------------------------
@@ -669,15 +648,11 @@ void LibraryBrowser::OnEditComment()
 {
     LibraryTreeItem* sel = GetSelectedItem();
     if (!sel || (sel->kind != LIB_NODE_COMPONENT && sel->kind != LIB_NODE_MODEL)) return;
-    m_bcm.m_filter.Clear();
-    m_bcm.m_filter.Eq("BCMID", sel->BCMID);
-    if (m_bcm.Query() <= 0) return;
+    if (!m_bcm.FindByBCMID(sel->BCMID)) return;
     std::string text = m_bcm.m_Comments;
     if (!Services::Dialogs().Prompt("Edit Comments", "Enter new comment:", text)) return;
     // The prompt ran a loop: the set may have moved.
-    m_bcm.m_filter.Clear();
-    m_bcm.m_filter.Eq("BCMID", sel->BCMID);
-    if (m_bcm.Query() <= 0) return;
+    if (!m_bcm.FindByBCMID(sel->BCMID)) return;
     try {
         m_bcm.Edit();
         m_bcm.m_Comments = text;
@@ -731,9 +706,7 @@ bool LibraryBrowser::PromptForName(const char* title, const char* prompt, const 
 void LibraryBrowser::EditRows(const std::vector<int32_t>& ids, const std::function<void()>& change)
 {
     for (int32_t rowId : ids) {
-        m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("BCMID", rowId);
-        if (m_bcm.Query() <= 0) continue;
+        if (!m_bcm.FindByBCMID(rowId)) continue;
         m_bcm.Edit();
         change();
         m_bcm.Update();
@@ -809,9 +782,7 @@ void LibraryBrowser::FoldEqualModels(const std::string& brand, const std::string
                 m_cmd.Update();
             }
         }
-        m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("BCMID", dup);
-        if (m_bcm.Query() > 0) m_bcm.Delete();
+        if (m_bcm.FindByBCMID(dup)) m_bcm.Delete();
     }
 }
 
@@ -861,17 +832,11 @@ void LibraryBrowser::RenameCommand(LibraryTreeItem& sel)
                        [](const std::string&) { return NameAnswer::Take; }))
         return;
     if (name == sel.cmdName) return;
-    if (!m_cmd.FindByCmdID(sel.CmdID)) return;
-    try {
-        m_cmd.Edit();
+    const bool changed = EditCommandRow(sel.CmdID, [&] {
         m_cmd.m_CmdName = name;
         m_cmd.m_CmdFlags &= static_cast<uint8_t>(~CMD_DISTRIBUTED);
-        m_cmd.Update();
-    } catch (const CDbException& e) {
-        m_cmd.CancelUpdate();
-        ShowDbError(e);
-        return;
-    }
+    });
+    if (!changed) return;
     sel.cmdName = name;
     sel.CmdFlags &= static_cast<uint8_t>(~CMD_DISTRIBUTED);
     m_tree->SetItemText(sel.item, name);
@@ -893,10 +858,8 @@ void LibraryBrowser::OnDelete()
         }
         if (AfxMessageBox("This component will be deleted!  Continue?", kConfirm) != IDYES) return;
         const std::string brand = sel->brand;
-        m_bcm.m_filter.Clear();
-        m_bcm.m_filter.Eq("BCMID", sel->BCMID);
         try {
-            if (m_bcm.Query() > 0) m_bcm.Delete();
+            if (m_bcm.FindByBCMID(sel->BCMID)) m_bcm.Delete();
         } catch (const CDbException& e) {
             ReportDbError(e);
         }
@@ -969,9 +932,7 @@ void LibraryBrowser::OnDeleteBrand()
             for (; !m_bcm.IsEOF(); m_bcm.MoveNext())
                 if (EqualsNoCase(m_bcm.m_Brand, brand)) ids.push_back(m_bcm.m_BCMID);
         for (int32_t id : ids) {
-            m_bcm.m_filter.Clear();
-            m_bcm.m_filter.Eq("BCMID", id);
-            if (m_bcm.Query() > 0) m_bcm.Delete();
+            if (m_bcm.FindByBCMID(id)) m_bcm.Delete();
         }
     } catch (const CDbException& e) {
         ReportDbError(e);

@@ -140,6 +140,19 @@ private:
     bool PromptForName(const char* title, const char* prompt, const char* blankMessage, const std::string& current,
                        std::string& name, const std::function<NameAnswer(const std::string&)>& check);
     void EditRows(const std::vector<int32_t>& ids, const std::function<void()>& change);
+    // Changes the command row of this id through `change`; false when the
+    // row is gone or the library refused the change (shown).
+    bool EditCommandRow(int32_t cmdId, const std::function<void()>& change);
+    bool WriteCommandData(int32_t cmdId, const Bytes& data, uint8_t flags);
+    // What a new command row holds besides its name and model.
+    struct NewCommandRow {
+        uint8_t type;
+        Bytes data;
+        uint8_t flags;
+    };
+    // Asks for names and adds a row of `make` for each under the selected
+    // model, then shows the brand again.
+    void AddNewCommands(const char* title, const std::function<NewCommandRow(const std::string&)>& make);
     void RenameComponent(LibraryTreeItem& sel);
     void RenameModel(LibraryTreeItem& sel);
     void RenameCommand(LibraryTreeItem& sel);

@@ -256,3 +256,18 @@ bool IsDatabaseIntact(const std::string& path, const std::string& password)
         return false;
     }
 }
+
+void WriteKeepingPartial(CDatabase& db, const std::function<void()>& body)
+{
+    db.BeginTrans();
+    try {
+        body();
+    } catch (...) {
+        try {
+            db.CommitTrans();
+        } catch (const CDbException&) {
+        }
+        throw;
+    }
+    db.CommitTrans();
+}

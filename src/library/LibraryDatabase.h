@@ -4,6 +4,7 @@
 // so that a failed copy never leaves a half-written target.
 #include "platform/db/CDatabase.h"
 
+#include <functional>
 #include <string>
 
 class CImportSource;
@@ -36,6 +37,10 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string*
 // atomic), made exclusively with mode 0600 under a name no one else chose.
 // Throws CDbException (ioError).
 std::string MakeWorkFile(const std::string& beside, const std::string& tag);
+
+// Runs `body` in one transaction on `db` that is committed even when `body`
+// throws (the error goes on): what was written before the error stays.
+void WriteKeepingPartial(CDatabase& db, const std::function<void()>& body);
 
 // Whether the engine's integrity check passes on the file.
 bool IsDatabaseIntact(const std::string& path, const std::string& password);

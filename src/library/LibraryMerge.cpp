@@ -137,17 +137,7 @@ bool MergeLibraryFile(const std::string& path)
         dstBcm.Open();
         dstCmd.Open();
         MergeResult r;
-        g_libraryDb.BeginTrans();
-        try {
-            r = MergeCommands(srcCmd, srcBcm, dstCmd, dstBcm);
-        } catch (...) {
-            try {
-                g_libraryDb.CommitTrans();
-            } catch (const CDbException&) {
-            }
-            throw;
-        }
-        g_libraryDb.CommitTrans();
+        WriteKeepingPartial(g_libraryDb, [&] { r = MergeCommands(srcCmd, srcBcm, dstCmd, dstBcm); });
         if (r.skipped > 0) {
             AfxMessageBox(Format("%d command(s) of the Library file '%s' could not be merged.\n\nThe file is kept.",
                                  r.skipped, name.c_str()));

@@ -400,19 +400,11 @@ bool ImportLibraryFile(const std::string& path, int* refusedOut)
         dstBcm.Open();
         dstCmd.Open();
         const std::vector<BcmRow> rows = CollectRows(srcBcm);
-        g_libraryDb.BeginTrans();
-        try {
+        // What was written before an error stays in the library.
+        WriteKeepingPartial(g_libraryDb, [&] {
             CopyRows(rows, srcCmd, dstBcm, dstCmd, true, refused);
             ok = true;
-        } catch (...) {
-            // What was written before the error stays in the library.
-            try {
-                g_libraryDb.CommitTrans();
-            } catch (const CDbException&) {
-            }
-            throw;
-        }
-        g_libraryDb.CommitTrans();
+        });
     } catch (const CDbException& e) {
         ReportDbError(e);
     } catch (const AlreadyReported&) {

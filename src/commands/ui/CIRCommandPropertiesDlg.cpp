@@ -1,5 +1,6 @@
 #include "commands/ui/CIRCommandPropertiesDlg.h"
 
+#include "commands/IrCapture.h"
 #include "commands/ui/CIRScopeWnd.h"
 #include "commands/ui/CSpinButton.h"
 #include "commands/ui/CommandPopup.h"
@@ -274,16 +275,8 @@ void CIRCommandPropertiesDlg::OnGenerate()
 void CIRCommandPropertiesDlg::OnCapture()
 {
     CProgressScope progress(2, "IR Command Capture", "Capturing...");
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
     Bytes code;
-    if (!protocol.CaptureIR(code)) {
-        progress.Fail("Capture Unsuccessful!");
-        Sleep(1000);   // the note stays up a while longer before the dialog is back
-        return;
-    }
-    progress.Step();
-    progress.SetText("Processing...");
+    if (!CaptureIrCode(progress, code)) return;
     m_working->m_code = code;
     m_working->m_nCarrier = CJyCmd46::kCarrierTimings;
     m_working->m_nFormat = CJyCmd46::kFormatTimings;

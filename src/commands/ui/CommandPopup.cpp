@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
 const QJsonObject& MenuTable()
 {
     static const QJsonObject table = [] {
@@ -19,7 +18,6 @@ const QJsonObject& MenuTable()
     }();
     return table;
 }
-} // namespace
 
 CommandPopup::CommandPopup(const QString& name, Chain chain, QWidget* parent)
     : QMenu(parent), m_chain(std::move(chain))

@@ -6,9 +6,13 @@
 #include "platform/archive/CObject.h"
 #include "platform/doc/CmdTarget.h"
 
+#include <QJsonObject>
 #include <QMenu>
 #include <functional>
 #include <vector>
+
+// The menu table, read once; empty when it cannot be read.
+const QJsonObject& MenuTable();
 
 class CommandPopup : public QMenu {
     Q_OBJECT

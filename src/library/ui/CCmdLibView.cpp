@@ -14,11 +14,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,16 +29,6 @@ namespace {
 constexpr int kGapBelowText = 5;
 constexpr int kGapBelowLabel = 2;
 constexpr int kGapBelowCombo = 5;
-
-const QJsonObject& MenuTable()
-{
-    static const QJsonObject table = [] {
-        QFile f(":/tables/menus.json");
-        if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }();
-    return table;
-}
 
 // A popup of the menu table whose items run through a chain; each item's
 // state is asked of the chain when the menu opens.

@@ -1,5 +1,6 @@
 #include "platform/db/CJetTables.h"
 
+#include "platform/process/ChildWriter.h"
 #include "platform/process/IsolatedChild.h"
 #include "platform/text/Text.h"
 
@@ -44,49 +45,11 @@ namespace {
 enum Tag : uint8_t { kTable = 'T', kRow = 'R', kDone = 'D' };
 enum ValueType : uint8_t { kInt = 0, kText = 1, kBinary = 2 };
 
-class Writer {
-public:
-    explicit Writer(int fd) : m_fd(fd) {}
-    void U8(uint8_t v) { m_buf.push_back(v); }
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) m_buf.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void I64(int64_t v)
-    {
-        const auto u = static_cast<uint64_t>(v);
-        for (int i = 0; i < 8; ++i) m_buf.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    }
-    void Data(const void* p, size_t n)
-    {
-        U32(static_cast<uint32_t>(n));
-        const auto* b = static_cast<const uint8_t*>(p);
-        m_buf.insert(m_buf.end(), b, b + n);
-    }
-    bool Flush(bool always = false)
-    {
-        if (!always && m_buf.size() < (1u << 16)) return true;
-        size_t done = 0;
-        while (done < m_buf.size()) {
-            ssize_t w = ::write(m_fd, m_buf.data() + done, m_buf.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += static_cast<size_t>(w);
-        }
-        m_buf.clear();
-        return true;
-    }
-
-private:
-    int m_fd;
-    Bytes m_buf;
-};
-
 int WriteTables(int fd, const std::string& path, const std::vector<std::string>& tables)
 {
     int status = 1;
     try {
-        Writer out(fd);
+        ChildWriter out(fd);
         CJetReader reader;
         reader.Open(path);
         for (const std::string& name : tables) {
@@ -113,11 +76,11 @@ int WriteTables(int fd, const std::string& path, const std::vector<std::string>&
                         out.Data(b.data(), b.size());
                     }
                 }
-                if (!out.Flush()) return 1;
+                if (!out.FlushWhenFull()) return 1;
             }
         }
         out.U8(kDone);
-        status = out.Flush(true) ? 0 : 1;
+        status = out.Flush() ? 0 : 1;
     } catch (...) {
         status = 1;
     }

@@ -1,5 +1,6 @@
 #include "platform/help/CHelpFile.h"
 
+#include "platform/process/ChildWriter.h"
 #include "platform/process/IsolatedChild.h"
 
 #include <chm_lib.h>
@@ -22,38 +23,8 @@ std::string Lower(std::string s)
 // data; then a path length of 0xFFFFFFFF ends the stream.
 constexpr uint32_t kEnd = 0xFFFFFFFFu;
 
-class Writer {
-public:
-    explicit Writer(int fd) : m_fd(fd) {}
-    void U32(uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) m_buf.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void Raw(const void* p, size_t n)
-    {
-        const auto* b = static_cast<const uint8_t*>(p);
-        m_buf.insert(m_buf.end(), b, b + n);
-    }
-    bool Flush()
-    {
-        size_t done = 0;
-        while (done < m_buf.size()) {
-            const ssize_t w = ::write(m_fd, m_buf.data() + done, m_buf.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            done += static_cast<size_t>(w);
-        }
-        m_buf.clear();
-        return true;
-    }
-
-private:
-    int m_fd;
-    Bytes m_buf;
-};
-
 struct ChildState {
-    Writer* out;
+    ChildWriter* out;
     size_t budget;
     bool failed = false;
 };
@@ -68,10 +39,8 @@ bool SendEntry(chmFile* h, chmUnitInfo* ui, ChildState& st)
     }
     st.budget -= data.size();
     const std::string path = ui->path;
-    st.out->U32(static_cast<uint32_t>(path.size()));
-    st.out->Raw(path.data(), path.size());
-    st.out->U32(static_cast<uint32_t>(data.size()));
-    st.out->Raw(data.data(), data.size());
+    st.out->Data(path.data(), path.size());
+    st.out->Data(data.data(), data.size());
     return st.out->Flush();
 }
 
@@ -93,7 +62,7 @@ int WriteEntries(int fd, const std::string& path, const CHelpFile::Limits& limit
     try {
         chmFile* h = chm_open(path.c_str());
         if (h) {
-            Writer out(fd);
+            ChildWriter out(fd);
             ChildState st{&out, limits.contentBytes};
             // The start page is named in the file's system record, a special entry.
             chmUnitInfo system{};

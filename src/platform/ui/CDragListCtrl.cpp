@@ -4,7 +4,6 @@
 #include "platform/ui/TreeImages.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -144,12 +143,9 @@ int CDragListCtrl::RowAt(const QPoint& pos) const
 
 void CDragListCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mask)
 {
-    m_images.clear();
+    m_images = CutImageStrip(strip, width, mask);
     if (width <= 0 || strip.isNull()) return;
-    QPixmap masked = strip;
-    masked.setMask(strip.createMaskFromColor(mask));
-    for (int x = 0; x + width <= masked.width(); x += width) m_images.emplace_back(masked.copy(x, 0, width, masked.height()));
-    setIconSize(QSize(width, masked.height()));
+    setIconSize(QSize(width, strip.height()));
     for (int i = 0; i < topLevelItemCount(); ++i) ApplyIcon(topLevelItem(i));
 }
 

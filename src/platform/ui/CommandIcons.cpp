@@ -41,16 +41,7 @@ QPixmap Folder()
     QPixmap pm = Canvas();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(240, 200, 90));
-    p.drawRect(QRectF(1.5, 4.5, 13, 9));
-    p.setBrush(QColor(250, 220, 120));
-    QPolygonF flap;
-    flap << QPointF(1.5, 13.5) << QPointF(4, 7.5) << QPointF(15, 7.5) << QPointF(12.5, 13.5);
-    p.drawPolygon(flap);
-    p.drawLine(QPointF(1.5, 4.5), QPointF(3, 2.5));
-    p.drawLine(QPointF(3, 2.5), QPointF(6.5, 2.5));
-    p.drawLine(QPointF(6.5, 2.5), QPointF(7.5, 4.5));
+    IconStyle::Folder(p);
     return pm;
 }
 

@@ -29,4 +29,17 @@ inline void Page(QPainter& p, QColor fill = kPaper)
     p.drawLine(QPointF(10, 1.5), QPointF(10, 5));
     p.drawLine(QPointF(10, 5), QPointF(13.5, 5));
 }
+
+// A folder, 16 pixels square.
+inline void Folder(QPainter& p)
+{
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(240, 200, 90));
+    p.drawRect(QRectF(1.5, 4.5, 13, 9));
+    p.setBrush(QColor(250, 220, 120));
+    p.drawPolygon(QPolygonF() << QPointF(1.5, 13.5) << QPointF(4, 7.5) << QPointF(15, 7.5) << QPointF(12.5, 13.5));
+    p.drawLine(QPointF(1.5, 4.5), QPointF(3, 2.5));
+    p.drawLine(QPointF(3, 2.5), QPointF(6.5, 2.5));
+    p.drawLine(QPointF(6.5, 2.5), QPointF(7.5, 4.5));
+}
 } // namespace IconStyle

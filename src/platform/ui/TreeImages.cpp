@@ -2,6 +2,7 @@
 
 #include "platform/ui/IconStyle.h"
 
+#include <QBitmap>
 #include <QImage>
 #include <functional>
 #include <vector>
@@ -146,19 +147,6 @@ void Expansion(QPainter& p)
     p.restore();
     p.setPen(QPen(kInk, 1));
     p.drawLine(QPointF(3, 14.5), QPointF(9, 14.5));
-}
-
-// A folder.
-void Folder(QPainter& p)
-{
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(240, 200, 90));
-    p.drawRect(QRectF(1.5, 4.5, 13, 9));
-    p.setBrush(QColor(250, 220, 120));
-    p.drawPolygon(QPolygonF() << QPointF(1.5, 13.5) << QPointF(4, 7.5) << QPointF(15, 7.5) << QPointF(12.5, 13.5));
-    p.drawLine(QPointF(1.5, 4.5), QPointF(3, 2.5));
-    p.drawLine(QPointF(3, 2.5), QPointF(6.5, 2.5));
-    p.drawLine(QPointF(6.5, 2.5), QPointF(7.5, 4.5));
 }
 
 // A pulse train in red, the look of an infrared code.
@@ -382,4 +370,14 @@ QPixmap DrawItemImageStrip(unsigned bitmapId, const QColor& key)
         for (int x = 0; x < art.width(); ++x) out[x] = Keyed(in[x], k);
     }
     return QPixmap::fromImage(strip);
+}
+
+std::vector<QIcon> CutImageStrip(const QPixmap& strip, int width, const QColor& mask)
+{
+    std::vector<QIcon> images;
+    if (width <= 0 || strip.isNull()) return images;
+    QPixmap masked = strip;
+    masked.setMask(strip.createMaskFromColor(mask));
+    for (int x = 0; x + width <= masked.width(); x += width) images.emplace_back(masked.copy(x, 0, width, masked.height()));
+    return images;
 }

@@ -8,8 +8,13 @@
 //   6  adapter project tree
 //   7  multi-zone project tree
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
+#include <vector>
 
 // The strip of a bitmap id drawn on `key`; a null pixmap for an id the
 // program draws no strip for. No drawn pixel has the key colour.
 QPixmap DrawItemImageStrip(unsigned bitmapId, const QColor& key);
+
+// The strip cut into images `width` pixels wide, each keyed on `mask`.
+std::vector<QIcon> CutImageStrip(const QPixmap& strip, int width, const QColor& mask);

@@ -3,7 +3,6 @@
 #include "platform/text/Text.h"
 #include "platform/ui/TreeImages.h"
 
-#include <QBitmap>
 #include <QHeaderView>
 #include <memory>
 
@@ -168,12 +167,9 @@ bool CTreeCtrl::IsItemBold(HTREEITEM item) const { return Live(item) && Q(item)-
 
 void CTreeCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mask)
 {
-    m_images.clear();
+    m_images = CutImageStrip(strip, width, mask);
     if (width <= 0 || strip.isNull()) return;
-    QPixmap masked = strip;
-    masked.setMask(strip.createMaskFromColor(mask));
-    for (int x = 0; x + width <= masked.width(); x += width) m_images.emplace_back(masked.copy(x, 0, width, masked.height()));
-    setIconSize(QSize(width, masked.height()));
+    setIconSize(QSize(width, strip.height()));
     for (QTreeWidgetItemIterator it(this); *it; ++it) ApplyIcon(*it);
 }
 
