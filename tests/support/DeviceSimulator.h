@@ -24,6 +24,7 @@
 //                                    // this quiet device never sends (SetIdleXon)
 #include "platform/core/Types.h"
 #include "support/PtyPair.h"
+#include "support/SimState.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -100,7 +101,7 @@ struct SimBusUnit {
     int erases = 0;
 };
 
-class DeviceSimulator : private SimLink {
+class DeviceSimulator : private SimLink, private SimState {
 public:
     DeviceSimulator();
     ~DeviceSimulator() override;
@@ -169,7 +170,6 @@ private:
     double BytesPerSecond() const;
 
     PtyPair m_pty;
-    mutable std::mutex m_mutex;
     mutable std::condition_variable m_idleCv;
     std::thread m_thread;
     std::atomic<bool> m_running{true};
