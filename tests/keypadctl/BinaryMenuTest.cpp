@@ -3,6 +3,7 @@
 #include "commands/Commands.h"
 #include "device/CJyBinary.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/KeypadZones.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CommandIds.h"
 #include "transfer/ProgramFixture.h"
@@ -34,15 +35,7 @@ protected:
         CDocTemplate* tmpl = DocTemplates::FindByFileNewName("Jy Pad Project");
         if (!tmpl || tmpl->GetDocuments().empty()) return nullptr;
         auto* doc = dynamic_cast<CJyPDoc*>(tmpl->GetDocuments().front().get());
-        CJyPZone& zone = *doc->FindZone(0);
-        auto pad = std::make_unique<CJyPad>();
-        pad->SetPlates(0, -1, -1, false);
-        zone.SetJyPad(std::move(pad));
-        zone.AddKeypad(1, keypadModelJyPad);
-        zone.SetSourceKey(0, 0);
-        auto delay = std::make_unique<CJyCmd42>();
-        delay->SetDelay(5);
-        doc->m_buttonBag.FindOrAdd(0, 0, 0, 2)->m_macro.Add(std::move(delay));
+        AddOneKeyWithADelay(*doc);
         services.messages.shown.clear();
         return doc;
     }

@@ -34,13 +34,7 @@ protected:
         return doc;
     }
     // The image the project compiles into at the controller's start.
-    Bytes Compiled(CQRV66Doc& doc)
-    {
-        Bytes image;
-        int unique = 0;
-        EXPECT_TRUE(doc.CompileProject(image, kStart, true, &unique));
-        return image;
-    }
+    Bytes Compiled(CQRV66Doc& doc) { return CompiledAt(doc, kStart); }
     bool Has(const std::string& text) const
     {
         auto t = Shown();

@@ -10,6 +10,7 @@
 #include "platform/services/CProgressDlg.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
+#include "support/FamilyProject.h"
 #include "support/FakeServices.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
@@ -72,12 +73,25 @@ protected:
         const char* type = std::is_same_v<Doc, CQRV64Doc>   ? "QRV-64 Project"
                            : std::is_same_v<Doc, CQRV88Doc> ? "QRV-88 Project"
                                                             : "QRV-66 Project";
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        auto doc = std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();   // the key-image library is not installed here
-        return doc;
+        return NewDocument<Doc>(type, services, profile.dir.File("p.jtp"));
+    }
+    // The image the project compiles into at that start, by its family's compile.
+    template <class Doc>
+    static Bytes CompiledAt(Doc& doc, uint32_t start, int* unique = nullptr)
+    {
+        Bytes image;
+        int u = 0;
+        if constexpr (requires { doc.CompileImage(image, start, true, &u); })
+            EXPECT_TRUE(doc.CompileImage(image, start, true, unique ? unique : &u));
+        else
+            EXPECT_TRUE(doc.CompileProject(image, start, true, unique ? unique : &u));
+        return image;
+    }
+    // Runs a command the way its menu entry or button does.
+    template <class Doc>
+    static void Run(Doc& doc, unsigned id)
+    {
+        RunCommand(doc, id);
     }
 
     // The device as a controller of that model with firmware it supports.
@@ -87,12 +101,7 @@ protected:
         sim.SetIdentity(product, 0x0201, std::string(name) + " V2.01");
     }
 
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> t;
-        for (const ShownMessage& m : services.messages.shown) t.push_back(m.text);
-        return t;
-    }
+    std::vector<std::string> Shown() const { return services.messages.Texts(); }
     // Requests of one command byte, in order.
     std::vector<Bytes> RequestsOf(uint8_t command) const { return ::RequestsOf(sim, command); }
 
