@@ -87,6 +87,24 @@ struct SimFaultRule {
     Bytes bytes{};             // Replace: the reply
 };
 
+// A fault of that kind on the next requests of that command.
+inline SimFaultRule FaultRule(SimFault kind, uint8_t command, int times = 1)
+{
+    SimFaultRule r;
+    r.kind = kind;
+    r.command = command;
+    r.times = times;
+    return r;
+}
+
+// The next request of that command answered with these bytes.
+inline SimFaultRule ReplyRule(uint8_t command, const Bytes& reply)
+{
+    SimFaultRule r = FaultRule(SimFault::Replace, command);
+    r.bytes = reply;
+    return r;
+}
+
 // A keypad or base on the controller's bus, reached through routed packets.
 struct SimBusUnit {
     uint8_t product = 8;

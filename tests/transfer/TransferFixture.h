@@ -12,6 +12,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/FamilyProject.h"
 #include "support/FakeServices.h"
+#include "support/MultiZoneModels.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
@@ -70,10 +71,7 @@ protected:
     template <class Doc>
     std::unique_ptr<Doc> New()
     {
-        const char* type = std::is_same_v<Doc, CQRV64Doc>   ? "QRV-64 Project"
-                           : std::is_same_v<Doc, CQRV88Doc> ? "QRV-88 Project"
-                                                            : "QRV-66 Project";
-        return NewDocument<Doc>(type, services, profile.dir.File("p.jtp"));
+        return NewDocument<Doc>(MultiZoneFileNewName<Doc>(), services, profile.dir.File("p.jtp"));
     }
     // The image the project compiles into at that start, by its family's compile.
     template <class Doc>
