@@ -96,18 +96,11 @@ TEST_F(KeypadBinaryMenu, UploadToAFileAndDownloadItBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string chosen = profile.dir.File("chosen.jyb");
-        WriteAll(chosen, c.bytes);
-        sim.ClearLog();
-        services.messages.shown.clear();
-        services.files.choices.push_back(chosen);
-        ASSERT_TRUE(Choose("JYC-1.0", "Download Binary Project"));
+        ASSERT_NO_FATAL_FAILURE(DownloadBinaryFile("JYC-1.0", chosen, c.bytes));
         ASSERT_EQ(services.messages.shown.size(), 1u);
         if (c.namesFile) EXPECT_NE(services.messages.Last().find(chosen), std::string::npos) << services.messages.Last();
         else EXPECT_EQ(services.messages.Last(), "The file's project data is corrupt!");
-        EXPECT_EQ(g_progressDlg.Text(), "Download Unsuccessful!");
-        EXPECT_TRUE(RequestsOf('N').empty());
-        EXPECT_TRUE(sim.ProgramBlocks().empty());
-        EXPECT_EQ(sim.Memory(kStart, stored.size()), stored);
+        ExpectNothingWritten(kStart, stored);
     }
 }
 

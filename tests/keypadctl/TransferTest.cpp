@@ -100,13 +100,7 @@ TEST_F(KeypadTransfer, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)
 {
     auto doc = Project();
     const uint32_t size = uint32_t(Compiled(*doc).size());
-    sim.SetStorage(kStart, size);
-    doc->OnDownload();
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-
-    sim.SetStorage(kStart, size - 1);
-    sim.ClearLog();
-    doc->OnDownload();
+    DownloadIntoSizeThenOneByteLess(*doc, kStart, size);
     EXPECT_EQ(services.messages.shown.size(), 1u);
     EXPECT_NE(services.messages.Last().find("The project memory limit has been exceeded!"), std::string::npos);
     EXPECT_EQ(progress.Last(), "Download Unsuccessful!");

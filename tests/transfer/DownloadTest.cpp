@@ -130,13 +130,7 @@ TEST_F(Download, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)
 {
     auto doc = Project<CQRV66Doc>(5);
     const uint32_t size = uint32_t(Compiled(*doc).size());
-    sim.SetStorage(kStart, size);
-    doc->OnDownload();
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-
-    sim.SetStorage(kStart, size - 1);
-    sim.ClearLog();
-    doc->OnDownload();
+    DownloadIntoSizeThenOneByteLess(*doc, kStart, size);
     const float usage = float(size) * 100.0f / float(size - 1);
     const std::string report = Format(
         "The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%u bytes\n\tProject size: \t%u "

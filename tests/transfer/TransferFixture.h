@@ -92,6 +92,20 @@ protected:
         RunCommand(doc, id);
     }
 
+    // Downloads into a storage of exactly size bytes at start, which must
+    // succeed, then into one a byte smaller.
+    template <class Doc>
+    void DownloadIntoSizeThenOneByteLess(Doc& doc, uint32_t start, uint32_t size)
+    {
+        sim.SetStorage(start, size);
+        doc.OnDownload();
+        EXPECT_EQ(progress.Last(), "Download Successful!");
+
+        sim.SetStorage(start, size - 1);
+        sim.ClearLog();
+        doc.OnDownload();
+    }
+
     // The device as a controller of that model with firmware it supports.
     void Connect(uint8_t product)
     {
