@@ -102,13 +102,7 @@ TEST_F(AdapterTransfer, DownloadVerifyAndTheEraseRange)
     }
     const Bytes image = Compiled(*doc);
     Run(*doc, ID_ADAPTER_DOWNLOAD);
-    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.shown[0].text;
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-    auto erase = RequestsOf('N');
-    ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-    EXPECT_EQ(RequestWord(erase[0], 5), 0x1FFFu);
+    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, 0x1FFFu));
 
     Run(*doc, ID_ADAPTER_VERIFY);
     EXPECT_TRUE(services.messages.shown.empty());

@@ -61,13 +61,7 @@ TEST_F(KeypadTransfer, DownloadVerifyUploadAndBinaryDownload)
     ASSERT_LT(image.size(), 0x1000u);
 
     Run(*doc, ID_JYP_DOWNLOAD);
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
-    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-    auto erase = RequestsOf('N');
-    ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-    EXPECT_EQ(RequestWord(erase[0], 5), kStart + 0xFFF);
+    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, kStart + 0xFFF));
     EXPECT_FALSE(RequestsOf('P').empty());   // read back before the success note
 
     Run(*doc, ID_JYP_VERIFY);
@@ -87,13 +81,7 @@ TEST_F(KeypadTransfer, DownloadVerifyUploadAndBinaryDownload)
     sim.ClearLog();
     services.files.choices.push_back(path);
     Run(*doc, ID_JYP_DOWNLOAD_BINARY);
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-    erase = RequestsOf('N');
-    ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-    EXPECT_EQ(RequestWord(erase[0], 5), kStart + 0xFFF);
-    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, kStart + 0xFFF));
 }
 
 TEST_F(KeypadTransfer, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)

@@ -55,13 +55,7 @@ protected:
         ASSERT_GT(image.size(), 100u);
 
         doc->OnDownload();
-        EXPECT_EQ(progress.Last(), "Download Successful!");
-        EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
-        EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-        auto erase = RequestsOf('N');
-        ASSERT_EQ(erase.size(), 1u);
-        EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-        EXPECT_EQ(RequestWord(erase[0], 5), (kStart + uint32_t(image.size()) - 1) | 0xFFF);
+        ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, (kStart + uint32_t(image.size()) - 1) | 0xFFF));
         for (const auto& block : sim.ProgramBlocks()) EXPECT_LE(block.second, 128u);
 
         doc->OnVerifyProject();
@@ -85,7 +79,7 @@ protected:
         doc->OnDownloadBinary();
         EXPECT_EQ(progress.Last(), "Download Successful!");
         EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-        erase = RequestsOf('N');
+        auto erase = RequestsOf('N');
         ASSERT_EQ(erase.size(), 1u);
         EXPECT_EQ(RequestWord(erase[0], 5), kStart + uint32_t(image.size()) - 1);   // its last byte
 

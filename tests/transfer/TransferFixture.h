@@ -106,6 +106,19 @@ protected:
         doc.OnDownload();
     }
 
+    // A download that went through: its note and no message, the image in
+    // the memory at start, and one erase from start to lastErased.
+    void ExpectDownloaded(const Bytes& image, uint32_t start, uint32_t lastErased)
+    {
+        EXPECT_EQ(progress.Last(), "Download Successful!");
+        EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+        EXPECT_EQ(sim.Memory(start, image.size()), image);
+        auto erase = RequestsOf('N');
+        ASSERT_EQ(erase.size(), 1u);
+        EXPECT_EQ(RequestWord(erase[0], 1), start);
+        EXPECT_EQ(RequestWord(erase[0], 5), lastErased);
+    }
+
     // The device as a controller of that model with firmware it supports.
     void Connect(uint8_t product)
     {
