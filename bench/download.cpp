@@ -8,6 +8,7 @@
 // note is the progress window's, not the transfer's: the program's own
 // sleeps run on a fake clock, the port's waits on the real one.
 // Wire time: ten bit times a byte at 57600 baud, 5760 bytes a second.
+#include "bench/WireTime.h"
 #include "commands/Commands.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
@@ -29,13 +30,6 @@
 namespace {
 
 constexpr uint32_t kStart = 0x1000;
-
-double CpuSeconds(clockid_t which)
-{
-    timespec ts{};
-    clock_gettime(which, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 class SteadyClock : public Clock {
 public:
@@ -71,31 +65,17 @@ void BM_DownloadLargestQrv66(benchmark::State& state)
     NoteRecorder note;
     g_progressDlg.AttachView(&note);
 
-    double wire = 0, elapsed = 0, cpu = 0, cpuAll = 0;
-    for (auto _ : state) {
-        const uint64_t bytes0 = sim.BytesReceived() + sim.BytesSent();
-        const double cpu0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        const auto t0 = std::chrono::steady_clock::now();
-        doc->OnDownload();
-        const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (note.Last() != "Download Successful!" || sim.Memory(kStart, image.size()) != image) {
-            state.SkipWithError(("download failed: " + services.messages.Last()).c_str());
-            break;
-        }
-        state.SetIterationTime(dt);
-        elapsed += dt;
-        cpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0;
-        cpuAll += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
-        wire += static_cast<double>(sim.BytesReceived() + sim.BytesSent() - bytes0) / 5760.0;
-    }
-    if (wire > 0) {
+    const WireTimes t = TimeTransfers(
+        state, sim, [&] { doc->OnDownload(); },
+        [&] {
+            if (note.Last() != "Download Successful!" || sim.Memory(kStart, image.size()) != image)
+                return "download failed: " + services.messages.Last();
+            return std::string();
+        });
+    ReportWireTimes(state, t);
+    if (t.wire > 0) {
         state.counters["image_bytes"] = static_cast<double>(image.size());
-        state.counters["wire_s"] = wire;
-        state.counters["elapsed_over_wire"] = elapsed / wire;
-        state.counters["cpu_s"] = cpu;
-        state.counters["cpu_percent"] = 100.0 * cpu / elapsed;
-        state.counters["cpu_percent_with_device"] = 100.0 * cpuAll / elapsed;
+        state.counters["cpu_s"] = t.cpu;
     }
     g_progressDlg.AttachView(nullptr);
     g_comm.Close();

@@ -7,6 +7,7 @@
 #include "keypadctl/CJyPDoc.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CDocTemplate.h"
+#include "support/FamilyProject.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ struct FullProject : CompileBenchProject<CJyPDoc> {
         g_strProjectsDir = profile.dir.Path();
         g_nIrDatabase = 2;
         RegisterKeypadControllerTemplate();
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("Jy Pad Project")->CreateNewDocument();
-        doc.reset(dynamic_cast<CJyPDoc*>(d.release()));
+        doc = CreateDocument<CJyPDoc>("Jy Pad Project");
         services.files.choices.push_back(profile.dir.File("b.jtp"));
         if (!doc->OnNewDocument()) std::abort();
         for (auto& zone : doc->m_zones) {

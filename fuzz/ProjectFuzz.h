@@ -2,6 +2,7 @@
 // What the project fuzz targets share: a real project made in code is
 // damaged by the input (bytes overwritten, inserted or cut at chosen
 // places), and new projects are made in a folder of the run's own.
+#include "model/AppGlobals.h"
 #include "platform/archive/CArchive.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/services/Services.h"
@@ -84,6 +85,23 @@ std::unique_ptr<Doc> NewDocument(const char* fileNewName)
 {
     std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(fileNewName)->CreateNewDocument();
     return std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
+}
+
+// The project a target damages: made new in the private folder from the
+// family's template, filled, and written.
+template <class Doc, class Fill>
+Bytes MakeProject(const char* fileNewName, void (*registerTemplate)(), Fill fill)
+{
+    static HereDialog dialog;
+    Services::Install(&dialog);
+    g_strProjectsDir = PrivateFolder();
+    g_nIrDatabase = 2;
+    registerTemplate();
+    std::unique_ptr<Doc> doc = NewDocument<Doc>(fileNewName);
+    if (!doc || !doc->OnNewDocument()) std::abort();
+    fill(*doc);
+    Services::Install(static_cast<FileDialogService*>(nullptr));
+    return Store(*doc);
 }
 
 // The common round: the damaged file loads or raises an archive error; what

@@ -7,7 +7,6 @@
 
 #include "adapter/CIRRS232Doc.h"
 #include "commands/Commands.h"
-#include "model/AppGlobals.h"
 
 using namespace fuzzsupport;
 
@@ -17,28 +16,21 @@ constexpr const char* kType = "ZI-DE232 Project";
 // The new project's code group and a second one, commands on a few buttons.
 Bytes MakeBaseProject()
 {
-    static HereDialog dialog;
-    Services::Install(&dialog);
-    g_strProjectsDir = PrivateFolder();
-    g_nIrDatabase = 2;
-    RegisterAdapterTemplate();
-    std::unique_ptr<CIRRS232Doc> doc = NewDocument<CIRRS232Doc>(kType);
-    if (!doc || !doc->OnNewDocument()) std::abort();
-    doc->AddCodeGroup(0x40);
-    for (uint8_t code : {CIRRS232Doc::kNewProjectGroup, uint8_t(0x40)}) {
-        doc->SetCommandName(code, 3, "POWER");
-        for (uint8_t command : {uint8_t(1), uint8_t(3), uint8_t(200)}) {
-            CButtonData* rec = doc->FindButton(code, command);
-            if (!rec) continue;
-            auto c = std::make_unique<CJyCmd66>();
-            c->m_nParam = 1;
-            c->m_data = {code, command, 0x0D};
-            c->m_strName = "Serial";
-            rec->m_macro.Add(std::move(c));
+    return MakeProject<CIRRS232Doc>(kType, RegisterAdapterTemplate, [](CIRRS232Doc& doc) {
+        doc.AddCodeGroup(0x40);
+        for (uint8_t code : {CIRRS232Doc::kNewProjectGroup, uint8_t(0x40)}) {
+            doc.SetCommandName(code, 3, "POWER");
+            for (uint8_t command : {uint8_t(1), uint8_t(3), uint8_t(200)}) {
+                CButtonData* rec = doc.FindButton(code, command);
+                if (!rec) continue;
+                auto c = std::make_unique<CJyCmd66>();
+                c->m_nParam = 1;
+                c->m_data = {code, command, 0x0D};
+                c->m_strName = "Serial";
+                rec->m_macro.Add(std::move(c));
+            }
         }
-    }
-    Services::Install(static_cast<FileDialogService*>(nullptr));
-    return Store(*doc);
+    });
 }
 } // namespace
 

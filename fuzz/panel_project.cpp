@@ -27,20 +27,13 @@ Bytes MakeBaseProject()
     // Kept to the end of the process: what it holds stays reachable.
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
-    static HereDialog dialog;
-    Services::Install(&dialog);
-    g_strProjectsDir = PrivateFolder();
     g_strRootDir = PrivateFolder();   // no theme: compiling refuses, reading does not
-    g_nIrDatabase = 2;
-    RegisterPV20Template();
-    std::unique_ptr<CPV20Doc> doc = NewDocument<CPV20Doc>(kType);
-    if (!doc || !doc->OnNewDocument()) std::abort();
-    if (CPV20Panel* panel = doc->GetCurrentPanel()) {
-        panel->AddSource("TV", 1);
-        panel->AddSource("RADIO", 2);
-    }
-    Services::Install(static_cast<FileDialogService*>(nullptr));
-    return Store(*doc);
+    return MakeProject<CPV20Doc>(kType, RegisterPV20Template, [](CPV20Doc& doc) {
+        if (CPV20Panel* panel = doc.GetCurrentPanel()) {
+            panel->AddSource("TV", 1);
+            panel->AddSource("RADIO", 2);
+        }
+    });
 }
 
 const Bytes& Base()

@@ -8,19 +8,14 @@
 #include "platform/doc/CDocTemplate.h"
 #include "platform/text/Text.h"
 #include "support/Bytes.h"
+#include "support/FamilyProject.h"
+#include "support/KeyMacros.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-inline std::unique_ptr<CJyCommand> Delay(uint8_t tenths)
-{
-    auto d = std::make_unique<CJyCmd42>();
-    d->SetDelay(tenths);
-    return d;
-}
 
 inline std::unique_ptr<CJyCommand> Serial(const std::string& text)
 {
@@ -46,49 +41,10 @@ public:
     std::vector<std::string> popups;
 };
 
-class AdapterFixture : public ::testing::Test {
+class AdapterFixture : public FamilyFixture<CIRRS232Doc> {
 protected:
-    void SetUp() override
-    {
-        g_strProjectsDir = profile.dir.Path();
-        g_nIrDatabase = 2;
-        g_bOldFormatLoaded = false;
-        RegisterAdapterTemplate();
-    }
-    static std::unique_ptr<CIRRS232Doc> Create()
-    {
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("ZI-DE232 Project")->CreateNewDocument();
-        return std::unique_ptr<CIRRS232Doc>(dynamic_cast<CIRRS232Doc*>(d.release()));
-    }
-    std::unique_ptr<CIRRS232Doc> New()
-    {
-        auto doc = Create();
-        services.files.choices.push_back(profile.dir.File("a.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();
-        return doc;
-    }
-    // A document that has read these bytes; throws as the load does.
-    std::unique_ptr<CIRRS232Doc> Load(const Bytes& bytes)
-    {
-        auto doc = Create();
-        CMemFile file(bytes);
-        CArchive ar(file, CArchive::load, "test.jtp");
-        doc->Serialize(ar);
-        return doc;
-    }
-    static Bytes Store(CIRRS232Doc& doc)
-    {
-        return StoreToBytes([&](CArchive& ar) { doc.Serialize(ar); });
-    }
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> t;
-        for (const ShownMessage& m : services.messages.shown) t.push_back(m.text);
-        return t;
-    }
+    AdapterFixture() : FamilyFixture("ZI-DE232 Project", "a.jtp", RegisterAdapterTemplate) {}
+    static std::unique_ptr<CIRRS232Doc> Create() { return CreateDocument<CIRRS232Doc>("ZI-DE232 Project"); }
 
-    TempProfile profile;
-    FakeServices services;
     ScriptedAdapterHost host;
 };

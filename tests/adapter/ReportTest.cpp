@@ -4,6 +4,7 @@
 
 #include "model/CPrintHelper.h"
 #include "support/FakePrintDialog.h"
+#include "support/ReportProject.h"
 
 #include <ctime>
 
@@ -13,14 +14,7 @@ class AdapterReport : public AdapterFixture {
 protected:
     std::unique_ptr<CIRRS232Doc> NewOnMonday()
     {
-        // Noon local time on Monday, 4 March 2024.
-        std::tm tm{};
-        tm.tm_year = 2024 - 1900;
-        tm.tm_mon = 2;
-        tm.tm_mday = 4;
-        tm.tm_hour = 12;
-        tm.tm_isdst = -1;
-        services.clock.now = std::mktime(&tm);
+        services.clock.now = MondayNoon();
         return New();
     }
 };

@@ -4,18 +4,12 @@
 #include "commands/Commands.h"
 #include "device/Crc16.h"
 #include "platform/text/Text.h"
+#include "support/KeyMacros.h"
 #include "transfer/TransferFixture.h"
 
 namespace {
 
 constexpr uint32_t kStart = 0x1000;
-
-std::unique_ptr<CJyCommand> Delay(uint8_t tenths)
-{
-    auto d = std::make_unique<CJyCmd42>();
-    d->SetDelay(tenths);
-    return d;
-}
 
 std::unique_ptr<CJyCommand> Serial(const std::string& text)
 {
@@ -37,27 +31,9 @@ protected:
     }
     std::unique_ptr<CIRRS232Doc> Project()
     {
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("ZI-DE232 Project")->CreateNewDocument();
-        auto doc = std::unique_ptr<CIRRS232Doc>(dynamic_cast<CIRRS232Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("a.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();
-        return doc;
+        return NewDocument<CIRRS232Doc>("ZI-DE232 Project", services, profile.dir.File("a.jtp"));
     }
-    static Bytes Compiled(CIRRS232Doc& doc, int* unique = nullptr)
-    {
-        Bytes image;
-        int u = 0;
-        EXPECT_TRUE(doc.CompileImage(image, kStart, true, unique ? unique : &u));
-        return image;
-    }
-    static void Run(CIRRS232Doc& doc, unsigned id)
-    {
-        CCmdUI ui(id);
-        ASSERT_TRUE(doc.OnCmdMsg(id, &ui));
-        ASSERT_TRUE(ui.m_bEnabled);
-        ASSERT_TRUE(doc.OnCmdMsg(id, nullptr));
-    }
+    static Bytes Compiled(CIRRS232Doc& doc, int* unique = nullptr) { return CompiledAt(doc, kStart, unique); }
 };
 
 TEST_F(AdapterTransfer, GoldenImages)
@@ -126,13 +102,7 @@ TEST_F(AdapterTransfer, DownloadVerifyAndTheEraseRange)
     }
     const Bytes image = Compiled(*doc);
     Run(*doc, ID_ADAPTER_DOWNLOAD);
-    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.shown[0].text;
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-    auto erase = RequestsOf('N');
-    ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-    EXPECT_EQ(RequestWord(erase[0], 5), 0x1FFFu);
+    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, 0x1FFFu));
 
     Run(*doc, ID_ADAPTER_VERIFY);
     EXPECT_TRUE(services.messages.shown.empty());

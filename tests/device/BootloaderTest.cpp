@@ -3,14 +3,7 @@
 #include "support/DeviceFixture.h"
 
 namespace {
-SimFaultRule Reply(const std::string& hex, uint8_t command = 0xE0)
-{
-    SimFaultRule r;
-    r.kind = SimFault::Replace;
-    r.command = command;
-    r.bytes = Hex(hex);
-    return r;
-}
+SimFaultRule Reply(const std::string& hex, uint8_t command = 0xE0) { return ReplyRule(command, Hex(hex)); }
 
 SimBusUnit Keypad(uint8_t address, bool longFrames)
 {

@@ -12,21 +12,8 @@ Bytes Pattern(size_t n, uint8_t seed)
     return b;
 }
 
-SimFaultRule Fault(SimFault kind, uint8_t command, int times = 1)
-{
-    SimFaultRule r;
-    r.kind = kind;
-    r.command = command;
-    r.times = times;
-    return r;
-}
-
-SimFaultRule Reply(uint8_t command, const std::string& hex)
-{
-    SimFaultRule r = Fault(SimFault::Replace, command);
-    r.bytes = Hex(hex);
-    return r;
-}
+SimFaultRule Fault(SimFault kind, uint8_t command, int times = 1) { return FaultRule(kind, command, times); }
+SimFaultRule Reply(uint8_t command, const std::string& hex) { return ReplyRule(command, Hex(hex)); }
 } // namespace
 
 using ProtocolTest = DeviceFixture;

@@ -3,6 +3,7 @@
 #include "commands/Commands.h"
 #include "device/CJyBinary.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/KeypadZones.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CommandIds.h"
 #include "transfer/ProgramFixture.h"
@@ -34,15 +35,7 @@ protected:
         CDocTemplate* tmpl = DocTemplates::FindByFileNewName("Jy Pad Project");
         if (!tmpl || tmpl->GetDocuments().empty()) return nullptr;
         auto* doc = dynamic_cast<CJyPDoc*>(tmpl->GetDocuments().front().get());
-        CJyPZone& zone = *doc->FindZone(0);
-        auto pad = std::make_unique<CJyPad>();
-        pad->SetPlates(0, -1, -1, false);
-        zone.SetJyPad(std::move(pad));
-        zone.AddKeypad(1, keypadModelJyPad);
-        zone.SetSourceKey(0, 0);
-        auto delay = std::make_unique<CJyCmd42>();
-        delay->SetDelay(5);
-        doc->m_buttonBag.FindOrAdd(0, 0, 0, 2)->m_macro.Add(std::move(delay));
+        AddOneKeyWithADelay(*doc);
         services.messages.shown.clear();
         return doc;
     }
@@ -103,18 +96,11 @@ TEST_F(KeypadBinaryMenu, UploadToAFileAndDownloadItBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string chosen = profile.dir.File("chosen.jyb");
-        WriteAll(chosen, c.bytes);
-        sim.ClearLog();
-        services.messages.shown.clear();
-        services.files.choices.push_back(chosen);
-        ASSERT_TRUE(Choose("JYC-1.0", "Download Binary Project"));
+        ASSERT_NO_FATAL_FAILURE(DownloadBinaryFile("JYC-1.0", chosen, c.bytes));
         ASSERT_EQ(services.messages.shown.size(), 1u);
         if (c.namesFile) EXPECT_NE(services.messages.Last().find(chosen), std::string::npos) << services.messages.Last();
         else EXPECT_EQ(services.messages.Last(), "The file's project data is corrupt!");
-        EXPECT_EQ(g_progressDlg.Text(), "Download Unsuccessful!");
-        EXPECT_TRUE(RequestsOf('N').empty());
-        EXPECT_TRUE(sim.ProgramBlocks().empty());
-        EXPECT_EQ(sim.Memory(kStart, stored.size()), stored);
+        ExpectNothingWritten(kStart, stored);
     }
 }
 

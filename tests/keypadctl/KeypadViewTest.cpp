@@ -19,6 +19,7 @@
 #include "shell/ui/ViewPlacement.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
+#include "support/SimulatedPort.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
@@ -345,9 +346,7 @@ TEST_F(JyPViewTest, F8SendsTheKeysJyCodeToTheController)
 {
     DeviceSimulator sim;
     sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
-    sim.MapToPort(3);
-    ASSERT_TRUE(g_comm.Open(3, 57600));
-    g_comm.m_bIdleInput = false;
+    ASSERT_TRUE(OpenSimulatedPort(sim));
 
     QTest::mouseClick(view, Qt::LeftButton, {}, At(Centre(12)));
     ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
@@ -378,9 +377,7 @@ TEST_F(JyPViewTest, TestModeFromTheToolbarPlaysTheClickedKeyOnTheController)
 {
     DeviceSimulator sim;
     sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
-    sim.MapToPort(3);
-    ASSERT_TRUE(g_comm.Open(3, 57600));
-    g_comm.m_bIdleInput = false;
+    ASSERT_TRUE(OpenSimulatedPort(sim));
     zone->SelectKeypad(0xA, keypadTypeJyPad);
     auto ir = std::make_unique<CJyCmd46>();
     ir->GenerateNecCode(0x5A, 0xA5, 0x10, 0xEF, false);

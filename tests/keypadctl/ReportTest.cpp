@@ -6,6 +6,7 @@
 #include "model/CPrintHelper.h"
 #include "platform/doc/CommandIds.h"
 #include "support/FakePrintDialog.h"
+#include "support/ReportProject.h"
 
 #include <algorithm>
 #include <ctime>
@@ -36,14 +37,7 @@ protected:
 
 TEST_F(Report, NewProjectPrintsHeaderSourcesCodeGroupAndSixEmptyZones)
 {
-    // Noon local time on Monday, 4 March 2024.
-    std::tm tm{};
-    tm.tm_year = 2024 - 1900;
-    tm.tm_mon = 2;
-    tm.tm_mday = 4;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    services.clock.now = std::mktime(&tm);
+    services.clock.now = MondayNoon();
     auto doc = New();
     doc->m_strClientName = "100% Smith";
     std::vector<std::string> want = {

@@ -3,6 +3,7 @@
 // File > Open of its files.
 #include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/KeypadZones.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CommandIds.h"
 #include "support/ShellFixture.h"
@@ -37,15 +38,7 @@ TEST_F(KeypadControllerInTheProgram, NewThroughTheMenuDownloadThroughTheRouterOp
     EXPECT_EQ(doc->m_zones.size(), 6u);
     EXPECT_EQ(doc->GetPathName(), dir.File("Villa_401.jtp"));
 
-    CJyPZone& zone = *doc->FindZone(0);
-    auto pad = std::make_unique<CJyPad>();
-    pad->SetPlates(0, -1, -1, false);
-    zone.SetJyPad(std::move(pad));
-    zone.AddKeypad(1, keypadModelJyPad);
-    zone.SetSourceKey(0, 0);
-    auto delay = std::make_unique<CJyCmd42>();
-    delay->SetDelay(5);
-    doc->m_buttonBag.FindOrAdd(0, 0, 0, 2)->m_macro.Add(std::move(delay));
+    AddOneKeyWithADelay(*doc);
     Bytes image;
     int unique = 0;
     ASSERT_TRUE(doc->CompileProject(image, 0x4000, true, &unique));

@@ -4,8 +4,10 @@
 #include "device/CJyBinary.h"
 #include "device/Crc16.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/KeypadZones.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "platform/text/Text.h"
+#include "support/KeyMacros.h"
 #include "transfer/TransferFixture.h"
 
 #include <algorithm>
@@ -22,13 +24,6 @@ std::unique_ptr<CJyCommand> Ir(uint8_t n)
     return c;
 }
 
-std::unique_ptr<CJyCommand> Delay(uint8_t tenths)
-{
-    auto d = std::make_unique<CJyCmd42>();
-    d->SetDelay(tenths);
-    return d;
-}
-
 class KeypadTransfer : public TransferFixture {
 protected:
     void SetUp() override
@@ -40,35 +35,12 @@ protected:
     }
     std::unique_ptr<CJyPDoc> Project(int keys = 4)
     {
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName("Jy Pad Project")->CreateNewDocument();
-        auto doc = std::unique_ptr<CJyPDoc>(dynamic_cast<CJyPDoc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("k.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        CJyPZone& zone = *doc->FindZone(1);
-        auto pad = std::make_unique<CJyPad>();
-        pad->SetPlates(0, -1, -1, false);
-        zone.SetJyPad(std::move(pad));
-        zone.AddKeypad(2, keypadModelJyPad);
-        zone.SetSourceKey(0, 0);
+        auto doc = NewDocument<CJyPDoc>("Jy Pad Project", services, profile.dir.File("k.jtp"));
+        PadZone(*doc, 1, 2).SetSourceKey(0, 0);
         for (int k = 1; k <= keys; ++k) doc->m_buttonBag.FindOrAdd(1, 0, 0, k)->m_macro.Add(Ir(uint8_t(k)));
-        services.messages.shown.clear();
         return doc;
     }
-    Bytes Compiled(CJyPDoc& doc)
-    {
-        Bytes image;
-        int unique = 0;
-        EXPECT_TRUE(doc.CompileProject(image, kStart, true, &unique));
-        return image;
-    }
-    // Runs a command the way its menu entry or button does.
-    static void Run(CJyPDoc& doc, unsigned id)
-    {
-        CCmdUI ui(id);
-        ASSERT_TRUE(doc.OnCmdMsg(id, &ui));
-        ASSERT_TRUE(ui.m_bEnabled);
-        ASSERT_TRUE(doc.OnCmdMsg(id, nullptr));
-    }
+    Bytes Compiled(CJyPDoc& doc) { return CompiledAt(doc, kStart); }
 };
 
 Bytes WellFormed(Bytes b)
@@ -89,13 +61,7 @@ TEST_F(KeypadTransfer, DownloadVerifyUploadAndBinaryDownload)
     ASSERT_LT(image.size(), 0x1000u);
 
     Run(*doc, ID_JYP_DOWNLOAD);
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
-    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-    auto erase = RequestsOf('N');
-    ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-    EXPECT_EQ(RequestWord(erase[0], 5), kStart + 0xFFF);
+    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, kStart + 0xFFF));
     EXPECT_FALSE(RequestsOf('P').empty());   // read back before the success note
 
     Run(*doc, ID_JYP_VERIFY);
@@ -115,26 +81,14 @@ TEST_F(KeypadTransfer, DownloadVerifyUploadAndBinaryDownload)
     sim.ClearLog();
     services.files.choices.push_back(path);
     Run(*doc, ID_JYP_DOWNLOAD_BINARY);
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-    EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-    erase = RequestsOf('N');
-    ASSERT_EQ(erase.size(), 1u);
-    EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-    EXPECT_EQ(RequestWord(erase[0], 5), kStart + 0xFFF);
-    EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, kStart + 0xFFF));
 }
 
 TEST_F(KeypadTransfer, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)
 {
     auto doc = Project();
     const uint32_t size = uint32_t(Compiled(*doc).size());
-    sim.SetStorage(kStart, size);
-    doc->OnDownload();
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-
-    sim.SetStorage(kStart, size - 1);
-    sim.ClearLog();
-    doc->OnDownload();
+    DownloadIntoSizeThenOneByteLess(*doc, kStart, size);
     EXPECT_EQ(services.messages.shown.size(), 1u);
     EXPECT_NE(services.messages.Last().find("The project memory limit has been exceeded!"), std::string::npos);
     EXPECT_EQ(progress.Last(), "Download Unsuccessful!");

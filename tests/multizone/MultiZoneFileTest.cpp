@@ -9,6 +9,8 @@
 #include "platform/settings/Profile.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
+#include "support/FamilyProject.h"
+#include "support/MultiZoneModels.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -101,11 +103,7 @@ protected:
     static std::unique_ptr<Doc> Make()
     {
         RegisterMultiZoneTemplates();
-        const char* type = std::is_same_v<Doc, CQRV64Doc>   ? "QRV-64 Project"
-                           : std::is_same_v<Doc, CQRV88Doc> ? "QRV-88 Project"
-                                                            : "QRV-66 Project";
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        return std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
+        return CreateDocument<Doc>(MultiZoneFileNewName<Doc>());
     }
     template <class Doc>
     std::unique_ptr<Doc> MakeQuiet()

@@ -6,6 +6,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "support/Bytes.h"
+#include "support/FamilyProject.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
@@ -42,12 +43,7 @@ protected:
     template <class Doc = CQRV66Doc>
     std::unique_ptr<Doc> New(const std::string& type)
     {
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        auto doc = std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();   // the file-name notice
-        return doc;
+        return NewDocument<Doc>(type, services, profile.dir.File("p.jtp"));   // the file-name notice cleared
     }
 
     static Bytes State(CQRV66Doc& doc)

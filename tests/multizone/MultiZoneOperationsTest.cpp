@@ -1,6 +1,7 @@
 // Lookups, virtual-button lists and expansion devices of the multi-zone documents.
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "support/FamilyProject.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
@@ -18,12 +19,7 @@ protected:
     template <class Doc>
     std::unique_ptr<Doc> New(const char* type)
     {
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        auto doc = std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();   // the file-name notice
-        return doc;
+        return NewDocument<Doc>(type, services, profile.dir.File("p.jtp"));   // the file-name notice cleared
     }
     void Assign(CQRV66Doc& doc, int slot, int kind, int option = 0, int icon = 0x10010)
     {

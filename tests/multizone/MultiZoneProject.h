@@ -5,7 +5,9 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "support/Bytes.h"
+#include "support/FamilyProject.h"
 #include "support/FakeServices.h"
+#include "support/MultiZoneModels.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +27,15 @@ protected:
     std::unique_ptr<Doc> New()
     {
         RegisterMultiZoneTemplates();
-        const char* type = std::is_same_v<Doc, CQRV64Doc>   ? "QRV-64 Project"
-                           : std::is_same_v<Doc, CQRV88Doc> ? "QRV-88 Project"
-                                                            : "QRV-66 Project";
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        std::unique_ptr<Doc> doc(dynamic_cast<Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("new.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();
-        return doc;
+        return NewDocument<Doc>(MultiZoneFileNewName<Doc>(), services, profile.dir.File("new.jtp"));
+    }
+    // A built-in command of the project's model, its fields set by set.
+    template <class Cmd, class Set>
+    static std::unique_ptr<CJyCommand> BuiltIn(CQRV66Doc& doc, uint8_t opcode, Set set)
+    {
+        auto c = doc.MakeBuiltInCommand(opcode);
+        set(*dynamic_cast<Cmd*>(c.get()));
+        return c;
     }
 
     static CButtonData* Key(CQRV66Doc& doc, int zone, int source, int tier, int key)
@@ -42,42 +44,36 @@ protected:
     }
     static std::unique_ptr<CJyCommand> Audio(CQRV66Doc& doc, int zone, int source)
     {
-        auto c = doc.MakeBuiltInCommand('V');
-        auto* v = dynamic_cast<CJyCmd56*>(c.get());
-        v->m_nZone = uint8_t(zone);
-        v->m_nSource = uint8_t(source);
-        return c;
+        return BuiltIn<CJyCmd56>(doc, 'V', [&](CJyCmd56& v) {
+            v.m_nZone = uint8_t(zone);
+            v.m_nSource = uint8_t(source);
+        });
     }
     static std::unique_ptr<CJyCommand> Level(CQRV66Doc& doc, int zone, int action, int value)
     {
-        auto c = doc.MakeBuiltInCommand('W');
-        auto* w = dynamic_cast<CJyCmd57*>(c.get());
-        w->m_nZone = uint8_t(zone);
-        w->m_nAction = uint8_t(action);
-        w->m_nValue = uint8_t(value);
-        return c;
+        return BuiltIn<CJyCmd57>(doc, 'W', [&](CJyCmd57& w) {
+            w.m_nZone = uint8_t(zone);
+            w.m_nAction = uint8_t(action);
+            w.m_nValue = uint8_t(value);
+        });
     }
     static std::unique_ptr<CJyCommand> Tone(CQRV66Doc& doc, int zone, int action)
     {
-        auto c = doc.MakeBuiltInCommand('X');
-        auto* x = dynamic_cast<CJyCmd58*>(c.get());
-        x->m_nZone = uint8_t(zone);
-        x->m_nAction = uint8_t(action);
-        return c;
+        return BuiltIn<CJyCmd58>(doc, 'X', [&](CJyCmd58& x) {
+            x.m_nZone = uint8_t(zone);
+            x.m_nAction = uint8_t(action);
+        });
     }
     static std::unique_ptr<CJyCommand> Closure(CQRV66Doc& doc, int closure, int action)
     {
-        auto c = doc.MakeBuiltInCommand('L');
-        auto* l = dynamic_cast<CJyCmd4C*>(c.get());
-        l->m_nClosure = uint8_t(closure);
-        l->m_nAction = uint8_t(action);
-        return c;
+        return BuiltIn<CJyCmd4C>(doc, 'L', [&](CJyCmd4C& l) {
+            l.m_nClosure = uint8_t(closure);
+            l.m_nAction = uint8_t(action);
+        });
     }
     static std::unique_ptr<CJyCommand> AllOff(CQRV66Doc& doc)
     {
-        auto c = doc.MakeBuiltInCommand(0xA1);
-        dynamic_cast<CJyCmdA1*>(c.get())->m_nZone = 255;
-        return c;
+        return BuiltIn<CJyCmdA1>(doc, 0xA1, [](CJyCmdA1& a) { a.m_nZone = 255; });
     }
     static std::unique_ptr<CJyCommand> Packet(size_t dataBytes)
     {

@@ -71,33 +71,27 @@ DeviceSimulator::~DeviceSimulator()
 
 void DeviceSimulator::SetIdentity(uint8_t product, uint16_t version, const std::string& text)
 {
-    std::lock_guard lock(m_mutex);
-    m_product = product;
-    m_version = version;
-    m_text = text;
+    Locked([&] {
+        m_product = product;
+        m_version = version;
+        m_text = text;
+    });
 }
 
 void DeviceSimulator::SetStorage(uint32_t start, uint32_t size)
 {
-    std::lock_guard lock(m_mutex);
-    m_storageStart = start;
-    m_storageSize = size;
+    Locked([&] {
+        m_storageStart = start;
+        m_storageSize = size;
+    });
 }
 
 void DeviceSimulator::SetMemorySize(size_t bytes)
 {
-    std::lock_guard lock(m_mutex);
-    m_memory.assign(bytes, 0xFF);
+    Locked([&] { m_memory.assign(bytes, 0xFF); });
 }
 
-Bytes DeviceSimulator::Memory(uint32_t address, size_t n) const
-{
-    std::lock_guard lock(m_mutex);
-    Bytes out(n, 0xFF);
-    for (size_t i = 0; i < n; ++i)
-        if (address + i < m_memory.size()) out[i] = m_memory[address + i];
-    return out;
-}
+Bytes DeviceSimulator::Memory(uint32_t address, size_t n) const { return Read(m_memory, address, n); }
 
 void DeviceSimulator::SetMemory(uint32_t address, const Bytes& bytes)
 {
@@ -108,21 +102,11 @@ void DeviceSimulator::SetMemory(uint32_t address, const Bytes& bytes)
 
 void DeviceSimulator::QueueCapture(const Bytes& code)
 {
-    std::lock_guard lock(m_mutex);
-    m_captures.push_back(code);
+    Locked([&] { m_captures.push_back(code); });
 }
 
-void DeviceSimulator::SetPacing(bool on)
-{
-    std::lock_guard lock(m_mutex);
-    m_pacing = on;
-}
-
-void DeviceSimulator::SetIdleXon(uint32_t intervalMs)
-{
-    std::lock_guard lock(m_mutex);
-    m_idleXonMs = intervalMs;
-}
+void DeviceSimulator::SetPacing(bool on) { Set(m_pacing, on); }
+void DeviceSimulator::SetIdleXon(uint32_t intervalMs) { Set(m_idleXonMs, intervalMs); }
 
 void DeviceSimulator::SendUnsolicited(const Bytes& bytes)
 {
@@ -134,38 +118,21 @@ void DeviceSimulator::Unplug() { m_unplug = true; }
 
 void DeviceSimulator::Inject(const SimFaultRule& rule)
 {
-    std::lock_guard lock(m_mutex);
-    m_faults.push_back(rule);
+    Locked([&] { m_faults.push_back(rule); });
 }
 
 void DeviceSimulator::ClearFaults()
 {
-    std::lock_guard lock(m_mutex);
-    m_faults.clear();
+    Locked([&] { m_faults.clear(); });
 }
 
-bool DeviceSimulator::InBootloader() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_bootloader;
-}
-
-std::map<uint32_t, Bytes> DeviceSimulator::BootloaderWrites() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_bootWrites;
-}
-
-int DeviceSimulator::BootloaderErases() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_bootErases;
-}
+bool DeviceSimulator::InBootloader() const { return Get(m_bootloader); }
+std::map<uint32_t, Bytes> DeviceSimulator::BootloaderWrites() const { return Get(m_bootWrites); }
+int DeviceSimulator::BootloaderErases() const { return Get(m_bootErases); }
 
 void DeviceSimulator::AddBusUnit(uint8_t port, const SimBusUnit& unit)
 {
-    std::lock_guard lock(m_mutex);
-    m_bus[port].push_back(unit);
+    Locked([&] { m_bus[port].push_back(unit); });
 }
 
 SimBusUnit DeviceSimulator::BusUnit(uint8_t port, uint8_t configuredAddress) const
@@ -187,17 +154,8 @@ void DeviceSimulator::SetMode(SimMode* mode)
     m_rxBuffer.clear();
 }
 
-std::vector<Bytes> DeviceSimulator::Requests() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_requests;
-}
-
-std::vector<std::pair<uint32_t, size_t>> DeviceSimulator::ProgramBlocks() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_blocks;
-}
+std::vector<Bytes> DeviceSimulator::Requests() const { return Get(m_requests); }
+std::vector<std::pair<uint32_t, size_t>> DeviceSimulator::ProgramBlocks() const { return Get(m_blocks); }
 
 void DeviceSimulator::ClearLog()
 {

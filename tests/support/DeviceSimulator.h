@@ -24,6 +24,7 @@
 //                                    // this quiet device never sends (SetIdleXon)
 #include "platform/core/Types.h"
 #include "support/PtyPair.h"
+#include "support/SimState.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -86,6 +87,24 @@ struct SimFaultRule {
     Bytes bytes{};             // Replace: the reply
 };
 
+// A fault of that kind on the next requests of that command.
+inline SimFaultRule FaultRule(SimFault kind, uint8_t command, int times = 1)
+{
+    SimFaultRule r;
+    r.kind = kind;
+    r.command = command;
+    r.times = times;
+    return r;
+}
+
+// The next request of that command answered with these bytes.
+inline SimFaultRule ReplyRule(uint8_t command, const Bytes& reply)
+{
+    SimFaultRule r = FaultRule(SimFault::Replace, command);
+    r.bytes = reply;
+    return r;
+}
+
 // A keypad or base on the controller's bus, reached through routed packets.
 struct SimBusUnit {
     uint8_t product = 8;
@@ -100,7 +119,7 @@ struct SimBusUnit {
     int erases = 0;
 };
 
-class DeviceSimulator : private SimLink {
+class DeviceSimulator : private SimLink, private SimState {
 public:
     DeviceSimulator();
     ~DeviceSimulator() override;
@@ -169,7 +188,6 @@ private:
     double BytesPerSecond() const;
 
     PtyPair m_pty;
-    mutable std::mutex m_mutex;
     mutable std::condition_variable m_idleCv;
     std::thread m_thread;
     std::atomic<bool> m_running{true};

@@ -19,6 +19,12 @@ public:
     std::deque<int> answers;                 // popped in order; default button when empty
     std::vector<ShownMessage> shown;
     std::string Last() const { return shown.empty() ? std::string() : shown.back().text; }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> t;
+        for (const ShownMessage& m : shown) t.push_back(m.text);
+        return t;
+    }
 };
 
 class FakeFileDialogService : public FileDialogService {

@@ -30,96 +30,32 @@ IspSimulator::IspSimulator(size_t flashBytes) : m_flash(flashBytes, 0x00) {}
 
 void IspSimulator::SetIds(uint8_t manufacturer, uint16_t device)
 {
-    std::lock_guard lock(m_mutex);
-    m_manufacturer = manufacturer;
-    m_device = device;
+    Locked([&] {
+        m_manufacturer = manufacturer;
+        m_device = device;
+    });
 }
 
-void IspSimulator::SetStatus(uint8_t status)
-{
-    std::lock_guard lock(m_mutex);
-    m_status = status;
-}
+void IspSimulator::SetStatus(uint8_t status) { Set(m_status, status); }
 
 void IspSimulator::FillFlash(uint8_t value)
 {
-    std::lock_guard lock(m_mutex);
-    std::fill(m_flash.begin(), m_flash.end(), value);
+    Locked([&] { std::fill(m_flash.begin(), m_flash.end(), value); });
 }
 
-void IspSimulator::SetHandshakeFault(bool on)
-{
-    std::lock_guard lock(m_mutex);
-    m_handshakeFault = on;
-}
+void IspSimulator::SetHandshakeFault(bool on) { Set(m_handshakeFault, on); }
+void IspSimulator::SetReadEchoFault(bool on) { Set(m_readEchoFault, on); }
+void IspSimulator::RejectDataRecords(int times) { Set(m_rejectData, times); }
+void IspSimulator::SilenceBankErases(int times) { Set(m_silentBankErases, times); }
+void IspSimulator::RefuseStatusClears(int times) { Set(m_refuseClears, times); }
 
-void IspSimulator::SetReadEchoFault(bool on)
-{
-    std::lock_guard lock(m_mutex);
-    m_readEchoFault = on;
-}
-
-void IspSimulator::RejectDataRecords(int times)
-{
-    std::lock_guard lock(m_mutex);
-    m_rejectData = times;
-}
-
-void IspSimulator::SilenceBankErases(int times)
-{
-    std::lock_guard lock(m_mutex);
-    m_silentBankErases = times;
-}
-
-void IspSimulator::RefuseStatusClears(int times)
-{
-    std::lock_guard lock(m_mutex);
-    m_refuseClears = times;
-}
-
-std::vector<std::string> IspSimulator::Records() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_records;
-}
-
-std::vector<std::pair<uint32_t, uint32_t>> IspSimulator::Erased() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_erased;
-}
-
-Bytes IspSimulator::Flash(uint32_t address, size_t n) const
-{
-    std::lock_guard lock(m_mutex);
-    Bytes out;
-    for (size_t i = 0; i < n; ++i) out.push_back(address + i < m_flash.size() ? m_flash[address + i] : 0xFF);
-    return out;
-}
-
-uint8_t IspSimulator::Status() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_status;
-}
-
-int IspSimulator::Oscillator() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_oscillator;
-}
-
-int IspSimulator::Cmd0A04() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_cmd0A04;
-}
-
-int IspSimulator::HandshakeBytes() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_handshake;
-}
+std::vector<std::string> IspSimulator::Records() const { return Get(m_records); }
+std::vector<std::pair<uint32_t, uint32_t>> IspSimulator::Erased() const { return Get(m_erased); }
+Bytes IspSimulator::Flash(uint32_t address, size_t n) const { return Read(m_flash, address, n); }
+uint8_t IspSimulator::Status() const { return Get(m_status); }
+int IspSimulator::Oscillator() const { return Get(m_oscillator); }
+int IspSimulator::Cmd0A04() const { return Get(m_cmd0A04); }
+int IspSimulator::HandshakeBytes() const { return Get(m_handshake); }
 
 void IspSimulator::OnBytes(const uint8_t* data, size_t n, SimLink& link)
 {

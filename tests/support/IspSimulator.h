@@ -11,13 +11,13 @@
 //   DeviceSimulator sim;  IspSimulator isp;  sim.SetMode(&isp);
 #include "platform/core/Types.h"
 #include "support/DeviceSimulator.h"
+#include "support/SimState.h"
 
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-class IspSimulator : public SimMode {
+class IspSimulator : public SimMode, private SimState {
 public:
     explicit IspSimulator(size_t flashBytes = 0x20000);
 
@@ -48,7 +48,6 @@ private:
     void OnRecord(const std::string& text, SimLink& link);
     void Erase(uint32_t first, uint32_t last);
 
-    mutable std::mutex m_mutex;
     Bytes m_flash;
     uint8_t m_manufacturer = 0x15;
     uint16_t m_device = 0xC605;

@@ -39,3 +39,14 @@ void FillReportProject(CQRV66Doc& doc, bool secondUnit)
     doc.m_units.push_back(std::make_unique<ControllerUnit>());
     doc.SaveWorkingSetToUnit(doc.GetUnitCount() - 1);
 }
+
+std::time_t MondayNoon()
+{
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 4;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}

@@ -43,6 +43,10 @@ inline uint32_t RequestWord(const Bytes& p, size_t at)
     return uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24;
 }
 
+// A refused download: the progress window says so, nothing was erased or
+// programmed, and the memory from start holds what it held.
+void ExpectNothingWritten(const DeviceSimulator& sim, uint32_t start, const Bytes& stored);
+
 // The progress window's text when its outermost level closes: the note an
 // operation ended with.
 class NoteRecorder : public ProgressView {

@@ -136,11 +136,7 @@ TEST_F(BinaryMenu, DamagedOrShortFileWritesNothingToTheController)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = profile.dir.File("chosen.jyb");
-        WriteAll(path, c.bytes);
-        sim.ClearLog();
-        services.messages.shown.clear();
-        services.files.choices.push_back(path);
-        ASSERT_TRUE(Choose("QRV-66", "Download Binary Project"));
+        ASSERT_NO_FATAL_FAILURE(DownloadBinaryFile("QRV-66", path, c.bytes));
         ASSERT_EQ(services.messages.shown.size(), 1u);
         if (c.message.empty()) {
             EXPECT_NE(services.messages.Last().find(path), std::string::npos) << services.messages.Last();
@@ -148,10 +144,7 @@ TEST_F(BinaryMenu, DamagedOrShortFileWritesNothingToTheController)
         } else {
             EXPECT_EQ(services.messages.Last(), c.message);
         }
-        EXPECT_EQ(g_progressDlg.Text(), "Download Unsuccessful!");
-        EXPECT_TRUE(RequestsOf('N').empty());
-        EXPECT_TRUE(sim.ProgramBlocks().empty());
-        EXPECT_EQ(sim.Memory(kStart, stored.size()), stored);
+        ExpectNothingWritten(kStart, stored);
     }
 }
 

@@ -34,13 +34,7 @@ protected:
         return doc;
     }
     // The image the project compiles into at the controller's start.
-    Bytes Compiled(CQRV66Doc& doc)
-    {
-        Bytes image;
-        int unique = 0;
-        EXPECT_TRUE(doc.CompileProject(image, kStart, true, &unique));
-        return image;
-    }
+    Bytes Compiled(CQRV66Doc& doc) { return CompiledAt(doc, kStart); }
     bool Has(const std::string& text) const
     {
         auto t = Shown();
@@ -61,13 +55,7 @@ protected:
         ASSERT_GT(image.size(), 100u);
 
         doc->OnDownload();
-        EXPECT_EQ(progress.Last(), "Download Successful!");
-        EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
-        EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-        auto erase = RequestsOf('N');
-        ASSERT_EQ(erase.size(), 1u);
-        EXPECT_EQ(RequestWord(erase[0], 1), kStart);
-        EXPECT_EQ(RequestWord(erase[0], 5), (kStart + uint32_t(image.size()) - 1) | 0xFFF);
+        ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, (kStart + uint32_t(image.size()) - 1) | 0xFFF));
         for (const auto& block : sim.ProgramBlocks()) EXPECT_LE(block.second, 128u);
 
         doc->OnVerifyProject();
@@ -91,7 +79,7 @@ protected:
         doc->OnDownloadBinary();
         EXPECT_EQ(progress.Last(), "Download Successful!");
         EXPECT_EQ(sim.Memory(kStart, image.size()), image);
-        erase = RequestsOf('N');
+        auto erase = RequestsOf('N');
         ASSERT_EQ(erase.size(), 1u);
         EXPECT_EQ(RequestWord(erase[0], 5), kStart + uint32_t(image.size()) - 1);   // its last byte
 
@@ -136,13 +124,7 @@ TEST_F(Download, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)
 {
     auto doc = Project<CQRV66Doc>(5);
     const uint32_t size = uint32_t(Compiled(*doc).size());
-    sim.SetStorage(kStart, size);
-    doc->OnDownload();
-    EXPECT_EQ(progress.Last(), "Download Successful!");
-
-    sim.SetStorage(kStart, size - 1);
-    sim.ClearLog();
-    doc->OnDownload();
+    DownloadIntoSizeThenOneByteLess(*doc, kStart, size);
     const float usage = float(size) * 100.0f / float(size - 1);
     const std::string report = Format(
         "The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%u bytes\n\tProject size: \t%u "

@@ -66,6 +66,19 @@ protected:
         return true;
     }
 
+    // "Download Binary Project" of that menu, given a file of these bytes,
+    // with the device's log and the messages cleared first.
+    void DownloadBinaryFile(const std::string& menu, const std::string& path, const Bytes& bytes)
+    {
+        WriteAll(path, bytes);
+        sim.ClearLog();
+        services.messages.shown.clear();
+        services.files.choices.push_back(path);
+        ASSERT_TRUE(Choose(menu, "Download Binary Project"));
+    }
+    // A refused download: nothing erased or programmed, the memory as it was.
+    void ExpectNothingWritten(uint32_t start, const Bytes& stored) { ::ExpectNothingWritten(sim, start, stored); }
+
     CJyToolsApp app;
     CShellWindows windows{app};
 };

@@ -10,7 +10,9 @@
 #include "platform/services/CProgressDlg.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
+#include "support/FamilyProject.h"
 #include "support/FakeServices.h"
+#include "support/MultiZoneModels.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
@@ -69,15 +71,52 @@ protected:
     template <class Doc>
     std::unique_ptr<Doc> New()
     {
-        const char* type = std::is_same_v<Doc, CQRV64Doc>   ? "QRV-64 Project"
-                           : std::is_same_v<Doc, CQRV88Doc> ? "QRV-88 Project"
-                                                            : "QRV-66 Project";
-        std::unique_ptr<CDocument> d = DocTemplates::FindByFileNewName(type)->CreateNewDocument();
-        auto doc = std::unique_ptr<Doc>(dynamic_cast<Doc*>(d.release()));
-        services.files.choices.push_back(profile.dir.File("p.jtp"));
-        EXPECT_TRUE(doc->OnNewDocument());
-        services.messages.shown.clear();   // the key-image library is not installed here
-        return doc;
+        return NewDocument<Doc>(MultiZoneFileNewName<Doc>(), services, profile.dir.File("p.jtp"));
+    }
+    // The image the project compiles into at that start, by its family's compile.
+    template <class Doc>
+    static Bytes CompiledAt(Doc& doc, uint32_t start, int* unique = nullptr)
+    {
+        Bytes image;
+        int u = 0;
+        if constexpr (requires { doc.CompileImage(image, start, true, &u); })
+            EXPECT_TRUE(doc.CompileImage(image, start, true, unique ? unique : &u));
+        else
+            EXPECT_TRUE(doc.CompileProject(image, start, true, unique ? unique : &u));
+        return image;
+    }
+    // Runs a command the way its menu entry or button does.
+    template <class Doc>
+    static void Run(Doc& doc, unsigned id)
+    {
+        RunCommand(doc, id);
+    }
+
+    // Downloads into a storage of exactly size bytes at start, which must
+    // succeed, then into one a byte smaller.
+    template <class Doc>
+    void DownloadIntoSizeThenOneByteLess(Doc& doc, uint32_t start, uint32_t size)
+    {
+        sim.SetStorage(start, size);
+        doc.OnDownload();
+        EXPECT_EQ(progress.Last(), "Download Successful!");
+
+        sim.SetStorage(start, size - 1);
+        sim.ClearLog();
+        doc.OnDownload();
+    }
+
+    // A download that went through: its note and no message, the image in
+    // the memory at start, and one erase from start to lastErased.
+    void ExpectDownloaded(const Bytes& image, uint32_t start, uint32_t lastErased)
+    {
+        EXPECT_EQ(progress.Last(), "Download Successful!");
+        EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+        EXPECT_EQ(sim.Memory(start, image.size()), image);
+        auto erase = RequestsOf('N');
+        ASSERT_EQ(erase.size(), 1u);
+        EXPECT_EQ(RequestWord(erase[0], 1), start);
+        EXPECT_EQ(RequestWord(erase[0], 5), lastErased);
     }
 
     // The device as a controller of that model with firmware it supports.
@@ -87,12 +126,7 @@ protected:
         sim.SetIdentity(product, 0x0201, std::string(name) + " V2.01");
     }
 
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> t;
-        for (const ShownMessage& m : services.messages.shown) t.push_back(m.text);
-        return t;
-    }
+    std::vector<std::string> Shown() const { return services.messages.Texts(); }
     // Requests of one command byte, in order.
     std::vector<Bytes> RequestsOf(uint8_t command) const { return ::RequestsOf(sim, command); }
 

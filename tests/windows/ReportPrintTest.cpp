@@ -29,14 +29,7 @@ protected:
 
     CQRV66Doc* NewProject()
     {
-        // Created at noon local time on Monday, 4 March 2024.
-        std::tm tm{};
-        tm.tm_year = 2024 - 1900;
-        tm.tm_mon = 2;
-        tm.tm_mday = 4;
-        tm.tm_hour = 12;
-        tm.tm_isdst = -1;
-        fakes.clock.now = std::mktime(&tm);
+        fakes.clock.now = MondayNoon();   // created then
         return FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
     }
     static Bytes State(CQRV66Doc& doc)
