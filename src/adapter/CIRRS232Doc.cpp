@@ -2,6 +2,7 @@
 
 #include "commands/CommandListRules.h"
 #include "commands/Commands.h"
+#include "commands/MacroTest.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "device/Product.h"
@@ -24,8 +25,6 @@ constexpr uint8_t kOpRs232 = 'G';
 constexpr int kImageRoot = 0;
 constexpr int kImageGroups = 1;
 constexpr int kImageGroup = 2;
-constexpr uint32_t kDelaySliceMs = 50;
-constexpr int kColumnCommand = 1;
 // The smallest group record: version, code, an empty description and 256
 // empty names of one length byte each.
 constexpr uint64_t kMinGroupBytes = 1 + 1 + 1 + CodeGroup::kCommandCount;
@@ -526,47 +525,7 @@ void CIRRS232Doc::TestCommand(CJyCommand* cmd)
     cmd->Test(protocol);
 }
 
-int CIRRS232Doc::TestCurrentMacro()
-{
-    ListSink* list = FindCommandList(*this);
-    CMacro* macro = GetCurrentMacro();
-    if (!list || !macro || macro->IsEmpty()) return 0;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return 0;
-    InputGuard& input = Services::Input();
-    m_strStatusText1 = "Press 'Esc' to end Testing";
-    CWaitCursor wait;
-    bool stop = false;
-    for (int i = 0; i < macro->GetSize() && !stop; ++i) {
-        if (input.EscapePressed()) break;
-        CJyCommand* cmd = macro->GetAt(i);
-        list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-        if (cmd->m_nOpcode == kOpDelay) {
-            const uint32_t deadline = GetTickCount() + static_cast<CJyCmd42*>(cmd)->GetDelay() * 100u;
-            for (;;) {
-                if (input.EscapePressed()) {
-                    stop = true;
-                    break;
-                }
-                const int32_t left = static_cast<int32_t>(deadline - GetTickCount());
-                if (left <= 0) break;
-                CJyCmd42 remaining;
-                remaining.SetDelay(static_cast<uint8_t>(left / 100));
-                list->SetItemText(i, kColumnCommand, remaining.GetName());
-                Sleep(kDelaySliceMs);
-            }
-            list->SetItemText(i, kColumnCommand, cmd->GetName());
-            continue;
-        }
-        if (cmd->Test(protocol) == 0 && g_bBeeps) MessageBeep(MB_ICONEXCLAMATION);
-    }
-    m_strStatusText1.clear();
-    list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-    list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
-    wait.Restore();
-    input.DiscardMouseInput();
-    return 1;
-}
+int CIRRS232Doc::TestCurrentMacro() { return ::TestCurrentMacro(*this, MacroTestSteps{}); }
 
 // ---- Template ---------------------------------------------------------------------------
 

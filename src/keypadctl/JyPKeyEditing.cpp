@@ -4,6 +4,7 @@
 
 #include "commands/Commands.h"
 #include "commands/CommandListRules.h"
+#include "commands/MacroTest.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
@@ -13,19 +14,20 @@
 #include "platform/text/Text.h"
 
 namespace {
-constexpr uint8_t kOpDelay = 'B';
 constexpr uint8_t kOpRs232 = 'G';
 constexpr uint8_t kOpCondition = 'K';
 constexpr uint8_t kSourcePowerCondition = 8;
 constexpr int kStatusInputs = 8;
-constexpr uint32_t kDelaySliceMs = 50;
 constexpr uint32_t kPauseMs = 200;
-constexpr int kColumnCommand = 1;
 
 CJyCmd4B* AsCondition(CJyCommand* cmd)
 {
     return cmd && cmd->m_nOpcode == kOpCondition ? static_cast<CJyCmd4B*>(cmd) : nullptr;
 }
+
+// The outputs the test run sends besides RS-232, each followed by a moment
+// on the line.
+bool PausesAfterTest(uint8_t opcode) { return opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q'; }
 } // namespace
 
 // ---- Placement -------------------------------------------------------------------------
@@ -177,59 +179,19 @@ void CJyPDoc::OnTogglePowerManagement(int row)
 
 int CJyPDoc::TestCurrentMacro()
 {
-    ListSink* list = FindCommandList(*this);
-    CMacro* macro = GetCurrentMacro();
-    CButtonData* key = m_pCurrentButtonData;
-    if (!list || !macro || !key || macro->IsEmpty()) return 0;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return 0;
-    if (protocol.m_product == kProductCode) {
+    MacroTestSteps steps;
+    steps.sends = [](uint8_t opcode) { return PausesAfterTest(opcode) || opcode == kOpRs232; };
+    steps.pauses = PausesAfterTest;
+    steps.pauseMs = kPauseMs;
+    steps.reselectWhileCounting = true;
+    steps.prepare = [this](CJyProtocol& protocol) {
+        if (protocol.m_product != kProductCode) return;
+        const CButtonData* key = m_pCurrentButtonData;
         CJyPZone* zone = GetCurrentZone();
         const int address = zone ? zone->GetCurrentKeypadAddress(GetEditMode()) : 0;
         protocol.Ping();
         CJyCmd52 context(key->m_nZone, static_cast<uint8_t>(address), key->m_nSource, 0xFF);
         context.Test(protocol);
-    }
-
-    InputGuard& input = Services::Input();
-    m_strStatusText1 = "Press 'Esc' to end Testing";
-    CWaitCursor wait;
-    bool stop = false;
-    const int count = macro->GetSize();
-    for (int i = 0; i < count && !stop; ++i) {
-        if (input.EscapePressed()) break;
-        CJyCommand* cmd = macro->GetAt(i);
-        list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-        const uint8_t opcode = cmd->m_nOpcode;
-        if (opcode == kOpDelay) {
-            // The delay is waited out here; the row counts down, the stored
-            // delay stays as it is.
-            const uint32_t deadline = GetTickCount() + static_cast<CJyCmd42*>(cmd)->GetDelay() * 100u;
-            for (;;) {
-                if (input.EscapePressed()) {
-                    stop = true;
-                    break;
-                }
-                const int32_t left = static_cast<int32_t>(deadline - GetTickCount());
-                if (left <= 0) break;
-                CJyCmd42 remaining;
-                remaining.SetDelay(static_cast<uint8_t>(left / 100));
-                list->SetItemText(i, kColumnCommand, remaining.GetName());
-                list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-                Sleep(kDelaySliceMs);
-            }
-            list->SetItemText(i, kColumnCommand, cmd->GetName());
-            continue;
-        }
-        const bool pauses = opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q';
-        if (!pauses && opcode != kOpRs232) continue;
-        if (cmd->Test(protocol) == 0 && g_bBeeps) MessageBeep(MB_ICONEXCLAMATION);
-        if (pauses && i + 1 < count) Sleep(kPauseMs);
-    }
-    m_strStatusText1.clear();
-    list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-    list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
-    wait.Restore();
-    input.DiscardMouseInput();
-    return 1;
+    };
+    return ::TestCurrentMacro(*this, steps);
 }
