@@ -265,8 +265,6 @@ private:
     void ForceGlobalPriority(bool off);
     void ForceZonePriority(bool off);
     CJyCommand* SelectedCommand(int row, CMacro*& macro);
-    std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
-                                                 const std::string& name) const;
 
     // ---- Per-key commands -----------------------------------------------------------
 public:

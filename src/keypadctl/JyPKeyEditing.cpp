@@ -8,6 +8,7 @@
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
+#include "model/PowerConditions.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
@@ -16,7 +17,7 @@
 namespace {
 constexpr uint8_t kOpRs232 = 'G';
 constexpr uint8_t kOpCondition = 'K';
-constexpr uint8_t kSourcePowerCondition = 8;
+constexpr uint8_t kSourcePowerCondition = PowerConditions::kSourcePower;
 constexpr int kStatusInputs = 8;
 constexpr uint32_t kPauseMs = 200;
 
@@ -76,19 +77,6 @@ bool CJyPDoc::OnUpdateSourceKeyCommand()
 
 // ---- Power conditions -------------------------------------------------------------------
 
-std::unique_ptr<CJyCommand> CJyPDoc::MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
-                                                      const std::string& name) const
-{
-    auto k = std::make_unique<CJyCmd4B>();
-    k->m_nCondition = static_cast<uint8_t>(condition);
-    k->m_nState = static_cast<uint8_t>(state);
-    k->m_nTargetAddress = kProductCode;
-    k->m_nSubAddress = 0;
-    k->m_strName = name;
-    k->SetChild(std::move(child));
-    return k;
-}
-
 CJyCommand* CJyPDoc::SelectedCommand(int row, CMacro*& macro)
 {
     macro = GetCurrentMacro();
@@ -108,22 +96,13 @@ bool CJyPDoc::OnUpdateCommonSourcePowerOff(int row)
 bool CJyPDoc::IsCommonSourcePowerOffChecked(int row)
 {
     CMacro* macro = nullptr;
-    CJyCmd4B* k = AsCondition(SelectedCommand(row, macro));
-    return k && k->m_nCondition == kSourcePowerCondition;
+    return PowerConditions::IsSourcePowerWrapped(SelectedCommand(row, macro));
 }
 
 void CJyPDoc::OnCommonSourcePowerOff(int row)
 {
-    CMacro* macro = nullptr;
-    CJyCommand* cmd = SelectedCommand(row, macro);
-    if (!cmd) return;
-    if (IsCommonSourcePowerOffChecked(row)) {
-        std::unique_ptr<CJyCommand> child = static_cast<CJyCmd4B*>(cmd)->ReleaseChild();
-        if (child) macro->SetAt(row, std::move(child));
-        else macro->RemoveAt(row);
-    } else {
-        macro->InsertAt(row, MakePowerWrapper(macro->Detach(row), kSourcePowerCondition, 1, "SrcPwr"));
-    }
+    CMacro* macro = GetCurrentMacro();
+    if (!macro || !PowerConditions::ToggleSourcePower(*macro, row, kProductCode)) return;
     UpdateViews(HINT_MACRO);
     SetModifiedFlag(true);
 }
@@ -142,12 +121,8 @@ bool CJyPDoc::ApplyPowerManagement(int row, int mode, int input)
     if (inner && inner->m_nCondition == kSourcePowerCondition) return false;
     const bool sourcePower = inner || (outer && outer->m_nCondition == kSourcePowerCondition);
 
-    std::unique_ptr<CJyCommand> result = plain->Clone();
+    std::unique_ptr<CJyCommand> result = PowerConditions::MakePowerManaged(*plain, mode, input, sourcePower, kProductCode);
     if (!result) return false;
-    if (mode != 0)
-        result = MakePowerWrapper(std::move(result), input, mode == 1 ? 1 : 0,
-                                  Format("%s-%d", mode == 1 ? "TogON" : "TogOFF", input + 1));
-    if (sourcePower) result = MakePowerWrapper(std::move(result), kSourcePowerCondition, 1, "SrcPwr");
     macro->SetAt(row, std::move(result));
     UpdateViews(HINT_MACRO);
     SetModifiedFlag(true);

@@ -446,8 +446,6 @@ private:
     // The zone of a zone item (image 1 with data), or null.
     CJyPZone* ZoneOfItem(TreeBuilder* tree, HTREEITEM item) const;
     CButtonData* KeyRecord(int zone, int source, int tier, int key, bool create);
-    std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
-                                                 const std::string& name) const;
     void ForceGlobalPriority(bool off);
     void ForceZonePriority(bool off);
     void ForceSourcePriority(bool off);
