@@ -215,12 +215,7 @@ bool CJyPDoc::OnNewDocument()
     CProgressScope progress(3, "New Project", "Creating New Project...");
     if (!CJyDocument::OnNewDocument()) return false;
     progress.Step();
-    m_zones.clear();
-    for (int i = 0; i < kNewZoneCount; ++i) {
-        auto z = std::make_unique<CJyPZone>();
-        z->m_nZoneNumber = i;
-        m_zones.push_back(std::move(z));
-    }
+    m_zones = MakeNumberedZones(kNewZoneCount);
     m_nCurrentZone = 0;
     CreateViews();
     ClearSnapshots();
@@ -260,12 +255,7 @@ bool CJyPDoc::OnSaveDocument(const std::string& path)
 
 // ---- Zones and sources --------------------------------------------------------------
 
-CJyPZone* CJyPDoc::FindZone(int zoneIndex) const
-{
-    for (const auto& z : m_zones)
-        if (z->m_nZoneNumber == zoneIndex) return z.get();
-    return nullptr;
-}
+CJyPZone* CJyPDoc::FindZone(int zoneIndex) const { return FindZoneByNumber(m_zones, zoneIndex); }
 
 void CJyPDoc::SetCurrentZone(int zoneIndex)
 {

@@ -640,6 +640,11 @@ private:
     void LoadVersioned66(CArchive& ar, uint8_t version);
     bool PromptItemName(const std::string& title, const std::string& label, std::string& name);
     VirtualButtonList* CurrentKeyList(uint8_t& commandId);
+    // The current zone when its current source's list takes one more item;
+    // null without a zone, or after the message when the list is full.
+    CJyPZone* ZoneWithRoomForItem(int& source);
+    // The item under a free command id; false when there is none.
+    bool AddItem(CJyPZone& zone, int source, const std::string& name);
 };
 
 class CQRV64Doc : public CQRV66Doc {
