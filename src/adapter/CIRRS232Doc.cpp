@@ -517,12 +517,7 @@ void CIRRS232Doc::FillCommandList(ListSink* list)
 
 void CIRRS232Doc::TestCommand(CJyCommand* cmd)
 {
-    if (!cmd) return;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
-    cmd->m_nTargetAddress = protocol.m_product;
-    cmd->m_nSubAddress = 0;
-    cmd->Test(protocol);
+    if (cmd) TestCommandOnDevice(*cmd);
 }
 
 int CIRRS232Doc::TestCurrentMacro() { return ::TestCurrentMacro(*this, MacroTestSteps{}); }

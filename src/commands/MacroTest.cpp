@@ -74,3 +74,13 @@ int TestCurrentMacro(CJyDocument& doc, const MacroTestSteps& steps)
     input.DiscardMouseInput();   // clicks made during the run do nothing
     return 1;
 }
+
+void TestCommandOnDevice(CJyCommand& cmd, const std::function<void(CJyProtocol&)>& prepare)
+{
+    CJyProtocol protocol(&g_comm);
+    if (!protocol.CheckDevice(true, true, 0)) return;
+    if (prepare) prepare(protocol);
+    cmd.m_nTargetAddress = protocol.m_product;
+    cmd.m_nSubAddress = 0;
+    cmd.Test(protocol);
+}

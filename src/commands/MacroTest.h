@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class CJyCommand;
 class CJyDocument;
 class CJyProtocol;
 
@@ -26,3 +27,7 @@ struct MacroTestSteps {
 // 0 without the command list, a macro with commands or a device that
 // answers; else 1 once the run has ended.
 int TestCurrentMacro(CJyDocument& doc, const MacroTestSteps& steps);
+
+// One command on the device that answers, addressed to it; `prepare` runs
+// once the device has answered, before the command.
+void TestCommandOnDevice(CJyCommand& cmd, const std::function<void(CJyProtocol&)>& prepare = {});

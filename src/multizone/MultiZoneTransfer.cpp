@@ -110,19 +110,15 @@ bool CQRV66Doc::WriteImageToDevice(const Bytes& image)
 void CQRV66Doc::TestCommand(CJyCommand* cmd)
 {
     if (!cmd) return;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
-    if (protocol.m_product == m_nProductCode) {
+    TestCommandOnDevice(*cmd, [this](CJyProtocol& protocol) {
+        if (protocol.m_product != m_nProductCode) return;
         uint8_t zoneIndex = 0, source = 0;
         if (CJyPZone* zone = GetCurrentZone()) {
             zoneIndex = static_cast<uint8_t>(zone->m_nZoneNumber);
             source = static_cast<uint8_t>(std::max(zone->GetCurrentSource(), 0));
         }
         SendContext(protocol, zoneIndex, source);
-    }
-    cmd->m_nTargetAddress = protocol.m_product;
-    cmd->m_nSubAddress = 0;
-    cmd->Test(protocol);
+    });
 }
 
 int CQRV66Doc::TestCurrentMacro()
