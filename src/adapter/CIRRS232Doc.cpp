@@ -72,12 +72,6 @@ bool CIRRS232Doc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t
     return PromptForProjectFile(name, titleId, open, tmpl);
 }
 
-void CIRRS232Doc::UpdateViews(uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    UpdateAllViews(nullptr, 0, &hint);
-}
-
 // ---- Project file ----------------------------------------------------------------
 
 void CIRRS232Doc::Serialize(CArchive& ar)
@@ -471,13 +465,7 @@ bool CIRRS232Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cm
     return true;
 }
 
-bool CIRRS232Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
-{
-    if (!PlaceCommand(m_pCurrentButtonData, cmd)) return false;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
-    return true;
-}
+bool CIRRS232Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd) { return PlaceOnCurrentKey(cmd); }
 
 bool CIRRS232Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 {

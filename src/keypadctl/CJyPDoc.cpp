@@ -66,8 +66,7 @@ bool CJyPDoc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bo
 void CJyPDoc::UpdateViews(uint32_t flags)
 {
     if (flags & 0xF) MarkCurrentZoneItem();
-    CUpdateHint hint(flags);
-    UpdateAllViews(nullptr, 0, &hint);
+    CJyDocument::UpdateViews(flags);
 }
 
 // ---- Project file ----------------------------------------------------------------

@@ -35,11 +35,9 @@ bool PausesAfterTest(uint8_t opcode) { return opcode == 'E' || opcode == 'F' || 
 
 bool CJyPDoc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
 {
+    // Without a command only the question whether the key takes one more.
     if (!cmd) return PlaceCommand(m_pCurrentButtonData, cmd);
-    if (!PlaceCommand(m_pCurrentButtonData, cmd)) return false;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
-    return true;
+    return PlaceOnCurrentKey(cmd);
 }
 
 void CJyPDoc::OnInsertMuteRelay(int scope, int action)
@@ -103,8 +101,7 @@ void CJyPDoc::OnCommonSourcePowerOff(int row)
 {
     CMacro* macro = GetCurrentMacro();
     if (!macro || !PowerConditions::ToggleSourcePower(*macro, row, kProductCode)) return;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    MacroChanged();
 }
 
 bool CJyPDoc::ApplyPowerManagement(int row, int mode, int input)
@@ -124,8 +121,7 @@ bool CJyPDoc::ApplyPowerManagement(int row, int mode, int input)
     std::unique_ptr<CJyCommand> result = PowerConditions::MakePowerManaged(*plain, mode, input, sourcePower, kProductCode);
     if (!result) return false;
     macro->SetAt(row, std::move(result));
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    MacroChanged();
     return true;
 }
 

@@ -294,12 +294,6 @@ void CQRV66Doc::UpgradeOldProject(int loadedVersion)
     RemoveOrphanButtons();
 }
 
-void CQRV66Doc::UpdateViews(uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    UpdateAllViews(nullptr, 0, &hint);
-}
-
 void CQRV66Doc::UpdateAllViews(CView* sender, intptr_t hint, CObject* pHint)
 {
     if (HintFlags(pHint) != 0) MarkCurrentTreeItems();

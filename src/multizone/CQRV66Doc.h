@@ -276,8 +276,6 @@ public:
     // source-select key 0x30 + source. The record is created when missing.
     virtual CMacro* GetKeyMacro(int zone, int source, int tier, int key, bool create);
 
-    // Tells every view what changed (flags of CUpdateHint, no rectangle).
-    void UpdateViews(uint32_t flags);
     // Marks the current zone and unit in the tree and, on a VEXA keypad, sets
     // whether the virtual-button window may edit, before the views update.
     void UpdateAllViews(CView* sender, intptr_t hint = 0, CObject* pHint = nullptr) override;

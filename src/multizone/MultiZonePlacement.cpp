@@ -201,13 +201,7 @@ bool CQRV66Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd)
     return PlaceCommandOnKey(key->m_nZone, key->m_nSource, key->m_nTier, key->m_nKey, cmd);
 }
 
-bool CQRV66Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
-{
-    if (!cmd || !PlaceCommand(m_pCurrentButtonData, cmd)) return false;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
-    return true;
-}
+bool CQRV66Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd) { return cmd && PlaceOnCurrentKey(cmd); }
 
 bool CQRV66Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 {
@@ -315,8 +309,7 @@ void CQRV66Doc::OnTogglePowerManagement(int row)
                                                                            static_cast<uint8_t>(m_nProductCode));
     if (!result) return;
     macro->SetAt(row, std::move(result));
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    MacroChanged();
 }
 
 bool CQRV66Doc::OnUpdateCommonSourcePowerOff(int row)
@@ -337,6 +330,5 @@ void CQRV66Doc::OnCommonSourcePowerOff(int row)
 {
     CMacro* macro = GetCurrentMacro();
     if (!macro || !PowerConditions::ToggleSourcePower(*macro, row, static_cast<uint8_t>(m_nProductCode))) return;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    MacroChanged();
 }
