@@ -488,19 +488,13 @@ bool CIRRS232Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 
 void CIRRS232Doc::FillCommandList(ListSink* list)
 {
-    if (!list) return;
-    list->DeleteAllItems();
-    CMacro* macro = GetCurrentMacro();
-    if (!macro) return;
-    for (int i = 0; i < macro->GetSize(); ++i) {
-        CJyCommand* cmd = macro->GetAt(i);
-        const int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(cmd->m_nOpcode));
-        list->SetItemText(row, 1, cmd->GetName());
-        list->SetItemText(row, 2, cmd->GetSourceDescription());
-        if (cmd->m_nOpcode == kOpRs232)
-            list->SetItemText(row, 3, Format("%s Add. %X RS-232", GetProductName(cmd->m_nTargetAddress).c_str(),
-                                             cmd->m_nSubAddress));
-    }
+    CommandListRules::FillRows(
+        *this, list, [](const CJyCommand& cmd) { return CommandListRules::GetCommandImage(cmd.m_nOpcode); },
+        [](const CJyCommand& cmd, std::string& text) {
+            if (cmd.m_nOpcode != kOpRs232) return false;
+            text = Format("%s Add. %X RS-232", GetProductName(cmd.m_nTargetAddress).c_str(), cmd.m_nSubAddress);
+            return true;
+        });
 }
 
 void CIRRS232Doc::TestCommand(CJyCommand* cmd)

@@ -51,21 +51,7 @@ void CJyPDoc::OnInsertMuteRelay(int scope, int action)
     AddCommand(cmd);   // a refused command is deleted with `cmd`
 }
 
-void CJyPDoc::FillCommandList(ListSink* list)
-{
-    if (!list) return;
-    list->DeleteAllItems();
-    CMacro* macro = GetCurrentMacro();
-    if (!macro) return;
-    for (int i = 0; i < macro->GetSize(); ++i) {
-        CJyCommand* cmd = macro->GetAt(i);
-        CJyCmd4B* k = AsCondition(cmd);
-        const uint8_t opcode = k ? k->GetInnermostOpcode() : cmd->m_nOpcode;
-        int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(opcode));
-        list->SetItemText(row, 1, cmd->GetName());
-        list->SetItemText(row, 2, cmd->GetSourceDescription());
-    }
-}
+void CJyPDoc::FillCommandList(ListSink* list) { CommandListRules::FillRows(*this, list, CommandListRules::ImageOf); }
 
 bool CJyPDoc::OnUpdateSourceKeyCommand()
 {

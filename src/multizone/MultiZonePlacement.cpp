@@ -243,27 +243,17 @@ void CQRV66Doc::DeleteButtonData(int zone, int source, int tier, int key)
 
 void CQRV66Doc::FillCommandList(ListSink* list)
 {
-    if (!list) return;
-    list->DeleteAllItems();
-    CMacro* macro = GetCurrentMacro();
-    if (!macro) return;
     const bool ownPort = GetPlacementModel().ownSerialPort;
-    for (int i = 0; i < macro->GetSize(); ++i) {
-        CJyCommand* cmd = macro->GetAt(i);
-        CJyCommand* inner = Innermost(cmd);
-        int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(inner->m_nOpcode));
-        list->SetItemText(row, 1, cmd->GetName());
-        list->SetItemText(row, 2, cmd->GetSourceDescription());
-        std::string info;
-        if (cmd->m_nOpcode == opRs232) {
-            if (ownPort && cmd->m_nTargetAddress == m_nProductCode)
-                info = Format("%s RS-232", GetProductName(cmd->m_nTargetAddress).c_str());
-            else if (!ownPort || cmd->m_nTargetAddress == kKda10ProductCode)
-                info = Format("%s Add. %X RS-232", GetProductName(cmd->m_nTargetAddress).c_str(),
-                              cmd->m_nSubAddress & 0x0F);
+    CommandListRules::FillRows(*this, list, CommandListRules::ImageOf, [&](const CJyCommand& cmd, std::string& info) {
+        if (cmd.m_nOpcode == opRs232) {
+            if (ownPort && cmd.m_nTargetAddress == m_nProductCode)
+                info = Format("%s RS-232", GetProductName(cmd.m_nTargetAddress).c_str());
+            else if (!ownPort || cmd.m_nTargetAddress == kKda10ProductCode)
+                info = Format("%s Add. %X RS-232", GetProductName(cmd.m_nTargetAddress).c_str(),
+                              cmd.m_nSubAddress & 0x0F);
         }
-        list->SetItemText(row, 3, info);
-    }
+        return true;
+    });
 }
 
 // ---- Power conditions ------------------------------------------------------------------
