@@ -123,8 +123,7 @@ bool CIRRS232Doc::OnNewDocument()
     m_nCurrentGroup = 0;
     // The first snapshot is the new project as the user sees it, group
     // 0x35 included, so that undo never takes the group away.
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     UpdateViews(HINT_ALL);
     return true;
@@ -138,8 +137,7 @@ bool CIRRS232Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     CreateViews();
     progress.Step();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     UpdateViews(HINT_ALL);
     return true;

@@ -217,8 +217,7 @@ bool CJyPDoc::OnNewDocument()
     m_zones = MakeNumberedZones(kNewZoneCount);
     m_nCurrentZone = 0;
     CreateViews();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     SetEditMode(1);
     progress.Step();
@@ -239,8 +238,7 @@ bool CJyPDoc::OnOpenDocument(const std::string& path)
     // The first undo step is the swept project, so undo never brings back
     // records the sweep dropped.
     RemoveOrphanButtons();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     UpdateViews(kAllHints);
     progress.Step();
     return true;

@@ -106,8 +106,7 @@ bool CQRV66Doc::NewProject(void (*modelStep)(CQRV66Doc&))
     CreateFirstUnit();
     if (modelStep) modelStep(*this);
     CreateViews();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     SetEditMode(1);
     progress.Step();
@@ -126,8 +125,7 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     CreateViews();
     progress.Step();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     LoadUnitIntoWorkingSet(0);
     m_nCurrentZone = 0;
