@@ -3,8 +3,6 @@
 #include "commands/CommandListRules.h"
 #include "commands/Commands.h"
 #include "commands/MacroTest.h"
-#include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CView.h"

@@ -6,12 +6,9 @@
 #include "commands/CommandListRules.h"
 #include "commands/MacroTest.h"
 #include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
-#include "model/AppGlobals.h"
 #include "model/PowerConditions.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "platform/doc/CView.h"
-#include "platform/doc/ListSink.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -142,8 +139,8 @@ int CJyPDoc::TestCurrentMacro()
     steps.pauseMs = kPauseMs;
     steps.reselectWhileCounting = true;
     steps.prepare = [this](CJyProtocol& protocol) {
-        if (protocol.m_product != kProductCode) return;
         const CButtonData* key = m_pCurrentButtonData;
+        if (!key || protocol.m_product != kProductCode) return;
         CJyPZone* zone = GetCurrentZone();
         const int address = zone ? zone->GetCurrentKeypadAddress(GetEditMode()) : 0;
         protocol.Ping();

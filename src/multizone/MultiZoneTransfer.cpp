@@ -2,7 +2,6 @@
 // multi-zone documents.
 #include "multizone/MultiZoneTransfer.h"
 
-#include "commands/CJyCmd42.h"
 #include "commands/CJyCmd46.h"
 #include "commands/MacroTest.h"
 #include "commands/PlainCommands.h"
@@ -10,7 +9,6 @@
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "platform/doc/ListSink.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
