@@ -2,8 +2,7 @@
 
 #include "commands/CommandListRules.h"
 #include "commands/Commands.h"
-#include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
+#include "commands/MacroTest.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CView.h"
@@ -24,8 +23,6 @@ constexpr uint8_t kOpRs232 = 'G';
 constexpr int kImageRoot = 0;
 constexpr int kImageGroups = 1;
 constexpr int kImageGroup = 2;
-constexpr uint32_t kDelaySliceMs = 50;
-constexpr int kColumnCommand = 1;
 // The smallest group record: version, code, an empty description and 256
 // empty names of one length byte each.
 constexpr uint64_t kMinGroupBytes = 1 + 1 + 1 + CodeGroup::kCommandCount;
@@ -71,12 +68,6 @@ void CIRRS232Doc::DeleteContents()
 bool CIRRS232Doc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bool open, CDocTemplate* tmpl)
 {
     return PromptForProjectFile(name, titleId, open, tmpl);
-}
-
-void CIRRS232Doc::UpdateViews(uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    UpdateAllViews(nullptr, 0, &hint);
 }
 
 // ---- Project file ----------------------------------------------------------------
@@ -130,8 +121,7 @@ bool CIRRS232Doc::OnNewDocument()
     m_nCurrentGroup = 0;
     // The first snapshot is the new project as the user sees it, group
     // 0x35 included, so that undo never takes the group away.
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     UpdateViews(HINT_ALL);
     return true;
@@ -145,8 +135,7 @@ bool CIRRS232Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     CreateViews();
     progress.Step();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     UpdateViews(HINT_ALL);
     return true;
@@ -472,13 +461,7 @@ bool CIRRS232Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cm
     return true;
 }
 
-bool CIRRS232Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
-{
-    if (!PlaceCommand(m_pCurrentButtonData, cmd)) return false;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
-    return true;
-}
+bool CIRRS232Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd) { return PlaceOnCurrentKey(cmd); }
 
 bool CIRRS232Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 {
@@ -501,72 +484,21 @@ bool CIRRS232Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 
 void CIRRS232Doc::FillCommandList(ListSink* list)
 {
-    if (!list) return;
-    list->DeleteAllItems();
-    CMacro* macro = GetCurrentMacro();
-    if (!macro) return;
-    for (int i = 0; i < macro->GetSize(); ++i) {
-        CJyCommand* cmd = macro->GetAt(i);
-        const int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(cmd->m_nOpcode));
-        list->SetItemText(row, 1, cmd->GetName());
-        list->SetItemText(row, 2, cmd->GetSourceDescription());
-        if (cmd->m_nOpcode == kOpRs232)
-            list->SetItemText(row, 3, Format("%s Add. %X RS-232", GetProductName(cmd->m_nTargetAddress).c_str(),
-                                             cmd->m_nSubAddress));
-    }
+    CommandListRules::FillRows(
+        *this, list, [](const CJyCommand& cmd) { return CommandListRules::GetCommandImage(cmd.m_nOpcode); },
+        [](const CJyCommand& cmd, std::string& text) {
+            if (cmd.m_nOpcode != kOpRs232) return false;
+            text = Format("%s Add. %X RS-232", GetProductName(cmd.m_nTargetAddress).c_str(), cmd.m_nSubAddress);
+            return true;
+        });
 }
 
 void CIRRS232Doc::TestCommand(CJyCommand* cmd)
 {
-    if (!cmd) return;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
-    cmd->m_nTargetAddress = protocol.m_product;
-    cmd->m_nSubAddress = 0;
-    cmd->Test(protocol);
+    if (cmd) TestCommandOnDevice(*cmd);
 }
 
-int CIRRS232Doc::TestCurrentMacro()
-{
-    ListSink* list = FindCommandList(*this);
-    CMacro* macro = GetCurrentMacro();
-    if (!list || !macro || macro->IsEmpty()) return 0;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return 0;
-    InputGuard& input = Services::Input();
-    m_strStatusText1 = "Press 'Esc' to end Testing";
-    CWaitCursor wait;
-    bool stop = false;
-    for (int i = 0; i < macro->GetSize() && !stop; ++i) {
-        if (input.EscapePressed()) break;
-        CJyCommand* cmd = macro->GetAt(i);
-        list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-        if (cmd->m_nOpcode == kOpDelay) {
-            const uint32_t deadline = GetTickCount() + static_cast<CJyCmd42*>(cmd)->GetDelay() * 100u;
-            for (;;) {
-                if (input.EscapePressed()) {
-                    stop = true;
-                    break;
-                }
-                const int32_t left = static_cast<int32_t>(deadline - GetTickCount());
-                if (left <= 0) break;
-                CJyCmd42 remaining;
-                remaining.SetDelay(static_cast<uint8_t>(left / 100));
-                list->SetItemText(i, kColumnCommand, remaining.GetName());
-                Sleep(kDelaySliceMs);
-            }
-            list->SetItemText(i, kColumnCommand, cmd->GetName());
-            continue;
-        }
-        if (cmd->Test(protocol) == 0 && g_bBeeps) MessageBeep(MB_ICONEXCLAMATION);
-    }
-    m_strStatusText1.clear();
-    list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-    list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
-    wait.Restore();
-    input.DiscardMouseInput();
-    return 1;
-}
+int CIRRS232Doc::TestCurrentMacro() { return ::TestCurrentMacro(*this, MacroTestSteps{}); }
 
 // ---- Template ---------------------------------------------------------------------------
 

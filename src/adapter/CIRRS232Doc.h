@@ -75,7 +75,6 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open,
                           CDocTemplate* tmpl) override;
-    void UpdateViews(uint32_t flags);
 
     // ---- Code groups -------------------------------------------------------------
     bool AddCodeGroup(uint8_t code);

@@ -8,6 +8,7 @@
 #include "model/CUpdateHint.h"
 #include "platform/doc/ListSink.h"
 #include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
 
@@ -37,6 +38,22 @@ int ImageOf(const CJyCommand& cmd)
 {
     if (cmd.GetOpcode() == 'K') return GetCommandImage(static_cast<const CJyCmd4B&>(cmd).GetInnermostOpcode());
     return GetCommandImage(cmd.GetOpcode());
+}
+
+void FillRows(CJyDocument& doc, ListSink* list, int (*image)(const CJyCommand&), const RowInfo& info)
+{
+    if (!list) return;
+    list->DeleteAllItems();
+    CMacro* macro = doc.GetCurrentMacro();
+    if (!macro) return;
+    for (int i = 0; i < macro->GetSize(); ++i) {
+        const CJyCommand* cmd = macro->GetAt(i);
+        const int row = list->InsertItem(i, Format("%d", i + 1), image(*cmd));
+        list->SetItemText(row, 1, cmd->GetName());
+        list->SetItemText(row, 2, cmd->GetSourceDescription());
+        std::string text;
+        if (info && info(*cmd, text)) list->SetItemText(row, 3, text);
+    }
 }
 
 int ClampColumnWidth(int width) { return std::clamp(width, 20, 400); }

@@ -5,6 +5,8 @@
 // change is one undo step; a row that is not (or no longer) inside the
 // current macro is left alone.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class CJyCommand;
 class CJyDocument;
@@ -24,6 +26,12 @@ inline constexpr int kDefaultWidths[kColumnCount] = {40, 150, 200, 200};
 inline constexpr const char* kColumnTitles[kColumnCount] = {"#", "Command", "Model (Brand - Component)",
                                                             "Add'tl Info"};
 inline constexpr const char* kWidthSection = "Settings\\CommandListDlg";
+
+// The list refilled with a row for each command of the current macro: its
+// number, `image`, name and model. `info` gives a row's fourth column;
+// false leaves the column untouched.
+using RowInfo = std::function<bool(const CJyCommand& cmd, std::string& text)>;
+void FillRows(CJyDocument& doc, ListSink* list, int (*image)(const CJyCommand&), const RowInfo& info = {});
 
 // The command at a row of the current macro; null outside it.
 CJyCommand* GetCommandAt(CJyDocument& doc, int row);

@@ -66,8 +66,7 @@ bool CJyPDoc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bo
 void CJyPDoc::UpdateViews(uint32_t flags)
 {
     if (flags & 0xF) MarkCurrentZoneItem();
-    CUpdateHint hint(flags);
-    UpdateAllViews(nullptr, 0, &hint);
+    CJyDocument::UpdateViews(flags);
 }
 
 // ---- Project file ----------------------------------------------------------------
@@ -215,16 +214,10 @@ bool CJyPDoc::OnNewDocument()
     CProgressScope progress(3, "New Project", "Creating New Project...");
     if (!CJyDocument::OnNewDocument()) return false;
     progress.Step();
-    m_zones.clear();
-    for (int i = 0; i < kNewZoneCount; ++i) {
-        auto z = std::make_unique<CJyPZone>();
-        z->m_nZoneNumber = i;
-        m_zones.push_back(std::move(z));
-    }
+    m_zones = MakeNumberedZones(kNewZoneCount);
     m_nCurrentZone = 0;
     CreateViews();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     SetEditMode(1);
     progress.Step();
@@ -245,8 +238,7 @@ bool CJyPDoc::OnOpenDocument(const std::string& path)
     // The first undo step is the swept project, so undo never brings back
     // records the sweep dropped.
     RemoveOrphanButtons();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     UpdateViews(kAllHints);
     progress.Step();
     return true;
@@ -260,12 +252,7 @@ bool CJyPDoc::OnSaveDocument(const std::string& path)
 
 // ---- Zones and sources --------------------------------------------------------------
 
-CJyPZone* CJyPDoc::FindZone(int zoneIndex) const
-{
-    for (const auto& z : m_zones)
-        if (z->m_nZoneNumber == zoneIndex) return z.get();
-    return nullptr;
-}
+CJyPZone* CJyPDoc::FindZone(int zoneIndex) const { return FindZoneByNumber(m_zones, zoneIndex); }
 
 void CJyPDoc::SetCurrentZone(int zoneIndex)
 {

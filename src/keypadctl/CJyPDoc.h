@@ -92,8 +92,9 @@ public:
     void FillSetupPage(SetupPage* page, unsigned dialogId) override;
     void ApplySetupPage(SetupPage* page, unsigned dialogId) override;
 
-    // Tells every view what changed (flags of CUpdateHint).
-    void UpdateViews(uint32_t flags);
+    // Tells every view what changed; a change of the current zone or key
+    // also moves the tree's bold mark.
+    void UpdateViews(uint32_t flags) override;
 
     // ---- Key records -----------------------------------------------------------
     // One record for each zone with a Jy-Pad, each assigned source of it and
@@ -265,8 +266,6 @@ private:
     void ForceGlobalPriority(bool off);
     void ForceZonePriority(bool off);
     CJyCommand* SelectedCommand(int row, CMacro*& macro);
-    std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
-                                                 const std::string& name) const;
 
     // ---- Per-key commands -----------------------------------------------------------
 public:

@@ -397,8 +397,7 @@ void CJyPDoc::OnDeleteKeyCommands()
     if (!macro) return;
     if (AfxMessageBox("This will delete all associated commands. Continue?", kQuestion) != IDYES) return;
     macro->RemoveAll();
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    MacroChanged();
 }
 
 // ---- Jy-Code ---------------------------------------------------------------------------------------

@@ -4,39 +4,37 @@
 
 #include "commands/Commands.h"
 #include "commands/CommandListRules.h"
+#include "commands/MacroTest.h"
 #include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
-#include "model/AppGlobals.h"
+#include "model/PowerConditions.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "platform/doc/CView.h"
-#include "platform/doc/ListSink.h"
 #include "platform/text/Text.h"
 
 namespace {
-constexpr uint8_t kOpDelay = 'B';
 constexpr uint8_t kOpRs232 = 'G';
 constexpr uint8_t kOpCondition = 'K';
-constexpr uint8_t kSourcePowerCondition = 8;
+constexpr uint8_t kSourcePowerCondition = PowerConditions::kSourcePower;
 constexpr int kStatusInputs = 8;
-constexpr uint32_t kDelaySliceMs = 50;
 constexpr uint32_t kPauseMs = 200;
-constexpr int kColumnCommand = 1;
 
 CJyCmd4B* AsCondition(CJyCommand* cmd)
 {
     return cmd && cmd->m_nOpcode == kOpCondition ? static_cast<CJyCmd4B*>(cmd) : nullptr;
 }
+
+// The outputs the test run sends besides RS-232, each followed by a moment
+// on the line.
+bool PausesAfterTest(uint8_t opcode) { return opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q'; }
 } // namespace
 
 // ---- Placement -------------------------------------------------------------------------
 
 bool CJyPDoc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
 {
+    // Without a command only the question whether the key takes one more.
     if (!cmd) return PlaceCommand(m_pCurrentButtonData, cmd);
-    if (!PlaceCommand(m_pCurrentButtonData, cmd)) return false;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
-    return true;
+    return PlaceOnCurrentKey(cmd);
 }
 
 void CJyPDoc::OnInsertMuteRelay(int scope, int action)
@@ -50,21 +48,7 @@ void CJyPDoc::OnInsertMuteRelay(int scope, int action)
     AddCommand(cmd);   // a refused command is deleted with `cmd`
 }
 
-void CJyPDoc::FillCommandList(ListSink* list)
-{
-    if (!list) return;
-    list->DeleteAllItems();
-    CMacro* macro = GetCurrentMacro();
-    if (!macro) return;
-    for (int i = 0; i < macro->GetSize(); ++i) {
-        CJyCommand* cmd = macro->GetAt(i);
-        CJyCmd4B* k = AsCondition(cmd);
-        const uint8_t opcode = k ? k->GetInnermostOpcode() : cmd->m_nOpcode;
-        int row = list->InsertItem(i, Format("%d", i + 1), CommandListRules::GetCommandImage(opcode));
-        list->SetItemText(row, 1, cmd->GetName());
-        list->SetItemText(row, 2, cmd->GetSourceDescription());
-    }
-}
+void CJyPDoc::FillCommandList(ListSink* list) { CommandListRules::FillRows(*this, list, CommandListRules::ImageOf); }
 
 bool CJyPDoc::OnUpdateSourceKeyCommand()
 {
@@ -73,19 +57,6 @@ bool CJyPDoc::OnUpdateSourceKeyCommand()
 }
 
 // ---- Power conditions -------------------------------------------------------------------
-
-std::unique_ptr<CJyCommand> CJyPDoc::MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
-                                                      const std::string& name) const
-{
-    auto k = std::make_unique<CJyCmd4B>();
-    k->m_nCondition = static_cast<uint8_t>(condition);
-    k->m_nState = static_cast<uint8_t>(state);
-    k->m_nTargetAddress = kProductCode;
-    k->m_nSubAddress = 0;
-    k->m_strName = name;
-    k->SetChild(std::move(child));
-    return k;
-}
 
 CJyCommand* CJyPDoc::SelectedCommand(int row, CMacro*& macro)
 {
@@ -106,24 +77,14 @@ bool CJyPDoc::OnUpdateCommonSourcePowerOff(int row)
 bool CJyPDoc::IsCommonSourcePowerOffChecked(int row)
 {
     CMacro* macro = nullptr;
-    CJyCmd4B* k = AsCondition(SelectedCommand(row, macro));
-    return k && k->m_nCondition == kSourcePowerCondition;
+    return PowerConditions::IsSourcePowerWrapped(SelectedCommand(row, macro));
 }
 
 void CJyPDoc::OnCommonSourcePowerOff(int row)
 {
-    CMacro* macro = nullptr;
-    CJyCommand* cmd = SelectedCommand(row, macro);
-    if (!cmd) return;
-    if (IsCommonSourcePowerOffChecked(row)) {
-        std::unique_ptr<CJyCommand> child = static_cast<CJyCmd4B*>(cmd)->ReleaseChild();
-        if (child) macro->SetAt(row, std::move(child));
-        else macro->RemoveAt(row);
-    } else {
-        macro->InsertAt(row, MakePowerWrapper(macro->Detach(row), kSourcePowerCondition, 1, "SrcPwr"));
-    }
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    CMacro* macro = GetCurrentMacro();
+    if (!macro || !PowerConditions::ToggleSourcePower(*macro, row, kProductCode)) return;
+    MacroChanged();
 }
 
 bool CJyPDoc::ApplyPowerManagement(int row, int mode, int input)
@@ -140,15 +101,10 @@ bool CJyPDoc::ApplyPowerManagement(int row, int mode, int input)
     if (inner && inner->m_nCondition == kSourcePowerCondition) return false;
     const bool sourcePower = inner || (outer && outer->m_nCondition == kSourcePowerCondition);
 
-    std::unique_ptr<CJyCommand> result = plain->Clone();
+    std::unique_ptr<CJyCommand> result = PowerConditions::MakePowerManaged(*plain, mode, input, sourcePower, kProductCode);
     if (!result) return false;
-    if (mode != 0)
-        result = MakePowerWrapper(std::move(result), input, mode == 1 ? 1 : 0,
-                                  Format("%s-%d", mode == 1 ? "TogON" : "TogOFF", input + 1));
-    if (sourcePower) result = MakePowerWrapper(std::move(result), kSourcePowerCondition, 1, "SrcPwr");
     macro->SetAt(row, std::move(result));
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    MacroChanged();
     return true;
 }
 
@@ -177,59 +133,19 @@ void CJyPDoc::OnTogglePowerManagement(int row)
 
 int CJyPDoc::TestCurrentMacro()
 {
-    ListSink* list = FindCommandList(*this);
-    CMacro* macro = GetCurrentMacro();
-    CButtonData* key = m_pCurrentButtonData;
-    if (!list || !macro || !key || macro->IsEmpty()) return 0;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return 0;
-    if (protocol.m_product == kProductCode) {
+    MacroTestSteps steps;
+    steps.sends = [](uint8_t opcode) { return PausesAfterTest(opcode) || opcode == kOpRs232; };
+    steps.pauses = PausesAfterTest;
+    steps.pauseMs = kPauseMs;
+    steps.reselectWhileCounting = true;
+    steps.prepare = [this](CJyProtocol& protocol) {
+        const CButtonData* key = m_pCurrentButtonData;
+        if (!key || protocol.m_product != kProductCode) return;
         CJyPZone* zone = GetCurrentZone();
         const int address = zone ? zone->GetCurrentKeypadAddress(GetEditMode()) : 0;
         protocol.Ping();
         CJyCmd52 context(key->m_nZone, static_cast<uint8_t>(address), key->m_nSource, 0xFF);
         context.Test(protocol);
-    }
-
-    InputGuard& input = Services::Input();
-    m_strStatusText1 = "Press 'Esc' to end Testing";
-    CWaitCursor wait;
-    bool stop = false;
-    const int count = macro->GetSize();
-    for (int i = 0; i < count && !stop; ++i) {
-        if (input.EscapePressed()) break;
-        CJyCommand* cmd = macro->GetAt(i);
-        list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-        const uint8_t opcode = cmd->m_nOpcode;
-        if (opcode == kOpDelay) {
-            // The delay is waited out here; the row counts down, the stored
-            // delay stays as it is.
-            const uint32_t deadline = GetTickCount() + static_cast<CJyCmd42*>(cmd)->GetDelay() * 100u;
-            for (;;) {
-                if (input.EscapePressed()) {
-                    stop = true;
-                    break;
-                }
-                const int32_t left = static_cast<int32_t>(deadline - GetTickCount());
-                if (left <= 0) break;
-                CJyCmd42 remaining;
-                remaining.SetDelay(static_cast<uint8_t>(left / 100));
-                list->SetItemText(i, kColumnCommand, remaining.GetName());
-                list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-                Sleep(kDelaySliceMs);
-            }
-            list->SetItemText(i, kColumnCommand, cmd->GetName());
-            continue;
-        }
-        const bool pauses = opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q';
-        if (!pauses && opcode != kOpRs232) continue;
-        if (cmd->Test(protocol) == 0 && g_bBeeps) MessageBeep(MB_ICONEXCLAMATION);
-        if (pauses && i + 1 < count) Sleep(kPauseMs);
-    }
-    m_strStatusText1.clear();
-    list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-    list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
-    wait.Restore();
-    input.DiscardMouseInput();
-    return 1;
+    };
+    return ::TestCurrentMacro(*this, steps);
 }

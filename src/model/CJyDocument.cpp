@@ -418,6 +418,25 @@ bool CJyDocument::MoveVirtualButton(int, int) { return false; }
 
 // ---- Other operations ---------------------------------------------------------------
 
+void CJyDocument::UpdateViews(uint32_t flags)
+{
+    CUpdateHint hint(flags);
+    UpdateAllViews(nullptr, 0, &hint);
+}
+
+bool CJyDocument::PlaceOnCurrentKey(std::unique_ptr<CJyCommand>& cmd)
+{
+    if (!PlaceCommand(m_pCurrentButtonData, cmd)) return false;
+    MacroChanged();
+    return true;
+}
+
+void CJyDocument::MacroChanged()
+{
+    UpdateViews(HINT_MACRO);
+    SetModifiedFlag(true);
+}
+
 bool CJyDocument::SetCurrentTier(int tier)
 {
     if (tier != m_nCurrentTier) {

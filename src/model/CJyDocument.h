@@ -164,6 +164,8 @@ public:
     virtual bool MoveVirtualButton(int from, int to);
 
     // ---- Other operations -------------------------------------------------
+    // Tells every view what changed (flags of CUpdateHint, no rectangle).
+    virtual void UpdateViews(uint32_t flags);
     bool SetCurrentTier(int tier);
     // The page of that class in this document's tabbed setup window, or null.
     SetupPage* FindSetupPage(const CRuntimeClass* pageClass) const;
@@ -195,6 +197,12 @@ public:
     std::string m_strStatusText1;
 
 protected:
+    // A command for the current key, placed by the model's rules; once it is
+    // placed the views hear of the changed macro and the change is an undo
+    // step.
+    bool PlaceOnCurrentKey(std::unique_ptr<CJyCommand>& cmd);
+    // After an edit of a key's macro: the views, then the undo step.
+    void MacroChanged();
     void OnCheckPoint(const Bytes& snapshot, bool first) override;
     void OfferForReuse(ObjectRecycler& recycler) override;
 

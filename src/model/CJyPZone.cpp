@@ -535,3 +535,21 @@ std::string CJyPZone::GetVirtualButtonName(int id, uint8_t commandId) const
     int i = l->FindCommandId(commandId);
     return i < 0 ? std::string() : l->m_names[i];
 }
+
+CJyPZone* FindZoneByNumber(const ZoneList& zones, int zoneNumber)
+{
+    for (const auto& z : zones)
+        if (z->m_nZoneNumber == zoneNumber) return z.get();
+    return nullptr;
+}
+
+ZoneList MakeNumberedZones(int count)
+{
+    ZoneList zones;
+    for (int i = 0; i < count; ++i) {
+        auto z = std::make_unique<CJyPZone>();
+        z->m_nZoneNumber = i;
+        zones.push_back(std::move(z));
+    }
+    return zones;
+}

@@ -130,3 +130,10 @@ private:
     int32_t m_nPowerOffKey = -1;
     int32_t m_nVexaPowerOffKey = -1;
 };
+
+// The zones of a project (or of one controller unit), each with its number.
+using ZoneList = std::vector<std::unique_ptr<CJyPZone>>;
+// The zone of that number, or null.
+CJyPZone* FindZoneByNumber(const ZoneList& zones, int zoneNumber);
+// `count` empty zones numbered 0 to count - 1: those of a new project.
+ZoneList MakeNumberedZones(int count);

@@ -27,6 +27,13 @@ public:
     bool UndoStep();
     bool RedoStep();
     void ClearSnapshots();
+    // Both lists emptied, the current state the one step there is: a new or
+    // just opened project, which undo never takes back further.
+    void RestartHistory()
+    {
+        ClearSnapshots();
+        CheckPoint();
+    }
 
     // Nested suppression of checkpoints (bulk changes that take one at the end).
     void SuppressCheckPoints() { ++m_nSuppress; }

@@ -101,18 +101,12 @@ bool CQRV66Doc::NewProject(void (*modelStep)(CQRV66Doc&))
     CProgressScope progress(3, "New Project", "Creating New Project...");
     if (!CJyDocument::OnNewDocument()) return false;
     progress.Step();
-    m_zones.clear();
-    for (int id = 0; id < m_nZonesPerUnit; ++id) {
-        auto z = std::make_unique<CJyPZone>();
-        z->m_nZoneNumber = id;
-        m_zones.push_back(std::move(z));
-    }
+    m_zones = MakeNumberedZones(m_nZonesPerUnit);
     m_nCurrentZone = 0;
     CreateFirstUnit();
     if (modelStep) modelStep(*this);
     CreateViews();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     SetEditMode(1);
     progress.Step();
@@ -131,8 +125,7 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     CreateViews();
     progress.Step();
-    ClearSnapshots();
-    CheckPoint();
+    RestartHistory();
     progress.Step();
     LoadUnitIntoWorkingSet(0);
     m_nCurrentZone = 0;
@@ -299,12 +292,6 @@ void CQRV66Doc::UpgradeOldProject(int loadedVersion)
     RemoveOrphanButtons();
 }
 
-void CQRV66Doc::UpdateViews(uint32_t flags)
-{
-    CUpdateHint hint(flags);
-    UpdateAllViews(nullptr, 0, &hint);
-}
-
 void CQRV66Doc::UpdateAllViews(CView* sender, intptr_t hint, CObject* pHint)
 {
     if (HintFlags(pHint) != 0) MarkCurrentTreeItems();
@@ -372,12 +359,7 @@ std::string CQRV66Doc::GetUnitName(int unit) const
 
 // ---- Zones ------------------------------------------------------------------------------
 
-CJyPZone* CQRV66Doc::FindZone(int zoneId) const
-{
-    for (const auto& z : m_zones)
-        if (z->m_nZoneNumber == zoneId) return z.get();
-    return nullptr;
-}
+CJyPZone* CQRV66Doc::FindZone(int zoneId) const { return FindZoneByNumber(m_zones, zoneId); }
 
 CJyPZone* CQRV66Doc::FindZoneInAllUnits(int projectZone) const
 {
@@ -714,15 +696,31 @@ bool CQRV66Doc::PromptItemName(const std::string& title, const std::string& labe
     }
 }
 
-void CQRV66Doc::OnAddVirtualButton()
+CJyPZone* CQRV66Doc::ZoneWithRoomForItem(int& source)
 {
     CJyPZone* z = GetCurrentZone();
-    if (!z) return;
-    int cur = z->GetCurrentSource();
-    if (z->GetVirtualButtonCount(cur) >= kMaxVirtualButtons) {
+    if (!z) return nullptr;
+    source = z->GetCurrentSource();
+    if (z->GetVirtualButtonCount(source) >= kMaxVirtualButtons) {
         AfxMessageBox(kMaxCountText, MB_OK);
-        return;
+        return nullptr;
     }
+    return z;
+}
+
+bool CQRV66Doc::AddItem(CJyPZone& zone, int source, const std::string& name)
+{
+    const int id = FindFreeCommandId(zone.m_nZoneNumber, source, true);
+    if (id == -1) return false;
+    zone.AddVirtualButton(source, static_cast<uint8_t>(id), name);
+    return true;
+}
+
+void CQRV66Doc::OnAddVirtualButton()
+{
+    int cur = -1;
+    CJyPZone* z = ZoneWithRoomForItem(cur);
+    if (!z) return;
     std::string name;
     bool orphansRemoved = false;
     for (;;) {
@@ -737,22 +735,16 @@ void CQRV66Doc::OnAddVirtualButton()
         }
         break;
     }
-    int id = FindFreeCommandId(z->m_nZoneNumber, cur, true);
-    if (id == -1) return;
-    z->AddVirtualButton(cur, static_cast<uint8_t>(id), name);
+    if (!AddItem(*z, cur, name)) return;
     SetModifiedFlag(true);
     UpdateViews(0x01);
 }
 
 void CQRV66Doc::OnAddMultipleVirtualButtons()
 {
-    CJyPZone* z = GetCurrentZone();
+    int cur = -1;
+    CJyPZone* z = ZoneWithRoomForItem(cur);
     if (!z) return;
-    int cur = z->GetCurrentSource();
-    if (z->GetVirtualButtonCount(cur) >= kMaxVirtualButtons) {
-        AfxMessageBox(kMaxCountText, MB_OK);
-        return;
-    }
     std::vector<std::string> names;
     if (!Services::Dialogs().PromptNames("New Source Menu Items", "Enter Item Name", "Item Names", true, names))
         return;
@@ -768,9 +760,7 @@ void CQRV66Doc::OnAddMultipleVirtualButtons()
             AfxMessageBox(Format(kDuplicateNameText, name.c_str()), MB_OK);
             continue;
         }
-        int id = FindFreeCommandId(z->m_nZoneNumber, cur, true);
-        if (id == -1) continue;
-        z->AddVirtualButton(cur, static_cast<uint8_t>(id), name);
+        AddItem(*z, cur, name);
     }
     SetModifiedFlag(true);
     UpdateViews(0x01);

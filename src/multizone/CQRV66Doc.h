@@ -276,8 +276,6 @@ public:
     // source-select key 0x30 + source. The record is created when missing.
     virtual CMacro* GetKeyMacro(int zone, int source, int tier, int key, bool create);
 
-    // Tells every view what changed (flags of CUpdateHint, no rectangle).
-    void UpdateViews(uint32_t flags);
     // Marks the current zone and unit in the tree and, on a VEXA keypad, sets
     // whether the virtual-button window may edit, before the views update.
     void UpdateAllViews(CView* sender, intptr_t hint = 0, CObject* pHint = nullptr) override;
@@ -446,8 +444,6 @@ private:
     // The zone of a zone item (image 1 with data), or null.
     CJyPZone* ZoneOfItem(TreeBuilder* tree, HTREEITEM item) const;
     CButtonData* KeyRecord(int zone, int source, int tier, int key, bool create);
-    std::unique_ptr<CJyCommand> MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
-                                                 const std::string& name) const;
     void ForceGlobalPriority(bool off);
     void ForceZonePriority(bool off);
     void ForceSourcePriority(bool off);
@@ -642,6 +638,11 @@ private:
     void LoadVersioned66(CArchive& ar, uint8_t version);
     bool PromptItemName(const std::string& title, const std::string& label, std::string& name);
     VirtualButtonList* CurrentKeyList(uint8_t& commandId);
+    // The current zone when its current source's list takes one more item;
+    // null without a zone, or after the message when the list is full.
+    CJyPZone* ZoneWithRoomForItem(int& source);
+    // The item under a free command id; false when there is none.
+    bool AddItem(CJyPZone& zone, int source, const std::string& name);
 };
 
 class CQRV64Doc : public CQRV66Doc {

@@ -85,10 +85,7 @@ void CQRV66Doc::CopyCurrentKey(bool cut)
             for (CButtonData* r : copied) r->m_macro.RemoveAll();
         }
     }
-    if (cut) {
-        UpdateViews(HINT_MACRO);
-        SetModifiedFlag(true);
-    }
+    if (cut) MacroChanged();
 }
 
 // ---- Paste ------------------------------------------------------------------------------------
@@ -157,10 +154,7 @@ void CQRV66Doc::OnEditPaste()
     }
     // A paste that was refused leaves a cut's content for another try.
     if (placedAll && g_appClipboard.IsCut()) g_appClipboard.Clear();
-    if (changed) {
-        UpdateViews(HINT_MACRO);
-        SetModifiedFlag(true);
-    }
+    if (changed) MacroChanged();
 }
 
 bool CQRV66Doc::PasteSourceBank(int family)

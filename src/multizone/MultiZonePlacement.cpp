@@ -1,7 +1,9 @@
 // Command placement rules of the multi-zone documents, the command list and
 // the power conditions of a key's commands.
+#include "commands/CommandListRules.h"
 #include "commands/Commands.h"
 #include "device/Product.h"
+#include "model/PowerConditions.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "platform/text/Text.h"
@@ -10,7 +12,7 @@ namespace {
 constexpr int kMaxMacroCommands = 64;
 constexpr int kSelectKeyBase = 0x30;
 constexpr uint8_t kAnyUnitAddress = 0xFD;   // an expansion port command that still needs its unit
-constexpr uint8_t kSourcePowerCondition = 8;
+constexpr uint8_t kSourcePowerCondition = PowerConditions::kSourcePower;
 
 enum : uint8_t {
     opIrCommand = 0x45,       // 'E'
@@ -80,18 +82,6 @@ int ZoneOf(const CJyCommand& c)
     case opAudioLevel: return static_cast<const CJyCmd57&>(c).m_nZone;
     case opTone: return static_cast<const CJyCmd58&>(c).m_nZone;
     default: return -1;
-    }
-}
-
-
-int CommandListImage(uint8_t opcode)
-{
-    switch (opcode) {
-    case 'E': return 2;
-    case 'F': return 3;
-    case 'B': return 4;
-    case 'G': return 5;
-    default: return 6;
     }
 }
 } // namespace
@@ -211,13 +201,7 @@ bool CQRV66Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd)
     return PlaceCommandOnKey(key->m_nZone, key->m_nSource, key->m_nTier, key->m_nKey, cmd);
 }
 
-bool CQRV66Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
-{
-    if (!cmd || !PlaceCommand(m_pCurrentButtonData, cmd)) return false;
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
-    return true;
-}
+bool CQRV66Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd) { return cmd && PlaceOnCurrentKey(cmd); }
 
 bool CQRV66Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 {
@@ -259,43 +243,20 @@ void CQRV66Doc::DeleteButtonData(int zone, int source, int tier, int key)
 
 void CQRV66Doc::FillCommandList(ListSink* list)
 {
-    if (!list) return;
-    list->DeleteAllItems();
-    CMacro* macro = GetCurrentMacro();
-    if (!macro) return;
     const bool ownPort = GetPlacementModel().ownSerialPort;
-    for (int i = 0; i < macro->GetSize(); ++i) {
-        CJyCommand* cmd = macro->GetAt(i);
-        CJyCommand* inner = Innermost(cmd);
-        int row = list->InsertItem(i, Format("%d", i + 1), CommandListImage(inner->m_nOpcode));
-        list->SetItemText(row, 1, cmd->GetName());
-        list->SetItemText(row, 2, cmd->GetSourceDescription());
-        std::string info;
-        if (cmd->m_nOpcode == opRs232) {
-            if (ownPort && cmd->m_nTargetAddress == m_nProductCode)
-                info = Format("%s RS-232", GetProductName(cmd->m_nTargetAddress).c_str());
-            else if (!ownPort || cmd->m_nTargetAddress == kKda10ProductCode)
-                info = Format("%s Add. %X RS-232", GetProductName(cmd->m_nTargetAddress).c_str(),
-                              cmd->m_nSubAddress & 0x0F);
+    CommandListRules::FillRows(*this, list, CommandListRules::ImageOf, [&](const CJyCommand& cmd, std::string& info) {
+        if (cmd.m_nOpcode == opRs232) {
+            if (ownPort && cmd.m_nTargetAddress == m_nProductCode)
+                info = Format("%s RS-232", GetProductName(cmd.m_nTargetAddress).c_str());
+            else if (!ownPort || cmd.m_nTargetAddress == kKda10ProductCode)
+                info = Format("%s Add. %X RS-232", GetProductName(cmd.m_nTargetAddress).c_str(),
+                              cmd.m_nSubAddress & 0x0F);
         }
-        list->SetItemText(row, 3, info);
-    }
+        return true;
+    });
 }
 
 // ---- Power conditions ------------------------------------------------------------------
-
-std::unique_ptr<CJyCommand> CQRV66Doc::MakePowerWrapper(std::unique_ptr<CJyCommand> child, int condition, int state,
-                                                        const std::string& name) const
-{
-    auto k = std::make_unique<CJyCmd4B>();
-    k->m_nCondition = static_cast<uint8_t>(condition);
-    k->m_nState = static_cast<uint8_t>(state);
-    k->m_nTargetAddress = static_cast<uint8_t>(m_nProductCode);
-    k->m_nSubAddress = 0;
-    k->m_strName = name;
-    k->SetChild(std::move(child));
-    return k;
-}
 
 bool CQRV66Doc::OnUpdateTogglePowerManagement(int row)
 {
@@ -334,15 +295,11 @@ void CQRV66Doc::OnTogglePowerManagement(int row)
     if (!MultiZoneDialogs::PowerManagement().Run(names, mode, input)) return;
     if (mode < 0 || mode > 2 || (mode != 0 && (input < 0 || input >= inputs))) return;
 
-    std::unique_ptr<CJyCommand> result = innermost->Clone();
+    std::unique_ptr<CJyCommand> result = PowerConditions::MakePowerManaged(*innermost, mode, input, sourcePower,
+                                                                           static_cast<uint8_t>(m_nProductCode));
     if (!result) return;
-    if (mode != 0)
-        result = MakePowerWrapper(std::move(result), input, mode == 1 ? 1 : 0,
-                                  Format("%s-%d", mode == 1 ? "TogON" : "TogOFF", input + 1));
-    if (sourcePower) result = MakePowerWrapper(std::move(result), kSourcePowerCondition, 1, "SrcPwr");
     macro->SetAt(row, std::move(result));
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    MacroChanged();
 }
 
 bool CQRV66Doc::OnUpdateCommonSourcePowerOff(int row)
@@ -356,24 +313,12 @@ bool CQRV66Doc::OnUpdateCommonSourcePowerOff(int row)
 bool CQRV66Doc::IsCommonSourcePowerOffChecked(int row)
 {
     CMacro* macro = GetCurrentMacro();
-    CJyCommand* cmd = macro ? macro->GetAt(row) : nullptr;
-    return cmd && cmd->m_nOpcode == opCondition &&
-           static_cast<CJyCmd4B*>(cmd)->m_nCondition == kSourcePowerCondition;
+    return PowerConditions::IsSourcePowerWrapped(macro ? macro->GetAt(row) : nullptr);
 }
 
 void CQRV66Doc::OnCommonSourcePowerOff(int row)
 {
     CMacro* macro = GetCurrentMacro();
-    CJyCommand* cmd = macro ? macro->GetAt(row) : nullptr;
-    if (!cmd) return;
-    if (IsCommonSourcePowerOffChecked(row)) {
-        std::unique_ptr<CJyCommand> child = static_cast<CJyCmd4B*>(cmd)->ReleaseChild();
-        if (child) macro->SetAt(row, std::move(child));
-        else macro->RemoveAt(row);
-    } else {
-        std::unique_ptr<CJyCommand> wrapped = MakePowerWrapper(macro->Detach(row), kSourcePowerCondition, 1, "SrcPwr");
-        macro->InsertAt(row, std::move(wrapped));
-    }
-    UpdateViews(HINT_MACRO);
-    SetModifiedFlag(true);
+    if (!macro || !PowerConditions::ToggleSourcePower(*macro, row, static_cast<uint8_t>(m_nProductCode))) return;
+    MacroChanged();
 }

@@ -2,14 +2,13 @@
 // multi-zone documents.
 #include "multizone/MultiZoneTransfer.h"
 
-#include "commands/CJyCmd42.h"
 #include "commands/CJyCmd46.h"
+#include "commands/MacroTest.h"
 #include "commands/PlainCommands.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "platform/doc/ListSink.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
@@ -18,11 +17,7 @@
 namespace {
 
 constexpr uint32_t kImageEraseMs = 3000;
-constexpr uint32_t kDelaySliceMs = 50;
 constexpr uint32_t kIrPauseMs = 200;
-constexpr int kColumnCommand = 1;
-
-int32_t TicksLeft(uint32_t deadline) { return static_cast<int32_t>(deadline - GetTickCount()); }
 
 // Before a test on a controller of the project's own model: the context
 // the following command runs in.
@@ -79,73 +74,24 @@ bool CQRV66Doc::WriteImageToDevice(const Bytes& image)
 void CQRV66Doc::TestCommand(CJyCommand* cmd)
 {
     if (!cmd) return;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
-    if (protocol.m_product == m_nProductCode) {
+    TestCommandOnDevice(*cmd, [this](CJyProtocol& protocol) {
+        if (protocol.m_product != m_nProductCode) return;
         uint8_t zoneIndex = 0, source = 0;
         if (CJyPZone* zone = GetCurrentZone()) {
             zoneIndex = static_cast<uint8_t>(zone->m_nZoneNumber);
             source = static_cast<uint8_t>(std::max(zone->GetCurrentSource(), 0));
         }
         SendContext(protocol, zoneIndex, source);
-    }
-    cmd->m_nTargetAddress = protocol.m_product;
-    cmd->m_nSubAddress = 0;
-    cmd->Test(protocol);
+    });
 }
 
 int CQRV66Doc::TestCurrentMacro()
 {
-    ListSink* list = FindCommandList(*this);
-    CMacro* macro = GetCurrentMacro();
-    if (!list || !macro || macro->IsEmpty()) return 0;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return 0;
-
-    InputGuard& input = Services::Input();
-    m_strStatusText1 = "Press 'Esc' to end Testing";
-    CWaitCursor wait;
-    bool stop = false;
-    const int count = macro->GetSize();
-    for (int i = 0; i < count && !stop; ++i) {
-        if (input.EscapePressed()) break;
-        CJyCommand* cmd = macro->GetAt(i);
-        if (!cmd) continue;
-        list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-        const uint8_t opcode = cmd->GetOpcode();
-        if (opcode == 'B') {
-            // The program waits out a delay itself, counting down in the list.
-            const uint8_t tenths = static_cast<CJyCmd42*>(cmd)->GetDelay();
-            const uint32_t deadline = GetTickCount() + tenths * 100u;
-            for (;;) {
-                if (input.EscapePressed()) {
-                    stop = true;
-                    break;
-                }
-                const int32_t left = TicksLeft(deadline);
-                if (left <= 0) break;
-                CJyCmd42 remaining;
-                remaining.SetDelay(static_cast<uint8_t>(left / 100));
-                list->SetItemText(i, kColumnCommand, remaining.GetName());
-                list->SetItemState(i, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-                Sleep(kDelaySliceMs);
-            }
-            list->SetItemText(i, kColumnCommand, cmd->GetName());
-            continue;
-        }
-        const bool ok = cmd->Test(protocol) != 0;
-        if (!ok && g_bBeeps) MessageBeep(MB_ICONEXCLAMATION);
-        // These outputs need a moment on the line before the next command.
-        const bool pauses = opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q';
-        if (pauses && i + 1 < count) Sleep(kIrPauseMs);
-    }
-
-    m_strStatusText1.clear();
-    list->SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
-    list->SetItemState(0, 0, LVIS_FOCUSED | LVIS_SELECTED);
-    wait.Restore();
-    input.DiscardMouseInput();   // clicks made during the run do nothing
-    return 1;
+    MacroTestSteps steps;
+    steps.pauses = [](uint8_t opcode) { return opcode == 'E' || opcode == 'F' || opcode == 'K' || opcode == 'Q'; };
+    steps.pauseMs = kIrPauseMs;
+    steps.reselectWhileCounting = true;
+    return ::TestCurrentMacro(*this, steps);
 }
 
 void CQRV66Doc::OnTransmitKeyCode()

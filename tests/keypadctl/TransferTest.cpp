@@ -223,6 +223,27 @@ TEST_F(KeypadTransfer, SingleCommandTestSendsTheContextOnlyToAKeypadController)
     EXPECT_EQ(cmd->m_nTargetAddress, 5);
 }
 
+// The run sends the controller's outputs (IR, RS-232, conditions, mute
+// relays) and passes over the other commands of a macro.
+TEST_F(KeypadTransfer, TestRunPassesOverCommandsThatAreNoOutputs)
+{
+    auto doc = Project(0);
+    CommandListView view;
+    doc->AddView(&view);
+    doc->SetCurrentZone(1);
+    CButtonData* key = doc->SelectButtonData(1, 0, 0, 3);
+    auto audio = std::make_unique<CJyCmd56>();
+    audio->m_nZone = 1;
+    key->m_macro.Add(std::move(audio));
+    key->m_macro.Add(Ir(4));
+    doc->FillCommandList(&view.list);
+    sim.ClearLog();
+    EXPECT_EQ(doc->TestCurrentMacro(), 1);
+    EXPECT_TRUE(RequestsOf(0x56).empty());
+    EXPECT_EQ(RequestsOf(0x46).size(), 1u);
+    doc->RemoveView(&view);
+}
+
 TEST_F(KeypadTransfer, TestRunCountsTheDelayDownAndKeepsItsValue)
 {
     auto doc = Project(0);

@@ -1,0 +1,33 @@
+#pragma once
+// The test run of the current key's macro on the device, shared by the
+// documents that test macros: each command in turn with its row of the
+// command list selected, a delay waited out here while its row counts down,
+// Esc ending the run. What a family sends, and after which commands the line
+// needs a moment, is its own.
+#include <cstdint>
+#include <functional>
+
+class CJyCommand;
+class CJyDocument;
+class CJyProtocol;
+
+struct MacroTestSteps {
+    // Which commands go to the device; null: every one.
+    bool (*sends)(uint8_t opcode) = nullptr;
+    // After which of the sent commands the run pauses (never after the last);
+    // null: none.
+    bool (*pauses)(uint8_t opcode) = nullptr;
+    uint32_t pauseMs = 0;
+    // The counting row selected again at every step of its countdown.
+    bool reselectWhileCounting = false;
+    // Runs once the device has answered, before the first command.
+    std::function<void(CJyProtocol&)> prepare;
+};
+
+// 0 without the command list, a macro with commands or a device that
+// answers; else 1 once the run has ended.
+int TestCurrentMacro(CJyDocument& doc, const MacroTestSteps& steps);
+
+// One command on the device that answers, addressed to it; `prepare` runs
+// once the device has answered, before the command.
+void TestCommandOnDevice(CJyCommand& cmd, const std::function<void(CJyProtocol&)>& prepare = {});
