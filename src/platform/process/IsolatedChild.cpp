@@ -1,5 +1,7 @@
 #include "platform/process/IsolatedChild.h"
 
+#include "platform/process/AddressSanitizer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,17 +13,6 @@
 #include <chrono>
 #include <fstream>
 #include <utility>
-
-// The sanitizer reserves far more address space than it uses: its builds
-// leave the child's address space unbounded and rely on the parent's watch
-// of the resident size.
-#if defined(__SANITIZE_ADDRESS__)
-#define JY_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JY_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -50,6 +41,8 @@ std::pair<size_t, size_t> MemoryOf(const std::string& statm)
     ::setrlimit(RLIMIT_CORE, &none);
     rlimit cpu{limits.seconds + 1, limits.seconds + 2};
     ::setrlimit(RLIMIT_CPU, &cpu);
+    // Sanitizer builds leave the address space unbounded and rely on the
+    // parent's watch of the resident size.
 #ifndef JY_ADDRESS_SANITIZER
     rlimit as{addressSpace + limits.memoryBytes, addressSpace + limits.memoryBytes};
     ::setrlimit(RLIMIT_AS, &as);
