@@ -97,6 +97,16 @@ void CTabbedChildDlg::BindRadioGroup(int id, std::vector<QAbstractButton*> butto
     m_radioGroups[id] = std::move(buttons);
 }
 
+void CTabbedChildDlg::KeepFieldsBesideControls()
+{
+    if (!m_fields) m_fields = std::make_unique<MemorySetupPage>();
+}
+
+SetupPage* CTabbedChildDlg::FieldFor(int id) const
+{
+    return m_fields && !GetDlgItem(id) ? m_fields.get() : nullptr;
+}
+
 QWidget* CTabbedChildDlg::GetDlgItem(int id) const
 {
     auto it = m_controls.find(id);
@@ -107,6 +117,7 @@ QWidget* CTabbedChildDlg::GetDlgItem(int id) const
 
 std::string CTabbedChildDlg::GetText(int id) const
 {
+    if (SetupPage* f = FieldFor(id)) return f->GetText(id);
     QWidget* w = GetDlgItem(id);
     if (!w) return {};
     if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
@@ -122,6 +133,7 @@ std::string CTabbedChildDlg::GetText(int id) const
 
 void CTabbedChildDlg::SetText(int id, const std::string& text)
 {
+    if (SetupPage* f = FieldFor(id)) return f->SetText(id, text);
     QWidget* w = GetDlgItem(id);
     if (!w) return;
     QString t = ToQString(text);
@@ -139,6 +151,7 @@ void CTabbedChildDlg::SetText(int id, const std::string& text)
 
 int CTabbedChildDlg::GetValue(int id) const
 {
+    if (SetupPage* f = FieldFor(id)) return f->GetValue(id);
     auto g = m_radioGroups.find(id);
     if (g != m_radioGroups.end()) {
         for (size_t i = 0; i < g->second.size(); ++i)
@@ -160,6 +173,7 @@ int CTabbedChildDlg::GetValue(int id) const
 
 void CTabbedChildDlg::SetValue(int id, int value)
 {
+    if (SetupPage* f = FieldFor(id)) return f->SetValue(id, value);
     auto g = m_radioGroups.find(id);
     if (g != m_radioGroups.end()) {
         for (size_t i = 0; i < g->second.size(); ++i) {
@@ -187,6 +201,7 @@ void CTabbedChildDlg::SetValue(int id, int value)
 
 void CTabbedChildDlg::ResetItems(int id)
 {
+    if (SetupPage* f = FieldFor(id)) return f->ResetItems(id);
     QWidget* w = GetDlgItem(id);
     if (auto* c = qobject_cast<QComboBox*>(w)) c->clear();
     else if (auto* l = qobject_cast<QListWidget*>(w)) l->clear();
@@ -195,6 +210,7 @@ void CTabbedChildDlg::ResetItems(int id)
 
 int CTabbedChildDlg::AddItem(int id, const std::string& text, uintptr_t data)
 {
+    if (SetupPage* f = FieldFor(id)) return f->AddItem(id, text, data);
     QWidget* w = GetDlgItem(id);
     QVariant d = QVariant::fromValue<qulonglong>(data);
     if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -216,6 +232,7 @@ int CTabbedChildDlg::AddItem(int id, const std::string& text, uintptr_t data)
 
 int CTabbedChildDlg::GetItemCount(int id) const
 {
+    if (SetupPage* f = FieldFor(id)) return f->GetItemCount(id);
     QWidget* w = GetDlgItem(id);
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->count();
     if (auto* l = qobject_cast<QListWidget*>(w)) return l->count();
@@ -225,6 +242,7 @@ int CTabbedChildDlg::GetItemCount(int id) const
 
 std::string CTabbedChildDlg::GetItemText(int id, int index) const
 {
+    if (SetupPage* f = FieldFor(id)) return f->GetItemText(id, index);
     QWidget* w = GetDlgItem(id);
     if (index < 0 || index >= GetItemCount(id)) return {};
     if (auto* c = qobject_cast<QComboBox*>(w)) return FromQString(c->itemText(index));
@@ -235,6 +253,7 @@ std::string CTabbedChildDlg::GetItemText(int id, int index) const
 
 uintptr_t CTabbedChildDlg::GetItemData(int id, int index) const
 {
+    if (SetupPage* f = FieldFor(id)) return f->GetItemData(id, index);
     QWidget* w = GetDlgItem(id);
     if (index < 0 || index >= GetItemCount(id)) return 0;
     if (auto* c = qobject_cast<QComboBox*>(w)) return static_cast<uintptr_t>(c->itemData(index).toULongLong());
@@ -246,6 +265,7 @@ uintptr_t CTabbedChildDlg::GetItemData(int id, int index) const
 
 void CTabbedChildDlg::Enable(int id, bool enable)
 {
+    if (SetupPage* f = FieldFor(id)) return f->Enable(id, enable);
     auto g = m_radioGroups.find(id);
     if (g != m_radioGroups.end()) {
         for (QAbstractButton* b : g->second)
@@ -257,6 +277,7 @@ void CTabbedChildDlg::Enable(int id, bool enable)
 
 void CTabbedChildDlg::Show(int id, bool show)
 {
+    if (SetupPage* f = FieldFor(id)) return f->Show(id, show);
     auto g = m_radioGroups.find(id);
     if (g != m_radioGroups.end()) {
         for (QAbstractButton* b : g->second)

@@ -16,6 +16,7 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CJyDocument;
@@ -91,11 +92,19 @@ protected:
     // them (the page has shown its message).
     virtual bool CheckValues() { return true; }
     void keyPressEvent(QKeyEvent* e) override;
+    // From now on the values of ids without a control of their own (ids
+    // from 1000) are kept beside the controls.
+    void KeepFieldsBesideControls();
 
 private:
+    // Where the values of an id without a control are kept; null when the
+    // id has a control or the page keeps no fields.
+    SetupPage* FieldFor(int id) const;
+
     CJyDocument* m_pDocument = nullptr;
     bool m_bInitialised = false;
     unsigned m_nTemplateId;
     std::map<int, QWidget*> m_controls;
     std::map<int, std::vector<QAbstractButton*>> m_radioGroups;
+    std::unique_ptr<MemorySetupPage> m_fields;
 };

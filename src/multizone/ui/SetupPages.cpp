@@ -42,66 +42,9 @@ QCheckBox* Check(CTabbedChildDlg* page, int id, const QString& text)
 
 // ---- Base ----------------------------------------------------------------------------------
 
-CSetupPageBase::CSetupPageBase(unsigned templateId) : CTabbedChildDlg(templateId, nullptr) {}
-
-std::string CSetupPageBase::GetText(int id) const
+CSetupPageBase::CSetupPageBase(unsigned templateId) : CTabbedChildDlg(templateId, nullptr)
 {
-    return IsField(id) ? m_fields.GetText(id) : CTabbedChildDlg::GetText(id);
-}
-
-void CSetupPageBase::SetText(int id, const std::string& text)
-{
-    if (IsField(id)) m_fields.SetText(id, text);
-    else CTabbedChildDlg::SetText(id, text);
-}
-
-int CSetupPageBase::GetValue(int id) const
-{
-    return IsField(id) ? m_fields.GetValue(id) : CTabbedChildDlg::GetValue(id);
-}
-
-void CSetupPageBase::SetValue(int id, int value)
-{
-    if (IsField(id)) m_fields.SetValue(id, value);
-    else CTabbedChildDlg::SetValue(id, value);
-}
-
-void CSetupPageBase::ResetItems(int id)
-{
-    if (IsField(id)) m_fields.ResetItems(id);
-    else CTabbedChildDlg::ResetItems(id);
-}
-
-int CSetupPageBase::AddItem(int id, const std::string& text, uintptr_t data)
-{
-    return IsField(id) ? m_fields.AddItem(id, text, data) : CTabbedChildDlg::AddItem(id, text, data);
-}
-
-int CSetupPageBase::GetItemCount(int id) const
-{
-    return IsField(id) ? m_fields.GetItemCount(id) : CTabbedChildDlg::GetItemCount(id);
-}
-
-std::string CSetupPageBase::GetItemText(int id, int index) const
-{
-    return IsField(id) ? m_fields.GetItemText(id, index) : CTabbedChildDlg::GetItemText(id, index);
-}
-
-uintptr_t CSetupPageBase::GetItemData(int id, int index) const
-{
-    return IsField(id) ? m_fields.GetItemData(id, index) : CTabbedChildDlg::GetItemData(id, index);
-}
-
-void CSetupPageBase::Enable(int id, bool enable)
-{
-    if (IsField(id)) m_fields.Enable(id, enable);
-    else CTabbedChildDlg::Enable(id, enable);
-}
-
-void CSetupPageBase::Show(int id, bool show)
-{
-    if (IsField(id)) m_fields.Show(id, show);
-    else CTabbedChildDlg::Show(id, show);
+    KeepFieldsBesideControls();
 }
 
 void CSetupPageBase::AddApplyButton(QGridLayout* grid, int row, int columns)

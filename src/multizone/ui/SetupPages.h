@@ -19,18 +19,6 @@ class CSetupPageBase : public CTabbedChildDlg {
 public:
     explicit CSetupPageBase(unsigned templateId);
 
-    std::string GetText(int id) const override;
-    void SetText(int id, const std::string& text) override;
-    int GetValue(int id) const override;
-    void SetValue(int id, int value) override;
-    void ResetItems(int id) override;
-    int AddItem(int id, const std::string& text, uintptr_t data = 0) override;
-    int GetItemCount(int id) const override;
-    std::string GetItemText(int id, int index) const override;
-    uintptr_t GetItemData(int id, int index) const override;
-    void Enable(int id, bool enable) override;
-    void Show(int id, bool show) override;
-
 protected:
     // Adds the Apply button under the page's controls.
     void AddApplyButton(QGridLayout* grid, int row, int columns);
@@ -39,10 +27,6 @@ protected:
     QWidget* AddRadioRow(int groupId, const std::vector<std::pair<int, QString>>& buttons);
     // The 16 bus-address boxes "0" to "F".
     QWidget* AddAddressBoxes();
-
-private:
-    bool IsField(int id) const { return GetDlgItem(id) == nullptr; }
-    mutable MemorySetupPage m_fields;
 };
 
 class CSourceSetupDlgEx : public CSetupPageBase {
