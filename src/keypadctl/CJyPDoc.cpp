@@ -139,12 +139,7 @@ void CJyPDoc::ReadZones(CArchive& ar)
     uint32_t n = ar.ReadDWord();
     if (n > kMaxZones) ar.ThrowFormat("zone count");
     ar.Require(static_cast<uint64_t>(n) * kMinZoneBytes);
-    m_zones.clear();
-    for (uint32_t i = 0; i < n; ++i) {
-        auto z = std::make_unique<CJyPZone>();
-        z->Serialize(ar);
-        m_zones.push_back(std::move(z));
-    }
+    ReadZoneList(ar, n, m_zones);
 }
 
 void CJyPDoc::LoadLegacyBody(CArchive& ar)

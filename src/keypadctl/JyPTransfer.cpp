@@ -3,8 +3,8 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "commands/Commands.h"
+#include "commands/MacroTest.h"
 #include "device/CJyProtocol.h"
-#include "device/CMyComm.h"
 #include "multizone/MultiZoneTransfer.h"
 #include "shell/ProjectBinaryFiles.h"
 #include "shell/ProjectTransfer.h"
@@ -81,9 +81,8 @@ void CJyPDoc::OnCheckMemoryUsage()
 void CJyPDoc::TestCommand(CJyCommand* cmd)
 {
     if (!cmd) return;
-    CJyProtocol protocol(&g_comm);
-    if (!protocol.CheckDevice(true, true, 0)) return;
-    if (protocol.m_product == kProductCode) {
+    TestCommandOnDevice(*cmd, [this](CJyProtocol& protocol) {
+        if (protocol.m_product != kProductCode) return;
         uint8_t zoneIndex = 0, source = 0;
         if (CJyPZone* zone = GetCurrentZone()) {
             zoneIndex = static_cast<uint8_t>(std::max(zone->m_nZoneNumber, 0));
@@ -92,8 +91,5 @@ void CJyPDoc::TestCommand(CJyCommand* cmd)
         protocol.Ping();
         CJyCmd52 context(zoneIndex, 0, source, 0xFF);
         context.Test(protocol);
-    }
-    cmd->m_nTargetAddress = protocol.m_product;
-    cmd->m_nSubAddress = 0;
-    cmd->Test(protocol);
+    });
 }

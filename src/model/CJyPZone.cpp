@@ -543,6 +543,16 @@ CJyPZone* FindZoneByNumber(const ZoneList& zones, int zoneNumber)
     return nullptr;
 }
 
+void ReadZoneList(CArchive& ar, uint32_t count, ZoneList& zones)
+{
+    zones.clear();
+    for (uint32_t i = 0; i < count; ++i) {
+        auto z = std::make_unique<CJyPZone>();
+        z->Serialize(ar);
+        zones.push_back(std::move(z));
+    }
+}
+
 ZoneList MakeNumberedZones(int count)
 {
     ZoneList zones;

@@ -137,3 +137,6 @@ using ZoneList = std::vector<std::unique_ptr<CJyPZone>>;
 CJyPZone* FindZoneByNumber(const ZoneList& zones, int zoneNumber);
 // `count` empty zones numbered 0 to count - 1: those of a new project.
 ZoneList MakeNumberedZones(int count);
+// `count` zones in their stored form in place of those the list held. The
+// caller has bounded the count.
+void ReadZoneList(CArchive& ar, uint32_t count, ZoneList& zones);

@@ -162,12 +162,7 @@ void CQRV66Doc::LoadWorkingZones(CArchive& ar)
 {
     uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
     if (n > static_cast<uint32_t>(m_nZonesPerUnit)) ar.ThrowFormat("zone count");
-    m_zones.clear();
-    for (uint32_t i = 0; i < n; ++i) {
-        auto z = std::make_unique<CJyPZone>();
-        z->Serialize(ar);
-        m_zones.push_back(std::move(z));
-    }
+    ReadZoneList(ar, n, m_zones);
 }
 
 void CQRV66Doc::LoadJacksCodeGroupAndUnits(CArchive& ar)

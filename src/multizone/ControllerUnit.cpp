@@ -15,12 +15,7 @@ void ControllerUnit::Clear()
     m_keys.RemoveAll();
 }
 
-CJyPZone* ControllerUnit::FindZone(int zoneId) const
-{
-    for (const auto& z : m_zones)
-        if (z->m_nZoneNumber == zoneId) return z.get();
-    return nullptr;
-}
+CJyPZone* ControllerUnit::FindZone(int zoneId) const { return FindZoneByNumber(m_zones, zoneId); }
 
 void ControllerUnit::Serialize(CArchive& ar)
 {
@@ -35,10 +30,6 @@ void ControllerUnit::Serialize(CArchive& ar)
     uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
     if (n > kMaxZonesPerUnit) ar.ThrowFormat("zone count");
     Clear();
-    for (uint32_t i = 0; i < n; ++i) {
-        auto z = std::make_unique<CJyPZone>();
-        z->Serialize(ar);
-        m_zones.push_back(std::move(z));
-    }
+    ReadZoneList(ar, n, m_zones);
     m_keys.Serialize(ar);
 }

@@ -26,6 +26,14 @@ const KeypadDragFeedback* DragOf(CView* view)
     return state ? &state->GetDragFeedback() : nullptr;
 }
 
+// A key dragged over no other key follows the pointer, tinted.
+void DrawDraggedKey(CPainter& g, const KeypadDragFeedback& drag)
+{
+    CImageAttributes a;
+    SetKeyMark(a, KeyMark::drag, true);
+    DrawButtonImages(g_keypadGallery, g, drag.dragFace, drag.dragIcon, drag.dragPos.x, drag.dragPos.y, &a);
+}
+
 void DrawBackground(CPainter& g, int32_t id)
 {
     if (const CBtnGalleryImage* bg = g_keypadGallery.FindImage(static_cast<uint32_t>(id))) bg->Draw(g, 0, 0, nullptr);
@@ -147,9 +155,7 @@ void CQRV66Doc::DrawJyPad(CPainter& g, CView* view)
     const KeypadDragFeedback* drag = DragOf(view);
     if (!drag || drag->dragKey == -1) return;
     if (drag->dropKey == -1) {
-        CImageAttributes a;
-        SetKeyMark(a, KeyMark::drag, true);
-        DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, drag->dragPos.x, drag->dragPos.y, &a);
+        DrawDraggedKey(g, *drag);
         return;
     }
     CImageAttributes swap;
@@ -192,9 +198,7 @@ void DrawLayoutKeys(CQRV66Doc& doc, CJyPZone& zone, const Pad& pad, int type, bo
     const KeypadDragFeedback* drag = DragOf(view);
     if (!drag || drag->dragKey == -1 || !pad.HasKey(drag->dragKey)) return;
     if (drag->dropKey == -1) {
-        CImageAttributes a;
-        SetKeyMark(a, KeyMark::drag, true);
-        DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, drag->dragPos.x, drag->dragPos.y, &a);
+        DrawDraggedKey(g, *drag);
         return;
     }
     CImageAttributes swap;

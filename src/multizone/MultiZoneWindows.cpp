@@ -3,6 +3,7 @@
 #include "commands/CatalogueHost.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/EventKeys.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
@@ -18,13 +19,6 @@ unsigned ModelResource(const std::string& model)
 }
 
 constexpr int kEventImage = 6;
-constexpr int kEventSystemOff = 1;
-constexpr int kEventSystemOn = 2;
-constexpr int kEventZoneOn = 3;
-constexpr int kEventZoneOff = 4;
-constexpr int kEventDoorbell1 = 5;
-constexpr int kEventDoorbell2 = 6;
-constexpr int kEventParty = 7;
 
 } // namespace
 
@@ -216,7 +210,7 @@ void CQRV66Doc::FillEventsTree(TreeBuilder* tree)
             plain(Format("Zone %d Turning OFF", z + 1), MakeButtonKey(z, 0, kEventTier, kEventZoneOff));
         if (m_bJack1Doorbell) plain("Doorbell Trigger #1", MakeButtonKey(0, 0, kEventTier, kEventDoorbell1));
         if (m_bJack2Doorbell) plain("Doorbell Trigger #2", MakeButtonKey(0, 0, kEventTier, kEventDoorbell2));
-        plain("Party Mode Start-Up", MakeButtonKey(0, 0, kEventTier, kEventParty));
+        plain("Party Mode Start-Up", MakeButtonKey(0, 0, kEventTier, kEventPartyMode));
         m_nEventsTreeShape = shape;
     }
     auto mark = [&](HTREEITEM item) {

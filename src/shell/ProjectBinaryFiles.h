@@ -8,7 +8,7 @@
 #include "model/AppGlobals.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
-#include "platform/text/Text.h"
+#include "shell/ProjectTransfer.h"
 
 #include <string>
 
@@ -28,11 +28,7 @@ void UploadBinaryProject(Doc& doc, uint8_t productCode)
     progress.Step();
 
     uint32_t limit = 0;
-    if (!protocol.GetStorageInfo(&file.m_dwProjectStart, &limit)) {
-        AfxMessageBox(Format("Could not read the %s's storage information!", doc.m_strModelName.c_str()),
-                      MB_OK | MB_ICONSTOP);
-        return;
-    }
+    if (!ReadIdentifiedStorage(protocol, doc.m_strModelName, &file.m_dwProjectStart, &limit, true)) return;
     progress.Step();
 
     file.m_nProductCode = protocol.m_product;

@@ -15,13 +15,15 @@ bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint3
     }
     CJyProtocol protocol(&g_comm);
     if (!protocol.CheckDevice(true, show, steps.product)) return false;
-    if (!protocol.GetStorageInfo(start, limit)) {
-        if (show)
-            AfxMessageBox(Format("Could not read the %s's storage information!", steps.model.c_str()),
-                          MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    return true;
+    return ReadIdentifiedStorage(protocol, steps.model, start, limit, show);
+}
+
+bool ReadIdentifiedStorage(CJyProtocol& protocol, const std::string& model, uint32_t* start, uint32_t* limit,
+                           bool show)
+{
+    if (protocol.GetStorageInfo(start, limit)) return true;
+    if (show) AfxMessageBox(Format("Could not read the %s's storage information!", model.c_str()), MB_OK | MB_ICONSTOP);
+    return false;
 }
 
 bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image, std::string* reason)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+class CJyProtocol;
+
 // Which device a family's storage read asks for.
 struct ProjectStorageSteps {
     std::string model;     // the model name its messages name
@@ -20,6 +22,10 @@ struct ProjectStorageSteps {
 // The connected device's project start and memory limit; with `show` every
 // failure tells its own message.
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show);
+// The same asked of a device the protocol has already identified: only the
+// storage request, its failure told with `show`.
+bool ReadIdentifiedStorage(CJyProtocol& protocol, const std::string& model, uint32_t* start, uint32_t* limit,
+                           bool show);
 
 // How a family's stored image is read back: its storage, the length word
 // among the image's first four bytes, and its own image check.
