@@ -1,9 +1,5 @@
 #include "model/CDLVP.h"
 
-#include "model/CJyButton.h"
-#include "model/Galleries.h"
-#include "model/KeyDrawing.h"
-
 IMPLEMENT_DYNCREATE(CDLVP, CObject)
 
 CDLVP::CDLVP() : m_pLayout(g_dlvp11Layout), m_nLayoutSize(21)
@@ -46,46 +42,6 @@ int CDLVP::GetLastKeyCode() const
     return m_pLayout[m_nKeyCount - 1].keyCode;
 }
 
-int CDLVP::GetKeyCodeAt(int index) const
-{
-    if (index < 0 || index >= m_nKeyCount) return -1;
-    return m_pLayout[index].keyCode;
-}
-
-int CDLVP::FindKeyIndex(int keyCode) const
-{
-    for (int i = 0; i < m_nKeyCount; ++i)
-        if (m_pLayout[i].keyCode == keyCode) return i;
-    return -1;
-}
-
-int CDLVP::GetKeyImageId(int keyCode) const
-{
-    int i = FindKeyIndex(keyCode);
-    return i < 0 ? -1 : m_pLayout[i].faceImageId;
-}
-
-POINT CDLVP::GetKeyPosition(int keyCode) const
-{
-    int i = FindKeyIndex(keyCode);
-    if (i < 0) return {};
-    return {m_pLayout[i].x, m_pLayout[i].y};
-}
-
-int CDLVP::GetKeyValue(int keyCode) const
-{
-    int i = FindKeyIndex(keyCode);
-    return i < 0 ? -1 : m_values[i];
-}
-
-bool CDLVP::SetKeyValue(int keyCode, int value)
-{
-    int i = FindKeyIndex(keyCode);
-    if (i < 0) return false;
-    m_values[i] = value;
-    return true;
-}
-
 void CDLVP::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -112,44 +68,4 @@ void CDLVP::CopyTo(CDLVP& destination) const
     destination.SetVariant(m_nVariant);
     if (destination.m_nKeyCount > destination.m_nLayoutSize)
         destination.m_nKeyCount = static_cast<uint8_t>(destination.m_nLayoutSize);
-}
-
-int CDLVP::HitTest(int x, int y) const { return HitTestLayout(m_pLayout, m_nKeyCount, x, y); }
-
-void CDLVP::Draw(CPainter& g) const { DrawLayoutPicture(g, GetBackgroundImageId(), m_pLayout, m_values, m_nKeyCount); }
-
-void CDLVP::DrawKeyNumbers(CPainter& g) const
-{
-    DrawLayoutKeyNumbers(g, GetBackgroundImageId(), m_pLayout, m_nKeyCount);
-}
-
-void CDLVP::DrawKey(int keyCode, const CButtonGallery& gallery, CPainter& g,
-                    const CImageAttributes* attributes) const
-{
-    int i = FindKeyIndex(keyCode);
-    if (i < 0) return;
-    CJyButton key;
-    MakeLayoutKey(key, m_pLayout[i], m_values[i]);
-    key.Draw(gallery, g, 0, 0, attributes);
-}
-
-void CDLVP::DrawKeyAt(int keyCode, const CButtonGallery& gallery, CPainter& g, int x, int y,
-                      const CImageAttributes* attributes) const
-{
-    int i = FindKeyIndex(keyCode);
-    if (i < 0) return;
-    CJyButton key;
-    MakeLayoutKey(key, m_pLayout[i], m_values[i]);
-    key.m_nX = key.m_nY = 0;
-    key.Draw(gallery, g, x, y, attributes);
-}
-
-void CDLVP::DrawKeyInRect(int keyCode, const CButtonGallery& gallery, CPainter& g, float x, float y, float width,
-                          float height, const CImageAttributes* attributes) const
-{
-    int i = FindKeyIndex(keyCode);
-    if (i < 0) return;
-    CJyButton key;
-    MakeLayoutKey(key, m_pLayout[i], m_values[i]);
-    key.DrawInRect(gallery, g, x, y, width, height, attributes);
 }

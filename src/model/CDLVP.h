@@ -2,18 +2,14 @@
 // The DLVP keypad picture of a zone, in its two variants (DLVP-1.1 and
 // DLVP-2.1), each with a fixed key layout. Per layout entry it keeps the icon
 // shown on the key (the key's value).
-#include "model/KeypadLayouts.h"
-#include "platform/gfx/ImageAttributes.h"
-#include "platform/gfx/Painter.h"
-#include "platform/archive/CArchive.h"
+#include "model/CFixedLayoutKeypad.h"
 
 #include <cstdint>
 #include <string>
 
-class CButtonGallery;
-
-class CDLVP : public CObject {
+class CDLVP : public CFixedLayoutKeypad<CDLVP> {
     DECLARE_DYNCREATE(CDLVP)
+    friend class CFixedLayoutKeypad<CDLVP>;
 public:
     enum Variant { variantDLVP11 = 2, variantDLVP21 = 3 };
     static constexpr int kMaxKeys = 35;
@@ -37,32 +33,7 @@ public:
 
     int GetFirstKeyCode() const;
     int GetLastKeyCode() const;
-    // Key code of a layout entry; -1 at or past the key count.
-    int GetKeyCodeAt(int index) const;
-    // Layout entry of a key code among the keys in use; -1.
-    int FindKeyIndex(int keyCode) const;
-    bool HasKey(int keyCode) const { return FindKeyIndex(keyCode) >= 0; }
-    int GetKeyImageId(int keyCode) const;
-    // (0, 0) for a key that is not in the layout.
-    POINT GetKeyPosition(int keyCode) const;
-    int GetKeyValue(int keyCode) const;
-    bool SetKeyValue(int keyCode, int value);
     // Value by layout entry, for the callers that walk the entries.
-    // The key code whose face contains the point (picture pixels); -1.
-    int HitTest(int x, int y) const;
-    // The keypad picture from the key-image gallery: background, then every
-    // key dimmed.
-    void Draw(CPainter& g) const;
-    // The layout picture of the printed reports: faces numbered key code + 1.
-    void DrawKeyNumbers(CPainter& g) const;
-    // One key: at its place in the picture; at (x, y); scaled into a rectangle.
-    void DrawKey(int keyCode, const CButtonGallery& gallery, CPainter& g,
-                 const CImageAttributes* attributes = nullptr) const;
-    void DrawKeyAt(int keyCode, const CButtonGallery& gallery, CPainter& g, int x, int y,
-                   const CImageAttributes* attributes = nullptr) const;
-    void DrawKeyInRect(int keyCode, const CButtonGallery& gallery, CPainter& g, float x, float y, float width,
-                       float height, const CImageAttributes* attributes = nullptr) const;
-
     int GetValueAt(int index) const { return index >= 0 && index < kMaxKeys ? m_values[index] : -1; }
 
     const KeyLayoutEntry* GetLayout() const { return m_pLayout; }

@@ -1,20 +1,18 @@
 #pragma once
 // The ten-key VEXA 3.1 keypad picture of a zone, with its fixed layout. Per
 // layout entry it keeps the icon shown on the key (the key's value).
-#include "model/KeypadLayouts.h"
-#include "platform/gfx/ImageAttributes.h"
-#include "platform/gfx/Painter.h"
-#include "platform/archive/CArchive.h"
+#include "model/CFixedLayoutKeypad.h"
 
 #include <cstdint>
 #include <string>
 
-class CButtonGallery;
-
-class CVEXA3 : public CObject {
+class CVEXA3 : public CFixedLayoutKeypad<CVEXA3> {
     DECLARE_DYNCREATE(CVEXA3)
+    friend class CFixedLayoutKeypad<CVEXA3>;
 public:
     static constexpr int kMaxKeys = 10;
+    // Key 0x4A's face overlaps its neighbours: it is hit-tested first.
+    static constexpr int kKeyTestedFirst = 2;
 
     CVEXA3();
 
@@ -29,28 +27,6 @@ public:
     // The keypad address the picture stands for; -1 none. Editing state only.
     int GetAddress() const { return m_nAddress; }
     void SetAddress(int address) { m_nAddress = address; }
-
-    int GetKeyCodeAt(int index) const;
-    int FindKeyIndex(int keyCode) const;
-    bool HasKey(int keyCode) const { return FindKeyIndex(keyCode) >= 0; }
-    int GetKeyImageId(int keyCode) const;
-    POINT GetKeyPosition(int keyCode) const;
-    int GetKeyValue(int keyCode) const;
-    bool SetKeyValue(int keyCode, int value);
-    // The key code whose face contains the point (picture pixels); -1.
-    int HitTest(int x, int y) const;
-    // The keypad picture from the key-image gallery: background, then every
-    // key dimmed.
-    void Draw(CPainter& g) const;
-    // The layout picture of the printed reports: faces numbered key code + 1.
-    void DrawKeyNumbers(CPainter& g) const;
-    // One key: at its place in the picture; at (x, y); scaled into a rectangle.
-    void DrawKey(int keyCode, const CButtonGallery& gallery, CPainter& g,
-                 const CImageAttributes* attributes = nullptr) const;
-    void DrawKeyAt(int keyCode, const CButtonGallery& gallery, CPainter& g, int x, int y,
-                   const CImageAttributes* attributes = nullptr) const;
-    void DrawKeyInRect(int keyCode, const CButtonGallery& gallery, CPainter& g, float x, float y, float width,
-                       float height, const CImageAttributes* attributes = nullptr) const;
 
     int GetValueAt(int index) const { return index >= 0 && index < kMaxKeys ? m_values[index] : -1; }
 
