@@ -10,7 +10,7 @@
 #include "device/CMyComm.h"
 #include "model/AppClipboard.h"
 #include "model/Galleries.h"
-#include "model/KeyDrawing.h"
+#include "model/KeypadDragDrawing.h"
 #include "platform/gfx/Painter.h"
 
 #include <algorithm>
@@ -24,12 +24,6 @@ constexpr unsigned kQuestion = MB_YESNO;
 
 constexpr const char* kMuteKeyRefusal = "Commands can not be placed on Mute (Relay) Keys!";
 constexpr const char* kLimitRefusal = "(Error!) The maximum command limit has been reached.\t";
-
-const KeypadDragFeedback* DragOf(CView* view)
-{
-    auto* state = dynamic_cast<KeypadViewState*>(view);
-    return state ? &state->GetDragFeedback() : nullptr;
-}
 
 void ShowRefusal(int refusal)
 {
@@ -220,19 +214,7 @@ void CJyPDoc::DrawKeypad(CPainter* painter, CView* view)
     if (const CButtonData* cur = m_pCurrentButtonData; cur && cur->m_nZone == zi)
         marked(cur->m_nKey, KeyMark::currentKey, true);
 
-    const KeypadDragFeedback* drag = DragOf(view);
-    if (!drag || drag->dragKey == -1) return;
-    CImageAttributes a;
-    if (drag->dropKey == -1) {
-        SetKeyMark(a, KeyMark::drag, true);
-        DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, drag->dragPos.x, drag->dragPos.y, &a);
-        return;
-    }
-    SetKeyMark(a, KeyMark::swap, true);
-    const POINT to = pad->GetKeyPosition(drag->dropKey), from = pad->GetKeyPosition(drag->dragKey);
-    DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, to.x, to.y, &a);
-    DrawButtonImages(gallery, g, GetJyPadKeyImageId(drag->dropKey), pad->GetKeyValue(drag->dropKey), from.x, from.y,
-                     &a);
+    DrawJyPadDrag(g, *pad, GetDragFeedbackOf(view));
 }
 
 void CJyPDoc::SwapKeys(CJyPZone* zone, int key1, int key2)

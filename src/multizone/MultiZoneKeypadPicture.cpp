@@ -3,7 +3,7 @@
 // the key icons the gallery offers for the current key.
 #include "model/CBtnGalleryImage.h"
 #include "model/Galleries.h"
-#include "model/KeyDrawing.h"
+#include "model/KeypadDragDrawing.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/gfx/Painter.h"
 
@@ -19,20 +19,6 @@ constexpr ARGB kPanelText = 0xFF3C3C3C;
 constexpr ARGB kPanelRed = 0xFFFF0000;
 constexpr ARGB kPanelBlue = 0xFF0000FF;
 constexpr ARGB kPanelWhite = 0xFFFFFFFF;
-
-const KeypadDragFeedback* DragOf(CView* view)
-{
-    auto* state = dynamic_cast<KeypadViewState*>(view);
-    return state ? &state->GetDragFeedback() : nullptr;
-}
-
-// A key dragged over no other key follows the pointer, tinted.
-void DrawDraggedKey(CPainter& g, const KeypadDragFeedback& drag)
-{
-    CImageAttributes a;
-    SetKeyMark(a, KeyMark::drag, true);
-    DrawButtonImages(g_keypadGallery, g, drag.dragFace, drag.dragIcon, drag.dragPos.x, drag.dragPos.y, &a);
-}
 
 void DrawBackground(CPainter& g, int32_t id)
 {
@@ -152,18 +138,7 @@ void CQRV66Doc::DrawJyPad(CPainter& g, CView* view)
     if (CButtonData* cur = m_pCurrentButtonData; cur && cur->m_nZone == zone->m_nZoneNumber)
         marked(cur->m_nKey, KeyMark::currentKey, -1);
 
-    const KeypadDragFeedback* drag = DragOf(view);
-    if (!drag || drag->dragKey == -1) return;
-    if (drag->dropKey == -1) {
-        DrawDraggedKey(g, *drag);
-        return;
-    }
-    CImageAttributes swap;
-    SetKeyMark(swap, KeyMark::swap, true);
-    const POINT to = pad->GetKeyPosition(drag->dropKey), from = pad->GetKeyPosition(drag->dragKey);
-    DrawButtonImages(gallery, g, drag->dragFace, drag->dragIcon, to.x, to.y, &swap);
-    DrawButtonImages(gallery, g, GetJyPadKeyImageId(drag->dropKey), pad->GetKeyValue(drag->dropKey), from.x, from.y,
-                     &swap);
+    DrawJyPadDrag(g, *pad, GetDragFeedbackOf(view));
 }
 
 namespace {
@@ -195,17 +170,12 @@ void DrawLayoutKeys(CQRV66Doc& doc, CJyPZone& zone, const Pad& pad, int type, bo
     if (CButtonData* cur = doc.GetCurrentButtonData(); cur && cur->m_nZone == zone.m_nZoneNumber)
         marked(cur->m_nKey, KeyMark::currentKey, source);
 
-    const KeypadDragFeedback* drag = DragOf(view);
+    const KeypadDragFeedback* drag = GetDragFeedbackOf(view);
     if (!drag || drag->dragKey == -1 || !pad.HasKey(drag->dragKey)) return;
-    if (drag->dropKey == -1) {
-        DrawDraggedKey(g, *drag);
-        return;
-    }
-    CImageAttributes swap;
-    SetKeyMark(swap, KeyMark::swap, true);
-    const POINT to = pad.GetKeyPosition(drag->dropKey), from = pad.GetKeyPosition(drag->dragKey);
-    pad.DrawKeyAt(drag->dragKey, gallery, g, to.x, to.y, &swap);
-    pad.DrawKeyAt(drag->dropKey, gallery, g, from.x, from.y, &swap);
+    DrawKeyDrag(g, pad, *drag, [&](const CImageAttributes& swap, POINT to, POINT from) {
+        pad.DrawKeyAt(drag->dragKey, gallery, g, to.x, to.y, &swap);
+        pad.DrawKeyAt(drag->dropKey, gallery, g, from.x, from.y, &swap);
+    });
 }
 
 } // namespace

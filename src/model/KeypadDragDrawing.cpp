@@ -1,0 +1,29 @@
+#include "model/KeypadDragDrawing.h"
+
+#include "model/CJyPad.h"
+#include "model/Galleries.h"
+#include "model/KeyDrawing.h"
+#include "platform/doc/CView.h"
+
+const KeypadDragFeedback* GetDragFeedbackOf(CView* view)
+{
+    auto* state = dynamic_cast<KeypadViewState*>(view);
+    return state ? &state->GetDragFeedback() : nullptr;
+}
+
+void DrawDraggedKey(CPainter& g, const KeypadDragFeedback& drag)
+{
+    CImageAttributes a;
+    SetKeyMark(a, KeyMark::drag, true);
+    DrawButtonImages(g_keypadGallery, g, drag.dragFace, drag.dragIcon, drag.dragPos.x, drag.dragPos.y, &a);
+}
+
+void DrawJyPadDrag(CPainter& g, const CJyPad& pad, const KeypadDragFeedback* drag)
+{
+    if (!drag || drag->dragKey == -1) return;
+    DrawKeyDrag(g, pad, *drag, [&](const CImageAttributes& swap, POINT to, POINT from) {
+        DrawButtonImages(g_keypadGallery, g, drag->dragFace, drag->dragIcon, to.x, to.y, &swap);
+        DrawButtonImages(g_keypadGallery, g, GetJyPadKeyImageId(drag->dropKey), pad.GetKeyValue(drag->dropKey),
+                         from.x, from.y, &swap);
+    });
+}
