@@ -10,7 +10,7 @@
 #include "device/CMyComm.h"
 #include "model/AppClipboard.h"
 #include "model/Galleries.h"
-#include "model/KeypadDragDrawing.h"
+#include "model/KeypadPictureDrawing.h"
 #include "platform/gfx/Painter.h"
 
 #include <algorithm>
@@ -180,13 +180,7 @@ void CJyPDoc::DrawKeypad(CPainter* painter, CView* view)
     const int zi = zone->m_nZoneNumber;
     const int source = zone->GetCurrentSource();
 
-    if (const CBtnGalleryImage* plate = gallery.FindImage(0))
-        for (int which : {CJyPad::plateMaster, CJyPad::plateFunction, CJyPad::plateNumeric}) {
-            const int position = pad->GetPlatePosition(which);
-            if (position == -1) continue;
-            const POINT offset = GetJyPadPlateOffset(position);
-            plate->Draw(g, offset.x, offset.y, nullptr);
-        }
+    DrawJyPadPlates(g, *pad);
     // Records of this model are tier 0; looking never creates one.
     auto hasCommands = [&](int key, int slot) {
         if (slot < 0) {

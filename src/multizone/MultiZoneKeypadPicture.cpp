@@ -3,7 +3,7 @@
 // the key icons the gallery offers for the current key.
 #include "model/CBtnGalleryImage.h"
 #include "model/Galleries.h"
-#include "model/KeypadDragDrawing.h"
+#include "model/KeypadPictureDrawing.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/gfx/Painter.h"
 
@@ -107,13 +107,7 @@ void CQRV66Doc::DrawJyPad(CPainter& g, CView* view)
     CJyPad* pad = zone ? zone->GetJyPad() : nullptr;
     if (!pad) return;
     const CButtonGallery& gallery = g_keypadGallery;
-    if (const CBtnGalleryImage* plate = gallery.FindImage(0))
-        for (int which : {CJyPad::plateMaster, CJyPad::plateNumeric, CJyPad::plateFunction}) {
-            const int position = pad->GetPlatePosition(which);
-            if (position == -1) continue;
-            const POINT offset = GetJyPadPlateOffset(position);
-            plate->Draw(g, offset.x, offset.y, nullptr);
-        }
+    DrawJyPadPlates(g, *pad);
     auto marked = [&](int key, KeyMark mark, int source) {
         CJyButton* button = pad->FindKey(key);
         if (!button) return;

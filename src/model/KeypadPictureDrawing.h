@@ -1,11 +1,15 @@
 #pragma once
-// The drag over a keypad picture as the documents draw it: the key that
-// follows the pointer over no key, or the two keys about to swap.
+// What the documents draw alike in their keypad pictures: a Jy-Pad's plates,
+// and the drag of a key (the key that follows the pointer over no key, or the
+// two keys about to swap).
 #include "model/KeypadViewRules.h"
 #include "platform/gfx/Painter.h"
 
 class CJyPad;
 class CView;
+
+// The plate image under each plate the pad has, in its column.
+void DrawJyPadPlates(CPainter& g, const CJyPad& pad);
 
 // The view's drag; null for a view that shows none.
 const KeypadDragFeedback* GetDragFeedbackOf(CView* view);

@@ -1,9 +1,22 @@
-#include "model/KeypadDragDrawing.h"
+#include "model/KeypadPictureDrawing.h"
 
+#include "model/CBtnGalleryImage.h"
 #include "model/CJyPad.h"
 #include "model/Galleries.h"
 #include "model/KeyDrawing.h"
 #include "platform/doc/CView.h"
+
+void DrawJyPadPlates(CPainter& g, const CJyPad& pad)
+{
+    const CBtnGalleryImage* plate = g_keypadGallery.FindImage(0);
+    if (!plate) return;
+    for (int which : {CJyPad::plateMaster, CJyPad::plateFunction, CJyPad::plateNumeric}) {
+        const int position = pad.GetPlatePosition(which);
+        if (position == -1) continue;
+        const POINT offset = GetJyPadPlateOffset(position);
+        plate->Draw(g, offset.x, offset.y, nullptr);
+    }
+}
 
 const KeypadDragFeedback* GetDragFeedbackOf(CView* view)
 {
