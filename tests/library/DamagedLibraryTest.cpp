@@ -103,7 +103,7 @@ TEST_F(DamagedLibraryTest, DamagedJetLibraryEndsWithAMessageAndIsKept)
         const char* sample;
         size_t offset;
         char now;
-    } cases[] = {{"jet4-password-2000.mdb", 8247, '\xB6'}, {"jet3-sample.mdb", 100782, '\xE5'}};
+    } cases[] = {{"jet4-password-2000.mdb", 8247, '\xB6'}, {"jet3-sample.mdb", 98317, '\x18'}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
         fs::remove_all(dir);
