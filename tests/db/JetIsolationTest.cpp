@@ -59,8 +59,9 @@ TEST(JetIsolation, IntactSamplesReadAsInProcess)
     EXPECT_EQ(rows, (std::vector<std::pair<int64_t, std::string>>{{1, "One"}, {2, "Two"}, {3, "Three"}}));
 }
 
-// One byte changed: a NULL read in the catalogue (crash) and an endless loop
-// over the column properties that grows without bound (limit).
+// One byte changed: a NULL read in the catalogue (crash) and a page chain of
+// the catalogue that leads back into itself, read without end into a growing
+// buffer (limit). Both fail the same way whatever the child's heap holds.
 TEST(JetIsolation, DamagedSamplesEndWithAMessageNamingTheFile)
 {
     if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
@@ -68,18 +69,19 @@ TEST(JetIsolation, DamagedSamplesEndWithAMessageNamingTheFile)
     struct Case {
         const char* sample;
         size_t offset;
+        char was;
         char now;
         const char* table;
     };
     const Case cases[] = {
-        {"jet4-password-2000.mdb", 8247, '\xB6', "Table1"},
-        {"jet3-sample.mdb", 100782, '\xE5', "Table2"},
+        {"jet4-password-2000.mdb", 8247, '\0', '\xB6', "Table1"},
+        {"jet3-sample.mdb", 98317, '1', '\x18', "Table2"},
     };
     JetReadLimits limits;
     limits.seconds = 20;
     limits.memoryBytes = size_t(64) << 20;
     for (const Case& c : cases) {
-        const std::string path = Mutant(t, c.sample, c.offset, '\0', c.now);
+        const std::string path = Mutant(t, c.sample, c.offset, c.was, c.now);
         const std::string before = Slurp(path);
         try {
             ReadJetFile(path, {"Table1", "Table2", "Table3", "Table4"}, limits);
@@ -96,7 +98,7 @@ TEST(JetIsolation, TimeLimitEndsAChildThatNeverAnswers)
 {
     if (!std::filesystem::exists(SampleDir() + "jet3-sample.mdb")) GTEST_SKIP() << "skipped: the Jet samples (JY_TEST_DATA/jet) not found";
     TempDir t;
-    const std::string path = Mutant(t, "jet3-sample.mdb", 100782, '\0', '\xE5');
+    const std::string path = Mutant(t, "jet3-sample.mdb", 98317, '1', '\x18');
     JetReadLimits limits;
     limits.seconds = 1;
     limits.memoryBytes = size_t(4) << 30;   // only the clock stops it

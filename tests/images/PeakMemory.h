@@ -2,6 +2,8 @@
 // How much memory a piece of work made the process hold at its peak, from
 // the kernel's own accounting (the peak resident size, reset first), so that
 // a test can bound what hostile input costs without timing anything.
+#include <malloc.h>
+
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -19,9 +21,12 @@ inline size_t StatusKb(const char* field)
 } // namespace peak_memory
 
 // Bytes the peak resident size rose above the resident size before `work`.
+// Free pages the heap still holds from earlier work go back to the kernel
+// first: reused, they would hide what `work` costs.
 template <class F>
 size_t PeakGrowth(F&& work)
 {
+    ::malloc_trim(0);
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const size_t before = peak_memory::StatusKb("VmRSS");
     work();

@@ -4,6 +4,7 @@
 #include "library/LibraryTransfer.h"
 #include "platform/db/CJetTables.h"
 #include "platform/settings/Profile.h"
+#include "support/EnvScope.h"
 
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -103,7 +105,7 @@ TEST_F(DamagedLibraryTest, DamagedJetLibraryEndsWithAMessageAndIsKept)
         const char* sample;
         size_t offset;
         char now;
-    } cases[] = {{"jet4-password-2000.mdb", 8247, '\xB6'}, {"jet3-sample.mdb", 100782, '\xE5'}};
+    } cases[] = {{"jet4-password-2000.mdb", 8247, '\xB6'}, {"jet3-sample.mdb", 98317, '\x18'}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sample);
         fs::remove_all(dir);
@@ -249,9 +251,7 @@ TEST_F(DamagedLibraryTest, CompactionWorksInTheLibraryFolderOnly)
     // Whatever the shared temporary folder holds, nothing goes through it.
     const std::string shared = profile.dir.File("shared-tmp");
     fs::create_directories(shared);
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string restore = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", shared.c_str(), 1);
+    std::optional<EnvScope> tmpDir(std::in_place, "TMPDIR", shared);
 
     MakeLibrary(5);
     const std::string file = dir + "export.lib";
@@ -263,8 +263,7 @@ TEST_F(DamagedLibraryTest, CompactionWorksInTheLibraryFolderOnly)
     ASSERT_TRUE(StartCommandLibrary());
     ASSERT_TRUE(CloseCommandLibrary());
 
-    if (oldTmp) ::setenv("TMPDIR", restore.c_str(), 1);
-    else ::unsetenv("TMPDIR");
+    tmpDir.reset();
     EXPECT_TRUE(fs::is_empty(shared));
     EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"Jy Library.bak", "Jy Library.lib", "export.lib"}));
 }

@@ -2,6 +2,7 @@
 // user's own, never under the shared temporary folder where another user
 // could take its names first.
 #include "platform/ui/CInstanceLock.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -10,31 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
-
-namespace {
-// Sets (or, with nullopt, unsets) a variable for the test's lifetime.
-class EnvScope {
-public:
-    EnvScope(const char* name, std::optional<std::string> value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~EnvScope()
-    {
-        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-        else ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-} // namespace
 
 TEST(InstanceLock, WithoutRuntimeFolderUsesAFolderUnderTheUsersCache)
 {

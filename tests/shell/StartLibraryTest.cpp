@@ -9,6 +9,7 @@
 #include "app/ProjectTypes.h"
 #include "shell/ui/ShellInstanceLock.h"
 #include "support/FakeServices.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -22,8 +23,6 @@ struct StartLibrary : ::testing::Test {
     StartLibrary()
     {
         TestApp();
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
-        qputenv("JY_RESOURCES_DIR", QByteArray::fromStdString(data.File("no-resources")));
         app.SetHost(&host);
         InstallProgramHooks(app);
         app.hooks.openPort = nullptr;   // no serial port here
@@ -32,14 +31,14 @@ struct StartLibrary : ::testing::Test {
     ~StartLibrary() override
     {
         app.ExitInstance();
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("JY_RESOURCES_DIR");
     }
     std::string Library() const { return data.File("Jy Tools/Library/"); }
 
     FakeServices fakes;
     TempProfile profile;
     TempDir data, lockFolder;
+    EnvScope dataHome{"XDG_DATA_HOME", data.Path()};
+    EnvScope resourcesDir{"JY_RESOURCES_DIR", data.File("no-resources")};
     HeadlessHost host;
     CJyToolsApp app;
 };

@@ -15,6 +15,7 @@
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/SleepLogClock.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -34,11 +35,9 @@ bool IsFile(const std::string& p) { return QFileInfo(QString::fromStdString(p)).
 struct StartUpFixture : ::testing::Test {
     StartUpFixture()
     {
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
         QDir().mkpath(QString::fromStdString(data.File("res")));
         std::ofstream(data.File("res/JyPad.dat")) << "pad";
         std::ofstream(data.File("res/Original.thm")) << "theme";
-        qputenv("JY_RESOURCES_DIR", QByteArray::fromStdString(data.File("res")));
         app.SetHost(&host);
         app.hooks.createEmptyLibrary = [this](const std::string& p) {
             createdLibrary = p;
@@ -46,11 +45,6 @@ struct StartUpFixture : ::testing::Test {
             return true;
         };
         RegisterProjectTemplates(app);
-    }
-    ~StartUpFixture() override
-    {
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("JY_RESOURCES_DIR");
     }
     std::string Root() const { return data.File("Jy Tools"); }
     void MakeRoot(const std::string& root, const std::string& libName = "Jy Library.lib")
@@ -65,6 +59,8 @@ struct StartUpFixture : ::testing::Test {
     FakeServices fakes;
     TempProfile profile;
     TempDir data;
+    EnvScope dataHome{"XDG_DATA_HOME", data.Path()};
+    EnvScope resourcesDir{"JY_RESOURCES_DIR", data.File("res")};
     HeadlessHost host;
     CJyToolsApp app;
     std::string createdLibrary;
@@ -106,7 +102,7 @@ TEST_F(StartUpFixture, EmptyProfileLaysOutTheDataFolder)
 
 TEST_F(StartUpFixture, WithoutBuildGalleriesEmptyOnesAreMade)
 {
-    qputenv("JY_RESOURCES_DIR", QByteArray::fromStdString(data.File("nothing-here")));
+    resourcesDir.Set(data.File("nothing-here"));
     ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();
     CButtonGallery gallery;
     EXPECT_TRUE(gallery.LoadFromFile(Root() + "/JyPad.dat"));

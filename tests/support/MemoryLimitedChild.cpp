@@ -8,11 +8,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
+namespace {
+// Free memory the heap already holds serves an allocation without the
+// address space growing, so the room would depend on what earlier work left
+// behind: the child takes all of it while no growth is allowed.
+void TakeFreeHeap()
+{
+    const size_t now = peak_memory::StatusKb("VmSize") * 1024;
+    rlimit none{now, now};
+    setrlimit(RLIMIT_AS, &none);
+    for (size_t size = size_t(1) << 30; size >= 64; size /= 2)
+        while (std::malloc(size) != nullptr) {
+        }
+}
+} // namespace
+
 void ExpectCleanExitWithinRoom(size_t room, const std::function<int()>& work)
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        TakeFreeHeap();
         const size_t used = peak_memory::StatusKb("VmSize") * 1024;
         rlimit limit{used + room, used + room};
         setrlimit(RLIMIT_AS, &limit);

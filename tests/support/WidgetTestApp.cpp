@@ -1,8 +1,17 @@
 #include "support/WidgetTestApp.h"
 
+#include "support/TempDir.h"
+
+#include <QSettings>
+
 QApplication& WidgetTestApp()
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+    // Qt's own dialogs remember their folders in the user's configuration:
+    // a test program's go to a folder of its own, gone when it ends, so that
+    // no run inherits them and the user's settings stay untouched.
+    static TempDir qtSettings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(qtSettings.Path()));
     static int argc = 1;
     static char name[] = "jy_tests";
     static char* argv[] = {name, nullptr};
