@@ -324,18 +324,8 @@ void CJyPDoc::OnMuteKey()
 void CJyPDoc::OnPowerOffKey()
 {
     CJyPZone* zone = GetCurrentZone();
-    CButtonData* cur = m_pCurrentButtonData;
-    if (!zone || !cur || IsCurrentSourceKey()) return;
-    const int key = cur->m_nKey;
-    if (cur->IsPriorityOff()) {
-        AfxMessageBox("The Zone Power Off Key must have Priority set to 'ON'. This change has been made.", MB_OK);
-        cur->SetPriorityOff(false);
-    }
-    if (zone->GetMuteKey(keypadTypeJyPad) == key) zone->SetMuteKey(keypadTypeJyPad, -1);
-    zone->SetPowerOffKey(keypadTypeJyPad, zone->GetPowerOffKey(keypadTypeJyPad) == key ? -1 : key);
-    RemoveOrphanButtons();
-    UpdateViews(HINT_CURRENT);
-    SetModifiedFlag(true);
+    if (!zone || !m_pCurrentButtonData || IsCurrentSourceKey()) return;
+    ToggleZonePowerOffKey(*zone, keypadTypeJyPad);
 }
 
 // ---- Icons and punching ----------------------------------------------------------------------------

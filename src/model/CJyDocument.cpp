@@ -5,6 +5,7 @@
 #include "model/CJyPZone.h"
 #include "platform/doc/DocHost.h"
 #include "platform/services/CProgressDlg.h"
+#include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 
@@ -434,6 +435,22 @@ bool CJyDocument::PlaceOnCurrentKey(std::unique_ptr<CJyCommand>& cmd)
 void CJyDocument::MacroChanged()
 {
     UpdateViews(HINT_MACRO);
+    SetModifiedFlag(true);
+}
+
+void CJyDocument::ToggleZonePowerOffKey(CJyPZone& zone, int keypadType)
+{
+    CButtonData* cur = m_pCurrentButtonData;
+    if (!cur) return;
+    const int key = cur->m_nKey;
+    if (cur->IsPriorityOff()) {
+        AfxMessageBox("The Zone Power Off Key must have Priority set to 'ON'. This change has been made.", MB_OK);
+        cur->SetPriorityOff(false);
+    }
+    if (zone.GetMuteKey(keypadType) == key) zone.SetMuteKey(keypadType, -1);
+    zone.SetPowerOffKey(keypadType, zone.GetPowerOffKey(keypadType) == key ? -1 : key);
+    RemoveOrphanButtons();
+    UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }
 

@@ -203,6 +203,9 @@ protected:
     bool PlaceOnCurrentKey(std::unique_ptr<CJyCommand>& cmd);
     // After an edit of a key's macro: the views, then the undo step.
     void MacroChanged();
+    // Makes the current key the zone's power-off key on that keypad, or
+    // takes it back; such a key needs priority on and cannot stay the mute key.
+    void ToggleZonePowerOffKey(CJyPZone& zone, int keypadType);
     void OnCheckPoint(const Bytes& snapshot, bool first) override;
     void OfferForReuse(ObjectRecycler& recycler) override;
 

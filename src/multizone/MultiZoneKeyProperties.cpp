@@ -18,7 +18,6 @@ const char kMuteCommandsText[] =
     "automatically?";
 const char kMutePriorityText[] =
     "The Mute (Relay/Preamp) Key must have Priority set to 'ON'. This change has been made.";
-const char kPowerOffPriorityText[] = "The Zone Power Off Key must have Priority set to 'ON'. This change has been made.";
 const char kDeleteCommandsText[] = "This will delete all associated commands. Continue?";
 
 bool Confirm(const char* text) { return AfxMessageBox(text, MB_YESNO | MB_DEFBUTTON2) == IDYES; }
@@ -236,18 +235,7 @@ bool CQRV66Doc::IsZonePowerOffKeyChecked()
 void CQRV66Doc::OnZonePowerOffKey()
 {
     if (!OnUpdateZonePowerOffKey()) return;
-    CJyPZone* z = GetCurrentZone();
-    CButtonData* cur = m_pCurrentButtonData;
-    const int key = cur->m_nKey, type = m_nEditMode;
-    if (cur->IsPriorityOff()) {
-        AfxMessageBox(kPowerOffPriorityText, MB_OK);
-        cur->SetPriorityOff(false);
-    }
-    if (z->GetMuteKey(type) == key) z->SetMuteKey(type, -1);
-    z->SetPowerOffKey(type, z->GetPowerOffKey(type) == key ? -1 : key);
-    RemoveOrphanButtons();
-    UpdateViews(HINT_CURRENT);
-    SetModifiedFlag(true);
+    ToggleZonePowerOffKey(*GetCurrentZone(), m_nEditMode);
 }
 
 // ---- Icons, tiers, commands ----------------------------------------------------------------
