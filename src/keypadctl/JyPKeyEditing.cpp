@@ -14,7 +14,6 @@
 namespace {
 constexpr uint8_t kOpRs232 = 'G';
 constexpr uint8_t kOpCondition = 'K';
-constexpr uint8_t kSourcePowerCondition = PowerConditions::kSourcePower;
 constexpr int kStatusInputs = 8;
 constexpr uint32_t kPauseMs = 200;
 
@@ -98,8 +97,8 @@ bool CJyPDoc::ApplyPowerManagement(int row, int mode, int input)
     // condition, has nothing to clone.
     if (!plain || AsCondition(plain)) return false;
     CJyCmd4B* inner = outer ? AsCondition(outer->GetChild()) : nullptr;
-    if (inner && inner->m_nCondition == kSourcePowerCondition) return false;
-    const bool sourcePower = inner || (outer && outer->m_nCondition == kSourcePowerCondition);
+    if (inner && inner->m_nCondition == PowerConditions::kSourcePower) return false;
+    const bool sourcePower = inner || (outer && outer->m_nCondition == PowerConditions::kSourcePower);
 
     std::unique_ptr<CJyCommand> result = PowerConditions::MakePowerManaged(*plain, mode, input, sourcePower, kProductCode);
     if (!result) return false;
@@ -119,7 +118,7 @@ void CJyPDoc::OnTogglePowerManagement(int row)
     if (inner) {
         mode = (inner->m_nState & 1) ? 1 : 2;
         input = inner->m_nCondition;
-    } else if (outer && outer->m_nCondition < kSourcePowerCondition) {
+    } else if (outer && outer->m_nCondition < PowerConditions::kSourcePower) {
         mode = (outer->m_nState & 1) ? 1 : 2;
         input = outer->m_nCondition;
     }

@@ -49,7 +49,7 @@ bool CJyPDoc::ReadProjectFromDevice(Bytes& image, std::string* reason)
 {
     ProjectReadSteps steps;
     steps.storage = StorageSteps(*this);
-    steps.smallestImage = kSmallestImage;   // the length word is low byte first
+    steps.smallestImage = kSmallestImage;   // the length word stays low byte first
     steps.checkImage = CheckImage;
     return ReadProjectImage(steps, image, reason);
 }

@@ -2,6 +2,7 @@
 // The keypads the keypad-controller tests put into a project.
 #include "commands/Commands.h"
 #include "keypadctl/CJyPDoc.h"
+#include "support/KeyMacros.h"
 
 #include <memory>
 
@@ -21,7 +22,5 @@ inline CJyPZone& PadZone(CJyPDoc& doc, int z, int keypad = 1)
 inline void AddOneKeyWithADelay(CJyPDoc& doc)
 {
     PadZone(doc, 0).SetSourceKey(0, 0);
-    auto delay = std::make_unique<CJyCmd42>();
-    delay->SetDelay(5);
-    doc.m_buttonBag.FindOrAdd(0, 0, 0, 2)->m_macro.Add(std::move(delay));
+    doc.m_buttonBag.FindOrAdd(0, 0, 0, 2)->m_macro.Add(Delay(5));
 }

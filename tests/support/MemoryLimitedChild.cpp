@@ -16,8 +16,12 @@ namespace {
 // behind: the child takes all of it while no growth is allowed.
 void TakeFreeHeap()
 {
+    // Only the soft limit: the room is granted afterwards, and a process
+    // without privileges cannot raise its hard limit again.
     const size_t now = peak_memory::StatusKb("VmSize") * 1024;
-    rlimit none{now, now};
+    rlimit none{};
+    getrlimit(RLIMIT_AS, &none);
+    none.rlim_cur = now;
     setrlimit(RLIMIT_AS, &none);
     for (size_t size = size_t(1) << 30; size >= 64; size /= 2)
         while (std::malloc(size) != nullptr) {
@@ -33,7 +37,7 @@ void ExpectCleanExitWithinRoom(size_t room, const std::function<int()>& work)
         TakeFreeHeap();
         const size_t used = peak_memory::StatusKb("VmSize") * 1024;
         rlimit limit{used + room, used + room};
-        setrlimit(RLIMIT_AS, &limit);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(5);   // the room could not be granted
         try {
             _exit(work());
         } catch (...) {

@@ -1,8 +1,8 @@
 #pragma once
 // Reading and writing a user's file with its failures shown: a damaged or
-// unreadable file, a full disk, or a file too large for memory gets a
-// message box that names the trouble, and the caller learns only that it
-// failed, with nothing of the file taken in.
+// unreadable file, a full disk, or (when reading) a file too large for memory
+// gets a message box that names the trouble, and the caller learns only that
+// it failed, with nothing of the file taken in.
 #include <functional>
 #include <string>
 
