@@ -56,10 +56,7 @@ namespace {
 // Opens a regular file for reading.
 void OpenForReading(QFile& f, const std::string& path)
 {
-    std::error_code ec;
-    const auto st = std::filesystem::status(path, ec);
-    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
-        throw CFileException(CFileException::badFormat, path, path + " is not a file.");
+    RequireRegularFile(path);
     if (!f.open(QIODevice::ReadOnly)) {
         auto cause = f.exists() ? CFileException::accessDenied : CFileException::fileNotFound;
         throw CFileException(cause, path, "Cannot open " + path + ": " + f.errorString().toStdString() + ".");
@@ -71,6 +68,18 @@ void OpenForReading(QFile& f, const std::string& path)
     throw CFileException(CFileException::generic, path, NoMemoryText(path));
 }
 } // namespace
+
+bool IsRegularOrMissing(const std::string& path)
+{
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    return ec || !std::filesystem::exists(st) || std::filesystem::is_regular_file(st);
+}
+
+void RequireRegularFile(const std::string& path)
+{
+    if (!IsRegularOrMissing(path)) throw CFileException(CFileException::badFormat, path, path + " is not a file.");
+}
 
 std::string NoMemoryText(const std::string& path) { return "There is not enough memory to read " + path + "."; }
 

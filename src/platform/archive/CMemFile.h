@@ -119,4 +119,12 @@ Bytes ReadWholeFile(const std::string& path, size_t maxBytes = kDefaultReadBytes
 Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize = nullptr);
 // What a reader of `path` says when an allocation fails.
 std::string NoMemoryText(const std::string& path);
+// Throws CFileException (badFormat, "<path> is not a file.") when the path
+// names something that exists but is not a regular file (a FIFO, a device, a
+// folder), so that no reader blocks on it or reads it without end. A missing
+// path passes: the open that follows reports it.
+void RequireRegularFile(const std::string& path);
+// The same test without the exception: false only for an existing path that
+// is not a regular file.
+bool IsRegularOrMissing(const std::string& path);
 void WriteFileAtomically(const std::string& path, const Bytes& data);
