@@ -1,7 +1,9 @@
 // Draws the program's default galleries: the key-image library "JyPad.dat"
 // (plates, key faces and key icons of the Jy-Pad, DLVP and VEXA 3.1 keypads,
 // source icons) and the touch-panel theme "Original.thm" (panel background,
-// source and tab buttons, tab frame, designer buttons).
+// source and tab buttons, tab frame, designer buttons); then, from them, the
+// default key layouts of the keypad models ("Icon Templates/...") and a
+// touch-panel source template per component type ("PV20/Templates/Source").
 //
 // Every pixel is computed here with integer arithmetic on a 256-colour
 // canvas and a built-in pixel font, so the output is the same byte for byte
@@ -9,11 +11,22 @@
 //
 //   gen_galleries [output folder]      (default: resources)
 #include "model/CButtonGallery.h"
+#include "model/CDLVP.h"
+#include "model/CJyPZone.h"
+#include "model/CJyPad.h"
+#include "model/CVEXA3.h"
+#include "multizone/IconLayoutTemplates.h"
+#include "panel/CPV20Panel.h"
+#include "panel/CPV20Source.h"
+#include "panel/PV20NewSource.h"
+#include "platform/archive/CMemFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -703,9 +716,13 @@ inline std::vector<Icon> IconsFor(uint32_t group)
     case 0xE: case 0xF: case 0x10: case 0x11: case 0x87: case 0x88: case 0x8A: case 0x8B:
     case 0x101: case 0x103: return ArrowIcons(group);
     case 0x89: case 0x102: return pick({33, 40, 36, 39, 16, 18, 25, 26});
-    case 0x3: case 0x12: case 0x13: case 0x8C: case 0x8D: case 0x8E: case 0x8F:
+    case 0x3: case 0x12: case 0x13:
         return pick({16, 17, 18, 19, 20, 21, 22, 23, 24, 33, 36, 37, 38, 39, 40, 41, 54, 55, 56, 57, 58, 59, 72,
                      73});
+    // The DLVP's corner keys hold its mute and zone power-off keys.
+    case 0x8C: case 0x8D: case 0x8E: case 0x8F:
+        return pick({16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 33, 36, 37, 38, 39, 40, 41, 54, 55, 56, 57,
+                     58, 59, 72, 73});
     case 0x5: case 0x6: case 0x7: case 0x8: case 0x14:
         return pick({25, 26, 27, 28, 34, 35, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 63, 66, 67, 73, 74, 75});
     case 0xC: case 0xD: case 0x105: case 0x106: case 0x107:
@@ -899,8 +916,414 @@ inline void BuildPanelGallery(CButtonGallery& g)
     add(DrawPanelBackground(), 0x60001, "BACKGROUND", 0, 12);
 }
 
-// Writes both galleries into a folder; false with a message on failure.
-inline bool WriteGalleries(const std::string& folder, std::string& error)
+// ---------------------------------------------------------------------------
+// Default key layouts: the icon-layout templates that the keypad setup
+// pages load into a new keypad, one face per key, looked up by name in the
+// key-image library so that every id exists there.
+
+// Installed below the root as they lie below the output folder.
+inline const char* const kJyPadLayoutFolder = "Icon Templates/JyPad";
+inline const char* const kDLVPLayoutFolder = "Icon Templates/DLVP";
+inline const char* const kVEXA31LayoutFolder = "Icon Templates/VEXA31";
+inline const char* const kSourceTemplateFolder = "PV20/Templates/Source";
+
+// The icon of that name offered on a face group (index 16 and up).
+inline int32_t IconOf(const CButtonGallery& g, uint32_t face, const std::string& name)
+{
+    const uint32_t group = face >> 16;
+    for (int i = 0; i < g.GetImageCount(); ++i) {
+        const CBtnGalleryImage* img = g.GetImageAt(i);
+        if (img->GetGroup() == group && img->GetIndex() >= 16 && img->GetName() == name)
+            return int32_t(img->GetId());
+    }
+    throw std::runtime_error("no icon " + name + " on face group " + std::to_string(group));
+}
+
+struct KeyFace {
+    int key;            // key number (Jy-Pad) or key code (DLVP, VEXA 3.1)
+    const char* icon;   // icon name in the face's group
+};
+
+// Keys 0-7 of every model are the source keys: they show the icons of the
+// sources assigned to them, so the layouts leave them bare; so is the
+// Jy-Pad's key 8, which the infrared window takes.
+inline const std::vector<KeyFace>& JyPadFaces()
+{
+    static const std::vector<KeyFace> faces = {
+        {9, "MUTE"}, {10, "VOLUME UP"}, {11, "POWER"}, {12, "VOLUME DOWN"},
+        {16, "1"}, {17, "2"}, {18, "3"}, {19, "4"}, {20, "5"}, {21, "6"}, {22, "7"}, {23, "8"}, {24, "9"},
+        {25, "CLEAR"}, {26, "0"}, {27, "ENTER"}, {28, "PLAY"}, {29, "STOP"}, {30, "PREVIOUS"}, {31, "NEXT"},
+        {32, "MENU"}, {33, "EXIT"}, {34, "UP"}, {35, "LEFT"}, {36, "OK"}, {37, "RIGHT"}, {38, "DOWN"},
+        {39, "GUIDE"}, {40, "INFO"}, {41, "LAST"}, {42, "ENTER"}, {43, "CH +"}, {44, "PAGE +"}, {45, "CH -"},
+    };
+    return faces;
+}
+
+inline std::vector<KeyFace> DLVPFaces(int variant)
+{
+    std::vector<KeyFace> faces = {
+        {0x08, "PLAY"}, {0x09, "STOP"}, {0x0A, "PAUSE"}, {0x0B, "MENU"},
+        {0x10, "VOL +"}, {0x11, "PREVIOUS"}, {0x12, "OK"}, {0x13, "NEXT"}, {0x14, "VOL -"},
+        {0x15, "MUTE"}, {0x16, "RANDOM"}, {0x17, "POWER"}, {0x18, "REPEAT"},
+    };
+    if (variant == 3) {
+        faces.insert(faces.end(), {{0x19, "PRESET +"}, {0x1A, "PRESET -"}, {0x1B, "1"}, {0x1C, "2"}, {0x1D, "3"},
+                                   {0x1E, "4"}, {0x1F, "5"}, {0x20, "6"}, {0x21, "7"}, {0x22, "8"}, {0x23, "9"},
+                                   {0x24, "CLEAR"}, {0x25, "0"}, {0x26, "ENTER"}});
+    }
+    return faces;
+}
+
+inline const std::vector<KeyFace>& VEXA3Faces()
+{
+    static const std::vector<KeyFace> faces = {
+        {0x48, "PREVIOUS"}, {0x49, "MUTE"}, {0x4A, "NEXT"}, {0x4B, "POWER"}, {0x4C, "PLAY"},
+        {0x4D, "PAUSE"}, {0x4E, "VOL -"}, {0x4F, "STOP"}, {0x50, "VOL +"}, {0x51, "MENU"},
+    };
+    return faces;
+}
+
+struct DefaultFile {
+    std::string path;   // below the output folder
+    Bytes bytes;
+};
+
+// The five default layouts, written by the program's own template writer.
+inline std::vector<DefaultFile> BuildDefaultLayouts(const CButtonGallery& g)
+{
+    std::vector<DefaultFile> out;
+    {
+        // Every plate, so that a plate added later finds its keys' faces.
+        CJyPZone zone;
+        auto pad = std::make_unique<CJyPad>();
+        pad->SetPlates(0, 1, 2, false);
+        for (const KeyFace& k : JyPadFaces())
+            if (!pad->SetKeyValue(k.key, IconOf(g, uint32_t(GetJyPadKeyImageId(k.key)), k.icon)))
+                throw std::runtime_error("no Jy-Pad key " + std::to_string(k.key));
+        zone.SetJyPad(std::move(pad));
+        const Bytes bytes = EncodeIconLayout(zone, keypadTypeJyPad);
+        for (const char* name : {"QRV-66 Jy-Pad Default Layout.tem", "JYC-10 Jy-Pad Default Layout.tem"})
+            out.push_back({std::string(kJyPadLayoutFolder) + "/" + name, bytes});
+    }
+    for (int variant : {2, 3}) {
+        CJyPZone zone;
+        auto dlvp = std::make_unique<CDLVP>();
+        dlvp->SetVariant(variant);
+        for (const KeyFace& k : DLVPFaces(variant))
+            if (!dlvp->SetKeyValue(k.key, IconOf(g, uint32_t(dlvp->GetKeyImageId(k.key)), k.icon)))
+                throw std::runtime_error("no DLVP key " + std::to_string(k.key));
+        zone.SetDLVP(std::move(dlvp));
+        out.push_back({std::string(kDLVPLayoutFolder) + "/" +
+                           (variant == 2 ? "DLVP-1.1 Default Layout.tem" : "DLVP-2.1 Default Layout.tem"),
+                       EncodeIconLayout(zone, keypadTypeDLVP)});
+    }
+    {
+        CJyPZone zone;
+        auto vexa = std::make_unique<CVEXA3>();
+        for (const KeyFace& k : VEXA3Faces())
+            if (!vexa->SetKeyValue(k.key, IconOf(g, uint32_t(vexa->GetKeyImageId(k.key)), k.icon)))
+                throw std::runtime_error("no VEXA 3.1 key " + std::to_string(k.key));
+        zone.SetVEXA3(std::move(vexa));
+        out.push_back({std::string(kVEXA31LayoutFolder) + "/VEXA-3.1 Default Layout.tem",
+                       EncodeIconLayout(zone, keypadTypeVEXA3)});
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Touch-panel source templates: one per component type, from the theme's
+// designer buttons (group 1), its tab buttons and its punch-through button.
+
+// Designer buttons by their index in group 1 (DesignerButtons above).
+enum Designer : uint16_t {
+    dButton = 0, dWide = 1, dSmall = 2, dTall = 3, dRed = 4, dGreen = 5, dGrey = 6, dOrange = 7,
+    dArrowUp = 11, dArrowDown = 12, dArrowLeft = 13, dArrowRight = 14, dOk = 15,
+    dPlay = 16, dStop = 17, dPause = 18, dRecord = 19, dFastForward = 20, dRewind = 21, dNext = 22, dPrevious = 23,
+    dEject = 24, dPower = 25, dMute = 26, dVolumeUp = 27, dVolumeDown = 28, dPlus = 29, dMinus = 30, dHome = 31,
+    dLights = 32, dNumber = 33,
+};
+
+constexpr uint32_t kPunchThroughImage = 0x40001;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+class SourceTemplateBuilder {
+public:
+    SourceTemplateBuilder(const CButtonGallery& theme, uint8_t type, const std::string& name) : m_theme(theme)
+    {
+        m_source.m_nComponentType = type;
+        m_source.m_strName = name;
+        m_source.m_nSourceId = 0;
+        // Its own button carries the source's id, as a new source's does.
+        const POINT at = CPV20Panel::GetSourceButtonPosition(0);
+        Add(PV20_SOURCE_BUTTON, int(at.x), int(at.y), ProposedSourceName(type), kCommonTab, 0);
+    }
+
+    // A tab; the buttons added after it stand on it.
+    void Tab(const char* label)
+    {
+        static const POINT places[3] = {{174, 98}, {318, 98}, {450, 98}};
+        const int index = m_tabs++;
+        if (index > 2) throw std::runtime_error("a fourth tab");
+        Add(TabImageOfIndex(index), int(places[index].x), int(places[index].y), label, kCommonTab, NextId());
+        m_tab = uint32_t(index);
+    }
+    void Button(uint16_t designer, int x, int y, const char* label = "")
+    {
+        Add(Id(1, designer), x, y, label, m_tab, NextId());
+    }
+    // A number pad of 50 x 44 keys: 1-9, then the three of its last row.
+    void NumberPad(int x, int y, const char* left, const char* centre, const char* right)
+    {
+        const char* keys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", left, centre, right};
+        for (int i = 0; i < 12; ++i) Button(dNumber, x + 56 * (i % 3), y + 50 * (i / 3), keys[i]);
+    }
+    // Arrows around an OK button whose top-left is (x, y).
+    void Navigation(int x, int y)
+    {
+        Button(dArrowUp, x, y - 66);
+        Button(dArrowLeft, x - 66, y);
+        Button(dOk, x, y);
+        Button(dArrowRight, x + 66, y);
+        Button(dArrowDown, x, y + 66);
+    }
+    // Symbol buttons in a row, 66 pixels apart.
+    void Row(int x, int y, std::initializer_list<uint16_t> designers)
+    {
+        for (uint16_t d : designers) {
+            Button(d, x, y);
+            x += 66;
+        }
+    }
+    // The volume keys every source shows at the same place, so that one
+    // source's commands can be punched through to all the others.
+    void PunchThroughVolume()
+    {
+        int y = 150;
+        for (const char* label : {"VOL +", "VOL -", "MUTE"}) {
+            Add(kPunchThroughImage, 604, y, label, kCommonTab, NextId());
+            y += 50;
+        }
+    }
+
+    Bytes Encode() const
+    {
+        CMemFile file(4096);
+        CArchive ar(file, CArchive::store);
+        const_cast<CPV20Source&>(m_source).Serialize(ar);
+        ar.Flush();
+        return file.Detach();
+    }
+
+private:
+    int32_t NextId() { return m_nextId++; }
+    void Add(uint32_t image, int x, int y, const std::string& label, uint32_t tab, int32_t id)
+    {
+        const CBtnGalleryImage* img = m_theme.FindImage(image);
+        if (!img) throw std::runtime_error("no theme image " + std::to_string(image));
+        if (id > kMaxButtonId) throw std::runtime_error("too many buttons");
+        // Tab content and common buttons stand inside the tab frame and
+        // where a move may put them (even x, 132..604 x 140..453).
+        const bool placedBySource = image == PV20_SOURCE_BUTTON || TabIndexOfImage(image) >= 0;
+        if (!placedBySource &&
+            (x < kTabFrameX || x > 604 || y < kTabFrameY || y > 453 || x % 2 || x + img->GetWidth() > 728 ||
+             y + img->GetHeight() > 480))
+            throw std::runtime_error("button outside the tab frame: " + label);
+        if (label.size() > kMaxLabel) throw std::runtime_error("label too long: " + label);
+        auto b = std::make_unique<CPV20Button>();
+        b->m_nImageId = image;
+        b->m_nTabIndex = tab;
+        b->m_nButtonId = id;
+        b->m_position = POINT{x, y};
+        b->m_labelCentre = img->m_ptHotSpot;
+        b->m_nFontSize = img->m_nFontSize;
+        b->m_crTextColour = kWhite;
+        b->m_strLabel = label;
+        m_source.m_buttons.push_back(std::move(b));
+    }
+
+    const CButtonGallery& m_theme;
+    CPV20Source m_source;
+    uint32_t m_tab = kCommonTab;
+    int m_tabs = 0;
+    int32_t m_nextId = 1;
+};
+
+// The file name (without ".tem") of each component type's template: the
+// name the wizard proposes, with what the home-control ones are for.
+inline const char* const kSourceTemplateNames[14] = {
+    "TV", "CBL", "ACC", "SAT", "VCR", "LD", "DVD", "TUNR", "AMP", "CD",
+    "Home Lights", "Home Shades", "Home Climate", "Home Security",
+};
+
+inline std::vector<DefaultFile> BuildSourceTemplates(const CButtonGallery& theme)
+{
+    std::vector<DefaultFile> out;
+    for (uint8_t type = 0; type <= 13; ++type) {
+        SourceTemplateBuilder t(theme, type, kSourceTemplateNames[type]);
+        switch (type) {
+        case 0:   // TV
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.NumberPad(278, 150, "LAST", "0", "ENTER");
+            t.Button(dButton, 476, 150, "CH +");
+            t.Button(dButton, 476, 200, "CH -");
+            t.Button(dButton, 476, 260, "INPUT");
+            t.Tab("MENU");
+            t.Navigation(278, 260);
+            t.Button(dSmall, 476, 170, "MENU");
+            t.Button(dSmall, 476, 220, "EXIT");
+            t.Button(dSmall, 476, 270, "INFO");
+            t.Button(dSmall, 476, 320, "GUIDE");
+            break;
+        case 1:   // cable box
+        case 3:   // satellite receiver
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.NumberPad(278, 150, "LAST", "0", "ENTER");
+            t.Button(dButton, 476, 150, "CH +");
+            t.Button(dButton, 476, 200, "CH -");
+            t.Button(dButton, 476, 260, "GUIDE");
+            t.Button(dButton, 476, 310, type == 3 ? "FAV" : "DVR");
+            t.Tab("MENU");
+            t.Navigation(278, 260);
+            t.Button(dSmall, 476, 170, "MENU");
+            t.Button(dSmall, 476, 220, "EXIT");
+            t.Button(dSmall, 476, 270, "PAGE +");
+            t.Button(dSmall, 476, 320, "PAGE -");
+            break;
+        case 2:   // accessory
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.Button(dGreen, 278, 150, "ON");
+            t.Button(dRed, 400, 150, "OFF");
+            t.Button(dButton, 278, 220, "MODE");
+            t.Button(dButton, 400, 220, "INPUT");
+            t.Row(278, 290, {dMinus, dPlus});
+            break;
+        case 4:   // VCR
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.Row(146, 250, {dRewind, dPlay, dFastForward, dPause, dStop, dRecord});
+            t.Button(dEject, 146, 330);
+            t.Button(dButton, 476, 150, "CH +");
+            t.Button(dButton, 476, 330, "CH -");
+            t.Button(dButton, 278, 330, "TV/VCR");
+            break;
+        case 5:   // laser disc
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.Row(146, 250, {dPrevious, dRewind, dPlay, dFastForward, dNext});
+            t.Row(146, 330, {dPause, dStop, dEject});
+            t.Button(dButton, 476, 150, "SIDE A/B");
+            t.Button(dButton, 476, 330, "CHAPTER");
+            break;
+        case 6:   // DVD player
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.Row(146, 250, {dPrevious, dRewind, dPlay, dFastForward, dNext});
+            t.Row(146, 330, {dPause, dStop, dEject});
+            t.Button(dButton, 476, 150, "AUDIO");
+            t.Button(dButton, 476, 200, "SUBTITLE");
+            t.Tab("MENU");
+            t.Navigation(278, 260);
+            t.Button(dSmall, 476, 170, "MENU");
+            t.Button(dSmall, 476, 220, "TITLE");
+            t.Button(dSmall, 476, 270, "RETURN");
+            t.Button(dSmall, 476, 320, "SETUP");
+            break;
+        case 7:   // tuner
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.NumberPad(278, 150, "CLR", "0", "ENT");
+            t.Button(dButton, 476, 150, "CH +");
+            t.Button(dButton, 476, 200, "CH -");
+            t.Button(dButton, 476, 260, "TUNE +");
+            t.Button(dButton, 476, 310, "TUNE -");
+            t.Button(dButton, 146, 260, "AM/FM");
+            t.Button(dButton, 146, 310, "MEMORY");
+            break;
+        case 8:   // amplifier
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.Row(278, 150, {dVolumeDown, dMute, dVolumeUp});
+            t.Button(dSmall, 278, 240, "BASS +");
+            t.Button(dSmall, 364, 240, "BASS -");
+            t.Button(dSmall, 278, 290, "TREBLE +");
+            t.Button(dSmall, 364, 290, "TREBLE -");
+            t.Button(dButton, 146, 350, "INPUT");
+            t.Button(dButton, 278, 350, "SURROUND");
+            break;
+        case 9:   // CD player
+            t.Tab("MAIN");
+            t.Button(dPower, 146, 150);
+            t.Row(146, 250, {dPrevious, dRewind, dPlay, dFastForward, dNext});
+            t.Row(146, 330, {dPause, dStop, dEject});
+            t.Button(dButton, 476, 150, "DISC +");
+            t.Button(dButton, 476, 200, "DISC -");
+            t.Button(dSmall, 476, 300, "RANDOM");
+            t.Button(dSmall, 476, 350, "REPEAT");
+            break;
+        case 10:   // lights
+            t.Tab("LIGHTS");
+            t.Button(dLights, 146, 150);
+            t.Button(dGreen, 278, 150, "ON");
+            t.Button(dRed, 400, 150, "OFF");
+            t.Button(dButton, 278, 210, "BRIGHT");
+            t.Button(dButton, 400, 210, "DIM");
+            t.Tab("SCENES");
+            for (int i = 0; i < 4; ++i) {
+                const std::string scene = "SCENE " + std::to_string(i + 1);
+                t.Button(dWide, 146 + 200 * (i % 2), 160 + 60 * (i / 2), scene.c_str());
+            }
+            t.Button(dOrange, 146, 300, "PARTY");
+            t.Button(dRed, 346, 300, "ALL OFF");
+            break;
+        case 11:   // shades
+            t.Tab("SHADES");
+            t.Button(dArrowUp, 146, 150);
+            t.Button(dStop, 146, 216);
+            t.Button(dArrowDown, 146, 282);
+            t.Button(dWide, 278, 150, "ALL OPEN");
+            t.Button(dWide, 278, 210, "ALL CLOSE");
+            t.Button(dWide, 278, 270, "PRIVACY");
+            break;
+        case 12:   // climate
+            t.Tab("CLIMATE");
+            t.Button(dPlus, 146, 150);
+            t.Button(dMinus, 146, 220);
+            t.Button(dOrange, 278, 150, "HEAT");
+            t.Button(dButton, 400, 150, "COOL");
+            t.Button(dGreen, 278, 210, "AUTO");
+            t.Button(dGrey, 400, 210, "OFF");
+            t.Button(dButton, 278, 270, "FAN");
+            break;
+        case 13:   // security
+            t.Tab("SECURITY");
+            t.NumberPad(146, 150, "*", "0", "#");
+            t.Button(dRed, 400, 150, "ARM AWAY");
+            t.Button(dOrange, 400, 200, "ARM STAY");
+            t.Button(dGreen, 400, 250, "DISARM");
+            t.Button(dRed, 400, 330, "PANIC");
+            break;
+        }
+        if (type <= 9) t.PunchThroughVolume();
+        out.push_back({std::string(kSourceTemplateFolder) + "/" + kSourceTemplateNames[type] + ".tem", t.Encode()});
+    }
+    return out;
+}
+
+// Every default file the installation copies, built from the two galleries.
+inline std::vector<DefaultFile> BuildDefaultFiles(const CButtonGallery& keypad, const CButtonGallery& panel)
+{
+    std::vector<DefaultFile> files = BuildDefaultLayouts(keypad);
+    std::vector<DefaultFile> templates = BuildSourceTemplates(panel);
+    files.insert(files.end(), templates.begin(), templates.end());
+    return files;
+}
+
+// Writes the galleries and the default files into a folder; false with a
+// message on failure.
+inline bool WriteDefaults(const std::string& folder, std::string& error)
 {
     try {
         CButtonGallery keypad, panel;
@@ -908,7 +1331,15 @@ inline bool WriteGalleries(const std::string& folder, std::string& error)
         keypad.SaveToFile(folder + "/JyPad.dat");
         BuildPanelGallery(panel);
         panel.SaveToFile(folder + "/Original.thm");
+        for (const DefaultFile& f : BuildDefaultFiles(keypad, panel)) {
+            const std::string path = folder + "/" + f.path;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            WriteFileAtomically(path, f.bytes);
+        }
     } catch (const CException& e) {
+        error = e.what();
+        return false;
+    } catch (const std::exception& e) {
         error = e.what();
         return false;
     }
@@ -1094,11 +1525,11 @@ int main(int argc, char** argv)
     }
     std::string folder = argc > 1 ? argv[1] : "resources";
     std::string error;
-    if (!gengal::WriteGalleries(folder, error)) {
+    if (!gengal::WriteDefaults(folder, error)) {
         std::fprintf(stderr, "gen_galleries: %s\n", error.c_str());
         return 1;
     }
-    std::printf("wrote %s/JyPad.dat and %s/Original.thm\n", folder.c_str(), folder.c_str());
+    std::printf("wrote the galleries, the default key layouts and the source templates into %s\n", folder.c_str());
     return 0;
 }
 #endif

@@ -2,10 +2,8 @@
 #include "keypadctl/JyPSetupPages.h"
 
 #include "keypadctl/CJyPDoc.h"
+#include "model/CSnapshotUndo.h"
 #include "model/Galleries.h"
-#include "multizone/IconLayoutTemplates.h"
-#include "platform/archive/CMemFile.h"
-#include "platform/doc/DocumentFile.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/ShellGlobals.h"
@@ -158,15 +156,13 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
                 auto pad = std::make_unique<CJyPad>();
                 pad->SetPlates(master, function, numeric, infrared);
                 zone->SetJyPad(std::move(pad));
-                // The default icons; a missing or damaged layout leaves the keys bare.
-                const std::string path = Paths::Join(g_strJyPadIconDir, kDefaultLayoutFile);
-                try {
-                    const Bytes data = ReadDocumentFile(path);
-                    for (const auto& [key, value] : DecodeIconLayout(data, keypadTypeJyPad, path, {kJyPadIconLayoutType}))
-                        if (zone->FindSourceOfKey(key) < 0 && (static_cast<uint32_t>(value) >> 16) != kSourceIconGroup)
-                            zone->GetJyPad()->SetKeyValue(key, value);
-                } catch (const CException&) {
-                } catch (const std::bad_alloc&) {
+                // The default icons through the icon-layout import, which
+                // reports a missing or damaged file; the keypad is made all
+                // the same. The import's own modified mark is no undo step:
+                // the apply's is.
+                {
+                    CSuppressCheckPoints oneStep(*this);
+                    ImportIconLayout(zone, Paths::Join(g_strJyPadIconDir, kDefaultLayoutFile));
                 }
                 zone->SetMuteKey(keypadTypeJyPad, kDefaultMuteKey);
                 zone->SetPowerOffKey(keypadTypeJyPad, kDefaultPowerOffKey);

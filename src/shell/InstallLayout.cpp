@@ -62,7 +62,34 @@ bool LayOutInstallation(const std::string& root, const std::string& resourcesDir
     PlaceGallery(Paths::Join(resourcesDir, "Original.thm"), Paths::Join(root, kPanelGalleryFile));
     std::string lib = Paths::Join(Paths::Join(root, "Library"), LibraryFileName(irDatabase));
     if (!Paths::FileExists(lib) && createLibrary) createLibrary(lib);
+    PlaceDefaultTemplates(root, resourcesDir);
     return true;
+}
+
+const std::vector<std::string>& DefaultTemplateFolders()
+{
+    static const std::vector<std::string> folders = {"Icon Templates/JyPad", "Icon Templates/DLVP",
+                                                     "Icon Templates/VEXA31", "PV20/Templates/Source"};
+    return folders;
+}
+
+void PlaceDefaultTemplates(const std::string& root, const std::string& resourcesDir)
+{
+    for (const std::string& folder : DefaultTemplateFolders()) {
+        const fs::path from = fs::path(resourcesDir) / folder;
+        const fs::path to = fs::path(root) / folder;
+        std::error_code ec;
+        for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code e2;
+            if (!it->is_regular_file(e2) || it->path().extension() != ".tem") continue;
+            const fs::path target = to / it->path().filename();
+            // Anything of that name, even a folder or a broken link, is the user's.
+            if (fs::symlink_status(target, e2).type() != fs::file_type::not_found) continue;
+            if (!fs::is_directory(to, e2) && !fs::create_directories(to, e2)) break;
+            // A template that cannot be placed only leaves its choice out.
+            fs::copy_file(it->path(), target, fs::copy_options::skip_existing, e2);
+        }
+    }
 }
 
 void DeriveFolders(const std::string& root, int irDatabase)

@@ -22,9 +22,17 @@ std::string ResourcesDir();
 // Makes whatever is missing of the layout below `root`: the folders, the
 // default galleries copied from `resourcesDir` when it has them, and an empty
 // library made by `createLibrary` (given the library file's full path) when
-// there is none. Never overwrites a file. False when a folder cannot be made.
+// there is none, and the default templates. Never overwrites a file. False when a folder cannot be made.
 bool LayOutInstallation(const std::string& root, const std::string& resourcesDir, int irDatabase,
                         const std::function<bool(const std::string&)>& createLibrary);
+
+// The folders below the root that take the build's default templates (the
+// keypads' default key layouts, the touch panel's source templates).
+const std::vector<std::string>& DefaultTemplateFolders();
+
+// Copies every ".tem" file of those folders of `resourcesDir` that is missing
+// below `root`; a file already there, the user's own or changed, is kept.
+void PlaceDefaultTemplates(const std::string& root, const std::string& resourcesDir);
 
 // Sets every folder global derived from the root (projects, firmware,
 // library, the template folders) and the library names.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -32,10 +34,23 @@ TEST(DefaultGalleries, ShippedFilesAreUpToDate)
 {
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(gengal::WriteGalleries(dir.Path(), error)) << error;
-    for (const char* f : {"JyPad.dat", "Original.thm"})
+    ASSERT_TRUE(gengal::WriteDefaults(dir.Path(), error)) << error;
+    std::vector<std::string> files = {"JyPad.dat", "Original.thm"};
+    CButtonGallery keypad, panel;
+    gengal::BuildKeypadGallery(keypad);
+    gengal::BuildPanelGallery(panel);
+    for (const auto& f : gengal::BuildDefaultFiles(keypad, panel)) files.push_back(f.path);
+    EXPECT_EQ(files.size(), 2u + 5u + 14u);
+    for (const std::string& f : files)
         EXPECT_TRUE(ReadWholeFile(dir.File(f), kMaxGalleryFileBytes) == ReadWholeFile(kResources + f, kMaxGalleryFileBytes))
-            << f << " differs from what tools/gen_galleries draws; run: build/tools/gen_galleries resources";
+            << f << " differs from what tools/gen_galleries makes; run: build/tools/gen_galleries resources";
+    // Nothing shipped in the template folders that the generator does not make.
+    for (const char* folder : {"Icon Templates/JyPad", "Icon Templates/DLVP", "Icon Templates/VEXA31",
+                               "PV20/Templates/Source"})
+        for (const auto& entry : std::filesystem::directory_iterator(kResources + folder)) {
+            const std::string rel = std::string(folder) + "/" + entry.path().filename().string();
+            EXPECT_NE(std::find(files.begin(), files.end(), rel), files.end()) << rel << " is not generated";
+        }
 }
 
 // Every face of a layout is in the gallery, inside the picture, and clear of

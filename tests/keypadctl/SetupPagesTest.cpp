@@ -26,7 +26,8 @@ protected:
 
 TEST_F(SetupPages, JyPadPageCreatesAndDeletesTheKeypad)
 {
-    // The default icon layout: key 2 shows icon 0x20011, key 5 a source icon (not taken).
+    // The default icon layout: key 2 shows icon 0x20011, key 5 a source icon;
+    // a keypad-controller import takes both (only source keys keep theirs).
     Bytes layout = Cat({Hex("14"), Str("JyP-EXPORTICONLAYOUT"), Hex("02")});
     for (int k = 0; k < 64; ++k) layout = Cat({layout, k == 2 ? Hex("11000200") : k == 5 ? Hex("11000100") : Hex("FFFFFFFF")});
     std::ofstream(profile.dir.File("JYC-10 Jy-Pad Default Layout.tem"), std::ios::binary)
@@ -52,7 +53,8 @@ TEST_F(SetupPages, JyPadPageCreatesAndDeletesTheKeypad)
     EXPECT_EQ(zone.GetJyPad()->GetPlatePosition(CJyPad::plateFunction), -1);
     EXPECT_TRUE(zone.GetJyPad()->HasInfraredWindow());
     EXPECT_EQ(zone.GetJyPad()->GetKeyValue(2), 0x20011);
-    EXPECT_NE(zone.GetJyPad()->GetKeyValue(5), 0x10011);
+    EXPECT_EQ(zone.GetJyPad()->GetKeyValue(5), 0x10011);
+    EXPECT_TRUE(services.messages.shown.empty());
     EXPECT_EQ(zone.GetMuteKey(keypadTypeJyPad), 9);
     EXPECT_EQ(zone.GetPowerOffKey(keypadTypeJyPad), 11);
     EXPECT_EQ(zone.m_nBacklight, 6);
@@ -79,6 +81,30 @@ TEST_F(SetupPages, JyPadPageCreatesAndDeletesTheKeypad)
     doc->ApplySetupPage(&none, IDD_JYP_JYPAD);
     EXPECT_EQ(doc->FindZone(2)->GetJyPad(), nullptr);
     EXPECT_TRUE(doc->FindZone(2)->GetKeypads().empty());
+}
+
+TEST_F(SetupPages, MissingDefaultLayoutIsReportedAndTheKeypadIsMadeAllTheSame)
+{
+    auto doc = New();
+    doc->SetCurrentZone(1);
+    MemorySetupPage page = Filled(*doc, IDD_JYP_JYPAD);
+    page.SetValue(IDC_JYPAD_ADDRESS + 0, 1);
+    page.SetValue(IDC_JYPAD_MAIN_POSITION, 0);
+    page.SetValue(IDC_JYPAD_FUNCTION_CHECK, 0);
+    page.SetValue(IDC_JYPAD_NUMERIC_CHECK, 0);
+    const int undo = doc->UndoCount();
+    doc->ApplySetupPage(&page, IDD_JYP_JYPAD);
+
+    // The icon-layout import's file error, naming the file.
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_NE(services.messages.Last().find("JYC-10 Jy-Pad Default Layout.tem"), std::string::npos)
+        << services.messages.Last();
+    const CJyPZone& zone = *doc->FindZone(1);
+    ASSERT_NE(zone.GetJyPad(), nullptr);
+    for (int k = 0; k <= 12; ++k) EXPECT_EQ(zone.GetJyPad()->GetKeyValue(k), -1) << k;
+    EXPECT_EQ(zone.GetMuteKey(keypadTypeJyPad), 9);
+    EXPECT_EQ(zone.GetPowerOffKey(keypadTypeJyPad), 11);
+    EXPECT_EQ(doc->UndoCount(), undo + 1);
 }
 
 TEST_F(SetupPages, ZonePageAssignsFreeKeysAndResets)
