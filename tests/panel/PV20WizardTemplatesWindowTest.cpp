@@ -7,6 +7,7 @@
 #include "commands/CJyCommand.h"
 #include "library/CommandLibrary.h"
 #include "model/AppClipboard.h"
+#include "model/Galleries.h"
 #include "panel/PV20NewSource.h"
 #include "panel/ui/CPV20NSWSheet.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
@@ -64,6 +65,7 @@ protected:
         PanelWindowTest::TearDown();
         g_libraryDb.Close();
         g_appClipboard.Clear();
+        g_panelGallery.RemoveAll();
     }
 
     // Runs the wizard on the template of that title; `check` looks at the
