@@ -36,17 +36,13 @@ ProjectVerifySteps ProjectVerifyStepsWith(Doc& doc, bool (Doc::*compile)(Bytes&,
 }
 
 // The steps of a document whose CompileProject and ReadProjectFromDevice take
-// the common arguments; the read-back's own text is the one shown when it fails.
+// the common arguments. A failed read-back shows its own text; the caller's
+// text that the project data could not be read follows it.
 template <class Doc>
 ProjectVerifySteps ProjectVerifyStepsOf(Doc& doc)
 {
     ProjectVerifySteps steps = ProjectVerifyStepsWith(doc, &Doc::CompileProject);
-    steps.readStored = [&doc](Bytes& image, std::string& error) {
-        std::string reason;
-        if (doc.ReadProjectFromDevice(image, &reason)) return true;
-        error = reason;
-        return false;
-    };
+    steps.readStored = [&doc](Bytes& image, std::string&) { return doc.ReadProjectFromDevice(image); };
     return steps;
 }
 

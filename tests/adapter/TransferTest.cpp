@@ -218,11 +218,20 @@ TEST_F(AdapterTransfer, MemoryReport)
                      int(size), size * 100.0 / 0x2000));
     EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
 
+    // No adapter answering: the short form and no error message.
+    const std::string shortForm =
+        Format("Project size: \t%d bytes\nTotal Commands:\t2\nUnique Commands:\t1", int(size));
+    sim.Inject(FaultRule(SimFault::Silence, 0, -1));
+    services.messages.shown.clear();
+    Run(*doc, ID_ADAPTER_CHECK_MEMORY);
+    EXPECT_EQ(Shown(), std::vector<std::string>{shortForm});
+    sim.ClearFaults();
+
+    // A closed port is told in any case.
     services.messages.shown.clear();
     g_comm.Close();
     Run(*doc, ID_ADAPTER_CHECK_MEMORY);
-    EXPECT_EQ(Shown(), std::vector<std::string>{Format(
-                           "Project size: \t%d bytes\nTotal Commands:\t2\nUnique Commands:\t1", int(size))});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Serial Port is not Open!\n\nAction Terminated.", shortForm}));
 }
 
 TEST_F(AdapterTransfer, JyCodeOfAButton)
