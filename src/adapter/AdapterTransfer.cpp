@@ -15,6 +15,7 @@
 
 namespace {
 constexpr uint32_t kEraseMs = 9000;
+constexpr uint32_t kVerifiedPauseMs = 750;   // after the note's own pause
 constexpr uint32_t kMemoryUsageStart = 0x1000;
 constexpr int kProgramBlock = 128;
 constexpr uint32_t kHeaderSize = 8;
@@ -184,7 +185,7 @@ void CIRRS232Doc::OnDownload()
     DownloadProject(steps);
 }
 
-void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this); }
+void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this, kVerifiedPauseMs); }
 
 void CIRRS232Doc::OnCheckMemoryUsage()
 {

@@ -68,9 +68,9 @@ ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc)
 }
 
 // The Verify command: the document's VerifyProject under its own progress level, then
-// the success note or the failure's text.
+// the success note, held `pauseAfterSuccessMs` longer, or the failure's text.
 template <class Doc>
-void RunVerifyCommand(Doc& doc)
+void RunVerifyCommand(Doc& doc, uint32_t pauseAfterSuccessMs = 0)
 {
     const std::string caption = "Verify Current Project to " + doc.m_strModelName + "'s Project";
     CProgressScope progress(2, caption.c_str(), "Verifying...");
@@ -78,6 +78,7 @@ void RunVerifyCommand(Doc& doc)
     std::string error;
     if (doc.VerifyProject(error, nullptr)) {
         progress.Done("The " + doc.m_strModelName + " has been verified to the current project!");
+        if (pauseAfterSuccessMs) Sleep(pauseAfterSuccessMs);
         return;
     }
     if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);

@@ -104,9 +104,13 @@ TEST_F(AdapterTransfer, DownloadVerifyAndTheEraseRange)
     Run(*doc, ID_ADAPTER_DOWNLOAD);
     ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, 0x1FFFu));
 
+    clock.sleeps.clear();
     Run(*doc, ID_ADAPTER_VERIFY);
     EXPECT_TRUE(services.messages.shown.empty());
     EXPECT_EQ(progress.Last(), "The KDA-1.0 (ZI-DE232) has been verified to the current project!");
+    // The success note's pause, then the adapter's own 750 ms.
+    ASSERT_GE(clock.sleeps.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(clock.sleeps.end() - 2, clock.sleeps.end()), (std::vector<uint32_t>{750, 750}));
 
     doc->FindButton(0x35, 0x50)->m_macro.Add(Delay(1));
     Run(*doc, ID_ADAPTER_VERIFY);
