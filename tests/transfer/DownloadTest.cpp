@@ -117,6 +117,7 @@ TEST_F(Download, ClosedPortStopsEveryTransferAtTheFirstMessage)
         (doc.get()->*command)();
         EXPECT_EQ(Shown(), std::vector<std::string>{"Serial Port is not Open!\n\nAction Terminated."});
         EXPECT_NE(progress.Last(), "Download Unsuccessful!");
+        EXPECT_NE(progress.Last(), "Upload Unsuccessful!");
     }
 }
 
@@ -297,6 +298,7 @@ TEST_F(Download, ReadBackOfADamagedMemoryShowsItsOwnMessage)
     doc->OnUploadBinary();
     ExpectOnly("QRV-66's project data is corrupt!", MB_OK);
     EXPECT_EQ(services.files.requests.size(), dialogs);   // no file dialog
+    EXPECT_EQ(progress.Last(), "Upload Unsuccessful!");
 
     // Verify adds its own text after the read-back's.
     services.messages.shown.clear();
