@@ -15,13 +15,13 @@
 
 namespace {
 constexpr uint32_t kEraseMs = 9000;
+constexpr uint32_t kVerifiedPauseMs = 750;   // after the note's own pause
 constexpr uint32_t kMemoryUsageStart = 0x1000;
 constexpr int kProgramBlock = 128;
 constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kAddressSpace = 0x10000;
 
-// A closed port is told only when messages are asked for.
-ProjectStorageSteps StorageSteps(const CIRRS232Doc& doc) { return {doc.m_strModelName, doc.m_nProductCode, false}; }
+ProjectStorageSteps StorageSteps(const CIRRS232Doc& doc) { return {doc.m_strModelName, doc.m_nProductCode}; }
 
 uint8_t GroupOf(const CButtonData& b) { return static_cast<uint8_t>((b.m_nZone << 4) | (b.m_nSource & 0x0F)); }
 
@@ -166,7 +166,7 @@ bool CIRRS232Doc::ReadDeviceImage(Bytes& image)
     steps.smallestImage = kHeaderSize;   // the length word stays low byte first
     steps.noLimitWithoutMemory = true;
     steps.checkImage = CheckImage;
-    return ReadProjectImage(steps, image, nullptr);
+    return ReadProjectImage(steps, image);
 }
 
 bool CIRRS232Doc::VerifyProject(std::string& errorText, const Bytes* compiled)
@@ -185,7 +185,7 @@ void CIRRS232Doc::OnDownload()
     DownloadProject(steps);
 }
 
-void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this); }
+void CIRRS232Doc::OnVerifyProject() { RunVerifyCommand(*this, kVerifiedPauseMs); }
 
 void CIRRS232Doc::OnCheckMemoryUsage()
 {

@@ -91,11 +91,9 @@ std::vector<std::string> RespTimeoutItems()
     return items;
 }
 
-void ClampToLists(CJyCmd47& cmd)
+void LimitCharDelay(CJyCmd47& cmd)
 {
     cmd.m_nCharDelay = static_cast<uint8_t>(std::min<int>(cmd.m_nCharDelay, kMaxCharDelay));
-    cmd.m_nRespLength = static_cast<uint8_t>(std::min<int>(cmd.m_nRespLength, kMaxRespLength));
-    cmd.m_nRespTimeout = static_cast<uint8_t>(std::min<int>(cmd.m_nRespTimeout, kMaxRespTimeout));
 }
 
 } // namespace SerialRules

@@ -46,6 +46,7 @@ std::vector<std::string> CharDelayItems();
 std::vector<std::string> RespLengthItems();
 std::vector<std::string> RespTimeoutItems();
 
-// On opening the values beyond the lists are brought to their last entry.
-void ClampToLists(CJyCmd47& cmd);
+// On opening only the character delay is brought within its list; a longer
+// response length or time-out is kept until the user picks another entry.
+void LimitCharDelay(CJyCmd47& cmd);
 } // namespace SerialRules

@@ -45,6 +45,9 @@ const char* const kEraseFailed =
     "Could not erase the Flash. Please ensure that everything is connected correctly and try the procedure again.";
 const char* const kBlockFailed = "A block of Flash was unable to be programmed. Please ensure that everything is "
                                  "connected correctly and try the procedure again.";
+// Esc while writing: the user's choice, not a fault of the device.
+const char* const kProgrammingCancelled = "Programming of the Flash was cancelled.\n\nThe device holds no complete "
+                                          "firmware until the procedure is run again.";
 const char* const kValidateFailed = "The firmware upgrade was unsuccesful due to an unknown reason. Please ensure "
                                     "that everything is connected correctly and try the procedure again.";
 
@@ -64,8 +67,9 @@ bool Retry(const std::function<bool()>& attempt)
 // Writes every data record of the release, each at most `limit` bytes at a
 // time (a longer record goes out in pieces at consecutive addresses), with
 // three tries per write. A record that cannot be read is skipped; Esc stops
-// the walk, which then counts as failed.
-bool WriteRecords(const CJyFirmware& release, size_t limit, const std::function<bool(uint32_t, const Bytes&)>& write)
+// the walk. Answers the failure's text, or null when all is written.
+const char* WriteRecords(const CJyFirmware& release, size_t limit,
+                         const std::function<bool(uint32_t, const Bytes&)>& write)
 {
     CProgressScope progress(50, "Program Flash", "Programming Flash...");
     const int count = release.GetRecordCount();
@@ -82,14 +86,14 @@ bool WriteRecords(const CJyFirmware& release, size_t limit, const std::function<
                     const Bytes piece(data.begin() + static_cast<long>(at),
                                       data.begin() + static_cast<long>(std::min(data.size(), at + limit)));
                     const uint32_t flash = upper * 0x10000 + address + static_cast<uint32_t>(at);
-                    if (!Retry([&] { return write(flash, piece); })) return false;
+                    if (!Retry([&] { return write(flash, piece); })) return kBlockFailed;
                 }
             }
         }
         progress.SetProgress(i, count);
-        if (Services::Input().EscapePressed()) return false;
+        if (Services::Input().EscapePressed()) return kProgrammingCancelled;
     }
-    return true;
+    return nullptr;
 }
 
 } // namespace
@@ -504,9 +508,10 @@ int FirmwareUpgrader::UpgradeByBootloader()
         if (!Retry([&] { return protocol.BootloaderErase(); })) return kEraseFailed;
         progress.Step();
         progress.SetText("Programming Flash...");
-        if (!WriteRecords(*m_pChosen, CJyProtocol::kMaxDirectData,
-                          [&](uint32_t at, const Bytes& data) { return protocol.BootloaderWrite(at, data); }))
-            return kBlockFailed;
+        if (const char* written = WriteRecords(*m_pChosen, CJyProtocol::kMaxDirectData, [&](uint32_t at, const Bytes& data) {
+                return protocol.BootloaderWrite(at, data);
+            }))
+            return written;
         progress.Step();
         progress.SetText("Validating...");
         {
@@ -568,10 +573,10 @@ int FirmwareUpgrader::UpgradeThroughController()
         if (!Retry([&] { return protocol.RemoteBootloaderErase(port, kBootloaderAddress); })) return kEraseFailed;
         progress.Step();
         progress.SetText("Programming Flash...");
-        if (!WriteRecords(*m_pChosen, CJyProtocol::kMaxRoutedData, [&](uint32_t at, const Bytes& data) {
+        if (const char* written = WriteRecords(*m_pChosen, CJyProtocol::kMaxRoutedData, [&](uint32_t at, const Bytes& data) {
                 return protocol.RemoteBootloaderWrite(port, kBootloaderAddress, at, data);
             }))
-            return kBlockFailed;
+            return written;
         progress.Step();
         progress.SetText("Validating...");
         {

@@ -184,9 +184,8 @@ public:
         ui.SetCheck(m_bTestMode ? 1 : 0);
     }
     bool ReadStorageInfo(uint32_t* start, uint32_t* limit, bool show);
-    // The image stored in the controller; its failure text goes to `reason`
-    // when given, else into a plain message box.
-    bool ReadProjectFromDevice(Bytes& image, std::string* reason = nullptr);
+    // The image stored in the controller; a failure shows its text in a plain box.
+    bool ReadProjectFromDevice(Bytes& image);
     bool VerifyProject(std::string& error, const Bytes* image);
     bool WriteImageToDevice(const Bytes& image);
     void TestCommand(CJyCommand* cmd) override;

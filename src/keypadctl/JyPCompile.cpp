@@ -129,13 +129,16 @@ bool CJyPDoc::CompileProject(Bytes& out, uint32_t base, bool shareIdentical, int
 
     const uint32_t keyTable = (base & 0xFFFFu) + static_cast<uint32_t>(kFixedSize);
     const uint64_t commandTable = static_cast<uint64_t>(keyTable) + keyBytes;
-    // Sizes and addresses are 16-bit words of the image: the first command
-    // whose entry does not fit below 0x10000 stops the compile.
+    // Sizes and addresses are 16-bit words of the image: a project whose
+    // commands reach past 0x10000 cannot be addressed by the controller.
     for (const KeyRecord& r : records)
         for (size_t c = 0; c < r.entries.size(); ++c) {
             const CJyCommand* cmd = r.source->m_macro.GetAt(static_cast<int>(c));
             if (commandTable + r.entries[c] + table[map.at(cmd)].size() + 1 > kAddressLimit) {
-                StopMessage(*r.source, cmd->GetName());
+                AfxMessageBox(Format("(ERROR!) Compilation stopped! The project is too large for the %s's "
+                                     "memory.\n\nPlease remove commands and try again!",
+                                     m_strModelName.c_str()),
+                              MB_OK | MB_ICONSTOP);
                 if (uniqueCount) *uniqueCount = -1;
                 return false;
             }

@@ -19,7 +19,7 @@ constexpr uint32_t kSmallestImage = 84;
 
 ProjectStorageSteps StorageSteps(const CJyPDoc& doc)
 {
-    return {doc.m_strModelName, static_cast<uint8_t>(CJyPDoc::kProductCode), true};
+    return {doc.m_strModelName, static_cast<uint8_t>(CJyPDoc::kProductCode)};
 }
 } // namespace
 
@@ -45,13 +45,13 @@ bool CJyPDoc::VerifyProject(std::string& error, const Bytes* image)
 
 void CJyPDoc::OnVerifyProject() { RunVerifyCommand(*this); }
 
-bool CJyPDoc::ReadProjectFromDevice(Bytes& image, std::string* reason)
+bool CJyPDoc::ReadProjectFromDevice(Bytes& image)
 {
     ProjectReadSteps steps;
     steps.storage = StorageSteps(*this);
     steps.smallestImage = kSmallestImage;   // the length word stays low byte first
     steps.checkImage = CheckImage;
-    return ReadProjectImage(steps, image, reason);
+    return ReadProjectImage(steps, image);
 }
 
 bool CJyPDoc::WriteImageToDevice(const Bytes& image)
@@ -59,8 +59,7 @@ bool CJyPDoc::WriteImageToDevice(const Bytes& image)
     ProjectImageWriteSteps steps;
     steps.storage = StorageSteps(*this);
     steps.overLimitText = FormatMemoryReport;
-    // As the project download: up to the end of the 4 KB block of the last byte.
-    steps.eraseEnd = DownloadEraseEnd;
+    steps.eraseEnd = BinaryImageEraseEnd;
     steps.eraseMs = kEraseMs;
     return WriteProjectImage(steps, image);
 }

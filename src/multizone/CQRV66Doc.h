@@ -432,6 +432,8 @@ protected:
         bool ownSerialPort = false;        // RS-232 without an adapter goes to the controller's port
         bool videoRouting = true;          // false: 'I' commands are not carried
         bool tunerControlInEvents = true;
+        // Events: an expansion port command of a model that names no unit is refused.
+        bool unitModelsOnly = false;
         int statusInputs = 2;
     };
     virtual PlacementModel GetPlacementModel() const { return {}; }
@@ -595,9 +597,8 @@ public:
     // The connected controller of this model: where its project memory
     // starts and how many bytes it holds.
     bool ReadStorageInfo(uint32_t* start, uint32_t* limit, bool show);
-    // The image stored in the controller. Its failure text goes to `reason`
-    // when given, else into a message box.
-    bool ReadProjectFromDevice(Bytes& image, std::string* reason = nullptr);
+    // The image stored in the controller; a failure shows its text in a plain box.
+    bool ReadProjectFromDevice(Bytes& image);
     // Compares the controller's image with `image` (null: the project compiled now).
     bool VerifyProject(std::string& error, const Bytes* image);
     // Erase, program and ping, after its own messages on failure.

@@ -215,6 +215,11 @@ bool CQRV64Doc::CompileProject(Bytes& image, uint32_t base, bool shareIdentical,
 
 bool CQRV88Doc::CompileProject(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount)
 {
+    // The first two sources are the built-in tuners, which the controller
+    // knows by the addresses 0 and 1: the records take them, so the project
+    // shows and saves what the controller gets.
+    for (int k = 0; k < 2; ++k)
+        if (SourceRecord* r = FindSourceRecord(GetNthSourceId(k))) r->m_nAddress = static_cast<uint8_t>(k);
     ImageModel model;
     model.optionByte = true;
     model.option = m_nTunerRegion & 1;
@@ -225,9 +230,9 @@ bool CQRV66Doc::CompileImage(Bytes& image, uint32_t base, bool shareIdentical, i
                              const ImageModel& model)
 {
     CProgressScope progress(4, "Compile Project", "Compiling Project...");
-    // The tidy-up is the one change a compile makes: it creates the event
-    // records and drops records nothing uses. No user data changes, so the
-    // project stays as modified as it was and no undo step is taken.
+    // The tidy-up creates the event records and drops records nothing uses.
+    // Like the QRV-88's tuner addresses it changes nothing the user made, so
+    // the project stays as modified as it was and no undo step is taken.
     SweepOrphanButtons();
     progress.Step();
 
@@ -252,8 +257,7 @@ bool CQRV66Doc::CompileImage(Bytes& image, uint32_t base, bool shareIdentical, i
     for (int s = 0; s < slots && s < static_cast<int>(m_sources.size()); ++s) {
         const SourceRecord* r = m_sources[s].get();
         if (!r || r->m_nIconImageId == -1) continue;
-        // A built-in tuner is addressed by its number, whatever its record holds.
-        uint8_t address = r->m_nKind == kSourceBuiltInTuner ? static_cast<uint8_t>(s) : r->m_nAddress;
+        const uint8_t address = r->m_nAddress;
         uint32_t slotName = nameAddress(GetSourceIdName(s));
         sources.push_back({static_cast<uint8_t>(s), static_cast<uint8_t>(r->m_nKind), address, slotName});
         if (r->m_nKind == kSourceAuxInput && (r->m_nOption == 1 || r->m_nOption == 2)) {

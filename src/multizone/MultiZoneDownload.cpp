@@ -29,13 +29,13 @@ bool CQRV66Doc::VerifyProject(std::string& error, const Bytes* image)
 
 void CQRV66Doc::OnVerifyProject() { RunVerifyCommand(*this); }
 
-bool CQRV66Doc::ReadProjectFromDevice(Bytes& image, std::string* reason)
+bool CQRV66Doc::ReadProjectFromDevice(Bytes& image)
 {
     ProjectReadSteps steps;
     steps.storage = MultiZoneStorageSteps(*this);
     steps.lengthHighFirst = true;
     steps.checkImage = CheckImage;
-    return ReadProjectImage(steps, image, reason);
+    return ReadProjectImage(steps, image);
 }
 
 void CQRV66Doc::OnUploadBinary() { UploadBinaryProject(*this, static_cast<uint8_t>(m_nProductCode)); }

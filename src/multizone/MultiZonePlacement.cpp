@@ -92,6 +92,7 @@ CQRV66Doc::PlacementModel CQRV64Doc::GetPlacementModel() const
     m.sourceKeysBySlot = true;
     m.ownSerialPort = true;
     m.videoRouting = false;
+    m.unitModelsOnly = true;
     return m;
 }
 
@@ -152,7 +153,9 @@ CQRV66Doc::Placement CQRV66Doc::PlaceByRules(int zone, int source, int tier, int
             const UnitAddressQuestion* q = nullptr;
             for (const auto& candidate : kUnitAddressQuestions)
                 if (inner->m_strModel == candidate.model) q = &candidate;
-            // Only these models name their unit; any other is placed as it is.
+            // Only these models name their unit; any other is placed as it is,
+            // or, where the model allows none, refused without a word.
+            if (!q && model.unitModelsOnly) return Placement::refused;
             if (q) {
                 Bytes addresses;
                 for (uint8_t a = 0; a < 16; ++a) addresses.push_back(a);

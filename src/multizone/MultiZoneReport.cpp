@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kSelectKeyBase = 0x30;
-constexpr int kSelectKeyLast = 0x37;
 
 bool HasCommands(const CMacro* m) { return m && m->GetSize() > 0; }
 
@@ -42,11 +41,12 @@ struct UnitData {
         const CButtonData* r = keys->Find(zone, source, tier, key);
         return r ? &r->m_macro : nullptr;
     }
-    // A key's tier-0 macro: a source key shows its source-select key's.
+    // A key's tier-0 macro in a source's bank: the key that selects that
+    // source runs the source's select macro; every other key, another
+    // source's key too, its own.
     const CMacro* KeyMacro(const CJyPZone& zone, int source, int key) const
     {
-        if ((key >= kSelectKeyBase && key <= kSelectKeyLast) || zone.FindSourceOfKey(key) != -1)
-            key = kSelectKeyBase + source;
+        if (zone.FindSourceOfKey(key) == source) key = kSelectKeyBase + source;
         return Macro(zone.m_nZoneNumber, source, 0, key);
     }
 };
@@ -329,6 +329,7 @@ void CQRV66Doc::OnFilePrint()
     std::unique_ptr<PrintJob> job = Services::PrintDialog().Run(GetTitle());
     if (!job || !job->pages || !job->pages->IsValid()) return;
     CPrintPagesDevice device(*job->pages);
+    CWaitCursor wait;
     PrintProject(&device, job->recorder);
     job->pages->End();
 }

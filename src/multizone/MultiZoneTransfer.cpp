@@ -32,7 +32,7 @@ void SendContext(CJyProtocol& protocol, uint8_t zone, uint8_t source)
 
 ProjectStorageSteps MultiZoneStorageSteps(const CQRV66Doc& doc)
 {
-    return {doc.m_strModelName, static_cast<uint8_t>(doc.m_nProductCode), true};
+    return {doc.m_strModelName, static_cast<uint8_t>(doc.m_nProductCode)};
 }
 
 std::string FormatMemoryReport(uint32_t limit, uint32_t size)
@@ -65,7 +65,7 @@ bool CQRV66Doc::WriteImageToDevice(const Bytes& image)
     ProjectImageWriteSteps steps;
     steps.storage = MultiZoneStorageSteps(*this);
     steps.overLimitText = FormatMemoryReport;
-    steps.eraseEnd = ImageLastByte;
+    steps.eraseEnd = BinaryImageEraseEnd;
     steps.eraseMs = kImageEraseMs;
     steps.readBack = true;
     return WriteProjectImage(steps, image);

@@ -611,8 +611,7 @@ void CPV20Doc::AddCommandsTo(CCmdTarget& t)
 
 bool CPV20Doc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessages)
 {
-    // A quiet question (the memory report) asks nothing of a closed port.
-    return ReadProjectStorage({m_strModelName, kProductCode, false}, start, limit, showMessages);
+    return ReadProjectStorage({m_strModelName, kProductCode}, start, limit, showMessages);
 }
 
 bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)

@@ -13,7 +13,8 @@
 #include <string>
 
 // The device's stored image, with its storage start and firmware, into a
-// file the user names.
+// file the user names. A device that is not there ends with its check's
+// message; one that was reached ends with the failure note.
 template <class Doc>
 void UploadBinaryProject(Doc& doc, uint8_t productCode)
 {
@@ -24,11 +25,12 @@ void UploadBinaryProject(Doc& doc, uint8_t productCode)
     progress.Step();
 
     CJyBinary file;
-    if (!doc.ReadProjectFromDevice(file.m_image)) return;
+    if (!doc.ReadProjectFromDevice(file.m_image)) return progress.Fail("Upload Unsuccessful!");
     progress.Step();
 
     uint32_t limit = 0;
-    if (!ReadIdentifiedStorage(protocol, doc.m_strModelName, &file.m_dwProjectStart, &limit, true)) return;
+    if (!ReadIdentifiedStorage(protocol, doc.m_strModelName, &file.m_dwProjectStart, &limit, true))
+        return progress.Fail("Upload Unsuccessful!");
     progress.Step();
 
     file.m_nProductCode = protocol.m_product;

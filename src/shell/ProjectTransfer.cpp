@@ -10,7 +10,7 @@
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
 {
     if (!g_comm.IsOpen()) {
-        if (show || steps.closedPortAlwaysTold) AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
         return false;
     }
     CJyProtocol protocol(&g_comm);
@@ -26,9 +26,8 @@ bool ReadIdentifiedStorage(CJyProtocol& protocol, const std::string& model, uint
     return false;
 }
 
-bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image, std::string* reason)
+bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image)
 {
-    if (reason) reason->clear();
     uint32_t start = 0, limit = 0;
     if (!ReadProjectStorage(steps.storage, &start, &limit, true)) return false;
 
@@ -36,8 +35,7 @@ bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image, std::string* 
     const std::string error = Format("Failed to read %s's project data!", model);
     const std::string corrupt = Format("%s's project data is corrupt!", model);
     auto failed = [&](const std::string& text) {
-        if (reason) *reason = text;
-        else AfxMessageBox(text, MB_OK);
+        AfxMessageBox(text, MB_OK);
         return false;
     };
     CJyProtocol protocol(&g_comm);
@@ -101,10 +99,8 @@ void ShowProjectMemoryUsage(const ProjectMemoryUsageSteps& steps)
     std::string text;
     {
         CProgressScope progress(2, "Figure Project Size", "Figuring Project Size...");
-        ProjectStorageSteps quiet = steps.storage;
-        quiet.closedPortAlwaysTold = false;
         uint32_t start = 0, limit = 0;
-        if (!ReadProjectStorage(quiet, &start, &limit, false)) limit = 0;
+        if (!ReadProjectStorage(steps.storage, &start, &limit, false)) limit = 0;
         progress.Step();
         Bytes image;
         int unique = 0;

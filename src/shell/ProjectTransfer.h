@@ -15,12 +15,10 @@ class CJyProtocol;
 struct ProjectStorageSteps {
     std::string model;     // the model name its messages name
     uint8_t product = 0;   // the product code the connected device must report
-    // A closed port is told even to a caller that asked for no messages.
-    bool closedPortAlwaysTold = true;
 };
 
 // The connected device's project start and memory limit; with `show` every
-// failure tells its own message.
+// failure tells its own message, and a closed port is told in any case.
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show);
 // The same asked of a device the protocol has already identified: only the
 // storage request, its failure told with `show`.
@@ -40,12 +38,15 @@ struct ProjectReadSteps {
     bool (*checkImage)(const Bytes& image) = nullptr;
 };
 
-// The image stored in the device. A failure's text goes to `reason` when
-// given, else into a plain message box; the storage read shows its own.
-bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image, std::string* reason);
+// The image stored in the device. A failure's text goes into a plain message
+// box; the storage read shows its own.
+bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image);
 
-// The image's last byte: an erase that clears no more than the image.
+// The image's last byte.
 inline uint32_t ImageLastByte(uint32_t start, uint32_t size) { return start + size - 1; }
+// The end of the erase before a binary image file's image is written: the
+// byte after the image, with no rounding to 4 KB blocks.
+inline uint32_t BinaryImageEraseEnd(uint32_t start, uint32_t size) { return start + size; }
 
 // How a family writes a binary image file's image to its device.
 struct ProjectImageWriteSteps {
@@ -64,7 +65,7 @@ bool WriteProjectImage(const ProjectImageWriteSteps& steps, const Bytes& image);
 
 // What the memory-usage report asks of a family.
 struct ProjectMemoryUsageSteps {
-    ProjectStorageSteps storage;   // asked quietly, a closed port too
+    ProjectStorageSteps storage;   // asked quietly; only a closed port is told
     // The project's image for the report, with its count of unique commands.
     std::function<bool(Bytes& image, int* unique)> compile;
     std::function<int()> totalCommands;

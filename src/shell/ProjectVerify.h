@@ -36,17 +36,13 @@ ProjectVerifySteps ProjectVerifyStepsWith(Doc& doc, bool (Doc::*compile)(Bytes&,
 }
 
 // The steps of a document whose CompileProject and ReadProjectFromDevice take
-// the common arguments; the read-back's own text is the one shown when it fails.
+// the common arguments. A failed read-back shows its own text; the caller's
+// text that the project data could not be read follows it.
 template <class Doc>
 ProjectVerifySteps ProjectVerifyStepsOf(Doc& doc)
 {
     ProjectVerifySteps steps = ProjectVerifyStepsWith(doc, &Doc::CompileProject);
-    steps.readStored = [&doc](Bytes& image, std::string& error) {
-        std::string reason;
-        if (doc.ReadProjectFromDevice(image, &reason)) return true;
-        error = reason;
-        return false;
-    };
+    steps.readStored = [&doc](Bytes& image, std::string&) { return doc.ReadProjectFromDevice(image); };
     return steps;
 }
 
@@ -72,9 +68,9 @@ ProjectDownloadSteps ProjectDownloadStepsOf(Doc& doc)
 }
 
 // The Verify command: the document's VerifyProject under its own progress level, then
-// the success note or the failure's text.
+// the success note, held `pauseAfterSuccessMs` longer, or the failure's text.
 template <class Doc>
-void RunVerifyCommand(Doc& doc)
+void RunVerifyCommand(Doc& doc, uint32_t pauseAfterSuccessMs = 0)
 {
     const std::string caption = "Verify Current Project to " + doc.m_strModelName + "'s Project";
     CProgressScope progress(2, caption.c_str(), "Verifying...");
@@ -82,6 +78,7 @@ void RunVerifyCommand(Doc& doc)
     std::string error;
     if (doc.VerifyProject(error, nullptr)) {
         progress.Done("The " + doc.m_strModelName + " has been verified to the current project!");
+        if (pauseAfterSuccessMs) Sleep(pauseAfterSuccessMs);
         return;
     }
     if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);

@@ -104,9 +104,13 @@ TEST_F(AdapterTransfer, DownloadVerifyAndTheEraseRange)
     Run(*doc, ID_ADAPTER_DOWNLOAD);
     ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, 0x1FFFu));
 
+    clock.sleeps.clear();
     Run(*doc, ID_ADAPTER_VERIFY);
     EXPECT_TRUE(services.messages.shown.empty());
     EXPECT_EQ(progress.Last(), "The KDA-1.0 (ZI-DE232) has been verified to the current project!");
+    // The success note's pause, then the adapter's own 750 ms.
+    ASSERT_GE(clock.sleeps.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(clock.sleeps.end() - 2, clock.sleeps.end()), (std::vector<uint32_t>{750, 750}));
 
     doc->FindButton(0x35, 0x50)->m_macro.Add(Delay(1));
     Run(*doc, ID_ADAPTER_VERIFY);
@@ -218,11 +222,20 @@ TEST_F(AdapterTransfer, MemoryReport)
                      int(size), size * 100.0 / 0x2000));
     EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
 
+    // No adapter answering: the short form and no error message.
+    const std::string shortForm =
+        Format("Project size: \t%d bytes\nTotal Commands:\t2\nUnique Commands:\t1", int(size));
+    sim.Inject(FaultRule(SimFault::Silence, 0, -1));
+    services.messages.shown.clear();
+    Run(*doc, ID_ADAPTER_CHECK_MEMORY);
+    EXPECT_EQ(Shown(), std::vector<std::string>{shortForm});
+    sim.ClearFaults();
+
+    // A closed port is told in any case.
     services.messages.shown.clear();
     g_comm.Close();
     Run(*doc, ID_ADAPTER_CHECK_MEMORY);
-    EXPECT_EQ(Shown(), std::vector<std::string>{Format(
-                           "Project size: \t%d bytes\nTotal Commands:\t2\nUnique Commands:\t1", int(size))});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Serial Port is not Open!\n\nAction Terminated.", shortForm}));
 }
 
 TEST_F(AdapterTransfer, JyCodeOfAButton)

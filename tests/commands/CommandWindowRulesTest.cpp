@@ -456,10 +456,10 @@ TEST(SerialRules, ListsAndClamps)
     g.m_nCharDelay = 60;
     g.m_nRespLength = 200;
     g.m_nRespTimeout = 101;
-    ClampToLists(g);
+    LimitCharDelay(g);
     EXPECT_EQ(g.m_nCharDelay, 50);
-    EXPECT_EQ(g.m_nRespLength, 100);
-    EXPECT_EQ(g.m_nRespTimeout, 100);
+    EXPECT_EQ(g.m_nRespLength, 200);   // kept until another entry is picked
+    EXPECT_EQ(g.m_nRespTimeout, 101);
 }
 
 } // namespace

@@ -467,6 +467,17 @@ TEST_F(FirmwareUpgraderTest, DirectBootloaderUpgrade)
     EXPECT_EQ(messages.shown[0].type, unsigned(MB_OK));
     EXPECT_TRUE(up->m_bUpgradeEnabled);
     EXPECT_TRUE(beeps.beeps.empty());
+
+    // Esc while the records are written is the user's cancel, not a device fault.
+    sim.ClearFaults();
+    messages.shown.clear();
+    input.escapeAfter = 0;
+    EXPECT_EQ(up->Upgrade(), kFirmPageStay);
+    input.escapeAfter = -1;
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Programming of the Flash was cancelled.\n\nThe device holds no "
+                                                "complete firmware until the procedure is run again."});
+    EXPECT_EQ(messages.shown[0].type, unsigned(MB_OK));
+    EXPECT_TRUE(up->m_bUpgradeEnabled);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(MemoryImage, SixtyFourCommandsUnderAKeyAndNoMore)
     EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONSTOP));
 }
 
-TEST_F(MemoryImage, CommandsThatCannotBeStoredStopTheCompileNamingTheKey)
+TEST_F(MemoryImage, AnInvalidCommandOrAProjectPastTheAddressSpaceStopsTheCompile)
 {
     const std::string stop = "(ERROR!) Compilation stopped! The following command is invalid:\n\n\tZone: 1, Source: 1, "
                              "Button: %d, Command: 'Data %d'\n\nPlease fix and try again!";
@@ -123,9 +123,11 @@ TEST_F(MemoryImage, CommandsThatCannotBeStoredStopTheCompileNamingTheKey)
         EXPECT_FALSE(doc->CompileProject(image, 0x1000, true, &unique));
         EXPECT_EQ(unique, -1);
         EXPECT_TRUE(image.empty());
-        ASSERT_EQ(services.messages.shown.size(), 1u);
-        EXPECT_NE(services.messages.Last().find("(ERROR!) Compilation stopped!"), std::string::npos);
-        EXPECT_NE(services.messages.Last().find("Button: 8,"), std::string::npos);
+        // Every command is valid: the message says the project is too large.
+        EXPECT_EQ(Shown(), std::vector<std::string>{"(ERROR!) Compilation stopped! The project is too large for "
+                                                    "the JYC-1.0's memory.\n\nPlease remove commands and try "
+                                                    "again!"});
+        EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONSTOP));
     }
 }
 

@@ -81,7 +81,8 @@ TEST_F(KeypadTransfer, DownloadVerifyUploadAndBinaryDownload)
     sim.ClearLog();
     services.files.choices.push_back(path);
     Run(*doc, ID_JYP_DOWNLOAD_BINARY);
-    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, kStart + 0xFFF));
+    // The file's image is erased to the byte after it, not to its block's end.
+    ASSERT_NO_FATAL_FAILURE(ExpectDownloaded(image, kStart, kStart + uint32_t(image.size())));
 }
 
 TEST_F(KeypadTransfer, ImageAsLargeAsTheMemoryPassesOneByteMoreDoesNot)
@@ -146,17 +147,22 @@ TEST_F(KeypadTransfer, EveryFailingStepShowsItsOwnText)
     Bytes other = image;
     other[image.size() - 1] ^= 0x55;
     const Bytes replyOther = Cat({Hex("01"), WellFormed(other)});
+    // A failed read-back shows its own text in a plain box, then the
+    // download's text with the stop icon.
     struct Case {
         const char* name;
         SimFaultRule fault;
         std::string text;
+        bool readBack = false;
     } cases[] = {
         {"erase refused", {SimFault::Replace, 'N', 0, 1, 0, 0, Hex("00")}, "Failed to Erase JYC-1.0's Memory"},
         {"block refused three times", {SimFault::Nak, 'O', 0, 3, 0x15, 0, {}}, "Failed to Program Memory"},
-        {"read-back cut short", {SimFault::Truncate, 'P', 1, 1, 0, 50, {}}, "Failed to read JYC-1.0's project data!"},
-        {"size word 0", {SimFault::Replace, 'P', 0, 1, 0, 0, Hex("01 1234 0000")}, "JYC-1.0's project data is corrupt!"},
+        {"read-back cut short", {SimFault::Truncate, 'P', 1, 1, 0, 50, {}}, "Failed to read JYC-1.0's project data!",
+         true},
+        {"size word 0", {SimFault::Replace, 'P', 0, 1, 0, 0, Hex("01 1234 0000")}, "JYC-1.0's project data is corrupt!",
+         true},
         {"size word FFFF", {SimFault::Replace, 'P', 0, 1, 0, 0, Hex("01 1234 FFFF")},
-         "JYC-1.0's project data is corrupt!"},
+         "JYC-1.0's project data is corrupt!", true},
         {"stored image differs", {SimFault::Replace, 'P', 1, 1, 0, 0, replyOther},
          "The JYC-1.0 's project does not match the current project!"},
     };
@@ -166,7 +172,14 @@ TEST_F(KeypadTransfer, EveryFailingStepShowsItsOwnText)
         sim.Inject(c.fault);
         services.messages.shown.clear();
         doc->OnDownload();
-        EXPECT_EQ(Shown(), std::vector<std::string>{c.text});
+        if (c.readBack) {
+            EXPECT_EQ(Shown(), (std::vector<std::string>{c.text, "The JYC-1.0's project data could not be read!"}));
+            ASSERT_EQ(services.messages.shown.size(), 2u);
+            EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, 0u);
+            EXPECT_EQ(services.messages.shown[1].type & MB_ICONMASK, unsigned(MB_ICONSTOP));
+        } else {
+            EXPECT_EQ(Shown(), std::vector<std::string>{c.text});
+        }
         EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
     }
 }
@@ -194,11 +207,20 @@ TEST_F(KeypadTransfer, NoControllerStillReportsTheMemoryUsage)
                            size, size * 100.0 / 0x8000)});
     EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
 
+    // A controller that does not answer is not named; the short form follows.
+    const std::string shortForm =
+        Format("Project size: \t%d bytes\nTotal Commands:\t2\nUnique Commands:\t2", size);
+    sim.Inject(FaultRule(SimFault::Silence, 0, -1));
+    services.messages.shown.clear();
+    Run(*doc, ID_JYP_CHECK_MEMORY);
+    EXPECT_EQ(Shown(), std::vector<std::string>{shortForm});
+    sim.ClearFaults();
+
+    // A closed port is told all the same, before the report.
     g_comm.Close();
     services.messages.shown.clear();
-    doc->OnCheckMemoryUsage();
-    EXPECT_EQ(Shown(), std::vector<std::string>{Format(
-                           "Project size: \t%d bytes\nTotal Commands:\t2\nUnique Commands:\t2", size)});
+    Run(*doc, ID_JYP_CHECK_MEMORY);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Serial Port is not Open!\n\nAction Terminated.", shortForm}));
     services.messages.shown.clear();
     doc->OnDownload();
     EXPECT_EQ(Shown(), std::vector<std::string>{"Serial Port is not Open!\n\nAction Terminated."});

@@ -230,7 +230,9 @@ TEST_F(Compile, SmallQrv88MasterOfThree)
     int unique = 0;
     EXPECT_EQ(ToHex(Image(*doc, 0x1000, true, &unique)), ToHex(expect));
     EXPECT_EQ(unique, 4);
-    EXPECT_EQ(doc->m_sources[0]->m_nAddress, 7);               // the record keeps its own byte
+    // The tuners' records carry the addresses the image gives them.
+    EXPECT_EQ(doc->m_sources[0]->m_nAddress, 0);
+    EXPECT_EQ(doc->m_sources[1]->m_nAddress, 1);
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, kEventTier, 1), nullptr);   // swept as an orphan
 }
 

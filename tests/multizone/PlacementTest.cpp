@@ -202,45 +202,57 @@ TEST_F(Placement, UnitAddressOfExpansionPortCommands)
         c->m_strName = name;
         return std::unique_ptr<CJyCommand>(std::move(c));
     };
-    auto doc = Prepared(kQRV88);
     struct Case {
         const char* model;
         int answer;   // -1 cancel
         bool asked, placed;
         int sub;
         const char* name;
-    } cases[] = {
+    };
+    const Case known[] = {
         {"VEXA BASE", 5, true, true, 0x35, "Base On (Add. 5)"},
         {"VEXA JUKEBOX", 11, true, true, 0x4B, "Base On (Add. B)"},
         {"NRT 2.0", 3, true, true, 0x53, "Base On (Add. 3)"},
         {"NRT 2.0", -1, true, false, 0xFD, "Base On"},
-        // Exact model names only: any other model is placed as it is.
-        {"VEXA Base", 5, false, true, 0xFD, "Base On"},
-        {"KDA-1.0", 5, false, true, 0xFD, "Base On"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.answer));
-        services.dialogs.addressCandidates.clear();
-        services.dialogs.addressAnswers = {c.answer};
-        services.messages.shown.clear();
-        std::unique_ptr<CJyCommand> cmd = port(c.model, "Base On");
-        CJyCommand* raw = cmd.get();
-        EXPECT_EQ(doc->PlaceCommandOnKey(0, 0, 15, 2, cmd), c.placed);
-        EXPECT_EQ(services.dialogs.addressCandidates.size(), c.asked ? 1u : 0u);
-        if (c.asked) {
-            EXPECT_EQ(services.dialogs.addressCandidates[0], Hex("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f"));
-            EXPECT_EQ(services.dialogs.addressPreselected[0], 0);
+    // Exact model names only. The QRV-66 and QRV-88 place any other model as
+    // it is; the QRV-64 refuses it without a word.
+    const char* const others[] = {"VEXA Base", "KDA-1.0"};
+    for (const char* type : {kQRV66, kQRV88, kQRV64}) {
+        auto doc = Prepared(type);
+        std::vector<Case> cases(std::begin(known), std::end(known));
+        for (const char* other : others) cases.push_back({other, 5, false, type != kQRV64, 0xFD, "Base On"});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(type) + " " + c.model + " " + std::to_string(c.answer));
+            services.dialogs.addressCandidates.clear();
+            services.dialogs.addressAnswers = {c.answer};
+            services.messages.shown.clear();
+            const CButtonData* event = doc->m_buttonBag.Find(0, 0, 15, 2);
+            const int before = event ? event->m_macro.GetSize() : 0;
+            std::unique_ptr<CJyCommand> cmd = port(c.model, "Base On");
+            CJyCommand* raw = cmd.get();
+            EXPECT_EQ(doc->PlaceCommandOnKey(0, 0, 15, 2, cmd), c.placed);
+            EXPECT_EQ(services.dialogs.addressCandidates.size(), c.asked ? 1u : 0u);
+            if (c.asked) {
+                EXPECT_EQ(services.dialogs.addressCandidates[0], Hex("00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f"));
+                EXPECT_EQ(services.dialogs.addressPreselected[0], 0);
+            }
+            EXPECT_TRUE(services.messages.shown.empty());
+            EXPECT_EQ(raw->m_nSubAddress, c.sub);
+            EXPECT_EQ(raw->m_strName, c.name);
+            event = doc->m_buttonBag.Find(0, 0, 15, 2);
+            EXPECT_EQ(event ? event->m_macro.GetSize() : 0, before + (c.placed ? 1 : 0));
         }
-        EXPECT_TRUE(services.messages.shown.empty());
-        EXPECT_EQ(raw->m_nSubAddress, c.sub);
-        EXPECT_EQ(raw->m_strName, c.name);
+        // On a key the command keeps its open address and asks nothing, whatever its model.
+        for (const char* model : {"VEXA BASE", "KDA-1.0"}) {
+            services.dialogs.addressCandidates.clear();
+            std::unique_ptr<CJyCommand> onKey = port(model, "Base On");
+            ASSERT_TRUE(doc->PlaceCommandOnKey(1, 0, 0, 10, onKey));
+            EXPECT_TRUE(services.dialogs.addressCandidates.empty());
+            ASSERT_GT(doc->m_buttonBag.Find(1, 0, 0, 10)->m_macro.GetSize(), 0);
+            EXPECT_EQ(doc->m_buttonBag.Find(1, 0, 0, 10)->m_macro.GetAt(0)->m_nSubAddress, 0xFD);
+        }
     }
-    // On a key the command keeps its open address and asks nothing.
-    services.dialogs.addressCandidates.clear();
-    std::unique_ptr<CJyCommand> onKey = port("VEXA BASE", "Base On");
-    ASSERT_TRUE(doc->PlaceCommandOnKey(1, 0, 0, 10, onKey));
-    EXPECT_TRUE(services.dialogs.addressCandidates.empty());
-    EXPECT_EQ(doc->m_buttonBag.Find(1, 0, 0, 10)->m_macro.GetAt(0)->m_nSubAddress, 0xFD);
 }
 
 TEST_F(Placement, AddCommandOwnershipAndModifiedMark)

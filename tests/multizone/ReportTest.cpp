@@ -7,6 +7,7 @@
 #include "model/CVEXA3.h"
 #include "support/FakePrintDialog.h"
 #include "support/ReportProject.h"
+#include "support/WidgetTestApp.h"
 
 #include <algorithm>
 #include <tuple>
@@ -173,6 +174,60 @@ TEST_F(Report, QRV88SkipsItsTunersInTheSystemEvents)
     EXPECT_FALSE(Has(out, "Source 2 IR Output"));
     EXPECT_TRUE(Has(out, "Source 3 IR Output"));
     EXPECT_TRUE(Has(out, "QRV-88 - Master Properties"));
+}
+
+// In a source's bank the key that selects that source shows the source's
+// select commands; another source's key shows only its own.
+TEST_F(Report, SourceKeysShowTheirOwnSourcesCommands)
+{
+    auto doc = New("QRV-66 Project");
+    FillReportProject(*doc, false);   // slot 0 "CD Player" on key 2
+    doc->m_sources[1]->m_nKind = kSourceNormal;
+    doc->m_sources[1]->m_strSourceName = "DVD Player";
+    CJyPZone* zone = doc->FindZone(0);
+    doc->AssignSourceKey(zone, 1, 7);
+    for (const char* name : {"Screen Down", "Projector On", "Lights Off", "DVD Play"}) {
+        std::unique_ptr<CJyCommand> cmd = Named(Delay(), name);
+        ASSERT_TRUE(doc->PlaceCommandOnKey(0, 1, 0, 7, cmd));
+    }
+    const auto texts = Texts(Print(*doc));
+    const std::string cd = doc->GetSourceIdName(0) + " (CD Player)";
+    const std::string dvd = doc->GetSourceIdName(1) + " (DVD Player)";
+    // The key entries of each source's block.
+    auto block = [&](const std::string& heading) {
+        std::vector<std::string> keys;
+        auto it = std::find(texts.begin(), texts.end(), heading);
+        EXPECT_NE(it, texts.end()) << heading;
+        for (++it; it != texts.end() && *it != cd && *it != dvd && it->rfind("Zone ", 0) != 0; ++it)
+            if (it->rfind("Key ", 0) == 0 || it->find(": ") == 1) keys.push_back(*it);
+        return keys;
+    };
+    const auto dvdKeys = block(dvd);
+    EXPECT_EQ(std::count(dvdKeys.begin(), dvdKeys.end(), "Key 8"), 1);   // the DVD key
+    EXPECT_EQ(std::count(dvdKeys.begin(), dvdKeys.end(), "Key 3"), 0);   // the CD key
+    EXPECT_EQ(std::count_if(dvdKeys.begin(), dvdKeys.end(), [](const std::string& t) { return t.rfind("4: DVD Play", 0) == 0; }), 1);
+    const auto cdKeys = block(cd);
+    EXPECT_EQ(std::count(cdKeys.begin(), cdKeys.end(), "Key 8"), 0);
+    EXPECT_EQ(std::count(cdKeys.begin(), cdKeys.end(), "Key 3"), 0);   // no CD commands
+    EXPECT_EQ(std::count(cdKeys.begin(), cdKeys.end(), "Key 7"), 1);   // its own "Lights Down"
+}
+
+// File > Print keeps the wait cursor on while the report prints.
+TEST_F(Report, WaitCursorWhilePrinting)
+{
+    WidgetTestApp();   // the printed pages need fonts
+    auto doc = New("QRV-66 Project");
+    FillReportProject(*doc, false);
+    FakePrintDialogService dialog;
+    dialog.choices = {profile.dir.File("report.pdf")};
+    doc->OnFilePrint();
+    EXPECT_FALSE(dialog.records.empty());
+    EXPECT_EQ(services.waitCursor.begins, 1);
+    EXPECT_EQ(services.waitCursor.depth, 0);
+
+    dialog.choices = {""};   // cancelled: no wait
+    doc->OnFilePrint();
+    EXPECT_EQ(services.waitCursor.begins, 1);
 }
 
 } // namespace

@@ -19,16 +19,17 @@ protected:
         return it[4] << 8 | it[5];
     }
 
+    // `first`, `second`: the address bytes the first two entries carry.
     template <class Doc>
-    void Check()
+    void Check(uint8_t first = 0x13, uint8_t second = 0x24)
     {
         auto doc = New<Doc>();
         Assign(*doc->m_sources[0], "AUX", 0x10002, kSourceAuxInput, 0x13, 1);          // output unnamed
         Assign(*doc->m_sources[1], "CD", 0x10003, kSourceAuxInput, 0x24, 2, "CD-3");   // output named
         doc->m_sources[1]->m_strCustomName = "";
         const Bytes image = Image(*doc, 0x1000);
-        const int aux = EntryName(image, 0, kSourceAuxInput, 0x13);
-        const int cd = EntryName(image, 1, kSourceAuxInput, 0x24);
+        const int aux = EntryName(image, 0, kSourceAuxInput, first);
+        const int cd = EntryName(image, 1, kSourceAuxInput, second);
         ASSERT_GT(aux, 0);
         ASSERT_GT(cd, 0);
         EXPECT_NE(aux, cd);
@@ -45,6 +46,7 @@ protected:
 
 TEST_F(SourceNameAddress, Qrv66) { Check<CQRV66Doc>(); }
 TEST_F(SourceNameAddress, Qrv64) { Check<CQRV64Doc>(); }
-TEST_F(SourceNameAddress, Qrv88) { Check<CQRV88Doc>(); }
+// The QRV-88's first two entries are its tuners' addresses, whatever the records held.
+TEST_F(SourceNameAddress, Qrv88) { Check<CQRV88Doc>(0, 1); }
 
 } // namespace

@@ -153,10 +153,12 @@ TEST_F(PV20Download, MemoryReportWithAndWithoutAPanelConnected)
     EXPECT_EQ(Shown(), "Project size: \t840 bytes\n\nConnected PV-2.0's\nMemory Usage:\t50.0%");
     EXPECT_EQ(services.messages.shown.back().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
 
+    // A closed port is told before the short form.
     g_comm.Close();
     doc->OnCheckMemoryUsage();
     EXPECT_EQ(Shown(), "Project size: \t840 bytes");
-    EXPECT_EQ(services.messages.shown.size(), 2u);
+    ASSERT_EQ(services.messages.shown.size(), 3u);
+    EXPECT_EQ(services.messages.shown[1].text, "Serial Port is not Open!\n\nAction Terminated.");
 
     doc->RemovePanel(doc->m_panels[0].get());
     doc->OnCheckMemoryUsage();

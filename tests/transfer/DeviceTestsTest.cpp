@@ -105,7 +105,7 @@ TEST_F(DeviceTests, StorageInformationWithoutReply)
     EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, unsigned(MB_ICONSTOP));
 }
 
-TEST_F(DeviceTests, ImageIsWrittenUpToItsLastByte)
+TEST_F(DeviceTests, ImageIsErasedToTheByteAfterIt)
 {
     sim.SetStorage(0x1000, 0x1F000);
     const Bytes image = Image(300);
@@ -114,7 +114,7 @@ TEST_F(DeviceTests, ImageIsWrittenUpToItsLastByte)
     auto erase = RequestsOf('N');
     ASSERT_EQ(erase.size(), 1u);
     EXPECT_EQ(RequestWord(erase[0], 1), 0x1000u);
-    EXPECT_EQ(RequestWord(erase[0], 5), 0x1000u + 299);
+    EXPECT_EQ(RequestWord(erase[0], 5), 0x1000u + 300);   // start + size, no 4 KB block
     EXPECT_EQ(sim.ProgramBlocks().size(), 3u);   // 128 + 128 + 44
     auto read = RequestsOf('P');
     ASSERT_EQ(read.size(), 1u);   // read back and compared

@@ -81,7 +81,7 @@ protected:
         EXPECT_EQ(sim.Memory(kStart, image.size()), image);
         auto erase = RequestsOf('N');
         ASSERT_EQ(erase.size(), 1u);
-        EXPECT_EQ(RequestWord(erase[0], 5), kStart + uint32_t(image.size()) - 1);   // its last byte
+        EXPECT_EQ(RequestWord(erase[0], 5), kStart + uint32_t(image.size()));   // the byte after it
 
         doc->OnVerifyProject();
         EXPECT_EQ(progress.Last(), "The " + model + " has been verified to the current project!");
@@ -117,6 +117,7 @@ TEST_F(Download, ClosedPortStopsEveryTransferAtTheFirstMessage)
         (doc.get()->*command)();
         EXPECT_EQ(Shown(), std::vector<std::string>{"Serial Port is not Open!\n\nAction Terminated."});
         EXPECT_NE(progress.Last(), "Download Unsuccessful!");
+        EXPECT_NE(progress.Last(), "Upload Unsuccessful!");
     }
 }
 
@@ -170,22 +171,27 @@ TEST_F(Download, EveryFailingStepShowsItsOwnText)
     Bytes wellOther = WellFormed(other);
     replyOther.insert(replyOther.end(), wellOther.begin(), wellOther.end());
 
+    // A failed read-back shows its own text in a plain box; the download's
+    // text that the data could not be read follows with the stop icon.
     struct Case {
         const char* name;
         std::vector<SimFaultRule> faults;
         std::string text;
+        bool readBack = false;
     } cases[] = {
         {"erase refused", {{SimFault::Replace, 'N', 0, 1, 0, 0, Hex("00")}}, "Failed to Erase QRV-66's Memory"},
         {"block refused three times", {{SimFault::Nak, 'O', 2, 3}}, "Failed to Program Memory"},
-        {"read-back refused", {{SimFault::Corrupt, 'P', 1, 1, 0x40}}, "Failed to read QRV-66's project data!"},
-        {"read-back cut short", {{SimFault::Truncate, 'P', 1, 1, 0, 50}}, "Failed to read QRV-66's project data!"},
-        {"length word 0", {{SimFault::Replace, 'P', 0, 1, 0, 0, Hex("01 1234 0000")}}, "QRV-66's project data is corrupt!"},
+        {"read-back refused", {{SimFault::Corrupt, 'P', 1, 1, 0x40}}, "Failed to read QRV-66's project data!", true},
+        {"read-back cut short", {{SimFault::Truncate, 'P', 1, 1, 0, 50}}, "Failed to read QRV-66's project data!",
+         true},
+        {"length word 0", {{SimFault::Replace, 'P', 0, 1, 0, 0, Hex("01 1234 0000")}}, "QRV-66's project data is corrupt!",
+         true},
         {"length word past the memory",
          {{SimFault::Replace, 'P', 0, 1, 0, 0, Hex("01 1234 FFFF")}},
-         "QRV-66's project data is corrupt!"},
+         "QRV-66's project data is corrupt!", true},
         {"stored image damaged",
          {{SimFault::Replace, 'P', 1, 1, 0, 0, Cat({Hex("01"), other})}},
-         "QRV-66's project data is corrupt!"},
+         "QRV-66's project data is corrupt!", true},
         {"stored image differs", {{SimFault::Replace, 'P', 1, 1, 0, 0, replyOther}},
          "The QRV-66 's project does not match the current project!"},
         {"storage information lost during the verify",
@@ -199,7 +205,14 @@ TEST_F(Download, EveryFailingStepShowsItsOwnText)
         for (const auto& f : c.faults) sim.Inject(f);
         services.messages.shown.clear();
         doc->OnDownload();
-        EXPECT_EQ(Shown(), std::vector<std::string>{c.text});
+        if (c.readBack) {
+            EXPECT_EQ(Shown(), (std::vector<std::string>{c.text, "The QRV-66's project data could not be read!"}));
+            ASSERT_EQ(services.messages.shown.size(), 2u);
+            EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, 0u);
+            EXPECT_EQ(services.messages.shown[1].type & MB_ICONMASK, unsigned(MB_ICONSTOP));
+        } else {
+            EXPECT_EQ(Shown(), std::vector<std::string>{c.text});
+        }
         EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
     }
 }
@@ -272,7 +285,7 @@ TEST_F(Download, VerifyReportsADifferentStoredProject)
     }
 }
 
-TEST_F(Download, ReadBackOfADamagedMemoryShowsOneMessage)
+TEST_F(Download, ReadBackOfADamagedMemoryShowsItsOwnMessage)
 {
     auto doc = Project<CQRV66Doc>(5);
     sim.SetMemory(kStart, Hex("12 34 00 80"));   // a length but no image behind it
@@ -285,6 +298,16 @@ TEST_F(Download, ReadBackOfADamagedMemoryShowsOneMessage)
     doc->OnUploadBinary();
     ExpectOnly("QRV-66's project data is corrupt!", MB_OK);
     EXPECT_EQ(services.files.requests.size(), dialogs);   // no file dialog
+    EXPECT_EQ(progress.Last(), "Upload Unsuccessful!");
+
+    // Verify adds its own text after the read-back's.
+    services.messages.shown.clear();
+    doc->OnVerifyProject();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"QRV-66's project data is corrupt!",
+                                                 "The QRV-66's project data could not be read!"}));
+    ASSERT_EQ(services.messages.shown.size(), 2u);
+    EXPECT_EQ(services.messages.shown[0].type & MB_ICONMASK, 0u);
+    EXPECT_EQ(services.messages.shown[1].type & MB_ICONMASK, unsigned(MB_ICONSTOP));
 }
 
 // ---- Binary image files ---------------------------------------------------------------------

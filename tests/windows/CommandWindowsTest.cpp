@@ -257,6 +257,49 @@ TEST_F(CommandListPage, DoubleClickOpensTheCommandsDialog)
     EXPECT_TRUE(OneStep());
 }
 
+TEST_F(CommandListPage, SerialCommandOkWithoutAnEditChangesNothing)
+{
+    // The lists show at most their last entry; OK without a pick keeps what
+    // the command holds, and only the character delay is limited.
+    CommandDialogWindows dialogs;
+    auto g = std::make_unique<CJyCmd47>();
+    g->m_nFlags1 = 0x04;
+    g->m_nFlags2 = 4;
+    g->m_nRespLength = 120;
+    g->m_nRespTimeout = 150;
+    g->m_data = {'P', 'W', 'R'};
+    CJyCmd47* cmd = g.get();
+    doc->GetCurrentMacro()->Add(std::move(g));
+    doc->UpdateAllViews(nullptr);
+    doc->SetModifiedFlag(false);
+    Select(0);
+    Mark();
+    WhenShown([] {
+        auto* w = qobject_cast<CCommandPropertiesDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->List(IDC_RS232_RESP_LENGTH)->currentIndex(), 100);
+        EXPECT_EQ(w->List(IDC_RS232_RESP_TIMEOUT)->currentIndex(), 100);
+        w->accept();
+    });
+    emit page->List()->itemDoubleClicked(page->List()->topLevelItem(0), 0);
+    EXPECT_EQ(cmd->m_nRespLength, 120);
+    EXPECT_EQ(cmd->m_nRespTimeout, 150);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->UndoCount(), 1);   // no step taken
+
+    // A pick in a list is taken, and is one step.
+    WhenShown([] {
+        auto* w = qobject_cast<CCommandPropertiesDlg*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        emit w->List(IDC_RS232_RESP_LENGTH)->activated(100);
+        w->accept();
+    });
+    emit page->List()->itemDoubleClicked(page->List()->topLevelItem(0), 0);
+    EXPECT_EQ(cmd->m_nRespLength, 100);
+    EXPECT_EQ(cmd->m_nRespTimeout, 150);
+    EXPECT_TRUE(OneStep());
+}
+
 TEST(CommandListWidths, ClampedOnOpeningAndWrittenBackOnClosing)
 {
     TestApp();

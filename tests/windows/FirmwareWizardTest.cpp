@@ -297,11 +297,11 @@ TEST_F(RoutedWizard, SlowStepKeepsTheWizardPaintedAndEscStopsTheWriting)
         sheet.removeEventFilter(&counter);
         EXPECT_TRUE(wasBusy);
         EXPECT_GT(counter.paints, 0);
-        // Esc did not close the wizard; it ended the writing with that step's message.
+        // Esc did not close the wizard; it ended the writing, saying it was cancelled.
         EXPECT_TRUE(sheet.isVisible());
         EXPECT_EQ(sheet.CurrentPage(), kFirmPageFlash);
-        EXPECT_EQ(Texts(), std::vector<std::string>{"A block of Flash was unable to be programmed. Please ensure that "
-                                                    "everything is connected correctly and try the procedure again."});
+        EXPECT_EQ(Texts(), std::vector<std::string>{"Programming of the Flash was cancelled.\n\nThe device holds no "
+                                                    "complete firmware until the procedure is run again."});
         sheet.CancelButton()->click();
     });
     Services::Install(&fakes.input);

@@ -101,7 +101,7 @@ void CCommandPropertiesDlg::OnInitDialog()
     m_grid->SetBytes(m_working.m_data);
     m_grid->Refresh();
     if (auto* name = findChild<QLabel*>("id231")) name->setText(ToQString(m_working.GetName()));
-    SerialRules::ClampToLists(m_working);
+    SerialRules::LimitCharDelay(m_working);
     UpdateSerialSettings();
 }
 
