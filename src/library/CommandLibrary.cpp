@@ -4,6 +4,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
+#include "platform/archive/CMemFile.h"
 #include "platform/db/CJetReader.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -30,6 +31,13 @@ std::string g_strLibraryWorkFile;
 
 namespace {
 int s_lastFailure = -1;
+// The library file this run made empty: it never replaces a backup.
+std::string s_createdLibrary;
+
+std::string BackupOf(const std::string& libraryPath)
+{
+    return fs::path(libraryPath).replace_extension(".bak").string();
+}
 
 // Moves a file aside as path + "." + tag + "-" + the time, with a counter
 // when that name is taken: never over an earlier one. Answers the new name,
@@ -180,6 +188,9 @@ bool CreateCommandLibraryIfMissing() { return CreateCommandLibraryIfMissing(InFo
 bool CreateCommandLibraryIfMissing(const std::string& lib)
 {
     if (Exists(lib)) return true;
+    // A lost library file with its backup beside it is no first start: an
+    // empty library here would become the backup at exit.
+    if (Exists(BackupOf(lib))) return false;
     const std::string folder = fs::path(lib).parent_path().string();
     if (!folder.empty()) Paths::MakeDirs(folder);
     const std::string part = lib + ".new";
@@ -197,7 +208,27 @@ bool CreateCommandLibraryIfMissing(const std::string& lib)
         AfxMessageBox(Format("The Command Library '%s' could not be created.", lib.c_str()));
         return false;
     }
+    s_createdLibrary = lib;
     return true;
+}
+
+bool RestoreLibraryBackup(const std::string& lib)
+{
+    if (Exists(lib)) return true;
+    const std::string backup = BackupOf(lib);
+    if (!Exists(backup)) return false;
+    if (AfxMessageBox(Format("The Command Library '%s' could not be located, but its backup '%s' is there.\n\n"
+                             "The backup holds the Library as it was at the start of the last session that "
+                             "ended normally.\n\nDo you want to restore the Library from its backup?",
+                             lib.c_str(), backup.c_str()),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    std::string why;
+    if (!IsRegularOrMissing(backup)) why = "it is not a file";
+    if (why.empty() && CopyFileSafely(backup, lib, &why)) return true;
+    AfxMessageBox(Format("The backup '%s' could not be copied to '%s' (%s).", backup.c_str(), lib.c_str(), why.c_str()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool OpenCommandLibrary(bool compact)
@@ -302,7 +333,13 @@ bool CloseCommandLibrary()
         return false;
     }
     std::string whyBackup;
-    bool backedUp = !Exists(lib) || !IsDatabaseIntact(lib, password) || CopyFileSafely(lib, backup, &whyBackup);
+    // A library this run made empty holds nothing the backup lacks.
+    const bool madeHere = !s_createdLibrary.empty() &&
+                          fs::path(lib).lexically_normal() == fs::path(s_createdLibrary).lexically_normal() &&
+                          Exists(backup);
+    s_createdLibrary.clear();   // from now on it holds this run's work
+    bool backedUp = madeHere || !Exists(lib) || !IsDatabaseIntact(lib, password) ||
+                    CopyFileSafely(lib, backup, &whyBackup);
     std::string why;
     bool copiedBack = CopyFileSafely(work, lib, &why);
     if (copiedBack) {

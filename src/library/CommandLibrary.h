@@ -14,12 +14,19 @@ extern std::string g_strLibraryWorkFile;
 // 1 the old IR database, anything else the new one.
 void SetLibraryFileNames(int irDatabase);
 
-// First start: makes the library folder and, when it holds no library file,
-// an empty library (both tables, the library-date row). False after a
-// message when that fails.
+// First start: makes the library folder and, when it holds neither the
+// library file nor its backup, an empty library (both tables, the
+// library-date row). A backup without its library is left for
+// RestoreLibraryBackup: false then, without a message. False after a
+// message when the library cannot be made.
 bool CreateCommandLibraryIfMissing();
 // The same for the library file at that full path (its folder is made too).
 bool CreateCommandLibraryIfMissing(const std::string& libraryPath);
+
+// The library file at that path is missing: when its backup is there, says
+// so and offers to restore the library from it. True when the library file
+// is there now.
+bool RestoreLibraryBackup(const std::string& libraryPath);
 
 bool OpenCommandLibrary(bool compact);
 // Copies the library to its backup and the work copy back over the library.
