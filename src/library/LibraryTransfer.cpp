@@ -6,6 +6,7 @@
 #include "library/CommandLibrary.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryPassword.h"
+#include "platform/archive/CMemFile.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
@@ -224,6 +225,11 @@ std::vector<std::unique_ptr<CJyCmd46>> ReadPaletteCodes(const Bytes& file)
 
 bool ImportPaletteFile(const std::string& path, const ImportInfoPrompt& prompt)
 {
+    // A pipe would block the read, a device feed it without end.
+    if (!IsRegularOrMissing(path)) {
+        AfxMessageBox(path + " is not a file.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     // 65535 records at most: the count is 16 bits.
