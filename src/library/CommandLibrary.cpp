@@ -228,6 +228,21 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
 
 int LastLibraryOpenFailure() { return s_lastFailure; }
 
+bool IsLibraryFileOrBackup(const std::string& path)
+{
+    if (g_strLibraryDir.empty()) return false;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    for (const std::string& name : {g_strLibraryFile, g_strLibraryBackup}) {
+        if (name.empty()) continue;
+        const std::string own = InFolder(name);
+        std::error_code ec1, ec2;
+        if (fs::equivalent(path, own, ec1)) return true;
+        if (fs::weakly_canonical(fs::absolute(own, ec2), ec2) == target) return true;
+    }
+    return false;
+}
+
 void RemoveLeftoverWorkFiles()
 {
     if (g_strLibraryDir.empty()) return;

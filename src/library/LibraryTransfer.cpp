@@ -312,6 +312,14 @@ bool CompactLibraryFile(const std::string& path)
 bool ExportToLibraryFile(CDatabase& library, ExportScope scope, const std::string& brand,
                          const std::string& component, int32_t modelId, const std::string& path)
 {
+    // Written over, either would cost the user's commands.
+    if (IsLibraryFileOrBackup(path)) {
+        AfxMessageBox(Format("'%s' is the Command Library or its backup and cannot be the target of an export.\n\n"
+                             "Please choose another file.",
+                             path.c_str()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     const std::string password = GetLibraryPassword();
     // The export is built beside the target and renamed over it at the end,
     // so that a failed export leaves the previous file, or none.

@@ -467,6 +467,33 @@ TEST_F(BrowserTest, NewSerialCommandsTakeTheDialogsSettings)
     EXPECT_EQ(ToHex(Bytes(row.m_Data.end() - 2, row.m_Data.end())), "50 57");
 }
 
+TEST_F(BrowserTest, ExportNeverWritesTheLibraryOrItsBackup)
+{
+    Cmd("DVD", "M1", "PLAY", 'F', kIr, 0x81);
+    LibraryBrowser& b = Open();
+    const std::string lib = ReadFile(Lib());
+    const std::string others[] = {Lib(), Backup(), dir + "./Jy Library.lib", dir + "../Library/Jy Library.bak"};
+    for (bool backupThere : {false, true}) {
+        if (backupThere) std::filesystem::copy_file(Lib(), Backup());
+        for (const std::string& target : others) {
+            SCOPED_TRACE(target);
+            Select("M1");
+            services.messages.shown.clear();
+            services.files.choices = {target};
+            b.Run(ID_LIB_EXPORT_MODEL);
+            ASSERT_EQ(services.messages.shown.size(), 2u);   // the export's own notice, then the refusal
+            EXPECT_EQ(services.messages.Last(), "'" + target + "' is the Command Library or its backup and cannot be "
+                                                "the target of an export.\n\nPlease choose another file.");
+            EXPECT_EQ(ReadFile(Lib()), lib);
+            EXPECT_EQ(std::filesystem::exists(Backup()), backupThere);
+            if (backupThere) {
+                EXPECT_EQ(ReadFile(Backup()), lib);
+            }
+        }
+    }
+    EXPECT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n");
+}
+
 TEST_F(BrowserTest, MenuItemsReachTheTransfers)
 {
     Cmd("DVD", "M1", "PLAY", 'F', kIr, 0x81);
