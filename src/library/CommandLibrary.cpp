@@ -58,6 +58,7 @@ std::string BlameLibrary(std::string text, const std::vector<std::string>& copie
         }
     return text;
 }
+
 // The library file this run made empty: it never replaces a backup.
 std::string s_createdLibrary;
 
@@ -142,6 +143,7 @@ void WriteOwner(const std::string& work, const std::string& libraryFile)
     if (fd < 0) {
         err = errno;
     } else {
+        errno = 0;
         if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) err = errno ? errno : ENOSPC;
         if (::fsync(fd) != 0 && !err) err = errno;
         if (::close(fd) != 0 && !err) err = errno;
@@ -249,8 +251,8 @@ void RemoveLeftoverWorkFiles()
     const std::string work = "inuse JyLib.dat";
     const std::string compact = work + ".compact-";
     std::vector<std::string> parts;
-    for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "Jy Library.lib", "Jy Library.bak", "Jy Library 313.lib",
-                             "Jy Library 313.bak"})
+    for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "Jy Library.lib", "Jy Library.bak",
+                             "Jy Library 313.lib", "Jy Library 313.bak"})
         parts.push_back(std::string(name) + ".part");
     auto ours = [&](const std::string& name) {
         std::string n = name;
@@ -316,8 +318,7 @@ bool RestoreLibraryBackup(const std::string& lib)
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
     std::string why;
-    if (!IsRegularOrMissing(backup)) why = "it is not a file";
-    if (why.empty() && CopyFileSafely(backup, lib, &why)) return true;
+    if (CopyFileSafely(backup, lib, &why)) return true;
     AfxMessageBox(Format("The backup '%s' could not be copied to '%s' (%s).", backup.c_str(), lib.c_str(), why.c_str()),
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
