@@ -34,6 +34,7 @@ void InstallProgramHooks(CJyToolsApp& app)
         SetLibraryFileNames(g_nIrDatabase);
         return CreateCommandLibraryIfMissing(path);
     };
+    h.restoreLibraryBackup = [](const std::string& path) { return RestoreLibraryBackup(path); };
     h.startLibrary = [&app] {
         SetLibraryFileNames(g_nIrDatabase);
         return StartCommandLibrary(app.OwnsInstance());

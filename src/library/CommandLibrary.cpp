@@ -4,6 +4,7 @@
 #include "library/LibraryDatabase.h"
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
+#include "platform/archive/CMemFile.h"
 #include "platform/db/CJetReader.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -30,6 +31,41 @@ std::string g_strLibraryWorkFile;
 
 namespace {
 int s_lastFailure = -1;
+// What the last failed open met, in the engine's or the system's words.
+std::string s_lastReason;
+// While set, the open keeps its reasons for the one message of the start.
+bool s_quiet = false;
+
+void Report(const CDbException& e)
+{
+    if (!s_quiet) ReportDbError(e);
+    s_lastReason = e.what();
+}
+
+// The work copy and "temp" are the library's bytes under another name: a
+// fault the engine finds in them is the library file's.
+std::string BlameLibrary(std::string text, const std::vector<std::string>& copies, const std::string& lib)
+{
+    for (const std::string& copy : copies)
+        for (size_t at = text.find(copy); at != std::string::npos; at = text.find(copy, at)) {
+            const size_t end = at + copy.size();
+            if (text.compare(end, 9, ".compact-") == 0) {
+                at = end;   // the compacted file is a file of its own
+                continue;
+            }
+            text.replace(at, copy.size(), lib);
+            at += lib.size();
+        }
+    return text;
+}
+
+// The library file this run made empty: it never replaces a backup.
+std::string s_createdLibrary;
+
+std::string BackupOf(const std::string& libraryPath)
+{
+    return fs::path(libraryPath).replace_extension(".bak").string();
+}
 
 // Moves a file aside as path + "." + tag + "-" + the time, with a counter
 // when that name is taken: never over an earlier one. Answers the new name,
@@ -79,19 +115,60 @@ void Remove(const std::string& path)
 // IR databases share the work copy's name.
 std::string OwnerFile(const std::string& work) { return work + ".of"; }
 
+[[noreturn]] void ThrowNotAFile(const std::string& path)
+{
+    throw CDbException(10, CDbException::ioError, "'" + path + "' is not a file.");
+}
+
 std::string ReadOwner(const std::string& work)
 {
-    std::ifstream f(OwnerFile(work), std::ios::binary);
+    const std::string of = OwnerFile(work);
+    if (!IsRegularOrMissing(of)) ThrowNotAFile(of);
+    std::ifstream f(of, std::ios::binary);
     std::string name;
     std::getline(f, name);
     return name;
 }
 
-bool WriteOwner(const std::string& work, const std::string& libraryFile)
+// Whole or not at all: a name cut short would send the work copy elsewhere.
+void WriteOwner(const std::string& work, const std::string& libraryFile)
 {
-    std::ofstream f(OwnerFile(work), std::ios::binary | std::ios::trunc);
-    f << libraryFile << "\n";
-    return static_cast<bool>(f.flush());
+    const std::string of = OwnerFile(work);
+    if (!IsRegularOrMissing(of)) ThrowNotAFile(of);
+    const std::string part = of + ".part";
+    const std::string line = libraryFile + "\n";
+    ::unlink(part.c_str());
+    int err = 0;
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        errno = 0;
+        if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) err = errno ? errno : ENOSPC;
+        if (::fsync(fd) != 0 && !err) err = errno;
+        if (::close(fd) != 0 && !err) err = errno;
+        if (!err && std::rename(part.c_str(), of.c_str()) != 0) err = errno;
+        if (err) ::unlink(part.c_str());
+    }
+    if (err)
+        throw CDbException(10, CDbException::ioError,
+                           Format("No work copy of the Library could be made in '%s' (%s).",
+                                  fs::path(work).parent_path().c_str(), std::strerror(err)));
+}
+
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    if (!IsRegularOrMissing(a) || !IsRegularOrMissing(b)) return false;
+    std::error_code ec1, ec2;
+    if (fs::file_size(a, ec1) != fs::file_size(b, ec2) || ec1 || ec2) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    while (fa && fb) {
+        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) return false;
+    }
+    return fa.eof() && fb.eof();
 }
 
 // A work copy that cannot be recovered goes aside under a name of its own,
@@ -114,14 +191,24 @@ void SetAside(const std::string& work, const char* tag, const char* why)
 bool RecoverWorkCopy(const std::string& work, const std::string& password)
 {
     if (!Exists(work)) return false;
+    if (!IsRegularOrMissing(work)) ThrowNotAFile(work);
+    const std::string owner = ReadOwner(work);
+    // A copy made by an open that was stopped before it wrote its record
+    // holds nothing the library lacks (asked only once no one holds it).
+    auto plainCopy = [&] {
+        if (!owner.empty() || !SameBytes(work, InFolder(g_strLibraryFile))) return false;
+        Remove(work);
+        Remove(OwnerFile(work));
+        return true;
+    };
     try {
         CDatabase::Repair(work, password);
     } catch (const CDbException& e) {
         if (e.m_kind == CDbException::inUse) throw;
-        SetAside(work, "damaged", "is damaged");
+        if (!plainCopy()) SetAside(work, "damaged", "is damaged");
         return false;
     }
-    const std::string owner = ReadOwner(work);
+    if (plainCopy()) return false;
     if (owner == g_strLibraryFile) return true;
     if (owner.empty()) {
         SetAside(work, "unknown", "belongs to no known library file");
@@ -143,14 +230,29 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
 
 int LastLibraryOpenFailure() { return s_lastFailure; }
 
+bool IsLibraryFileOrBackup(const std::string& path)
+{
+    if (g_strLibraryDir.empty()) return false;
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    for (const std::string& name : {g_strLibraryFile, g_strLibraryBackup}) {
+        if (name.empty()) continue;
+        const std::string own = InFolder(name);
+        std::error_code ec1, ec2;
+        if (fs::equivalent(path, own, ec1)) return true;
+        if (fs::weakly_canonical(fs::absolute(own, ec2), ec2) == target) return true;
+    }
+    return false;
+}
+
 void RemoveLeftoverWorkFiles()
 {
     if (g_strLibraryDir.empty()) return;
     const std::string work = "inuse JyLib.dat";
     const std::string compact = work + ".compact-";
     std::vector<std::string> parts;
-    for (const char* name : {"inuse JyLib.dat", "Jy Library.lib", "Jy Library.bak", "Jy Library 313.lib",
-                             "Jy Library 313.bak"})
+    for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "Jy Library.lib", "Jy Library.bak",
+                             "Jy Library 313.lib", "Jy Library 313.bak"})
         parts.push_back(std::string(name) + ".part");
     auto ours = [&](const std::string& name) {
         std::string n = name;
@@ -180,6 +282,9 @@ bool CreateCommandLibraryIfMissing() { return CreateCommandLibraryIfMissing(InFo
 bool CreateCommandLibraryIfMissing(const std::string& lib)
 {
     if (Exists(lib)) return true;
+    // A lost library file with its backup beside it is no first start: an
+    // empty library here would become the backup at exit.
+    if (Exists(BackupOf(lib))) return false;
     const std::string folder = fs::path(lib).parent_path().string();
     if (!folder.empty()) Paths::MakeDirs(folder);
     const std::string part = lib + ".new";
@@ -197,13 +302,33 @@ bool CreateCommandLibraryIfMissing(const std::string& lib)
         AfxMessageBox(Format("The Command Library '%s' could not be created.", lib.c_str()));
         return false;
     }
+    s_createdLibrary = lib;
     return true;
+}
+
+bool RestoreLibraryBackup(const std::string& lib)
+{
+    if (Exists(lib)) return true;
+    const std::string backup = BackupOf(lib);
+    if (!Exists(backup)) return false;
+    if (AfxMessageBox(Format("The Command Library '%s' could not be located, but its backup '%s' is there.\n\n"
+                             "The backup holds the Library as it was at the start of the last session that "
+                             "ended normally.\n\nDo you want to restore the Library from its backup?",
+                             lib.c_str(), backup.c_str()),
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    std::string why;
+    if (CopyFileSafely(backup, lib, &why)) return true;
+    AfxMessageBox(Format("The backup '%s' could not be copied to '%s' (%s).", backup.c_str(), lib.c_str(), why.c_str()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool OpenCommandLibrary(bool compact)
 {
     if (g_libraryDb.IsOpen()) return true;
     s_lastFailure = -1;
+    s_lastReason.clear();
     const std::string password = GetLibraryPassword();
     const std::string lib = InFolder(g_strLibraryFile);
     const std::string work = InFolder("inuse JyLib.dat");
@@ -214,25 +339,30 @@ bool OpenCommandLibrary(bool compact)
     try {
         ConvertJetLibraryInPlace(lib, password);
         if (RecoverWorkCopy(work, password)) source = work;
+        // Before the work copy exists: a copy a kill leaves behind is known
+        // to be this library's at the next start.
+        WriteOwner(work, g_strLibraryFile);
     } catch (const CDbException& e) {
-        ReportDbError(e);
+        Report(e);
         s_lastFailure = e.m_kind;
         return false;
     }
+    auto copyFailed = [&](const std::string& from, const std::string& to, const std::string& why) {
+        s_lastFailure = Exists(from) ? CDbException::ioError : CDbException::missing;
+        s_lastReason = Format("'%s' could not be copied into '%s' (%s).", from.c_str(),
+                              fs::path(to).parent_path().c_str(), why.c_str());
+        if (source != work) Remove(OwnerFile(work));
+        return false;
+    };
 
     bool copiedHere = false;   // a plain copy of the library: nothing to keep on failure
+    std::string why;
     if (!compact) {
         copiedHere = source != work;
-        if (copiedHere && !CopyFileSafely(lib, work)) {
-            s_lastFailure = Exists(lib) ? CDbException::ioError : CDbException::missing;
-            return false;
-        }
+        if (copiedHere && !CopyFileSafely(lib, work, &why)) return copyFailed(lib, work, why);
     } else {
         CProgressScope progress(4, "Compress Database", "Compressing Database...");
-        if (!CopyFileSafely(source, temp)) {
-            s_lastFailure = Exists(source) ? CDbException::ioError : CDbException::missing;
-            return false;
-        }
+        if (!CopyFileSafely(source, temp, &why)) return copyFailed(source, temp, why);
         try {
             progress.Step();
             CDatabase::Repair(temp, password);
@@ -249,12 +379,16 @@ bool OpenCommandLibrary(bool compact)
             Remove(temp);
             progress.Step();
         } catch (const CDbException& e) {
-            ReportDbError(e);
+            Report(e);
+            if (source != work) s_lastReason = BlameLibrary(s_lastReason, {temp, work}, lib);
             s_lastFailure = e.m_kind;
             if (source != work) Remove(temp);
             // The plain open below still runs, on whatever work copy there is;
             // without one it could only report the missing file.
-            if (!Exists(work)) return false;
+            if (!Exists(work)) {
+                if (source != work) Remove(OwnerFile(work));
+                return false;
+            }
         }
     }
 
@@ -269,16 +403,21 @@ bool OpenCommandLibrary(bool compact)
             if (e.m_kind == CDbException::inUse) throw;
             throw CDbException(e.m_nCode, CDbException::damaged, e.what());
         }
-        if (!WriteOwner(work, g_strLibraryFile)) {
-            g_libraryDb.Close();
-            throw CDbException(10, CDbException::ioError, "'" + OwnerFile(work) + "' could not be written.");
-        }
         s_lastFailure = -1;
         return true;
     } catch (const CDbException& e) {
-        ReportDbError(e);
-        if (s_lastFailure < 0 || e.m_kind != CDbException::missing) s_lastFailure = e.m_kind;
-        if (copiedHere && e.m_kind != CDbException::inUse) Remove(work);
+        // An earlier reason (why there is no work copy) says more than "missing".
+        if (s_lastFailure < 0 || e.m_kind != CDbException::missing) {
+            Report(e);
+            if (source != work) s_lastReason = BlameLibrary(s_lastReason, {work}, lib);
+            s_lastFailure = e.m_kind;
+        } else if (!s_quiet) {
+            ReportDbError(e);
+        }
+        if (copiedHere && e.m_kind != CDbException::inUse) {
+            Remove(work);
+            Remove(OwnerFile(work));
+        }
         return false;
     }
 }
@@ -302,7 +441,13 @@ bool CloseCommandLibrary()
         return false;
     }
     std::string whyBackup;
-    bool backedUp = !Exists(lib) || !IsDatabaseIntact(lib, password) || CopyFileSafely(lib, backup, &whyBackup);
+    // A library this run made empty holds nothing the backup lacks.
+    const bool madeHere = !s_createdLibrary.empty() &&
+                          fs::path(lib).lexically_normal() == fs::path(s_createdLibrary).lexically_normal() &&
+                          Exists(backup);
+    s_createdLibrary.clear();   // from now on it holds this run's work
+    bool backedUp = madeHere || !Exists(lib) || !IsDatabaseIntact(lib, password) ||
+                    CopyFileSafely(lib, backup, &whyBackup);
     std::string why;
     bool copiedBack = CopyFileSafely(work, lib, &why);
     if (copiedBack) {
@@ -352,10 +497,17 @@ bool StartCommandLibrary(bool soleInstance)
     const bool compact = countdown == 0;
     WriteProfileInt("", "Compress DB Countdown", compact ? 5 : countdown);
 
+    // The attempts keep their reasons: the user gets one message that says
+    // what happened, not the engine's words about work files on the way.
+    struct Quiet {
+        Quiet() { s_quiet = true; }
+        ~Quiet() { s_quiet = false; }
+    } quiet;
     if (OpenCommandLibrary(compact)) return true;
     // A Jet file that could not be read is read no better a second time.
     const bool jet = IsJetDatabaseFile(InFolder(g_strLibraryFile));
     if (!jet && LastLibraryOpenFailure() != CDbException::inUse && OpenCommandLibrary(true)) return true;
+    s_quiet = false;
 
     const int failure = LastLibraryOpenFailure();
     if (failure == CDbException::inUse) {
@@ -364,7 +516,8 @@ bool StartCommandLibrary(bool soleInstance)
         return false;
     }
     if (!LibraryFileIsDamaged(failure)) {
-        AfxMessageBox("The Command Library could not be opened!\n\nJy Tools will now terminate!",
+        const std::string reason = s_lastReason.empty() ? std::string() : s_lastReason + "\n\n";
+        AfxMessageBox("The Command Library could not be opened!\n\n" + reason + "Jy Tools will now terminate!",
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -383,8 +536,10 @@ bool StartCommandLibrary(bool soleInstance)
                           "launched.\n\nJy Tools will now terminate!",
                       MB_OK | MB_ICONEXCLAMATION);
     } else {
-        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\nThe last working copy of the "
-                      "Library could not be found.\n\nJy Tools will now terminate!",
+        const std::string keptText =
+            Exists(lib) ? Format("The damaged Library '%s' was left as it was.\n\n", lib.c_str()) : std::string();
+        AfxMessageBox("The Command Library was corrupted and could not be opened!\n\n" + keptText +
+                          "The last working copy of the Library could not be found.\n\nJy Tools will now terminate!",
                       MB_OK | MB_ICONEXCLAMATION);
     }
     return false;

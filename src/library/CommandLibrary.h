@@ -14,18 +14,29 @@ extern std::string g_strLibraryWorkFile;
 // 1 the old IR database, anything else the new one.
 void SetLibraryFileNames(int irDatabase);
 
-// First start: makes the library folder and, when it holds no library file,
-// an empty library (both tables, the library-date row). False after a
-// message when that fails.
+// First start: makes the library folder and, when it holds neither the
+// library file nor its backup, an empty library (both tables, the
+// library-date row). A backup without its library is left for
+// RestoreLibraryBackup: false then, without a message. False after a
+// message when the library cannot be made.
 bool CreateCommandLibraryIfMissing();
 // The same for the library file at that full path (its folder is made too).
 bool CreateCommandLibraryIfMissing(const std::string& libraryPath);
+
+// The library file at that path is missing: when its backup is there, says
+// so and offers to restore the library from it. True when the library file
+// is there now.
+bool RestoreLibraryBackup(const std::string& libraryPath);
 
 bool OpenCommandLibrary(bool compact);
 // Copies the library to its backup and the work copy back over the library.
 // The work copy is deleted only when it was copied back; a failure is shown
 // and answered false, and the next start recovers the work copy.
 bool CloseCommandLibrary();
+
+// Whether path names the library file of this run or its backup (whether
+// or not that file exists): neither may be written by anything else.
+bool IsLibraryFileOrBackup(const std::string& path);
 
 // Why the last OpenCommandLibrary failed (CDbException::Kind), or -1.
 int LastLibraryOpenFailure();

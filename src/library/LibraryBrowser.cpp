@@ -513,7 +513,8 @@ void LibraryBrowser::OnCommandProperties()
     const uint8_t op = cmd->GetOpcode();
     if (op != 'E' && op != 'F' && op != 'G') return;
     if (!cmd->Edit(true)) return;
-    uint8_t flags = CMD_COMPLETE;
+    // The other bits are the row's own and stay.
+    uint8_t flags = static_cast<uint8_t>((sel->CmdFlags & ~CMD_DISTRIBUTED) | CMD_COMPLETE);
     if (op == 'G') {
         auto* serial = dynamic_cast<CJyCmd47*>(cmd.get());
         if (serial) serial->SaveSerialDefaults();

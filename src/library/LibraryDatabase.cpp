@@ -2,6 +2,7 @@
 
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
+#include "platform/archive/CMemFile.h"
 #include "platform/db/CJetTables.h"
 #include "platform/services/Services.h"
 
@@ -195,8 +196,19 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string*
         if (why) *why = std::strerror(err);
         return false;
     };
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // A device or a pipe in a library's place would be read without end.
+    if (!IsRegularOrMissing(from)) {
+        if (why) *why = "it is not a regular file";
+        return false;
+    }
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        if (why) *why = "it is not a regular file";
+        return false;
+    }
     ::unlink(part.c_str());
     int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {

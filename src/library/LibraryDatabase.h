@@ -30,7 +30,8 @@ int ImportLibraryRows(CImportSource& source, CDatabase& target);
 
 // Copies through a temporary file beside the target and renames it over the
 // target once the bytes are on disk (mode 0600). False (target untouched) on
-// failure, with the system's reason in `why`.
+// failure, with the system's reason in `why`; a source that is not a regular
+// file is refused unread.
 bool CopyFileSafely(const std::string& from, const std::string& to, std::string* why = nullptr);
 
 // A new empty file beside `beside` (same folder, so a rename over it is

@@ -6,6 +6,7 @@
 #include "library/CommandLibrary.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryPassword.h"
+#include "platform/archive/CMemFile.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
@@ -224,6 +225,11 @@ std::vector<std::unique_ptr<CJyCmd46>> ReadPaletteCodes(const Bytes& file)
 
 bool ImportPaletteFile(const std::string& path, const ImportInfoPrompt& prompt)
 {
+    // A pipe would block the read, a device feed it without end.
+    if (!IsRegularOrMissing(path)) {
+        AfxMessageBox(path + " is not a file.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     // 65535 records at most: the count is 16 bits.
@@ -306,6 +312,14 @@ bool CompactLibraryFile(const std::string& path)
 bool ExportToLibraryFile(CDatabase& library, ExportScope scope, const std::string& brand,
                          const std::string& component, int32_t modelId, const std::string& path)
 {
+    // Written over, either would cost the user's commands.
+    if (IsLibraryFileOrBackup(path)) {
+        AfxMessageBox(Format("'%s' is the Command Library or its backup and cannot be the target of an export.\n\n"
+                             "Please choose another file.",
+                             path.c_str()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     const std::string password = GetLibraryPassword();
     // The export is built beside the target and renamed over it at the end,
     // so that a failed export leaves the previous file, or none.

@@ -244,6 +244,9 @@ bool CJyToolsApp::CheckDirectories()
     g_strLibraryBackup = LibraryBackupName(g_nIrDatabase);
     if (!ReportMissingFile(root + "/" + kKeyImageLibrary, kKeyImageLibrary)) return false;
     std::string lib = "Library/" + g_strLibraryFile;
+    // Before the library is reported missing, its backup is offered.
+    if (!Paths::FileExists(root + "/" + lib) && hooks.restoreLibraryBackup)
+        hooks.restoreLibraryBackup(root + "/" + lib);
     if (!ReportMissingFile(root + "/" + lib, lib)) return false;
 
     std::string projects = g_strProjectsDir;

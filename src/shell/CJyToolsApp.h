@@ -31,6 +31,8 @@ public:
         std::function<bool()> startLibrary;
         std::function<void()> closeLibrary;
         std::function<bool(const std::string& path)> createEmptyLibrary;
+        // The library file at path is missing: offers its backup; true when it is back.
+        std::function<bool(const std::string& path)> restoreLibraryBackup;
         std::function<bool(int port)> openPort;
         std::function<void()> closePort;
         std::function<void()> identifyDevice;       // device check with messages, any product

@@ -7,10 +7,12 @@
 #include "support/EnvScope.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -117,11 +119,13 @@ TEST_F(DamagedLibraryTest, DamagedJetLibraryEndsWithAMessageAndIsKept)
 
         EXPECT_FALSE(StartCommandLibrary());
         EXPECT_FALSE(g_libraryDb.IsOpen());
-        ASSERT_GE(services.messages.shown.size(), 2u);
-        EXPECT_EQ(services.messages.shown[0].text, "'" + Lib() + "' could not be read: the file is damaged.");
-        EXPECT_NE(services.messages.Last().find("could not be found"), std::string::npos);
+        // One message: what happened and what was kept.
+        ASSERT_EQ(services.messages.shown.size(), 1u);
+        EXPECT_EQ(services.messages.Last(),
+                  "The Command Library was corrupted and could not be opened!\n\nThe damaged Library '" + Lib() +
+                      "' was left as it was.\n\nThe last working copy of the Library could not be found.\n\n"
+                      "Jy Tools will now terminate!");
         // Read once, left as it was, nothing half-made beside it.
-        EXPECT_EQ(services.messages.shown.size(), 2u);
         EXPECT_EQ(ReadFile(Lib()), bytes);
         EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"Jy Library.lib"});
     }
@@ -141,7 +145,9 @@ TEST_F(DamagedLibraryTest, DamagedLibraryGoesAsideBeforeTheBackupReplacesIt)
     std::ofstream(first) << "earlier";
 
     WriteProfileInt("", "Compress DB Countdown", 1);   // a compacting start finds the damage
+    services.messages.shown.clear();
     EXPECT_FALSE(StartCommandLibrary());
+    EXPECT_EQ(services.messages.shown.size(), 1u) << services.messages.shown.front().text;
     EXPECT_EQ(ReadFile(Lib()), good);
     EXPECT_EQ(ReadFile(first), "earlier");
     const std::string kept = first + "-1";
@@ -161,8 +167,11 @@ TEST_F(DamagedLibraryTest, OrdinaryStartFindsADamagedLastPageAtOnce)
 
     // No compaction at this start: the open itself must find the damage.
     WriteProfileInt("", "Compress DB Countdown", 3);
+    services.messages.shown.clear();
     EXPECT_FALSE(StartCommandLibrary());
     EXPECT_FALSE(g_libraryDb.IsOpen());
+    // Neither the work copy nor "temp" is named: one message says it all.
+    ASSERT_EQ(services.messages.shown.size(), 1u) << services.messages.shown.front().text;
     EXPECT_EQ(ReadFile(Lib()), backup);
     const std::string kept = Lib() + ".damaged-" + Stamp(clock.now);
     EXPECT_EQ(ReadFile(kept), damaged);
@@ -181,7 +190,15 @@ TEST_F(DamagedLibraryTest, OrdinaryStartFindsADamagedLastPageAtOnce)
 TEST_F(DamagedLibraryTest, SetAsideWorkCopiesNeverReplaceOneAnother)
 {
     ASSERT_TRUE(CreateCommandLibraryIfMissing());
-    const std::string good = ReadFile(Lib());
+    // An intact copy of this library with a change of its own.
+    fs::copy_file(Lib(), dir + "changed.db");
+    {
+        CDatabase db;
+        db.Open(dir + "changed.db", GetLibraryPassword());
+        AddCommand(db, "Brand", "Comp", "Model", "Changed", 'G', Bytes(8, 1));
+    }
+    const std::string changed = ReadFile(dir + "changed.db");
+    fs::remove(dir + "changed.db");
     CreateLibraryDatabase(dir + "another.db", GetLibraryPassword(), true);
     const std::string another = ReadFile(dir + "another.db");
     fs::remove(dir + "another.db");
@@ -191,7 +208,7 @@ TEST_F(DamagedLibraryTest, SetAsideWorkCopiesNeverReplaceOneAnother)
     } cases[] = {
         {"damaged", std::string(8192, 'x')},
         {"damaged", std::string(8192, 'y')},
-        {"unknown", good},   // intact, but no record of the library it belongs to
+        {"unknown", changed},   // intact, but no record of the library it belongs to
         {"unknown", another},
     };
     std::map<std::string, std::string> keptFiles;
@@ -311,4 +328,115 @@ TEST_F(DamagedLibraryTest, DamagedJetFilesOfImportAndExportAreLeftAsTheyWere)
     for (const std::string& f : FilesIn(dir))
         if (f.rfind("other.lib", 0) == 0) beside.push_back(f);
     EXPECT_EQ(beside, std::vector<std::string>{"other.lib"});
+}
+
+TEST_F(DamagedLibraryTest, AnOpenStoppedHalfwayLeavesNothingForTheNextStart)
+{
+    MakeLibrary(3);
+    const std::string lib = ReadFile(Lib());
+    struct Case {
+        const char* when;
+        bool workCopy;   // the copy of the library was made
+        bool record;     // its owner record was written
+    } cases[] = {
+        {"after the record, before the copy", false, true},
+        {"after the copy and the record", true, true},
+        {"after the copy, before the record (an earlier order)", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.workCopy) fs::copy_file(Lib(), Work());
+        if (c.record) std::ofstream(Work() + ".of") << "Jy Library.lib\n";
+        services.messages.shown.clear();
+        WriteProfileInt("", "Compress DB Countdown", 3);
+        ASSERT_TRUE(StartCommandLibrary(true));
+        EXPECT_TRUE(services.messages.shown.empty()) << services.messages.Last();
+        EXPECT_EQ(CommandsIn(Lib()), 3);
+        ASSERT_TRUE(CloseCommandLibrary());
+        EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"Jy Library.bak", "Jy Library.lib"}));
+        EXPECT_EQ(CommandsIn(Lib()), 3);
+    }
+    EXPECT_EQ(ReadFile(Lib()), lib);
+}
+
+TEST_F(DamagedLibraryTest, FilesThatAreNotFilesAreRefusedUnread)
+{
+    MakeLibrary(2);
+    const std::string good = ReadFile(Lib());
+    const std::string backup = ReadFile(Backup());
+    struct Case {
+        const char* what;
+        std::string path;    // replaced by the odd file
+        bool fifo;           // else a link to /dev/zero
+        bool workCopy;       // a work copy of the library is there too
+        std::string named;   // the file the message names
+    } cases[] = {
+        {"library a link to /dev/zero", Lib(), false, false, Lib()},
+        {"library a pipe", Lib(), true, false, Lib()},
+        {"work copy a pipe", Work(), true, false, Work()},
+        {"owner record a pipe", Work() + ".of", true, false, Work() + ".of"},
+        {"owner record of a work copy a pipe", Work() + ".of", true, true, Work() + ".of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(Lib(), std::ios::binary | std::ios::trunc) << good;
+        if (c.workCopy) fs::copy_file(Lib(), Work());
+        fs::remove(c.path);
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(c.path.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", c.path);
+        services.messages.shown.clear();
+        WriteProfileInt("", "Compress DB Countdown", 3);
+        EXPECT_FALSE(StartCommandLibrary(true));
+        ASSERT_EQ(services.messages.shown.size(), 1u);
+        const std::string& text = services.messages.Last();
+        EXPECT_EQ(text.rfind("The Command Library could not be opened!\n\n", 0), 0u) << text;
+        EXPECT_NE(text.find("'" + c.named + "'"), std::string::npos) << text;
+        EXPECT_TRUE(text.find("not a regular file") != std::string::npos || text.find("is not a file") != std::string::npos)
+            << text;
+        // Nothing was read into a copy, nothing of the user's went.
+        for (const std::string& f : FilesIn(dir)) {
+            std::error_code ec;
+            const fs::path p = dir + f;
+            if (fs::is_regular_file(fs::symlink_status(p))) {
+                EXPECT_LE(fs::file_size(p, ec), good.size()) << f;
+            }
+        }
+        if (c.path != Lib()) {
+            EXPECT_EQ(ReadFile(Lib()), good);
+        }
+        EXPECT_EQ(ReadFile(Backup()), backup);
+        fs::remove(c.path);
+        fs::remove(Work());
+    }
+}
+
+TEST_F(DamagedLibraryTest, AFolderThatTakesNoWorkCopySaysWhy)
+{
+    MakeLibrary(1);
+    const bool root = ::geteuid() == 0;   // root writes into any folder
+    struct Case {
+        const char* what;
+        std::function<void()> block, unblock;
+        const char* reason;
+    } cases[] = {
+        {"read-only folder", [&] { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); },
+         [&] { fs::permissions(dir, fs::perms::owner_all); }, "(Permission denied)"},
+        {"a folder in the work file's way", [&] { fs::create_directories(Work() + ".of.part/x"); },
+         [&] { fs::remove_all(Work() + ".of.part"); }, "(File exists)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (root && std::string(c.reason) == "(Permission denied)") continue;
+        c.block();
+        services.messages.shown.clear();
+        WriteProfileInt("", "Compress DB Countdown", 3);
+        EXPECT_FALSE(StartCommandLibrary());
+        c.unblock();
+        ASSERT_EQ(services.messages.shown.size(), 1u);
+        EXPECT_EQ(services.messages.Last(), "The Command Library could not be opened!\n\nNo work copy of the Library "
+                                            "could be made in '" + fs::path(Work()).parent_path().string() + "' " +
+                                                c.reason + ".\n\nJy Tools will now terminate!");
+    }
 }

@@ -2,6 +2,7 @@
 // library, the menus' rules and operations with scripted answers.
 #include "library/LibraryFixture.h"
 
+#include "commands/CJyCmd45.h"
 #include "commands/CJyCmd46.h"
 #include "commands/CJyCmd47.h"
 #include "commands/CJyCommand.h"
@@ -388,11 +389,12 @@ public:
     ScriptedDialogs() { CommandDialogs::Install(this); }
     ~ScriptedDialogs() override { CommandDialogs::Install(nullptr); }
     bool RunDelayDialog(CJyCmd42&) override { return false; }
-    bool RunMinOutputTimeDialog(CJyCmd45&) override { return false; }
+    bool RunMinOutputTimeDialog(CJyCmd45& w) override { return minOutput && minOutput(w); }
     bool RunIrCommandDialog(CJyCmd46& w) override { return ir && ir(w); }
     bool RunSerialCommandDialog(CJyCmd47& w) override { return serial && serial(w); }
     std::function<bool(CJyCmd46&)> ir;
     std::function<bool(CJyCmd47&)> serial;
+    std::function<bool(CJyCmd45&)> minOutput;
 };
 
 TEST_F(BrowserTest, PropertiesStoreTheEditedCommandAndItsFlags)
@@ -400,6 +402,10 @@ TEST_F(BrowserTest, PropertiesStoreTheEditedCommandAndItsFlags)
     ScriptedDialogs dialogs;
     dialogs.ir = [](CJyCmd46& w) {
         w.m_code = Hex("09 09");
+        return true;
+    };
+    dialogs.minOutput = [](CJyCmd45& w) {
+        w.m_nMinOutputTime = 7;
         return true;
     };
     struct Case {
@@ -411,6 +417,9 @@ TEST_F(BrowserTest, PropertiesStoreTheEditedCommandAndItsFlags)
     };
     const Case cases[] = {
         {"IR", kIr, 0x81, {}, 0x01},
+        // Bits 1 to 6 are the row's own: only bit 7 goes, bit 0 comes.
+        {"IR BITS", kIr, 0xC6, {}, 0x47},
+        {"COMPACT", Hex("45 00 01 02 03 04 05 06"), 0xBC, {}, 0x3D},
         {"RS EMPTIED", kSerial, 0x81, {}, 0x00},
         {"RS FILLED", Hex("47 00 00 00 00 00 00 00 00"), 0x80, Hex("41 42"), 0x01},
     };
@@ -456,6 +465,33 @@ TEST_F(BrowserTest, NewSerialCommandsTakeTheDialogsSettings)
     EXPECT_EQ(row.m_CmdFlags, 1);
     ASSERT_GE(row.m_Data.size(), 11u);
     EXPECT_EQ(ToHex(Bytes(row.m_Data.end() - 2, row.m_Data.end())), "50 57");
+}
+
+TEST_F(BrowserTest, ExportNeverWritesTheLibraryOrItsBackup)
+{
+    Cmd("DVD", "M1", "PLAY", 'F', kIr, 0x81);
+    LibraryBrowser& b = Open();
+    const std::string lib = ReadFile(Lib());
+    const std::string others[] = {Lib(), Backup(), dir + "./Jy Library.lib", dir + "../Library/Jy Library.bak"};
+    for (bool backupThere : {false, true}) {
+        if (backupThere) std::filesystem::copy_file(Lib(), Backup());
+        for (const std::string& target : others) {
+            SCOPED_TRACE(target);
+            Select("M1");
+            services.messages.shown.clear();
+            services.files.choices = {target};
+            b.Run(ID_LIB_EXPORT_MODEL);
+            ASSERT_EQ(services.messages.shown.size(), 2u);   // the export's own notice, then the refusal
+            EXPECT_EQ(services.messages.Last(), "'" + target + "' is the Command Library or its backup and cannot be "
+                                                "the target of an export.\n\nPlease choose another file.");
+            EXPECT_EQ(ReadFile(Lib()), lib);
+            EXPECT_EQ(std::filesystem::exists(Backup()), backupThere);
+            if (backupThere) {
+                EXPECT_EQ(ReadFile(Backup()), lib);
+            }
+        }
+    }
+    EXPECT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n");
 }
 
 TEST_F(BrowserTest, MenuItemsReachTheTransfers)

@@ -242,9 +242,13 @@ TEST_F(LibraryTest, BackupReplacesOnlyADamagedLibrary)
     // Wrong password: neither file changes.
     std::ofstream(Backup(), std::ios::binary | std::ios::trunc) << "older";
     WriteProfileString("Settings", "Library Password", "another1");
+    const size_t shownBefore = services.messages.shown.size();
     EXPECT_FALSE(StartCommandLibrary());
     EXPECT_EQ(ReadFile(Lib()), good);
-    EXPECT_EQ(services.messages.Last(), "The Command Library could not be opened!\n\nJy Tools will now terminate!");
+    // One message, with the engine's reason about the library file itself.
+    EXPECT_EQ(services.messages.shown.size(), shownBefore + 1);
+    EXPECT_EQ(services.messages.Last(), "The Command Library could not be opened!\n\n" + Lib() +
+                                            ": file is encrypted or is not a database\n\nJy Tools will now terminate!");
     DeleteProfileValue("Settings", "Library Password");
 
     // Held by another instance: nothing is copied, the work copy stays.

@@ -5,6 +5,9 @@
 #include "platform/services/CProgressDlg.h"
 #include "support/Bytes.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -118,6 +121,17 @@ TEST_F(LibraryTest, PaletteFileBecomesOneModelAndReplacesOnSecondImport)
     WriteFile(path, Record(1, "A", "B", "C", kNoDurations));
     EXPECT_FALSE(ImportPaletteFile(path, prompt));
     EXPECT_FALSE(ImportPaletteFile(profile.dir.File("none.pal"), prompt));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(services.messages.shown.empty());
+
+    // A pipe or a device is refused unread, with a message.
+    const std::string pipe = profile.dir.File("pipe.pal"), zero = profile.dir.File("zero.pal");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::string& odd : {pipe, zero}) {
+        EXPECT_FALSE(ImportPaletteFile(odd, prompt));
+        EXPECT_EQ(services.messages.Last(), odd + " is not a file.");
+    }
     EXPECT_EQ(asked.size(), 2u);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/CDatabase.h"
 
+#include "platform/archive/CMemFile.h"
 #include "platform/db/CRecordset.h"
 
 #include <fcntl.h>
@@ -59,6 +60,8 @@ void CDatabase::Open(const std::string& path, const std::string& password, unsig
         if (exists) throw CDbException(SQLITE_CANTOPEN, CDbException::ioError, path + ": the file already exists");
     } else if (!exists) {
         throw CDbException(SQLITE_CANTOPEN, CDbException::missing, "Could not find file '" + path + "'.");
+    } else if (!IsRegularOrMissing(path)) {
+        throw CDbException(SQLITE_CANTOPEN, CDbException::ioError, "'" + path + "' is not a file.");
     }
     int oflags = (flags & readOnly) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (flags & (create | attachNew)) oflags |= SQLITE_OPEN_CREATE;

@@ -1,5 +1,6 @@
 #include "platform/db/CJetReader.h"
 
+#include "platform/archive/CMemFile.h"
 #include "platform/text/Text.h"
 
 #include <mdbtools.h>
@@ -53,6 +54,8 @@ Bytes CImportRow::GetBytes(const std::string& column) const
 
 bool IsJetDatabaseFile(const std::string& path)
 {
+    // A pipe would block the read, a device feed it for ever.
+    if (!IsRegularOrMissing(path)) return false;
     std::ifstream f(path, std::ios::binary);
     char head[20] = {};
     if (!f.read(head, sizeof head)) return false;
