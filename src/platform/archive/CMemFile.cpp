@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 void CMemFile::Grow(size_t n)
 {
     Own();
@@ -56,10 +60,10 @@ namespace {
 // Opens a regular file for reading.
 void OpenForReading(QFile& f, const std::string& path)
 {
-    RequireRegularFile(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        auto cause = f.exists() ? CFileException::accessDenied : CFileException::fileNotFound;
-        throw CFileException(cause, path, "Cannot open " + path + ": " + f.errorString().toStdString() + ".");
+    const int fd = OpenRegularFileForReading(path);
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw CFileException(CFileException::generic, path, "Cannot open " + path + ": " + f.errorString().toStdString() + ".");
     }
 }
 
@@ -79,6 +83,26 @@ bool IsRegularOrMissing(const std::string& path)
 void RequireRegularFile(const std::string& path)
 {
     if (!IsRegularOrMissing(path)) throw CFileException(CFileException::badFormat, path, path + " is not a file.");
+}
+
+int OpenRegularFileForReading(const std::string& path)
+{
+    // Without O_NONBLOCK the open of a FIFO itself waits for a writer; the
+    // test is made on what was opened, so a swap after a check cannot slip by.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        auto cause = err == ENOENT || err == ENOTDIR ? CFileException::fileNotFound : CFileException::accessDenied;
+        throw CFileException(cause, path, "Cannot open " + path + ": " + std::strerror(err) + ".");
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw CFileException(CFileException::badFormat, path, path + " is not a file.");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 std::string NoMemoryText(const std::string& path) { return "There is not enough memory to read " + path + "."; }

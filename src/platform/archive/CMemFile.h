@@ -127,4 +127,8 @@ void RequireRegularFile(const std::string& path);
 // The same test without the exception: false only for an existing path that
 // is not a regular file.
 bool IsRegularOrMissing(const std::string& path);
+// Opens `path` for reading without ever waiting on it and answers the
+// descriptor (the caller closes it); throws CFileException when it cannot be
+// opened or is not a regular file.
+int OpenRegularFileForReading(const std::string& path);
 void WriteFileAtomically(const std::string& path, const Bytes& data);
