@@ -35,6 +35,13 @@ inline const std::string& PrivateFolder()
     return folder;
 }
 
+// Boxes are answered with their default button and show nothing: a message
+// per input would bury what the fuzzer itself reports.
+class QuietMessages : public MessageService {
+public:
+    int Show(const std::string&, unsigned type, const std::string&) override { return DefaultMessageAnswer(type); }
+};
+
 // New projects ask where they go: always the private folder.
 class HereDialog : public FileDialogService {
 public:
@@ -89,11 +96,16 @@ std::unique_ptr<Doc> NewDocument(const char* fileNewName)
 
 // The project a target damages: made new in the private folder from the
 // family's template, filled, and written.
+// `root`, when given, is the installation root the documents load their
+// galleries from (the source tree's resources ship "JyPad.dat").
 template <class Doc, class Fill>
-Bytes MakeProject(const char* fileNewName, void (*registerTemplate)(), Fill fill)
+Bytes MakeProject(const char* fileNewName, void (*registerTemplate)(), Fill fill, const std::string& root = {})
 {
     static HereDialog dialog;
+    static QuietMessages messages;
     Services::Install(&dialog);
+    Services::Install(&messages);
+    if (!root.empty()) g_strRootDir = root;
     g_strProjectsDir = PrivateFolder();
     g_nIrDatabase = 2;
     registerTemplate();

@@ -25,7 +25,7 @@ Bytes MakeBaseProject()
                 d->SetDelay(5);
                 return d;
             });
-    });
+    }, JY_SOURCE_DIR "/resources");
 }
 } // namespace
 

@@ -36,7 +36,7 @@ Bytes MakeBaseProject()
         doc.SaveWorkingSetToUnit(0);
         doc.m_units.push_back(std::make_unique<ControllerUnit>());
         doc.SaveWorkingSetToUnit(1);
-    });
+    }, JY_SOURCE_DIR "/resources");
 }
 
 const Bytes& BaseProject()

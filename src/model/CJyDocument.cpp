@@ -12,6 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 IMPLEMENT_DYNCREATE(CJyDocument, CDocument)
 
 namespace {
@@ -220,9 +224,13 @@ bool CJyDocument::OnNewDocument()
     if (!Services::FileDialog().Run(req)) return false;
 
     std::string path = MakeVersionedFileName(WithDefaultExtension(InProjectsFolder(req.fileName), defaultExt), false);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fclose(f);
-    } else {
+    // Never waits on a FIFO (no reader: the open fails) nor takes a device.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    struct stat st {};
+    bool regular = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && ::ftruncate(fd, 0) != 0) regular = false;
+    if (fd >= 0) ::close(fd);
+    if (!regular) {
         AfxMessageBox("Cannot create " + path + ".", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }

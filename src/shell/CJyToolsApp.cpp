@@ -141,6 +141,8 @@ bool CJyToolsApp::StartUp(bool showSplash)
         g_nIrDatabase = m_host ? m_host->AskIrDatabase() : 2;
         if (g_nIrDatabase != 1) g_nIrDatabase = 2;
         LoadSettings();
+        const std::string settingsProblem = Profile::Problem();
+        if (!settingsProblem.empty()) AfxMessageBox(settingsProblem, MB_OK | MB_ICONEXCLAMATION);
         progress.Step();
 
         if (CheckSingleInstance()) {

@@ -1,7 +1,11 @@
 #include "shell/ProjectFileRules.h"
 
+#include "platform/archive/CMemFile.h"
+#include "platform/core/Exceptions.h"
+
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <unistd.h>
 
 std::string ProjectNameRuleMessage(const std::string& path, int irDatabase)
 {
@@ -26,14 +30,32 @@ bool ReadDocumentType(const std::string& path, std::string& type, std::string& e
 {
     type.clear();
     error.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Unable to open the file '" + path + "'.";
+    int fd = -1;
+    try {
+        fd = OpenRegularFileForReading(path);   // a FIFO or a device is refused, never waited on
+    } catch (const CFileException& e) {
+        error = e.m_cause == CFileException::badFormat ? std::string(e.what())
+                                                       : "Unable to open the file '" + path + "'.";
         return false;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    auto readAll = [&](void* p, size_t n) {
+        auto* at = static_cast<char*>(p);
+        while (n) {
+            const ssize_t got = ::read(fd, at, n);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            at += got;
+            n -= size_t(got);
+        }
+        return true;
+    };
     auto readLE = [&](int bytes, uint32_t& v) {
         unsigned char b[4] = {};
-        if (!in.read(reinterpret_cast<char*>(b), bytes)) return false;
+        if (!readAll(b, size_t(bytes))) return false;
         v = 0;
         for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[i];
         return true;
@@ -47,7 +69,7 @@ bool ReadDocumentType(const std::string& path, std::string& type, std::string& e
     }
     if (len > kMaxDocumentTypeLength) return true;   // not one of ours: no template matches
     std::string s(len, '\0');
-    if (len && !in.read(s.data(), len)) { error = cut; return false; }
+    if (len && !readAll(s.data(), len)) { error = cut; return false; }
     type = s;
     return true;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 Bytes FileBytes(const std::string& path)
@@ -149,6 +151,21 @@ TEST_F(ProjectTest, NewProjectAsksBeforeReplacingTheVersionedFile)
     EXPECT_EQ(std::filesystem::file_size(Path("Home_401.jtp")), 0u);
     fakes.files.choices = {""};
     EXPECT_FALSE(NewDoc()->OnNewDocument());
+}
+
+// A name that is a FIFO or a device is refused with a message, never waited on.
+TEST_F(ProjectTest, NewProjectOverSomethingThatIsNotAFileIsRefused)
+{
+    ASSERT_EQ(::mkfifo(Path("Pipe_401.jtp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", Path("Zero_401.jtp"));
+    for (const char* name : {"Pipe_401.jtp", "Zero_401.jtp"}) {
+        SCOPED_TRACE(name);
+        fakes.files.choices = {Path(name)};
+        fakes.messages.answers = {IDYES};
+        EXPECT_FALSE(NewDoc()->OnNewDocument());
+        EXPECT_EQ(fakes.messages.Last(), "Cannot create " + Path(name) + ".");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("Pipe_401.jtp")));
 }
 
 TEST_F(ProjectTest, SaveResolvesAConflictWithTheVersionedName)

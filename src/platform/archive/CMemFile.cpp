@@ -10,6 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void CMemFile::Grow(size_t n)
 {
@@ -56,10 +61,10 @@ namespace {
 // Opens a regular file for reading.
 void OpenForReading(QFile& f, const std::string& path)
 {
-    RequireRegularFile(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        auto cause = f.exists() ? CFileException::accessDenied : CFileException::fileNotFound;
-        throw CFileException(cause, path, "Cannot open " + path + ": " + f.errorString().toStdString() + ".");
+    const int fd = OpenRegularFileForReading(path);
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw CFileException(CFileException::generic, path, "Cannot open " + path + ": " + f.errorString().toStdString() + ".");
     }
 }
 
@@ -79,6 +84,26 @@ bool IsRegularOrMissing(const std::string& path)
 void RequireRegularFile(const std::string& path)
 {
     if (!IsRegularOrMissing(path)) throw CFileException(CFileException::badFormat, path, path + " is not a file.");
+}
+
+int OpenRegularFileForReading(const std::string& path)
+{
+    // Without O_NONBLOCK the open of a FIFO itself waits for a writer; the
+    // test is made on what was opened, so a swap after a check cannot slip by.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        auto cause = err == ENOENT || err == ENOTDIR ? CFileException::fileNotFound : CFileException::accessDenied;
+        throw CFileException(cause, path, "Cannot open " + path + ": " + std::strerror(err) + ".");
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw CFileException(CFileException::badFormat, path, path + " is not a file.");
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
 }
 
 std::string NoMemoryText(const std::string& path) { return "There is not enough memory to read " + path + "."; }
@@ -122,6 +147,61 @@ Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize)
     } catch (const std::bad_alloc&) {
         ThrowNoMemory(path);
     }
+}
+
+bool IsWriteLeftoverName(const std::string& target, const std::string& candidate)
+{
+    constexpr size_t kRandom = 6;
+    if (target.empty() || candidate.size() != target.size() + 1 + kRandom) return false;
+    if (candidate.compare(0, target.size(), target) != 0 || candidate[target.size()] != '.') return false;
+    bool upper = false, lower = false;
+    for (size_t i = target.size() + 1; i < candidate.size(); ++i) {
+        const char c = candidate[i];
+        if (c >= 'A' && c <= 'Z') upper = true;
+        else if (c >= 'a' && c <= 'z') lower = true;
+        else return false;
+    }
+    return upper && lower;
+}
+
+namespace {
+// The leftover is removed only when what is opened is the regular file of
+// this user that was looked at, and it begins with `head`.
+bool IsOwnLeftover(const std::string& path, const Bytes& head)
+{
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid()) return false;
+    if (static_cast<uint64_t>(seen.st_size) < head.size()) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == seen.st_ino && st.st_dev == seen.st_dev;
+    Bytes start(head.size());
+    size_t have = 0;
+    while (same && have < start.size()) {
+        const ssize_t got = ::read(fd, start.data() + have, start.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return same && have == head.size() && start == head;
+}
+} // namespace
+
+void RemoveWriteLeftovers(const std::string& path, const Bytes& head)
+{
+    namespace fs = std::filesystem;
+    if (head.empty()) return;
+    const fs::path target(path);
+    const std::string name = target.filename().string();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    std::vector<std::string> leftovers;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (IsWriteLeftoverName(name, it->path().filename().string())) leftovers.push_back(it->path().string());
+    for (const std::string& l : leftovers)
+        if (IsOwnLeftover(l, head)) ::unlink(l.c_str());
 }
 
 void WriteFileAtomically(const std::string& path, const Bytes& data)

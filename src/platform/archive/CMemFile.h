@@ -127,4 +127,17 @@ void RequireRegularFile(const std::string& path);
 // The same test without the exception: false only for an existing path that
 // is not a regular file.
 bool IsRegularOrMissing(const std::string& path);
+// Opens `path` for reading without ever waiting on it and answers the
+// descriptor (the caller closes it); throws CFileException when it cannot be
+// opened or is not a regular file.
+int OpenRegularFileForReading(const std::string& path);
 void WriteFileAtomically(const std::string& path, const Bytes& data);
+// A write killed between its temporary file and the rename leaves that file
+// beside the target for good: "<name>.XXXXXX", six random letters. Removes
+// those of `path` that are regular files of this user beginning with `head`
+// (what every file of the kind begins with); nothing happens for an empty
+// head. A suffix in one letter case only (".backup") is the user's own name
+// and is kept.
+void RemoveWriteLeftovers(const std::string& path, const Bytes& head);
+// True when `candidate` has the leftover pattern of a write to `target` (file names only).
+bool IsWriteLeftoverName(const std::string& target, const std::string& candidate);

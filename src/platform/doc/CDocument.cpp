@@ -1,5 +1,6 @@
 #include "platform/doc/CDocument.h"
 
+#include "platform/archive/CMemFile.h"
 #include "platform/doc/DocumentFile.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CView.h"
@@ -58,6 +59,16 @@ bool CDocument::OnNewDocument()
     return true;
 }
 
+namespace {
+// What every project file begins with: its document-type string, as the
+// archive writes a short string (one length byte, then the text).
+Bytes TypeHead(const Bytes& file)
+{
+    if (file.empty() || file[0] == 0 || file[0] == 0xFF || file.size() < size_t(file[0]) + 1u) return {};
+    return Bytes(file.begin(), file.begin() + file[0] + 1);
+}
+} // namespace
+
 bool CDocument::OnOpenDocument(const std::string& path)
 {
     try {
@@ -65,6 +76,8 @@ bool CDocument::OnOpenDocument(const std::string& path)
         CArchive ar(file, CArchive::load, path);
         DeleteContents();
         Serialize(ar);
+        // A save of this file that was killed before its rename left a copy beside it.
+        RemoveWriteLeftovers(path, TypeHead(file.Data()));
     } catch (const CException& e) {
         DeleteContents();
         ReportLoadError(path, e.what());
@@ -91,6 +104,7 @@ bool CDocument::OnSaveDocument(const std::string& path)
     try {
         Bytes bytes = StoreDocument();
         WriteFileAtomically(path, bytes);
+        RemoveWriteLeftovers(path, TypeHead(bytes));
         m_lastSaved = std::move(bytes);
     } catch (const CException& e) {
         ReportSaveError(path, e.what());

@@ -1,11 +1,16 @@
 #include "platform/gfx/ArgbBitmap.h"
 
+#include "platform/archive/CMemFile.h"
+#include "platform/core/Exceptions.h"
+
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 QImage Normalised(const QImage& in)
@@ -78,7 +83,18 @@ ARGB* CArgbBitmap::Row(int y) { return reinterpret_cast<ARGB*>(m_image->scanLine
 bool ReadBoundedImage(const std::string& path, const char* format, int64_t maxPixels, QImage& out)
 {
     out = QImage();
-    QImageReader reader(QString::fromStdString(path), format);
+    // Only a regular file is read: a FIFO or a device would hold the reader.
+    QFile file;
+    try {
+        const int fd = OpenRegularFileForReading(path);
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+    } catch (const CFileException&) {
+        return false;
+    }
+    QImageReader reader(&file, format);
     const QSize size = reader.size();
     // A reader that cannot tell the size before decoding is not trusted either.
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return false;

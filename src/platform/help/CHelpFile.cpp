@@ -18,17 +18,27 @@ std::string Lower(std::string s)
 }
 
 // What the child sends, per entry: u32 path length, path, u32 data length,
-// data; then a path length of 0xFFFFFFFF ends the stream.
+// data (a data length of 0xFFFFFFFF and no data for an entry past the
+// entry limit); then a path length of 0xFFFFFFFF ends the stream.
 constexpr uint32_t kEnd = 0xFFFFFFFFu;
+constexpr uint32_t kTooLarge = 0xFFFFFFFFu;
 
 struct ChildState {
     ChildWriter* out;
     size_t budget;
+    size_t entryLimit;
     bool failed = false;
 };
 
 bool SendEntry(chmFile* h, chmUnitInfo* ui, ChildState& st)
 {
+    if (ui->length > st.entryLimit) {
+        // Named, never expanded: the viewer says it cannot show it.
+        const std::string path = ui->path;
+        st.out->Data(path.data(), path.size());
+        st.out->U32(kTooLarge);
+        return st.out->Flush();
+    }
     if (ui->length > st.budget) return false;
     Bytes data(static_cast<size_t>(ui->length));
     if (!data.empty()) {
@@ -61,7 +71,7 @@ int WriteEntries(int fd, const std::string& path, const CHelpFile::Limits& limit
         chmFile* h = chm_open(path.c_str());
         if (h) {
             ChildWriter out(fd);
-            ChildState st{&out, limits.contentBytes};
+            ChildState st{&out, limits.contentBytes, limits.entryBytes};
             // The start page is named in the file's system record, a special entry.
             chmUnitInfo system{};
             if (chm_resolve_object(h, "/#SYSTEM", &system) == CHM_RESOLVE_SUCCESS && !SendEntry(h, &system, st))
@@ -123,6 +133,7 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
                                   const std::function<void()>& whileWaiting)
 {
     m_entries.clear();
+    m_tooLarge.clear();
     m_defaultTopic.clear();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return missing;
@@ -139,6 +150,7 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
         return damaged;
 
     std::map<std::string, Bytes> entries;
+    std::set<std::string> tooLarge;
     Bytes system;
     size_t pos = 0;
     for (;;) {
@@ -150,7 +162,13 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
                          stream.begin() + static_cast<std::ptrdiff_t>(pos + n));
         pos += n;
         uint32_t len = 0;
-        if (!ReadU32(stream, pos, len) || stream.size() - pos < len) return damaged;
+        if (!ReadU32(stream, pos, len)) return damaged;
+        if (len == kTooLarge) {
+            if (name == "/#SYSTEM") return damaged;
+            tooLarge.insert(Lower(name));
+            continue;
+        }
+        if (stream.size() - pos < len) return damaged;
         Bytes data(stream.begin() + static_cast<std::ptrdiff_t>(pos),
                    stream.begin() + static_cast<std::ptrdiff_t>(pos + len));
         pos += len;
@@ -163,6 +181,8 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
 
     std::string topic = TopicOfSystem(system);
     if (!topic.empty() && topic[0] != '/') topic = "/" + topic;
+    // A start page too large to show makes the whole file one that cannot be shown.
+    if (!topic.empty() && tooLarge.count(Lower(topic))) return damaged;
     if (topic.empty() || !entries.count(Lower(topic))) {
         topic.clear();
         for (const auto& [name, data] : entries)   // in path order: the first page
@@ -174,14 +194,24 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
     // A file without a single page shows nothing: as good as damaged.
     if (topic.empty()) return damaged;
     m_entries = std::move(entries);
+    m_tooLarge = std::move(tooLarge);
     m_defaultTopic = topic;
     return ok;
 }
 
-const Bytes* CHelpFile::Find(const std::string& path) const
+namespace {
+std::string KeyOf(const std::string& path)
 {
     std::string key = Lower(path);
     if (key.empty() || key[0] != '/') key = "/" + key;
-    auto it = m_entries.find(key);
+    return key;
+}
+} // namespace
+
+bool CHelpFile::IsTooLarge(const std::string& path) const { return m_tooLarge.count(KeyOf(path)) != 0; }
+
+const Bytes* CHelpFile::Find(const std::string& path) const
+{
+    auto it = m_entries.find(KeyOf(path));
     return it == m_entries.end() ? nullptr : &it->second;
 }

@@ -8,12 +8,16 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 struct HelpReadLimits {
     unsigned seconds = 20;                     // the whole read, wall clock
     size_t memoryBytes = size_t(256) << 20;    // what the child may allocate
     size_t contentBytes = size_t(64) << 20;    // the pages it may hand back
+    // One page or picture: more than a window can show is a damaged file
+    // (a small file can expand into a page that costs the viewer gigabytes).
+    size_t entryBytes = size_t(4) << 20;
 };
 
 class CHelpFile {
@@ -31,9 +35,13 @@ public:
     // A page or picture by its path in the file ("/a/b.htm"; letter case
     // does not matter, as in the links of help pages); null when absent.
     const Bytes* Find(const std::string& path) const;
+    // True for an entry the file holds but that is larger than the limit; it
+    // is not read, and Find answers null for it.
+    bool IsTooLarge(const std::string& path) const;
     size_t Size() const { return m_entries.size(); }
 
 private:
     std::map<std::string, Bytes> m_entries;   // by lower-case path
+    std::set<std::string> m_tooLarge;          // by lower-case path
     std::string m_defaultTopic;
 };

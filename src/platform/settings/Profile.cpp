@@ -1,5 +1,6 @@
 #include "platform/settings/Profile.h"
 
+#include "platform/archive/CMemFile.h"
 #include "platform/text/Text.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -18,27 +20,77 @@ std::string& PathOverride()
     return p;
 }
 
-std::unique_ptr<QSettings>& Store()
+// The profile in use: the INI file, or, when its path names something that
+// is not a file (a FIFO would hold the start for ever, a device would be
+// read without end), values kept in memory for this run only; the path is
+// then never opened nor replaced.
+class ProfileStore {
+public:
+    explicit ProfileStore(const std::string& path)
+    {
+        if (!IsRegularOrMissing(path)) {
+            m_problem = "The settings file '" + path +
+                        "' is not a file. Jy Tools starts with its default settings and does not save "
+                        "settings changed in this session.";
+            return;
+        }
+        // The profile may hold the library password: only the user reads it.
+        // The save keeps the mode of the file it replaces.
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+        m_file = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
+    }
+
+    QVariant Value(const QString& key) const
+    {
+        if (m_file) return m_file->value(key);
+        auto it = m_memory.find(key);
+        return it == m_memory.end() ? QVariant() : it->second;
+    }
+    bool SetValue(const QString& key, const QVariant& v)
+    {
+        if (!m_file) {
+            m_memory[key] = v;
+            return true;
+        }
+        m_file->setValue(key, v);
+        return m_file->status() == QSettings::NoError;
+    }
+    void Remove(const QString& key)
+    {
+        if (m_file) return m_file->remove(key);
+        const QString below = key + '/';
+        for (auto it = m_memory.begin(); it != m_memory.end();)
+            it = it->first == key || it->first.startsWith(below) ? m_memory.erase(it) : std::next(it);
+    }
+    bool Contains(const QString& key) const { return m_file ? m_file->contains(key) : m_memory.count(key) != 0; }
+    void Sync()
+    {
+        if (m_file) m_file->sync();
+    }
+    const std::string& Problem() const { return m_problem; }
+
+private:
+    std::unique_ptr<QSettings> m_file;
+    std::map<QString, QVariant> m_memory;
+    std::string m_problem;
+};
+
+std::unique_ptr<ProfileStore>& Store()
 {
-    static std::unique_ptr<QSettings> s;
+    static std::unique_ptr<ProfileStore> s;
     return s;
 }
 
-QSettings& Settings()
+ProfileStore& Settings()
 {
     auto& s = Store();
-    if (!s) {
-        // The profile may hold the library password: only the user reads it.
-        // The save keeps the mode of the file it replaces.
-        const std::string path = Profile::FilePath();
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::fchmod(fd, 0600);
-            ::close(fd);
-        }
-        s = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
-    }
+    if (!s) s = std::make_unique<ProfileStore>(Profile::FilePath());
     return *s;
 }
 
@@ -63,20 +115,22 @@ std::string FilePath()
 
 void SetFilePath(const std::string& path)
 {
-    if (Store()) Store()->sync();
+    if (Store()) Store()->Sync();
     Store().reset();
     PathOverride() = path;
 }
 
 void Sync()
 {
-    if (Store()) Store()->sync();
+    if (Store()) Store()->Sync();
 }
+
+std::string Problem() { return Settings().Problem(); }
 } // namespace Profile
 
 int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue)
 {
-    QVariant v = Settings().value(Key(section, entry));
+    QVariant v = Settings().Value(Key(section, entry));
     if (!v.isValid()) return defaultValue;
     bool ok = false;
     int n = v.toInt(&ok);
@@ -85,26 +139,24 @@ int GetProfileInt(const std::string& section, const std::string& entry, int defa
 
 bool WriteProfileInt(const std::string& section, const std::string& entry, int value)
 {
-    Settings().setValue(Key(section, entry), value);
-    return Settings().status() == QSettings::NoError;
+    return Settings().SetValue(Key(section, entry), value);
 }
 
 std::string GetProfileString(const std::string& section, const std::string& entry, const std::string& defaultValue)
 {
-    QVariant v = Settings().value(Key(section, entry));
+    QVariant v = Settings().Value(Key(section, entry));
     if (!v.isValid()) return defaultValue;
     return FromQString(v.toString());
 }
 
 bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value)
 {
-    Settings().setValue(Key(section, entry), ToQString(value));
-    return Settings().status() == QSettings::NoError;
+    return Settings().SetValue(Key(section, entry), ToQString(value));
 }
 
 std::optional<Bytes> GetProfileBinary(const std::string& section, const std::string& entry)
 {
-    QVariant v = Settings().value(Key(section, entry));
+    QVariant v = Settings().Value(Key(section, entry));
     if (!v.isValid()) return std::nullopt;
     QByteArray b = v.toByteArray();
     return Bytes(b.begin(), b.end());
@@ -112,19 +164,19 @@ std::optional<Bytes> GetProfileBinary(const std::string& section, const std::str
 
 bool WriteProfileBinary(const std::string& section, const std::string& entry, const Bytes& value)
 {
-    Settings().setValue(Key(section, entry),
-                        QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
-    return Settings().status() == QSettings::NoError;
+    return Settings().SetValue(
+        Key(section, entry),
+        QByteArray(reinterpret_cast<const char*>(value.data()), static_cast<qsizetype>(value.size())));
 }
 
 void DeleteProfileValue(const std::string& section, const std::string& entry)
 {
-    Settings().remove(Key(section, entry));
+    Settings().Remove(Key(section, entry));
 }
 
 bool ProfileValueExists(const std::string& section, const std::string& entry)
 {
-    return Settings().contains(Key(section, entry));
+    return Settings().Contains(Key(section, entry));
 }
 
 namespace Paths {

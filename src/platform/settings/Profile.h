@@ -23,6 +23,9 @@ std::string FilePath();
 // Tests and the application point the profile at a file of their own.
 void SetFilePath(const std::string& path);
 void Sync();
+// Empty, or what the user is told when the profile's path is not a file:
+// the settings then live in memory for this run and the path is left alone.
+std::string Problem();
 } // namespace Profile
 
 namespace Paths {

@@ -1,39 +1,123 @@
 #include "platform/ui/CHelpViewer.h"
 
+#include "platform/archive/CMemFile.h"
+#include "platform/core/Exceptions.h"
 #include "platform/help/CHelpFile.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
-// Pages and pictures come out of the help file; links between them stay in it.
+// What a help page may name: an entry of its help file (or of its folder of
+// pages), absent, or one larger than a window can show.
+struct HelpResource {
+    enum Kind { found, absent, tooLarge } kind = absent;
+    QByteArray bytes;
+};
+using HelpResolver = std::function<HelpResource(const QUrl&)>;
+
+QString DamagedText(const QString& helpFile)
+{
+    return QString::fromStdString(
+        Format("The help file '%s' is damaged and cannot be shown.", helpFile.toStdString().c_str()));
+}
+
+// Pages and pictures come only from the help itself: a name that is not in
+// it shows nothing, and nothing is ever read from the disk by the name a
+// page gives (QTextDocument would otherwise open any local path it names).
 class CHelpBrowser : public QTextBrowser {
 public:
-    CHelpBrowser(std::shared_ptr<CHelpFile> file, QWidget* parent) : QTextBrowser(parent), m_file(std::move(file))
+    CHelpBrowser(HelpResolver resolve, QString helpFile, QWidget* parent)
+        : QTextBrowser(parent), m_resolve(std::move(resolve)), m_helpFile(std::move(helpFile))
     {
         setOpenExternalLinks(false);
     }
     QVariant loadResource(int type, const QUrl& name) override
     {
-        if (name.scheme() != "chm") return {};
-        const Bytes* data = m_file->Find(name.path().toStdString());
-        if (!data) return {};
-        QByteArray bytes(reinterpret_cast<const char*>(data->data()), static_cast<qsizetype>(data->size()));
-        if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
-            return ToQString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-        return bytes;
+        const HelpResource r = m_resolve(Resolved(name));
+        if (r.kind == HelpResource::found) {
+            if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
+                return ToQString(std::string_view(r.bytes.constData(), static_cast<size_t>(r.bytes.size())));
+            return r.bytes;
+        }
+        // Never a null answer, which would send the document to the disk.
+        if (type == QTextDocument::ImageResource) {
+            QImage none(1, 1, QImage::Format_ARGB32);
+            none.fill(Qt::transparent);
+            return none;
+        }
+        return QString(" ");
+    }
+
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override
+    {
+        const QUrl url = Resolved(name);
+        if (name.path().isEmpty() && name.hasFragment()) {   // an anchor in the page shown
+            QTextBrowser::doSetSource(name, type);
+            return;
+        }
+        const HelpResource r = m_resolve(url);
+        if (r.kind == HelpResource::tooLarge) {
+            AfxMessageBox(DamagedText(m_helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        if (r.kind == HelpResource::absent) return;   // a link out of the help goes nowhere
+        QTextBrowser::doSetSource(url, type);
     }
 
 private:
-    std::shared_ptr<CHelpFile> m_file;
+    QUrl Resolved(const QUrl& name) const
+    {
+        return name.isRelative() && source().isValid() ? source().resolved(name) : name;
+    }
+    HelpResolver m_resolve;
+    QString m_helpFile;
 };
+
+HelpResource FromHelpFile(const CHelpFile& file, const QUrl& url)
+{
+    HelpResource r;
+    if (url.scheme() != "chm") return r;
+    const std::string path = url.path().toStdString();
+    if (file.IsTooLarge(path)) {
+        r.kind = HelpResource::tooLarge;
+        return r;
+    }
+    const Bytes* data = file.Find(path);
+    if (!data) return r;
+    r.kind = HelpResource::found;
+    r.bytes = QByteArray(reinterpret_cast<const char*>(data->data()), static_cast<qsizetype>(data->size()));
+    return r;
+}
+
+// A page of the folder of pages, by a file URL inside that folder only.
+HelpResource FromFolder(const QString& folder, const QUrl& url)
+{
+    HelpResource r;
+    if (!url.isLocalFile()) return r;
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString target = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (root.isEmpty() || target.isEmpty() || !target.startsWith(root + '/')) return r;
+    try {
+        const Bytes data = ReadWholeFile(target.toStdString(), HelpReadLimits{}.entryBytes);
+        r.kind = HelpResource::found;
+        r.bytes = QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    } catch (const CFileException& e) {
+        if (e.m_cause == CFileException::badFormat && IsRegularOrMissing(target.toStdString()))
+            r.kind = HelpResource::tooLarge;
+    }
+    return r;
+}
 
 QDialog* MakeHelpWindow(QWidget* parent, QTextBrowser* browser)
 {
@@ -69,7 +153,8 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
     const CHelpFile::Result result =
         file->Open(path, HelpReadLimits{}, [] { Services::Input().ProcessPaintEvents(); });
     if (result == CHelpFile::ok) {
-        auto* browser = new CHelpBrowser(file, nullptr);
+        auto* browser = new CHelpBrowser([file](const QUrl& url) { return FromHelpFile(*file, url); }, helpFile,
+                                         nullptr);
         QDialog* dlg = MakeHelpWindow(parent, browser);
         QUrl start;
         start.setScheme("chm");
@@ -79,8 +164,7 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
         return;
     }
     if (result == CHelpFile::damaged) {
-        AfxMessageBox(Format("The help file '%s' is damaged and cannot be shown.", path.c_str()),
-                      MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(DamagedText(helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const QString page = HelpPageFor(helpFile, context);
@@ -90,9 +174,14 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
                       MB_OK | MB_ICONINFORMATION);
         return;
     }
-    auto* browser = new QTextBrowser(nullptr);
-    browser->setOpenExternalLinks(false);
+    const QString folder = QFileInfo(page).absolutePath();
+    const QUrl start = QUrl::fromLocalFile(page);
+    if (FromFolder(folder, start).kind == HelpResource::tooLarge) {
+        AfxMessageBox(DamagedText(page).toStdString(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* browser = new CHelpBrowser([folder](const QUrl& url) { return FromFolder(folder, url); }, page, nullptr);
     QDialog* dlg = MakeHelpWindow(parent, browser);
-    browser->setSource(QUrl::fromLocalFile(page));
+    browser->setSource(start);
     dlg->show();
 }
