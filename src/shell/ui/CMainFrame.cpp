@@ -105,6 +105,7 @@ void CMainFrame::RestorePlacement()
         setGeometry(area);
         m_fitFrameTo = area;
         showNormal();
+        FitFrameToArea();
         return;
     }
     LoadWindowPlacement("Main", wp);
@@ -120,20 +121,24 @@ void CMainFrame::RestorePlacement()
 bool CMainFrame::event(QEvent* e)
 {
     const bool r = CMDIFrameWnd::event(e);
+    const QEvent::Type t = e->type();
+    if (!m_fitFrameTo.isEmpty() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)) FitFrameToArea();
+    return r;
+}
+
+void CMainFrame::FitFrameToArea()
+{
     // The window manager's border is known only once the frame is shown:
     // then the border too is brought inside the free area.
-    if (!m_fitFrameTo.isEmpty() && (e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible()) {
-        const QRect outer = frameGeometry();
-        const QRect inner = geometry();
-        if (outer != inner) {
-            const QRect area = m_fitFrameTo;
-            m_fitFrameTo = QRect();
-            if (!area.contains(outer))
-                setGeometry(area.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
-                                          inner.right() - outer.right(), inner.bottom() - outer.bottom()));
-        }
-    }
-    return r;
+    if (m_fitFrameTo.isEmpty() || !windowHandle() || !isVisible()) return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (outer == inner) return;
+    const QRect area = m_fitFrameTo;
+    m_fitFrameTo = QRect();
+    if (!area.contains(outer))
+        setGeometry(area.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
+                                  inner.right() - outer.right(), inner.bottom() - outer.bottom()));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)

@@ -45,6 +45,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void FitFrameToArea();
+
     CMyMDIClient* m_client;
     QString m_helpFile;
     QRect m_fitFrameTo;   // first start: the area the frame with its border is fitted into

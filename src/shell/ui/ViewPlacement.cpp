@@ -100,8 +100,16 @@ void GiveWay(QMdiSubWindow* frame)
     if (place != frame->geometry()) frame->move(place.topLeft());
 }
 
+// The windows that give way and lie under this one move off it.
+void ClearFrom(QMdiSubWindow* frame)
+{
+    if (!Floats(frame)) return;
+    for (QMdiSubWindow* other : FloatingFrames(frame))
+        if (GivesWay(other) && other->geometry().intersects(frame->geometry())) GiveWay(other);
+}
+
 // Watches a window that others give way to: shown or resized (a new edit
-// mode, another keypad), it moves those it now lies under.
+// mode, another keypad), it clears its place.
 class KeepClear : public QObject {
 public:
     using QObject::QObject;
@@ -111,9 +119,7 @@ public:
         // What the user drags stays where it is dropped.
         const bool opening = e->type() == QEvent::Show ||
                              (e->type() == QEvent::Resize && QApplication::mouseButtons() == Qt::NoButton);
-        if (frame && opening && Floats(frame))
-            for (QMdiSubWindow* other : FloatingFrames(frame))
-                if (GivesWay(other) && other->geometry().intersects(frame->geometry())) GiveWay(other);
+        if (frame && opening) ClearFrom(frame);
         return false;
     }
 };
@@ -121,7 +127,8 @@ public:
 void WatchPlacement(QMdiSubWindow* frame, const std::string& name)
 {
     frame->setProperty(kPlacementProperty, QString::fromStdString(name));
-    if (GivesWay(frame) || frame->findChild<KeepClear*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    if (GivesWay(frame) || frame->property("keptClear").toBool()) return;
+    frame->setProperty("keptClear", true);
     frame->installEventFilter(new KeepClear(frame));
 }
 } // namespace
@@ -144,6 +151,7 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
     WatchPlacement(frame, name);
     if (r.right > r.left && r.bottom > r.top) frame->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (GivesWay(frame)) GiveWay(frame);
+    else ClearFrom(frame);
     return true;
 }
 
