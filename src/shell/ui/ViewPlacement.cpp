@@ -150,6 +150,8 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
     const PlacementRect& r = wp.rcNormalPosition;
     WatchPlacement(frame, name);
     if (r.right > r.left && r.bottom > r.top) frame->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // A place stored before the caption grew (or by hand) still shows it whole.
+    if (auto* limit = qobject_cast<CLimitFrame*>(frame)) limit->KeepTitleWhole();
     if (GivesWay(frame)) GiveWay(frame);
     else ClearFrom(frame);
     return true;
