@@ -81,7 +81,8 @@ int CLimitFrame::TitleWidth() const
 
 void CLimitFrame::KeepTitleWhole()
 {
-    if (m_strFixedTitle.isEmpty() || minimumWidth() == maximumWidth()) return;
+    // A pane keeps the tab bar's page area.
+    if (m_strFixedTitle.isEmpty() || minimumWidth() == maximumWidth() || property("inTabBar").toBool()) return;
     const int need = std::min(TitleWidth(), maximumWidth());
     if (width() < need) resize(need, height());
 }
