@@ -17,8 +17,12 @@
 #include "panel/CPV20Doc.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
+#include "platform/services/CProgressDlg.h"
+#include "platform/settings/Profile.h"
+#include "platform/ui/CHelperDialog.h"
 #include "shell/WindowOpeners.h"
 #include "shell/ui/CAddCodeGroupDlg.h"
+#include "shell/ui/CFileDialogEx.h"
 #include "shell/ui/CInstallInfoDlg.h"
 #include "shell/ui/CIrDatabaseDlg.h"
 #include "shell/ui/CMainFrame.h"
@@ -30,9 +34,15 @@
 #include "shell/ui/ShellDialogServices.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
+#include "support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QThread>
+#include <QTreeView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -41,6 +51,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -71,11 +82,28 @@ std::vector<std::string> CutTexts(QWidget* root, const std::string& where)
 {
     std::vector<std::string> cut;
     auto report = [&](const QString& text) { cut.push_back(where + ": \"" + Plain(text).toStdString() + "\""); };
-    if (root->isWindow() && !root->windowTitle().isEmpty()) {
-        // The caption in the title bar, beside the title bar's buttons.
-        QFont bold = root->font();
-        bold.setBold(true);
-        if (QFontMetrics(bold).horizontalAdvance(root->windowTitle()) + 100 > root->width()) report(root->windowTitle());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(root)) {
+        // The caption in the frame's own title bar, beside its buttons; a
+        // frame sized by its picture keeps that size.
+        if (!sub->windowTitle().isEmpty() && sub->minimumWidth() != sub->maximumWidth()) {
+            QStyleOptionTitleBar opt;
+            opt.initFrom(sub);
+            opt.text = sub->windowTitle();
+            opt.titleBarFlags = sub->windowFlags();
+            opt.titleBarState = int(QStyle::State_Active);
+            opt.subControls = QStyle::SC_All;
+            opt.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
+            const QRect label = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, sub);
+            QFont bold = sub->font();
+            bold.setBold(true);
+            if (QFontMetrics(bold).horizontalAdvance(sub->windowTitle()) > label.width()) report(sub->windowTitle());
+        }
+    } else if (root->isWindow() && !root->windowTitle().isEmpty()) {
+        // The window manager's caption: the desktop's title font, beside
+        // the window's icon and buttons.
+        constexpr int kButtons = 140;
+        if (QFontMetrics(DesktopTitleFont()).horizontalAdvance(root->windowTitle()) + kButtons > root->width())
+            report(root->windowTitle());
     }
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root)) continue;
@@ -228,6 +256,9 @@ TEST_F(LabelWidths, KeypadControllerAdapterAndPanelWindows)
     Walk(doc, {"0x35"}, "KDA-1.0");
     app->CloseAllProjects();
 
+    // A place stored at the least width its limits allow.
+    for (auto [value, v] : {std::pair{".Left", 900}, {".Top", 0}, {".Right", 900 + 215}, {".Bottom", 400}})
+        WriteProfileInt("Settings\\PV20PropView", value, v);
     fakes.files.choices.push_back(dir.File("Panel.pvp"));
     ASSERT_TRUE(frame()->Router().Execute(ID_FILE_NEW_PV20)) << fakes.messages.Last();
     ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
@@ -275,7 +306,64 @@ TEST_F(LabelWidths, HelperDialogs)
     CheckDialog("options", [&] { COptionsDlg(frame()).exec(); }, cut);
     CheckDialog("ir database", [&] { CIrDatabaseDlg(frame()).exec(); }, cut);
     CheckDialog("about", [&] { CAboutDlg(frame()).exec(); }, cut);
+    CheckDialog("open", [&] {
+        FileDialogRequest r;
+        r.title = "Open";
+        CFileDialogEx(r, frame()).DoModal();
+    }, cut);
+    for (const char* caption : {"Verify Current Project to QRV-66's Project", "Upload Binary Project From QRV-66",
+                                "Download Project to QRV-66"}) {
+        CProgressScope progress(2, caption, "Wait...");
+        QApplication::processEvents();
+        bool shown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == caption) {
+                shown = true;
+                for (const std::string& c : CutTexts(w, "progress")) cut.insert(c);
+            }
+        EXPECT_TRUE(shown) << caption;
+    }
     EXPECT_TRUE(cut.empty()) << Listed(cut);
+}
+
+TEST_F(LabelWidths, FileDialogShowsEveryDetailWhole)
+{
+    TempDir folder;
+    QFile file(QString::fromStdString(folder.File("House of the Brown Family_401.jtp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    FileDialogRequest r;
+    r.title = "Open";
+    r.initialDir = folder.Path();
+    CFileDialogEx dlg(r, frame());
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.show();
+    auto* details = dlg.findChild<QTreeView*>("treeView");
+    ASSERT_NE(details, nullptr);
+    // The folder is read in the background.
+    for (int i = 0; i < 200 && details->model()->rowCount(details->rootIndex()) == 0; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_GT(details->model()->rowCount(details->rootIndex()), 0);
+    QApplication::processEvents();
+    QHeaderView* header = details->header();
+    const QModelIndex row = details->model()->index(0, 0, details->rootIndex());
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)) continue;
+        const QString text = row.siblingAtColumn(column).data().toString();
+        const QString title = details->model()->headerData(column, Qt::Horizontal).toString();
+        // An item's text keeps the style's margin on either side.
+        const int margin = details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1;
+        const int need = std::max(details->fontMetrics().horizontalAdvance(text) + 2 * margin +
+                                      (column == 0 ? details->iconSize().width() + 8 : 0),
+                                  header->fontMetrics().horizontalAdvance(title));
+        EXPECT_GE(header->sectionSize(column), need) << title.toStdString() << ": " << text.toStdString();
+        EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), details->viewport()->width())
+            << title.toStdString();
+    }
+    dlg.reject();
 }
 
 } // namespace

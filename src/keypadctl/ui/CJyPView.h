@@ -36,6 +36,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool KeepsEveryPlacement() const override { return true; }
 
 private:
     void ActivateFrame();

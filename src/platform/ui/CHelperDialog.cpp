@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 
 CHelperDialog::CHelperDialog(QWidget* parent) : QDialog(parent)
@@ -27,12 +28,27 @@ void CHelperDialog::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
 }
 
+QFont DesktopTitleFont()
+{
+    // Without a desktop theme the system font is the program's own small one.
+    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title.setBold(true);
+    if (title.pointSizeF() < 11) title.setPointSizeF(11);
+    return title;
+}
+
+int CaptionWidth(const QWidget* window)
+{
+    // The window's icon, its close, minimise and maximise buttons and the
+    // caption's padding.
+    constexpr int kButtonsRoom = 140;
+    return QFontMetrics(DesktopTitleFont()).horizontalAdvance(window->windowTitle()) + kButtonsRoom;
+}
+
 void KeepCaptionWhole(QWidget* dialog)
 {
-    // Title bars draw the caption in bold; their buttons take about 120 pixels.
-    QFont title = dialog->font();
-    title.setBold(true);
-    const int need = QFontMetrics(title).horizontalAdvance(dialog->windowTitle()) + 120;
+    const int need = CaptionWidth(dialog);
+    if (dialog->maximumWidth() < need) dialog->setMaximumWidth(need);
     if (dialog->minimumWidth() < need) dialog->setMinimumWidth(need);
     if (dialog->width() < need) dialog->resize(need, dialog->height());
 }

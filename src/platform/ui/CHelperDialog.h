@@ -3,6 +3,7 @@
 // with DoModal (IDOK or IDCANCEL) and reads the members back. Controls are
 // named "id<control id>" so that they can be found by id.
 #include <QDialog>
+#include <QFont>
 #include <QString>
 
 class QDialogButtonBox;
@@ -28,6 +29,12 @@ protected:
     QDialogButtonBox* m_buttons;
 };
 
+// The font the window manager titles windows in: the desktop's title font,
+// bold, and never smaller than the 11 points common desktops use.
+QFont DesktopTitleFont();
+// The width a top-level window needs for its caption beside the window
+// manager's icon and buttons.
+int CaptionWidth(const QWidget* window);
 // Widens a dialog so that its caption shows whole in the title bar, beside
 // the title bar's own buttons.
 void KeepCaptionWhole(QWidget* dialog);

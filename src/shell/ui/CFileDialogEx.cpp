@@ -8,7 +8,16 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+// Wide enough for a name beside the size, type and date columns.
+constexpr int kDetailsWidth = 760;
+} // namespace
 
 CFileDialogEx::CFileDialogEx(bool open, const std::string& defaultExt, const std::string& fileName,
                              const std::string& filter, QWidget* parent)
@@ -39,11 +48,24 @@ void CFileDialogEx::Setup(bool open, const std::string& defaultExt, const std::s
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    ShowDetailsWhole();
     m_defaultExt = defaultExt;
     if (!defaultExt.empty()) setDefaultSuffix(ToQString(defaultExt));
     QStringList filters = FilterToNameFilters(filter);
     if (!filters.isEmpty()) setNameFilters(filters);
     if (!fileName.empty()) selectFile(QString::fromStdString(fileName));
+}
+
+void CFileDialogEx::ShowDetailsWhole()
+{
+    // Size, type and date take the room their texts need; the name has the rest.
+    auto* details = findChild<QTreeView*>("treeView");
+    if (!details) return;
+    for (int column = 1; column < details->header()->count(); ++column)
+        details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    details->header()->setStretchLastSection(false);
+    resize(std::max(width(), kDetailsWidth), height());
 }
 
 void CFileDialogEx::AddOption()

@@ -37,6 +37,7 @@ public:
 private:
     void Setup(bool open, const std::string& defaultExt, const std::string& fileName, const std::string& filter);
     void AddOption();
+    void ShowDetailsWhole();
     bool m_bOpen;
     std::string m_defaultExt;
     std::string m_chosen;

@@ -34,9 +34,11 @@ CJyDocument* CKeypadWindowView::JyDoc() const
 
 void CKeypadWindowView::OnDocumentClosing()
 {
-    // The frame still stands here. Only a placement inside the program's
-    // usual area is worth keeping.
-    if (m_bInitialUpdateDone && !m_bClosing) SaveUsualFramePlacement(this, m_placementName);
+    // The frame still stands here.
+    if (m_bInitialUpdateDone && !m_bClosing) {
+        if (KeepsEveryPlacement()) SaveFramePlacement(this, m_placementName);
+        else SaveUsualFramePlacement(this, m_placementName);
+    }
     m_bClosing = true;
 }
 

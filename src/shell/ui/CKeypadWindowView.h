@@ -42,6 +42,9 @@ protected:
     virtual POINT KeyPosition(int key) const = 0;
     // The left button let go over a drag: swaps with the drop target.
     virtual void Drop(CJyDocument& doc);
+    // Whether a placement anywhere is kept; by default only one inside the
+    // program's usual area (left edge 1-1999).
+    virtual bool KeepsEveryPlacement() const { return false; }
 
     // Selects the key at a logical point; the key or -1.
     int PickKeyAt(int x, int y);

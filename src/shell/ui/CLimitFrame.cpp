@@ -3,10 +3,15 @@
 #include "platform/ui/CommandIcons.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QMenu>
 #include <QMoveEvent>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 std::function<int()> CLimitFrame::leftLimit;
 
@@ -54,6 +59,32 @@ void CLimitFrame::SetFixedTitle(const QString& title)
     m_settingTitle = true;
     setWindowTitle(title);
     m_settingTitle = false;
+    if (isVisible()) KeepTitleWhole();
+}
+
+int CLimitFrame::TitleWidth() const
+{
+    QStyleOptionTitleBar opt;
+    opt.initFrom(this);
+    opt.text = m_strFixedTitle;
+    opt.titleBarFlags = windowFlags();
+    opt.titleBarState = int(windowState()) | int(QStyle::State_Active);
+    opt.subControls = QStyle::SC_All;
+    opt.rect = QRect(0, 0, std::max(width(), 200), style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, this));
+    const QRect label = style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, this);
+    // The caption is drawn in bold.
+    QFont bold = font();
+    bold.setBold(true);
+    constexpr int kPadding = 8;
+    return QFontMetrics(bold).horizontalAdvance(m_strFixedTitle) + (opt.rect.width() - label.width()) + kPadding;
+}
+
+void CLimitFrame::KeepTitleWhole()
+{
+    // A pane keeps the tab bar's page area.
+    if (m_strFixedTitle.isEmpty() || minimumWidth() == maximumWidth() || property("inTabBar").toBool()) return;
+    const int need = std::min(TitleWidth(), maximumWidth());
+    if (width() < need) resize(need, height());
 }
 
 QToolBar* CLimitFrame::ToolBar()
@@ -73,7 +104,9 @@ bool CLimitFrame::event(QEvent* e)
         setWindowTitle(m_strFixedTitle);
         m_settingTitle = false;
     }
-    return QMdiSubWindow::event(e);
+    const bool r = QMdiSubWindow::event(e);
+    if (e->type() == QEvent::Show) KeepTitleWhole();
+    return r;
 }
 
 void CLimitFrame::changeEvent(QEvent* e)

@@ -19,6 +19,11 @@ public:
     void EnableTrackLimits(bool min, bool max);
     void SetFixedTitle(const QString& title);
     const QString& FixedTitle() const { return m_strFixedTitle; }
+    // The width at which the caption shows whole beside the title bar's buttons.
+    int TitleWidth() const;
+    // Widens the frame to its caption, as far as its limits let it; a frame
+    // whose view fixes its size keeps it.
+    void KeepTitleWhole();
     // The toolbar the frame's view may show.
     QToolBar* ToolBar();
 

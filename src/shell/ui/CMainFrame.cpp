@@ -12,6 +12,8 @@
 #include "shell/ui/CTabBar.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QPrintDialog>
@@ -95,12 +97,18 @@ void CMainFrame::SavePlacement()
 void CMainFrame::RestorePlacement()
 {
     WINDOWPLACEMENT wp;
-    if (ProfileValueExists(kPlacement, ".Right")) {
-        LoadWindowPlacement("Main", wp);
-    } else {
-        // First start: a comfortable size near the top left.
-        wp.rcNormalPosition = {40, 40, 40 + 1024, 40 + 700};
+    if (!ProfileValueExists(kPlacement, ".Right")) {
+        // First start: the windows that open at fixed sizes beside the tab
+        // bar need room, so the frame takes the screen's whole free area.
+        QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 700);
+        setGeometry(area);
+        m_fitFrameTo = area;
+        showNormal();
+        FitFrameToArea();
+        return;
     }
+    LoadWindowPlacement("Main", wp);
     ClampPlacementToScreen(wp, 0, 0);
     const PlacementRect& r = wp.rcNormalPosition;
     setGeometry(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
@@ -108,6 +116,29 @@ void CMainFrame::RestorePlacement()
         showMaximized();
     else
         showNormal();
+}
+
+bool CMainFrame::event(QEvent* e)
+{
+    const bool r = CMDIFrameWnd::event(e);
+    const QEvent::Type t = e->type();
+    if (!m_fitFrameTo.isEmpty() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)) FitFrameToArea();
+    return r;
+}
+
+void CMainFrame::FitFrameToArea()
+{
+    // The window manager's border is known only once the frame is shown:
+    // then the border too is brought inside the free area.
+    if (m_fitFrameTo.isEmpty() || !windowHandle() || !isVisible()) return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (outer == inner) return;
+    const QRect area = m_fitFrameTo;
+    m_fitFrameTo = QRect();
+    if (!area.contains(outer))
+        setGeometry(area.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
+                                  inner.right() - outer.right(), inner.bottom() - outer.bottom()));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)

@@ -3,6 +3,8 @@
 // panes of the document, and the MDI client with the project tab bar.
 #include "platform/ui/CMDIFrameWnd.h"
 
+#include <QRect>
+
 #include <functional>
 #include <memory>
 
@@ -39,11 +41,15 @@ public:
     static CMainFrame* Instance();
 
 protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void FitFrameToArea();
+
     CMyMDIClient* m_client;
     QString m_helpFile;
+    QRect m_fitFrameTo;   // first start: the area the frame with its border is fitted into
 };
 
 // File › Print Setup: the printer dialog whose OK keeps the settings.

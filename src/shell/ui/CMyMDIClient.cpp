@@ -11,8 +11,7 @@ CMyMDIClient::CMyMDIClient(QWidget* parent) : QMdiArea(parent), m_watermark(Wate
 {
     setObjectName("MDIClient");
     m_tabBar = new CTabBar(viewport());
-    m_tabBar->show();
-    m_tabBar->lower();   // the panes' frames lie over it
+    m_tabBar->show();   // over every frame but the shown pane's (the bar keeps that order)
     m_tabBar->Layout(viewport()->width(), viewport()->height());
 }
 

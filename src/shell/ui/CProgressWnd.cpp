@@ -2,6 +2,7 @@
 
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +10,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+constexpr int kWidth = 324;
+
 QProgressBar* MakeBar(QWidget* parent, int id)
 {
     auto* bar = new QProgressBar(parent);
@@ -34,7 +39,7 @@ CProgressWnd::CProgressWnd(CProgressDlg& model, QWidget* mainWindow)
     setModal(false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // 215 x 66 dialog units of the original layout.
-    setFixedSize(324, 110);
+    setFixedSize(kWidth, 110);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 10);
     layout->setSpacing(6);
@@ -93,7 +98,12 @@ void CProgressWnd::Destroy() { hide(); }
 
 void CProgressWnd::Apply()
 {
-    setWindowTitle(ToQString(m_model.Caption()));
+    const QString caption = ToQString(m_model.Caption());
+    if (caption != windowTitle()) {
+        setWindowTitle(caption);
+        // The size of the layout, wider where the caption needs it.
+        setFixedWidth(std::max(kWidth, CaptionWidth(this)));
+    }
     m_text->setText(ToQString(m_model.Text()));
     ApplyBar(m_outer, m_model.OuterBar());
     ApplyBar(m_inner, m_model.InnerBar());

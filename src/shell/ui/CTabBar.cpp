@@ -6,6 +6,7 @@
 #include "shell/TabBarWidth.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -219,6 +220,10 @@ CTabBar::CTabBar(QWidget* parent) : QTabWidget(parent), m_nWidth(ReadBarWidth())
     m_splitter = new CSplitterBar(this, parent);
     m_splitter->show();
     m_splitter->raise();
+    if (parent) {
+        parent->installEventFilter(this);
+        for (QObject* child : parent->children()) Watch(child);
+    }
 
     connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) { ActivateTab(index); });
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
@@ -369,7 +374,47 @@ void CTabBar::EndDrag(int x)
     m_bDragging = false;
     m_splitter->move(m_nWidth, 0);
     resize(m_nWidth, height());
+    MoveFramesRightOfBar();
     if (parentWidget()) parentWidget()->update();
+}
+
+void CTabBar::MoveFramesRightOfBar()
+{
+    if (!parentWidget()) return;
+    const int left = m_nWidth + kSplitterWidth;
+    for (auto* frame : parentWidget()->findChildren<QMdiSubWindow*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!frame->property("inTabBar").toBool() && frame->x() < left) frame->move(left, frame->y());
+}
+
+void CTabBar::Watch(QObject* child)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(child)) {
+        frame->removeEventFilter(this);
+        frame->installEventFilter(this);
+        Restack(frame);
+    }
+}
+
+void CTabBar::Restack(QMdiSubWindow* frame)
+{
+    if (m_bRestacking) return;
+    m_bRestacking = true;
+    const int shown = IndexOfView(m_pActiveView);
+    if (shown < 0 || Item(shown).frame != frame) frame->stackUnder(this);
+    m_splitter->raise();
+    m_bRestacking = false;
+}
+
+bool CTabBar::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == parentWidget()) {
+        // Polished: a frame made with the viewport as its parent is whole only then.
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished)
+            Watch(static_cast<QChildEvent*>(e)->child());
+    } else if (e->type() == QEvent::ZOrderChange) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(watched)) Restack(frame);
+    }
+    return QTabWidget::eventFilter(watched, e);
 }
 
 void CTabBar::mousePressEvent(QMouseEvent* e)

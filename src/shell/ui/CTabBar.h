@@ -106,14 +106,22 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QRect PageArea() const;
+    void Watch(QObject* child);
+    // A frame raised anywhere goes right behind the bar; only the shown
+    // pane's frame stays over it.
+    void Restack(QMdiSubWindow* frame);
+    // The floating frames the bar now covers go right of it.
+    void MoveFramesRightOfBar();
     int IndexOfView(QWidget* view) const;
 
     CSplitterBar* m_splitter = nullptr;
     CRowTabBar* m_tabs = nullptr;
     bool m_bDragging = false;
+    bool m_bRestacking = false;
     int m_nWidth;
     QPointer<QWidget> m_pActiveView;
     std::vector<std::unique_ptr<CTabBarItem>> m_items;

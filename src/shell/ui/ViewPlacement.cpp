@@ -7,9 +7,12 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CTabBar.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <map>
+#include <vector>
 
 QMdiSubWindow* FrameOf(QWidget* widget)
 {
@@ -36,6 +39,100 @@ QPoint FirstPlace(const std::string& name)
     return it == places.end() ? QPoint(0, 0) : it->second;
 }
 
+namespace {
+const char* const kPlacementProperty = "placementName";
+
+// The windows that open beside a keypad, design, list or events view and
+// give way to it.
+bool GivesWay(const QMdiSubWindow* frame)
+{
+    const std::string name = frame->property(kPlacementProperty).toString().toStdString();
+    return name == "PropView" || name == "PV20PropView" || name == "FuncListView";
+}
+
+bool Floats(const QMdiSubWindow* frame) { return frame->isVisible() && !frame->property("inTabBar").toBool(); }
+
+std::vector<QMdiSubWindow*> FloatingFrames(const QMdiSubWindow* besides)
+{
+    std::vector<QMdiSubWindow*> frames;
+    if (QWidget* area = besides->parentWidget())
+        for (auto* f : area->findChildren<QMdiSubWindow*>(QString(), Qt::FindDirectChildrenOnly))
+            if (f != besides && Floats(f)) frames.push_back(f);
+    return frames;
+}
+
+// The first place for r, at r or right of or below another window, that
+// covers none of them: one wholly inside the client if there is one, else
+// one whose corner the client still holds.
+QRect FreePlace(const QRect& r, const std::vector<QRect>& taken, const QSize& client)
+{
+    auto free = [&](const QRect& c) {
+        for (const QRect& t : taken)
+            if (c.intersects(t)) return false;
+        return true;
+    };
+    std::vector<QRect> candidates{r};
+    for (const QRect& t : taken) {
+        candidates.push_back(QRect(QPoint(t.x() + t.width(), r.y()), r.size()));
+        candidates.push_back(QRect(QPoint(t.x() + t.width(), t.y()), r.size()));
+        candidates.push_back(QRect(QPoint(r.x(), t.y() + t.height()), r.size()));
+        candidates.push_back(QRect(QPoint(t.x(), t.y() + t.height()), r.size()));
+    }
+    const QRect whole(QPoint(0, 0), client);
+    for (const QRect& c : candidates)
+        if (whole.contains(c) && free(c)) return c;
+    for (const QRect& c : candidates)
+        if (c.x() <= client.width() - 50 && c.y() <= client.height() - 50 && free(c)) return c;
+    return r;
+}
+
+QSize ClientOf(const QMdiSubWindow* frame)
+{
+    return frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize(1024, 768);
+}
+
+// A window that gives way moves off the others it would cover.
+void GiveWay(QMdiSubWindow* frame)
+{
+    std::vector<QRect> taken;
+    for (QMdiSubWindow* f : FloatingFrames(frame)) taken.push_back(f->geometry());
+    const QRect place = FreePlace(frame->geometry(), taken, ClientOf(frame));
+    if (place != frame->geometry()) frame->move(place.topLeft());
+}
+
+// The windows that give way and lie under this one move off it.
+void ClearFrom(QMdiSubWindow* frame)
+{
+    if (!Floats(frame)) return;
+    for (QMdiSubWindow* other : FloatingFrames(frame))
+        if (GivesWay(other) && other->geometry().intersects(frame->geometry())) GiveWay(other);
+}
+
+// Watches a window that others give way to: shown or resized (a new edit
+// mode, another keypad), it clears its place.
+class KeepClear : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* frame = qobject_cast<QMdiSubWindow*>(watched);
+        // What the user drags stays where it is dropped.
+        const bool opening = e->type() == QEvent::Show ||
+                             (e->type() == QEvent::Resize && QApplication::mouseButtons() == Qt::NoButton);
+        if (frame && opening) ClearFrom(frame);
+        return false;
+    }
+};
+
+void WatchPlacement(QMdiSubWindow* frame, const std::string& name)
+{
+    frame->setProperty(kPlacementProperty, QString::fromStdString(name));
+    if (GivesWay(frame) || frame->property("keptClear").toBool()) return;
+    frame->setProperty("keptClear", true);
+    frame->installEventFilter(new KeepClear(frame));
+}
+} // namespace
+
 bool RestoreFramePlacement(QWidget* view, const std::string& name)
 {
     QMdiSubWindow* frame = FrameOf(view);
@@ -51,7 +148,12 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
     QSize client = frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize(1024, 768);
     ClampPlacementToClient(client.width(), client.height(), wp, ProjectWindowLeftLimit(), 0);
     const PlacementRect& r = wp.rcNormalPosition;
+    WatchPlacement(frame, name);
     if (r.right > r.left && r.bottom > r.top) frame->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    // A place stored before the caption grew (or by hand) still shows it whole.
+    if (auto* limit = qobject_cast<CLimitFrame*>(frame)) limit->KeepTitleWhole();
+    if (GivesWay(frame)) GiveWay(frame);
+    else ClearFrom(frame);
     return true;
 }
 

@@ -1,0 +1,188 @@
+// Where the windows of an edit mode open in the real main window: a stored
+// place of a window that opens beside a view never covers that view, and
+// the keypad views keep their places by their own rules.
+#include "WindowsTestSupport.h"
+
+#include "adapter/CIRRS232Doc.h"
+#include "adapter/ui/CIRRS232View.h"
+#include "app/ProjectTypes.h"
+#include "keypadctl/CJyPDoc.h"
+#include "model/CJyPad.h"
+#include "model/CUpdateHint.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/doc/CommandIds.h"
+#include "platform/settings/Profile.h"
+#include "shell/Utility.h"
+#include "shell/WindowOpeners.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CTabBar.h"
+#include "support/ShellFixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowPlaces : public ShownProgram {
+protected:
+    void RegisterFamily() override
+    {
+        RegisterMultiZoneTemplates();
+        RegisterKeypadControllerTemplate();
+        RegisterAdapterTemplate();
+        InstallAdapterWindows();
+    }
+    void SetUp() override
+    {
+        SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
+        frame()->resize(1600, 1000);
+    }
+    void TearDown() override
+    {
+        ShownProgram::TearDown();
+        SetScreenSizeProvider(nullptr);
+    }
+
+    void Click(CJyDocument& doc, const std::string& text)
+    {
+        frame()->TabBar()->ActivateTab(0);
+        ASSERT_TRUE(ClickTreeItem(dynamic_cast<CProjectView*>(ProjectWindows::FindViewOfClass(doc, "CProjectView")), text)) << text;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QMdiSubWindow* FrameOf(CView* view)
+    {
+        auto* w = dynamic_cast<QWidget*>(view);
+        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    }
+    static void StorePlace(const std::string& name, QRect r)
+    {
+        const std::string section = "Settings\\" + name;
+        WriteProfileInt(section, ".ShowCmd", 1);
+        WriteProfileInt(section, ".Left", r.left());
+        WriteProfileInt(section, ".Top", r.top());
+        WriteProfileInt(section, ".Right", r.left() + r.width());
+        WriteProfileInt(section, ".Bottom", r.top() + r.height());
+    }
+public:
+    // A JYC-1.0 whose zone 1 has the widest Jy-Pad (three plates) at A.
+    CJyDocument* KeypadController()
+    {
+        auto* doc = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "Villa.jtp");
+        if (!doc) return nullptr;
+        CJyPZone& zone = *doc->FindZone(0);
+        auto pad = std::make_unique<CJyPad>();
+        pad->SetPlates(0, 1, 2, false);
+        zone.SetJyPad(std::move(pad));
+        zone.AddKeypad(0xA, keypadModelJyPad);
+        zone.SetSourceKey(0, 0);
+        doc->m_sources[0].m_strSourceName = "CD";
+        doc->RemoveOrphanButtons();
+        doc->UpdateViews(HINT_ALL);
+        return doc;
+    }
+    CJyDocument* MultiZone()
+    {
+        auto* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
+        if (!doc) return nullptr;
+        CJyPZone* z = doc->FindZone(0);
+        z->SetJyPad(std::make_unique<CJyPad>());
+        z->SetSourceKey(0, 0);
+        z->AddKeypad(0, keypadModelJyPad);
+        doc->UpdateViews(HINT_STRUCTURE);
+        return doc;
+    }
+    CJyDocument* Adapter() { return FileNew(ID_FILE_NEW_KDA10, "Bar.jtp"); }
+};
+
+TEST_F(WindowPlaces, AStoredButtonPropertiesPlaceNeverCoversTheViewItOpensWith)
+{
+    const int left = frame()->TabBar()->BarWidth() + 6;
+    struct Case {
+        const char* what;
+        CJyDocument* (WindowPlaces::*make)();
+        const char* item;
+        const char* viewClass;
+    } cases[] = {
+        {"JYC-1.0 keypad", &WindowPlaces::KeypadController, "Jy-Pad - A", "CJyPView"},
+        {"KDA-1.0 code groups", &WindowPlaces::Adapter, "0x35", "CIRRS232View"},
+        {"QRV-66 keypad", &WindowPlaces::MultiZone, "Jy-Pad - 0", "CQRV66View"},
+    };
+    for (const Case& c : cases) {
+        if (!CRuntimeClass::FromName(c.viewClass)) continue;
+        SCOPED_TRACE(c.what);
+        // Stored while working on a narrower view: right of a 150-wide one.
+        const QRect stored(left + 150, 0, 320, 420);
+        StorePlace("PropView", stored);
+        CJyDocument* doc = (this->*c.make)();
+        ASSERT_NE(doc, nullptr);
+        Click(*doc, c.item);
+        QMdiSubWindow* view = FrameOf(ProjectWindows::FindViewOfClass(*doc, c.viewClass));
+        QMdiSubWindow* props = FrameOf(ProjectWindows::FindViewOfClass(*doc, "CTabbedDialogView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(props, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        ASSERT_TRUE(props->isVisible());
+        EXPECT_FALSE(view->geometry().intersects(props->geometry()))
+            << view->geometry().x() << "+" << view->geometry().width() << " / " << props->geometry().x();
+        // Beside it: on the view's row, its size as stored.
+        EXPECT_EQ(props->x(), view->geometry().right() + 1);
+        EXPECT_EQ(props->size(), stored.size());
+        app->CloseAllProjects();
+
+        // A stored place clear of the view stays where it was.
+        const QRect clear(1100, 300, 320, 420);
+        StorePlace("PropView", clear);
+        doc = (this->*c.make)();
+        ASSERT_NE(doc, nullptr);
+        Click(*doc, c.item);
+        props = FrameOf(ProjectWindows::FindViewOfClass(*doc, "CTabbedDialogView"));
+        ASSERT_NE(props, nullptr);
+        EXPECT_EQ(props->geometry(), clear);
+        app->CloseAllProjects();
+    }
+}
+
+TEST_F(WindowPlaces, TheKeypadControllerViewKeepsAPlaceFarRightTheMultiZoneViewDoesNot)
+{
+    struct Case {
+        const char* what;
+        CJyDocument* (WindowPlaces::*make)();
+        const char* item;
+        const char* viewClass;
+        const char* name;
+        bool kept;
+    } cases[] = {
+        {"JYC-1.0", &WindowPlaces::KeypadController, "Jy-Pad - A", "CJyPView", "JyPView", true},
+        {"QRV-66", &WindowPlaces::MultiZone, "Jy-Pad - 0", "CQRV66View", "QRV66View", false},
+    };
+    for (const Case& c : cases) {
+        if (!CRuntimeClass::FromName(c.viewClass)) continue;
+        SCOPED_TRACE(c.what);
+        CJyDocument* doc = (this->*c.make)();
+        ASSERT_NE(doc, nullptr);
+        Click(*doc, c.item);
+        QMdiSubWindow* view = FrameOf(ProjectWindows::FindViewOfClass(*doc, c.viewClass));
+        ASSERT_NE(view, nullptr);
+        for (int x : {2000, 2400}) {
+            view->move(x, 30);
+            ASSERT_EQ(view->x(), x);
+            WriteProfileInt(std::string("Settings\\") + c.name, ".Left", 400);
+            QRect before = view->geometry();
+            app->CloseAllProjects();
+            EXPECT_EQ(GetProfileInt(std::string("Settings\\") + c.name, ".Left", 0), c.kept ? x : 400) << x;
+            if (c.kept) EXPECT_EQ(GetProfileInt(std::string("Settings\\") + c.name, ".Top", 0), before.y()) << x;
+            doc = (this->*c.make)();
+            ASSERT_NE(doc, nullptr);
+            Click(*doc, c.item);
+            view = FrameOf(ProjectWindows::FindViewOfClass(*doc, c.viewClass));
+            ASSERT_NE(view, nullptr);
+        }
+        app->CloseAllProjects();
+    }
+}
+
+} // namespace
