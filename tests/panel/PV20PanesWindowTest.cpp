@@ -338,7 +338,11 @@ TEST_F(PV20PanesWindow, AThemeChosenInThePaneLoadsOrSaysWhyNot)
 
     doc->SetModifiedFlag(false);
     choose("CUT");
-    EXPECT_EQ(fakes.messages.Last(), "Unable to load the theme CUT!");
+    // One box, with what is wrong with the file.
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.Last(),
+              "Unable to load the theme CUT!\n\nUnexpected end of file while reading " + profile.dir.File("PV20/Themes/Cut.thm") + ".");
+    EXPECT_EQ(fakes.messages.shown[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "BLUE");
     EXPECT_EQ(combo->currentText(), "BLUE");
     EXPECT_EQ(themes->ImageList()->count(), 2);
