@@ -53,17 +53,23 @@ std::string ThemePath(const std::string& theme)
 
 } // namespace
 
-bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path)
+bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path, std::string* why)
 {
+    if (why) why->clear();
     CButtonGallery loaded;
     try {
         // A theme is a gallery: the galleries' bounds apply.
         CMemFile file(ReadDocumentFile(path, kMaxGalleryFileBytes));
         CArchive ar(file, CArchive::load, path);
         loaded.Serialize(ar);
-    } catch (const CException&) {
+    } catch (const CFileException& e) {
+        if (why && e.m_cause != CFileException::fileNotFound) *why = e.what();
+        return false;
+    } catch (const CException& e) {
+        if (why) *why = e.what();
         return false;
     } catch (const std::bad_alloc&) {
+        if (why) *why = NoMemoryText(path);
         return false;
     }
     gallery.m_images = std::move(loaded.m_images);
@@ -73,13 +79,62 @@ bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path)
     return true;
 }
 
+namespace {
+// A theme that is there but does not read is said so, as the galleries say it;
+// a missing one leaves the images as they are without a word.
+bool LoadPanelGallerySaying(CButtonGallery& gallery, const std::string& path, std::string* refused = nullptr)
+{
+    std::string why;
+    if (LoadPanelGallery(gallery, path, &why)) return true;
+    if (why.empty()) return false;
+    AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+    if (refused) *refused = path;
+    return false;
+}
+
+// The file a panel is drawn and compiled from: its theme's, or the theme
+// loaded at the start when its own is not installed.
+std::string PanelThemePath(const CPV20Panel& panel)
+{
+    std::string path = ThemePath(panel.m_strThemeName);
+    return path.empty() ? Paths::Join(g_strRootDir, kPanelGalleryFile) : path;
+}
+
+bool HoldsFile(const CButtonGallery& gallery, const std::string& path)
+{
+    std::error_code ec;
+    return !gallery.m_strPath.empty() && std::filesystem::equivalent(path, gallery.m_strPath, ec);
+}
+
+// Lends the shared gallery other images for a while: the shown panel's
+// come back when it ends.
+class GalleryLoan {
+public:
+    GalleryLoan(CButtonGallery& shared, CButtonGallery& lent) : m_shared(shared), m_lent(lent) { Swap(); }
+    ~GalleryLoan() { Swap(); }
+    GalleryLoan(const GalleryLoan&) = delete;
+    GalleryLoan& operator=(const GalleryLoan&) = delete;
+
+private:
+    void Swap()
+    {
+        std::swap(m_shared.m_images, m_lent.m_images);
+        std::swap(m_shared.m_palette, m_lent.m_palette);
+        std::swap(m_shared.m_strName, m_lent.m_strName);
+        std::swap(m_shared.m_strPath, m_lent.m_strPath);
+    }
+    CButtonGallery& m_shared;
+    CButtonGallery& m_lent;
+};
+} // namespace
+
 // ---- Construction and file ----------------------------------------------------------
 
 CPV20Doc::CPV20Doc()
 {
     m_strModelName = "PV-2.0";
     // A missing theme leaves the buttons without images; nothing is shown.
-    LoadPanelGallery(g_panelGallery, Paths::Join(g_strRootDir, kPanelGalleryFile));
+    LoadPanelGallerySaying(g_panelGallery, Paths::Join(g_strRootDir, kPanelGalleryFile), &m_strRefusedTheme);
     AddCommandsTo(*this);
 }
 
@@ -330,11 +385,11 @@ void CPV20Doc::SelectPanel(CPV20Panel* panel)
 bool CPV20Doc::LoadThemeOfCurrentPanel()
 {
     if (!m_pCurrentPanel) return false;
-    const std::string path = ThemePath(m_pCurrentPanel->m_strThemeName);
-    std::error_code ec;
-    if (path.empty() || std::filesystem::equivalent(path, g_panelGallery.m_strPath, ec)) return false;
+    const std::string path = PanelThemePath(*m_pCurrentPanel);
+    // A theme refused once is not read and refused again at every change of panel.
+    if (HoldsFile(g_panelGallery, path) || path == m_strRefusedTheme) return false;
     // A theme that does not read leaves the images as they are, as at the start.
-    if (!LoadPanelGallery(g_panelGallery, path)) return false;
+    if (!LoadPanelGallerySaying(g_panelGallery, path, &m_strRefusedTheme)) return false;
     for (const auto& p : m_panels)
         for (const auto& s : p->m_sources)
             for (const auto& b : s->m_buttons) b->MeasureLabel();
@@ -352,12 +407,13 @@ bool CPV20Doc::RemovePanel(CPV20Panel* panel)
     return false;
 }
 
-bool CPV20Doc::ChangeTheme(const std::string& theme)
+bool CPV20Doc::ChangeTheme(const std::string& theme, std::string* why)
 {
+    if (why) why->clear();
     CProgressScope progress(2, "Change Theme", "Changing Themes...");
     if (!m_pCurrentPanel) return false;
     progress.Step();
-    if (!LoadPanelGallery(g_panelGallery, ThemePath(theme))) return false;
+    if (!LoadPanelGallery(g_panelGallery, ThemePath(theme), why)) return false;
     m_pCurrentPanel->m_strThemeName = theme;
     for (const auto& p : m_panels)
         for (const auto& s : p->m_sources)
@@ -618,7 +674,16 @@ bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)
 {
     if (m_panels.empty()) return false;
     RemoveOrphanButtons();
-    return CompilePanelImage(*m_panels.front(), base, out);
+    const CPV20Panel& first = *m_panels.front();
+    // The gallery holds the shown panel's theme; the first panel goes to the
+    // device with its own, whichever panel is shown.
+    const std::string path = PanelThemePath(first);
+    std::error_code ec;
+    if (HoldsFile(g_panelGallery, path) || !std::filesystem::exists(path, ec)) return CompilePanelImage(first, base, out);
+    CButtonGallery own;
+    if (!LoadPanelGallerySaying(own, path)) return false;
+    GalleryLoan loan(g_panelGallery, own);
+    return CompilePanelImage(first, base, out);
 }
 
 void CPV20Doc::OnDownload()

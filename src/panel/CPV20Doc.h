@@ -85,8 +85,9 @@ public:
     bool AddPanel(std::unique_ptr<CPV20Panel> panel);
     void SelectPanel(CPV20Panel* panel);
     bool RemovePanel(CPV20Panel* panel);
-    // Loads the theme's gallery; without it the theme stays as it was.
-    bool ChangeTheme(const std::string& theme);
+    // Loads the theme's gallery; without it the theme stays as it was, and
+    // `why` says what was wrong with its file (empty: there is none).
+    bool ChangeTheme(const std::string& theme, std::string* why = nullptr);
     void SetDesignViewClosed(bool closed);
     bool IsDesignViewClosed() const { return m_bDesignViewClosed; }
     bool IsButtonPropertiesOpen() const { return m_bButtonProperties; }
@@ -126,8 +127,9 @@ public:
     // window's toolbar works whichever window is active.
     PV20ButtonVisual m_buttonVisual{this};
     // ---- Download, continued
-    // The first panel's image at `base`; false without a panel or when the
-    // gallery lacks an image the panel needs.
+    // The first panel's image at `base`, from the first panel's theme
+    // whichever panel is shown; false without a panel, when that theme does
+    // not read (said so) or lacks an image the panel needs.
     bool CompileProject(Bytes& out, uint32_t base);
 
     // ---- Panes and properties ----
@@ -156,13 +158,15 @@ private:
     void UpdateHint(uint32_t flags, HintRect rect = {});
 
     CPV20Panel* m_pCurrentPanel = nullptr;
+    std::string m_strRefusedTheme;   // the theme file last refused as shown, said once
     bool m_bButtonProperties = true;
     bool m_bDesignViewClosed = false;
 };
 
 // Reads a theme gallery file without showing anything; false leaves
-// `gallery` as it was.
-bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path);
+// `gallery` as it was, and `why` says what was wrong with the file (empty
+// when there is none).
+bool LoadPanelGallery(CButtonGallery& gallery, const std::string& path, std::string* why = nullptr);
 
 // Registers the touch-panel document type with the document framework.
 void RegisterPV20Template();

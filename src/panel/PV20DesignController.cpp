@@ -358,7 +358,8 @@ void PV20DesignController::OnEditCut()
     g_appClipboard.Set(CAppClipboard::modeCut, std::move(copy), std::move(macro), kClipPanelButton, 0);
     s->RemoveButton(b);
     m_pDoc->SelectButtonData(-1, -1, -1, -1);
-    if (m_pSink) m_pSink->InvalidateAll();
+    // The properties window lets go of the cut button.
+    Hint(HINT_CURRENT);
     Modified();
 }
 
@@ -375,8 +376,8 @@ void PV20DesignController::OnEditPaste()
     clip->CopyTo(*b);
     b->m_nButtonId = id;
     b->m_position = kNewButtonPlace;
-    // A tab this source lacks would hide the button: it lands on the current tab.
-    if (b->TabByte() < kCommonTab && !s->GetTabButton(b->TabByte())) b->m_nTabIndex = uint32_t(s->m_nCurrentTab);
+    // A button of a tab lands on the tab shown, where the user sees it; a common one stays common.
+    if (b->TabByte() < kCommonTab) b->m_nTabIndex = uint32_t(s->m_nCurrentTab);
     s->InsertButtonAtFront(std::move(b));
     if (g_appClipboard.IsCut()) {
         if (const auto* macro = dynamic_cast<const CMacro*>(g_appClipboard.m_pSecondObject.get()))

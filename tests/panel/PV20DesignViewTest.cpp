@@ -35,8 +35,9 @@ protected:
         g_appClipboard.Clear();
         CButtonGallery theme;
         AddFilled(theme, {{PV20_BACKGROUND, 8, 8, 1}, {PV20_SOURCE_BUTTON, 100, 40, 2}, {PV20_TAB_BUTTON_0, 100, 30, 3},
-                          {kDesigner, 100, 40, 4}, {kPunch, 60, 40, 5}});
+                          {PV20_TAB_BUTTON_1, 100, 30, 3}, {kDesigner, 100, 40, 4}, {kPunch, 60, 40, 5}});
         theme.FindImage(kDesigner)->m_rcLabel = {0, 0, 100, 40};
+        theme.FindImage(PV20_TAB_BUTTON_1)->m_rcLabel = {0, 0, 100, 30};
         SaveTheme(theme);
     }
     void TearDown() override
@@ -270,7 +271,7 @@ TEST_F(PV20DesignWindow, PunchThroughFromThePopupGivesTheKeysCommandsToTheSameKe
     EXPECT_EQ(Commands(doc, *back, *punch), second);
 }
 
-TEST_F(PV20DesignWindow, AltBSendsTheSelectedButtonToTheBackAndAltFIsLeftToTheMenu)
+TEST_F(PV20DesignWindow, AltFAndAltBOrderTheSelectedButtonWhileTheViewHasTheFocus)
 {
     CPV20Doc* doc = NewProject();
     ASSERT_NE(doc, nullptr) << fakes.messages.Last();
@@ -286,31 +287,69 @@ TEST_F(PV20DesignWindow, AltBSendsTheSelectedButtonToTheBackAndAltFIsLeftToTheMe
     CPV20Button* front = source->m_buttons.front().get();
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
     ASSERT_EQ(view->GetSelectedButton(), front);
+    const auto order = [&] {
+        std::vector<const CPV20Button*> o;
+        for (const auto& b : source->m_buttons) o.push_back(b.get());
+        return o;
+    };
 
-    // No menu of the project takes Alt+B; Alt+F is the File menu's.
+    // Alt+B is no menu's; Alt+F is the File menu's mnemonic, but not while the view has the focus.
     bool fileMnemonic = false;
     for (QAction* top : frame->menuBar()->actions()) {
         EXPECT_FALSE(top->text().contains("&B", Qt::CaseInsensitive)) << top->text().toStdString();
         fileMnemonic |= top->text() == "&File";
     }
     EXPECT_TRUE(fileMnemonic);
-
     view->setFocus();
-    QTest::keyClick(view, Qt::Key_F, Qt::AltModifier);
-    EXPECT_EQ(source->m_buttons.front().get(), front);
     QTest::keyClick(view, Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(source->m_buttons.back().get(), front);
     EXPECT_NE(source->m_buttons.front().get(), front);
     EXPECT_TRUE(doc->IsModified());
     // Already last: Alt+B changes nothing more.
-    const auto order = [&] {
-        std::vector<const CPV20Button*> o;
-        for (const auto& b : source->m_buttons) o.push_back(b.get());
-        return o;
-    };
     const auto before = order();
     QTest::keyClick(view, Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(order(), before);
+
+    doc->SetModifiedFlag(false);
+    QTest::keyClick(view, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(source->m_buttons.front().get(), front);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);   // no File menu opened
+    for (QAction* top : frame->menuBar()->actions()) EXPECT_FALSE(top->menu() && top->menu()->isVisible());
+}
+
+// A copied button lands on the tab shown, not on the tab it was copied from.
+TEST_F(PV20DesignWindow, APastedButtonLandsOnTheTabShown)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CPV20View* view = View(doc);
+    Activate(view);
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    CPV20Panel* panel = doc->GetCurrentPanel();
+    CPV20Source* source = panel->m_sources.front().get();
+    panel->SetCurrentSourceId(source->m_nSourceId);
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    source->m_nCurrentTab = 0;
+    doc->ApplyGalleryImage(kDesigner);
+    CPV20Button* copied = source->m_buttons.front().get();
+    ASSERT_EQ(copied->TabByte(), 0);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
+    ASSERT_EQ(view->GetSelectedButton(), copied);
+    ASSERT_TRUE(Pick("PV20 View", ID_PV20_EDIT_COPY));
+
+    // The second tab, chosen by its tab button.
+    const CPV20Button* tab1 = source->GetTabButton(1);
+    ASSERT_NE(tab1, nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, tab1->m_position.x + 5, tab1->m_position.y + 5));
+    ASSERT_EQ(source->m_nCurrentTab, 1);
+    ASSERT_TRUE(Pick("PV20 View", ID_PV20_EDIT_PASTE));
+    const CPV20Button* pasted = source->m_buttons.front().get();
+    ASSERT_NE(pasted, copied);
+    EXPECT_EQ(pasted->TabByte(), 1);
+    EXPECT_EQ(copied->TabByte(), 0);
+    EXPECT_EQ(panel->HitTest(378, 306), pasted);   // in sight on the tab shown
 }
 
 TEST_F(PV20DesignWindow, AThemeButtonRefusedForWantOfASourceOrATabSaysWhatToDo)

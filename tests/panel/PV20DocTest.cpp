@@ -10,6 +10,7 @@
 #include "platform/doc/CommandIds.h"
 #include "support/Bytes.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace panelfixture;
@@ -392,6 +393,7 @@ TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteSparseGallery(theme, c.images, 2048, 2048, 1);
+        services.messages.shown.clear();
         std::unique_ptr<CPV20Doc> doc;
         const size_t grown = PeakGrowth([&] { doc = Make(); });   // the document loads the theme
         ASSERT_TRUE(doc);
@@ -401,8 +403,48 @@ TEST_F(PV20Doc, InflatedThemesAreRefusedAndTheProjectStillOpens)
         EXPECT_TRUE(doc->OnNewDocument());
         EXPECT_TRUE(doc->GetCurrentPanel());
         EXPECT_TRUE(g_panelGallery.IsEmpty());
+        // Said once, with the file's name, and not again for the panel that uses it.
+        ASSERT_FALSE(services.messages.shown.empty());
+        EXPECT_NE(services.messages.shown[0].text.find(theme), std::string::npos) << services.messages.shown[0].text;
+        EXPECT_EQ(services.messages.shown[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(std::count_if(services.messages.shown.begin(), services.messages.shown.end(),
+                                [&](const ShownMessage& m) { return m.text.find(theme) != std::string::npos; }),
+                  1);
+        std::filesystem::remove(profile.dir.File("p_401.jtp"));
     }
     std::filesystem::remove(theme);
+}
+
+TEST_F(PV20Doc, AProjectWhosePanelsThemeIsDamagedOpensAndSaysWhy)
+{
+    std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+    CButtonGallery original, blue;
+    original.Add(Filled(PV20_BACKGROUND, 4, 4, 1));
+    original.SaveToFile(profile.dir.File("PV20/Themes/Original.thm"));
+    blue.Add(Filled(PV20_BACKGROUND, 4, 4, 2));
+    const std::string bluePath = profile.dir.File("PV20/Themes/Blue.thm");
+    blue.SaveToFile(bluePath);
+    const std::string path = profile.dir.File("p_401.jtp");
+    {
+        auto doc = New();
+        ASSERT_TRUE(doc->ChangeTheme("Blue"));
+        ASSERT_TRUE(doc->OnSaveDocument(path));
+    }
+    Bytes damaged = ReadWholeFile(bluePath);
+    damaged.resize(damaged.size() / 2);
+    WriteFileAtomically(bluePath, damaged);
+
+    auto doc = Make();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "Blue");
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_EQ(services.messages.Last(), "Unexpected end of file while reading " + bluePath + ".");
+    EXPECT_EQ(services.messages.shown[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(g_panelGallery.GetPath(), profile.dir.File("PV20/Themes/Original.thm"));
+    // Going back and forth between panels does not say it again.
+    doc->OnAddPanel();
+    doc->SelectPanel(doc->m_panels.front().get());
+    EXPECT_EQ(services.messages.shown.size(), 1u);
 }
 
 TEST_F(PV20Doc, AThemeThatRunsOutOfMemoryLeavesTheImagesAsTheyWere)

@@ -4,7 +4,10 @@
 
 #include "support/SimulatedPort.h"
 
+#include "platform/text/Text.h"
+
 #include <algorithm>
+#include <filesystem>
 
 using namespace panelfixture;
 
@@ -174,4 +177,68 @@ TEST_F(PV20Download, EscapeStopsTheProgramming)
     EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
     EXPECT_LT(sim.ProgramBlocks().size(), 4u);
     EXPECT_TRUE(RequestsOf('P').empty());
+}
+
+// Two themes with the same ids, other pixels, sizes and palettes; the second
+// lacks the picture of the first panel's button.
+TEST_F(PV20Download, TheFirstPanelGoesDownWithItsOwnThemeWhicheverPanelIsShown)
+{
+    std::filesystem::create_directories(profile.dir.File("PV20/Themes"));
+    auto theme = [&](const char* file, int size, uint8_t index, bool withButton) {
+        CButtonGallery g;
+        AddFilled(g, {{PV20_BACKGROUND, size, 2, index},
+                      {PV20_TAB_FRAME, size, 2, uint8_t(index + 1)},
+                      {PV20_SOURCE_BUTTON, size, 4, uint8_t(index + 2)},
+                      {PV20_SOURCE_BUTTON + 1, size, 4, uint8_t(index + 3)},
+                      {PV20_TAB_BUTTON_0, size, 4, uint8_t(index + 4)},
+                      {PV20_TAB_BUTTON_0 - 1, size, 4, uint8_t(index + 5)}});
+        if (withButton) AddFilled(g, {{0x10001, size, 6, uint8_t(index + 6)}});
+        for (int i = 0; i < 256; ++i) g.m_palette[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(index), 0};
+        g.SaveToFile(profile.dir.File(std::string("PV20/Themes/") + file));
+    };
+    theme("Original.thm", 20, 10, true);
+    theme("Blue.thm", 24, 40, false);
+
+    CPV20Panel* first = doc->GetCurrentPanel();
+    doc->SelectPanel(first);   // its theme, now that it is installed
+    doc->OnAddSource();
+    first->SetCurrentSourceId(0);
+    doc->OnAddTab();
+    doc->ApplyGalleryImage(0x10001);
+    ASSERT_EQ(first->GetCurrentSource()->m_buttons.size(), 3u);
+    const Bytes own = Compiled();
+    ASSERT_FALSE(own.empty());
+
+    doc->OnAddPanel();
+    ASSERT_TRUE(doc->ChangeTheme("Blue"));
+    const std::string shown = g_panelGallery.GetPath();
+    EXPECT_EQ(Compiled(), own);
+    EXPECT_EQ(g_panelGallery.GetPath(), shown);   // the second panel's theme is still shown
+    EXPECT_EQ(g_panelGallery.FindImage(PV20_BACKGROUND)->GetWidth(), 24);
+
+    services.messages.shown.clear();
+    doc->OnCheckMemoryUsage();
+    EXPECT_EQ(Shown(), Format("Project size: \t%d bytes\n\nConnected PV-2.0's\nMemory Usage:\t%0.1f%%", int(own.size()),
+                              double(own.size()) * 100.0 / 0x20000));
+    doc->OnDownload();
+    EXPECT_EQ(progress.Last(), "Download Successful!");
+    EXPECT_EQ(sim.Memory(kStart, own.size()), own);
+    EXPECT_EQ(g_panelGallery.GetPath(), shown);
+
+    // The second theme with that picture too: still the first theme's pixels.
+    theme("Blue.thm", 24, 40, true);
+    ASSERT_TRUE(doc->ChangeTheme("Blue"));
+    EXPECT_EQ(Compiled(), own);
+    EXPECT_EQ(services.messages.shown.size(), 1u);   // the memory report alone
+
+    // The first panel's theme damaged: no image from other pictures, and the reason.
+    const std::string firstTheme = profile.dir.File("PV20/Themes/Original.thm");
+    Bytes cut = ReadWholeFile(firstTheme);
+    cut.resize(cut.size() - 10);
+    WriteFileAtomically(firstTheme, cut);
+    Bytes image;
+    EXPECT_FALSE(doc->CompileProject(image, kStart));
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(Shown(), "Unexpected end of file while reading " + firstTheme + ".");
+    EXPECT_EQ(g_panelGallery.GetPath(), shown);
 }

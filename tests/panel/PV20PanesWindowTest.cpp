@@ -4,6 +4,10 @@
 // command, and the project saves and reopens to the same bytes.
 #include "PanelWindowFixture.h"
 
+#include "commands/CJyCmd42.h"
+#include "commands/ui/CCommandListDlg.h"
+#include "model/ui/CColorComboBox.h"
+#include "platform/ui/CDragListCtrl.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -338,11 +342,94 @@ TEST_F(PV20PanesWindow, AThemeChosenInThePaneLoadsOrSaysWhyNot)
 
     doc->SetModifiedFlag(false);
     choose("CUT");
-    EXPECT_EQ(fakes.messages.Last(), "Unable to load the theme CUT!");
+    // One box, with what is wrong with the file.
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_EQ(fakes.messages.Last(),
+              "Unable to load the theme CUT!\n\nUnexpected end of file while reading " + profile.dir.File("PV20/Themes/Cut.thm") + ".");
+    EXPECT_EQ(fakes.messages.shown[0].type, unsigned(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(doc->GetCurrentPanel()->m_strThemeName, "BLUE");
     EXPECT_EQ(combo->currentText(), "BLUE");
     EXPECT_EQ(themes->ImageList()->count(), 2);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// Button Properties follow the selection when it goes without a button
+// being chosen: a click on another source in the tree, and Cut.
+TEST_F(PV20PanesWindow, ButtonPropertiesLetGoOfAButtonNoLongerSelected)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    CPV20Panel* panel = doc->GetCurrentPanel();
+    CPV20Source* first = panel->m_sources[0].get();
+    panel->SetCurrentSourceId(first->m_nSourceId);
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    doc->ApplyGalleryImage(kDesigner);
+    CPV20Button* button = first->m_buttons.front().get();
+    button->SetLabel("VOL");
+    auto* design = View<CPV20View>(doc, "CPV20View");
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    auto* props = View<CTabbedDialogView>(doc, "CTabbedDialogView");
+    ASSERT_TRUE(design && content && props);
+    auto* page = dynamic_cast<CPV20ButtonVisualDlg*>(props->FindPageOfClass(CRuntimeClass::FromName("CPV20ButtonVisualDlg")));
+    auto* commands = dynamic_cast<CCommandListDlg*>(props->FindPageOfClass(CRuntimeClass::FromName("CCommandListDlg")));
+    ASSERT_TRUE(page && commands);
+    QTreeWidgetItem* panelItem = content->topLevelItem(0)->child(0);
+    ASSERT_EQ(panelItem->childCount(), 2);
+
+    const QPoint onButton = design->ToDevice(RECT{button->m_position.x + 10, button->m_position.y + 10,
+                                                  button->m_position.x + 10, button->m_position.y + 10}).topLeft();
+    auto selectButton = [&] {
+        ShowTab("Content");
+        ClickItem(content, panelItem->child(0));
+        frame->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(design->parentWidget()));
+        QTest::mouseClick(design, Qt::LeftButton, Qt::NoModifier, onButton);
+        ASSERT_EQ(doc->GetCurrentButton(), button);
+        ASSERT_EQ(page->TextBox()->text(), "VOL");
+        ASSERT_TRUE(page->TextBox()->isEnabled());
+        std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(5);
+        ASSERT_TRUE(doc->AddCommand(delay));
+        ASSERT_GT(commands->List()->GetItemCount(), 0);
+        doc->SetModifiedFlag(false);
+    };
+    // Typing into the Name page reaches no button, and the page shows none.
+    auto expectNoButtonShown = [&] {
+        EXPECT_EQ(doc->GetCurrentButton(), nullptr);
+        EXPECT_TRUE(page->TextBox()->text().isEmpty());
+        EXPECT_FALSE(page->TextBox()->isEnabled());
+        EXPECT_FALSE(page->SizeList()->isEnabled());
+        EXPECT_FALSE(page->FontList()->isEnabled());
+        EXPECT_FALSE(page->ColourCombo()->isEnabled());
+        EXPECT_EQ(commands->List()->GetItemCount(), 0);
+        props->ShowPage(1);
+        page->TextBox()->setFocus();
+        QTest::keyClicks(page->TextBox(), "XY");
+        EXPECT_TRUE(page->TextBox()->text().isEmpty());
+        for (const auto& s : panel->m_sources)
+            for (const auto& b : s->m_buttons) EXPECT_EQ(b->m_strLabel.find("XY"), std::string::npos);
+        EXPECT_FALSE(doc->IsModified());
+    };
+
+    ASSERT_NO_FATAL_FAILURE(selectButton());
+    ShowTab("Content");
+    ClickItem(content, panelItem->child(1));
+    ASSERT_EQ(doc->GetCurrentSource(), panel->m_sources[1].get());
+    expectNoButtonShown();
+    EXPECT_EQ(button->m_strLabel, "VOL");
+
+    ASSERT_NO_FATAL_FAILURE(selectButton());
+    QMenu menu;
+    QAction* cut = PopupItem(menu, "PV20 View", ID_PV20_EDIT_CUT);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_TRUE(cut->isEnabled());
+    cut->trigger();
+    ASSERT_EQ(first->m_buttons.size(), 2u);   // the source's and the tab's
+    doc->SetModifiedFlag(false);
+    const CPV20Button* cutCopy = static_cast<const CPV20Button*>(g_appClipboard.m_pObject.get());
+    ASSERT_NE(cutCopy, nullptr);
+    expectNoButtonShown();
+    EXPECT_EQ(cutCopy->m_strLabel, "VOL");
 }
 
 TEST_F(PV20PanesWindow, PelvantaPropertiesThroughTheMenuStoreTheChosenSleepAndAddress)

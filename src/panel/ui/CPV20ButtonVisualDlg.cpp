@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 IMPLEMENT_DYNCREATE(CPV20ButtonVisualDlg, CTabbedChildDlg)
 
 std::vector<FontFamilyInfo> (*CPV20ButtonVisualDlg::s_fontFamilies)(size_t) = InstalledFontFamilies;
@@ -84,9 +86,19 @@ bool CPV20ButtonVisualDlg::OnInitDialog()
     return ok;
 }
 
-void CPV20ButtonVisualDlg::OnUpdate(CView*, intptr_t, CObject* pHint)
+void CPV20ButtonVisualDlg::OnUpdate(CView*, intptr_t, CObject*)
 {
-    if (HintFlags(pHint) & HINT_CURRENT) Refresh();
+    // Every update: the selection also goes with a tree click or a cut,
+    // whose updates do not say that a button changed.
+    Refresh();
+}
+
+bool CPV20ButtonVisualDlg::ShowsSelectedButton()
+{
+    if (m_pShown && m_pShown == m_visual.Selected()) return true;
+    // What the user typed was meant for a button that is no longer selected.
+    Refresh();
+    return false;
 }
 
 void CPV20ButtonVisualDlg::Refresh()
@@ -96,7 +108,9 @@ void CPV20ButtonVisualDlg::Refresh()
         for (unsigned id : {ID_PV20_CENTER_LABEL, ID_PV20_BOLD, ID_PV20_ITALIC, ID_PV20_UNDERLINE})
             main->Router().UpdateAction(id);
     const ButtonVisualState s = m_visual.State();
+    m_pShown = s.selected ? m_visual.Selected() : nullptr;
     QSignalBlocker b1(m_text), b2(m_fonts), b3(m_sizes), b4(m_colours);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_text, m_fonts, m_sizes, m_colours}) w->setEnabled(s.selected);
     if (!s.selected) {
         // The font list keeps its entry; nothing else stays from the last button.
         m_colours->setCurrentIndex(-1);
@@ -111,13 +125,23 @@ void CPV20ButtonVisualDlg::Refresh()
     if (m_text->text() != ToQString(s.label)) m_text->setText(ToQString(s.label));
 }
 
-void CPV20ButtonVisualDlg::OnChangeText(const QString& text) { m_visual.SetText(FromQString(text)); }
+void CPV20ButtonVisualDlg::OnChangeText(const QString& text)
+{
+    if (ShowsSelectedButton()) m_visual.SetText(FromQString(text));
+}
 
-void CPV20ButtonVisualDlg::OnSelectColor() { m_visual.SetColour(m_colours->GetSelectedColor()); }
+void CPV20ButtonVisualDlg::OnSelectColor()
+{
+    if (ShowsSelectedButton()) m_visual.SetColour(m_colours->GetSelectedColor());
+}
 
-void CPV20ButtonVisualDlg::OnSelectSize(int index) { m_visual.SetSizeIndex(index); }
+void CPV20ButtonVisualDlg::OnSelectSize(int index)
+{
+    if (ShowsSelectedButton()) m_visual.SetSizeIndex(index);
+}
 
 void CPV20ButtonVisualDlg::OnSelectFont(int index)
 {
+    if (!ShowsSelectedButton()) return;
     if (index >= 0 && size_t(index) < m_fontNames.size()) m_visual.SetFace(m_fontNames[size_t(index)]);
 }

@@ -35,14 +35,18 @@ public:
 
 private:
     CPV20Doc* Doc() const;
-    // The controls from the selected button.
+    // The controls from the selected button; without one they are empty and off.
     void Refresh();
+    // Whether the button shown is still the selected one; if not, the page
+    // shows the selection again and the edit goes nowhere.
+    bool ShowsSelectedButton();
     void OnChangeText(const QString& text);
     void OnSelectColor();
     void OnSelectSize(int index);
     void OnSelectFont(int index);
 
     PV20ButtonVisual m_visual;
+    const CPV20Button* m_pShown = nullptr;   // the button the controls show
     std::vector<std::string> m_fontNames;
     QLineEdit* m_text = nullptr;
     QComboBox* m_fonts = nullptr;

@@ -90,9 +90,12 @@ void CPV20ThemeView::OnSelectTheme()
     auto* doc = dynamic_cast<CPV20Doc*>(GetDocument());
     const std::string theme = FromQString(m_combo->currentText());
     if (m_bClosing || !doc || theme.empty() || !doc->GetCurrentPanel()) return;
-    if (doc->ChangeTheme(theme)) return;
+    std::string why;
+    if (doc->ChangeTheme(theme, &why)) return;
     // A theme file that does not read keeps the theme in use.
-    AfxMessageBox(Format("Unable to load the theme %s!", theme.c_str()), MB_OK | MB_ICONEXCLAMATION);
+    std::string text = Format("Unable to load the theme %s!", theme.c_str());
+    if (!why.empty()) text += "\n\n" + why;
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     m_combo->setCurrentIndex(-1);
     for (int i = 0; i < m_combo->count(); ++i)
         if (PV20SameTheme(FromQString(m_combo->itemText(i)), doc->GetCurrentPanel()->m_strThemeName))

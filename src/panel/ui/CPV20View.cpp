@@ -66,12 +66,28 @@ void CPV20View::Attach()
     ResizeFrame();
 }
 
+unsigned CPV20View::OrderKey(const QKeyEvent& e)
+{
+    if (e.modifiers() != Qt::AltModifier) return 0;
+    if (e.key() == Qt::Key_F) return ID_PV20_BRING_TO_FRONT;
+    if (e.key() == Qt::Key_B) return ID_PV20_BRING_TO_BACK;
+    return 0;
+}
+
 bool CPV20View::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::UngrabMouse:
     case QEvent::WindowDeactivate:
         if (m_ctl) m_ctl->CaptureLost();
+        break;
+    case QEvent::ShortcutOverride:
+        // Alt+F and Alt+B are the view's own while it has the focus, before
+        // the File menu's mnemonic.
+        if (m_ctl && OrderKey(*static_cast<QKeyEvent*>(e))) {
+            e->accept();
+            return true;
+        }
         break;
     default: break;
     }
@@ -241,10 +257,9 @@ void CPV20View::mouseReleaseEvent(QMouseEvent* e)
 
 void CPV20View::keyPressEvent(QKeyEvent* e)
 {
-    // Alt+B is the view's own key for "Bring to Back"; Alt+F is left to the
-    // File menu's mnemonic.
-    if (m_ctl && e->key() == Qt::Key_B && e->modifiers() == Qt::AltModifier) {
-        CCmdUI ui(ID_PV20_BRING_TO_BACK);
+    // Alt+F "Bring to Front" and Alt+B "Bring to Back", as the popup names them.
+    if (const unsigned id = m_ctl ? OrderKey(*e) : 0) {
+        CCmdUI ui(id);
         if (OnCmdMsg(ui.m_nID, &ui) && ui.m_bEnabled) OnCmdMsg(ui.m_nID, nullptr);
         e->accept();
         return;

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QKeyEvent;
+
 class CPV20View : public QWidget, public CView, public CCmdTarget, public DesignViewSink {
     Q_OBJECT
     DECLARE_DYNCREATE(CPV20View)
@@ -56,6 +58,8 @@ protected:
 private:
     void Attach();
     void DrawRulers(QPainter& p) const;
+    // The order command of an Alt key of the view, or 0.
+    static unsigned OrderKey(const QKeyEvent& e);
 
     std::unique_ptr<PV20DesignController> m_ctl;
     bool m_bDetached = false;   // its document has closed
