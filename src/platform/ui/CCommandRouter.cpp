@@ -3,7 +3,15 @@
 #include "platform/text/Text.h"
 #include "platform/ui/CommandIcons.h"
 
+#include <algorithm>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,7 +78,55 @@ const CommandInfo* FindCommandInfo(unsigned id)
     return it == CommandTable().end() ? nullptr : &it->second;
 }
 
-CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent) {}
+CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent)
+{
+    if (qApp) qApp->installEventFilter(this);
+}
+
+std::pair<CCmdTarget*, unsigned> CCommandRouter::PaneOwningKey(QWidget* focus, const QKeySequence& key)
+{
+    // Text boxes edit with their keys (an in-place rename deletes text).
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+        qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return {};
+    QWidget* window = focus->window();
+    unsigned id = 0;
+    for (const auto& [cmd, a] : m_actions) {
+        if (!a->shortcuts().contains(key)) continue;
+        for (QObject* o : a->associatedObjects())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->window() == window) id = cmd;
+        if (id) break;
+    }
+    if (!id) return {};
+    const std::vector<CCmdTarget*> routed = chain ? chain() : std::vector<CCmdTarget*>{};
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget()) {
+        auto* t = dynamic_cast<CCmdTarget*>(w);
+        if (!t) continue;
+        if (std::find(routed.begin(), routed.end(), t) != routed.end()) return {};   // routed as usual
+        CCmdUI probe(id);
+        if (t->OnCmdMsg(id, &probe) && probe.m_bHandled) return {t, id};
+    }
+    return {};
+}
+
+bool CCommandRouter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || watched != focus) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    const QKeySequence key(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key())));
+    const auto [target, id] = PaneOwningKey(focus, key);
+    if (!target) return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        std::vector<CCmdTarget*> targets{target};
+        if (chain)
+            for (CCmdTarget* t : chain()) targets.push_back(t);
+        Execute(targets, id);
+    }
+    return true;
+}
 
 QAction* CCommandRouter::Action(unsigned id)
 {
