@@ -12,7 +12,9 @@
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/Utility.h"
+#include "commands/ui/CCommandListDlg.h"
 #include "shell/ui/CFuncListView.h"
+#include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
@@ -276,6 +278,53 @@ TEST_F(EditWindows, DelInTheKeypadViewDeletesTheKeysCommands)
     ASSERT_FALSE(fakes.messages.shown.empty());
     EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 9)->m_macro.GetSize(), 0);
+}
+
+// The other panes that own Del, each with the focus: the virtual button list
+// deletes the item's commands, the command list the selected command only.
+TEST_F(EditWindows, DelInTheListsDeletesWhatEachListShows)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_sources[0]->m_nKind = 0;
+    doc->FindZone(0)->SetCurrentSource(0);
+    Click(*doc, "VEXA3.1/Free - 5");
+    auto* list = dynamic_cast<CFuncListView*>(doc->FindViewOfClass("CFuncListView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    fakes.dialogs.promptAnswers = {"Play"};
+    ASSERT_TRUE(router().Execute(ID_ADD_VIRTUAL_BUTTON));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    CButtonData* key = doc->GetCurrentButtonData();
+    ASSERT_NE(key, nullptr);
+    for (int tenths : {3, 4}) {
+        std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(tenths);
+        ASSERT_TRUE(doc->AddCommand(delay));
+    }
+    QApplication::setActiveWindow(frame());
+
+    auto* props = dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView"));
+    ASSERT_NE(props, nullptr);
+    auto* page = dynamic_cast<CCommandListDlg*>(props->FindPageOfClass(RUNTIME_CLASS(CCommandListDlg)));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->List()->GetItemCount(), 2);
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(props));
+    page->List()->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    page->List()->setFocus();
+    fakes.messages.answers = {IDYES};
+    QTest::keyClick(page->List(), Qt::Key_Delete);
+    ASSERT_EQ(key->m_macro.GetSize(), 1);
+    EXPECT_EQ(static_cast<CJyCmd42*>(key->m_macro.GetAt(0))->GetDelay(), 4);
+
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(list));
+    list->setFocus();
+    fakes.messages.shown.clear();
+    fakes.messages.answers = {IDYES};
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(fakes.messages.Texts(), std::vector<std::string>{"This will delete all associated commands. Continue?"});
+    EXPECT_EQ(key->m_macro.GetSize(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 1);   // the item stays
 }
 
 // An item of a popup by its command id, submenus included.
