@@ -78,6 +78,16 @@ const CommandInfo* FindCommandInfo(unsigned id)
     return it == CommandTable().end() ? nullptr : &it->second;
 }
 
+QString StatusPrompt(const CommandInfo& info) { return info.tip.section('\n', 0, 0); }
+
+QString ToolTipOf(const CommandInfo& info, const QString& text)
+{
+    // A prompt's second line is its tooltip; without one the item's text is.
+    const int line = info.tip.indexOf('\n');
+    if (line >= 0) return info.tip.mid(line + 1);
+    return QString(text).remove('&').remove("...");
+}
+
 CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent)
 {
     if (qApp) qApp->installEventFilter(this);
@@ -138,8 +148,8 @@ QAction* CCommandRouter::Action(unsigned id)
     a->setText(text);
     m_baseText[id] = text;
     if (info) {
-        a->setStatusTip(info->tip);
-        a->setToolTip(QString(text).remove('&').remove("..."));
+        a->setStatusTip(StatusPrompt(*info));
+        a->setToolTip(ToolTipOf(*info, text));
         if (!info->shortcut.isEmpty()) a->setShortcut(QKeySequence(info->shortcut));
         if (!info->icon.isEmpty()) a->setIcon(CommandIcon(info->icon));
     }
@@ -219,7 +229,7 @@ void CCommandRouter::FillMenu(QMenu* menu, const QVariantList& items)
             auto* item = menu->addAction(m.value("text").toString());
             item->setData(id);
             item->setProperty("ownText", true);
-            if (const CommandInfo* info = FindCommandInfo(id)) item->setStatusTip(info->tip);
+            if (const CommandInfo* info = FindCommandInfo(id)) item->setStatusTip(StatusPrompt(*info));
             connect(item, &QAction::triggered, this, [this, id] { Execute(id); });
             continue;
         }
@@ -301,8 +311,8 @@ bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource, Chain chain)
         a->setText(text);
         a->setProperty("baseText", text);
         if (info) {
-            a->setStatusTip(info->tip);
-            a->setToolTip(QString(text).remove('&').remove("..."));
+            a->setStatusTip(StatusPrompt(*info));
+            a->setToolTip(ToolTipOf(*info, text));
             if (!info->icon.isEmpty()) a->setIcon(CommandIcon(info->icon));
         }
         a->setData(id);

@@ -86,6 +86,10 @@ struct CommandInfo {
     QString icon;
 };
 const CommandInfo* FindCommandInfo(unsigned id);
+// A prompt may carry a second line: the status bar shows the first, the
+// tooltip is the second, or the item's text when there is none.
+QString StatusPrompt(const CommandInfo& info);
+QString ToolTipOf(const CommandInfo& info, const QString& text);
 // Reads a command table ({"commands": [{"id", "text", "tip", "key", "icon"}]}).
 // An id listed twice keeps its first entry and makes the answer false, with
 // the id named in `error`.
