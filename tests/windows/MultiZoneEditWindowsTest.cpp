@@ -7,6 +7,8 @@
 #include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
 #include "model/AppGlobals.h"
+#include "model/CExpDevice.h"
+#include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
 #include "platform/settings/Profile.h"
@@ -18,14 +20,17 @@
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
+#include "shell/ui/CTreeCtrl.h"
 #include "shell/ui/CTabBar.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
 
+#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -344,6 +349,54 @@ std::string Shown(const QAction* a)
     QString text = a->text();
     if (!text.contains('\t') && !a->shortcut().isEmpty()) text += "\t" + a->shortcut().toString();
     return text.toStdString();
+}
+
+// A device pressed with the left button and then the right one, as a user
+// reaches its popup: it stays selected, no zone is current, and the popup's
+// Delete removes it.
+TEST_F(EditWindows, TheExpansionDevicePressedTwiceCanBeDeleted)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
+    doc->UpdateViews(HINT_STRUCTURE);
+    auto* tree = dynamic_cast<CProjectView*>(doc->FindViewOfClass("CProjectView"));
+    ASSERT_NE(tree, nullptr);
+    Click(*doc, "ZONE 1");
+    ASSERT_EQ(doc->GetCurrentZoneId(), 0);
+    const std::string device = doc->m_expDevices[0]->GetDisplayName() + " - 3";
+    Click(*doc, device);
+    EXPECT_EQ(doc->GetCurrentZoneId(), -1);
+    EXPECT_EQ(doc->m_nRS232TargetType, kKda10ProductCode);
+    EXPECT_EQ(doc->m_nRS232TargetAddress, 3);
+
+    HTREEITEM item = tree->FindItem(nullptr, device + " SELECTED");
+    ASSERT_NE(item, nullptr);
+    const QPoint at = tree->visualItemRect(CTreeCtrl::Q(item)).center();
+    bool offered = false, enabled = false;
+    auto choose = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        offered = true;
+        QAction* del = FindItem(*menu, 32828);
+        enabled = del && del->isEnabled();
+        menu->close();
+        if (enabled) del->trigger();
+    };
+    QTimer::singleShot(0, choose);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+    if (!offered) {
+        QTimer::singleShot(0, choose);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &e);
+    }
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(doc->m_expDevices.size(), 1u);
+    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 4);
+    EXPECT_EQ(doc->m_nRS232TargetType, -1);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(EditWindows, KeyPopupsShowTheirTextsAndPrompts)
