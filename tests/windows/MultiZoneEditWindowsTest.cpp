@@ -16,6 +16,7 @@
 #include "shell/Utility.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "shell/ui/CFuncListView.h"
+#include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
@@ -349,6 +350,35 @@ std::string Shown(const QAction* a)
     QString text = a->text();
     if (!text.contains('\t') && !a->shortcut().isEmpty()) text += "\t" + a->shortcut().toString();
     return text.toStdString();
+}
+
+// A virtual button's name confirmed as it was is no edit; a new name is.
+TEST_F(EditWindows, AVirtualButtonNameConfirmedUnchangedIsNoEdit)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_sources[0]->m_nKind = 0;
+    doc->FindZone(0)->SetCurrentSource(0);
+    Click(*doc, "VEXA3.1/Free - 5");
+    auto* list = dynamic_cast<CFuncListView*>(doc->FindViewOfClass("CFuncListView"));
+    ASSERT_NE(list, nullptr);
+    fakes.dialogs.promptAnswers = {"Play"};
+    ASSERT_TRUE(router().Execute(ID_ADD_VIRTUAL_BUTTON));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    ASSERT_TRUE(doc->DoSave(doc->GetPathName()));
+    ASSERT_FALSE(doc->IsModified());
+    auto rename = [&](const QString& name) {
+        const QRect row = list->visualItemRect(list->topLevelItem(0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->columnViewportPosition(1) + 10, row.center().y()));
+        ASSERT_TRUE(list->IsRenaming());
+        if (!name.isNull()) list->Editor()->setText(name);
+        QTest::keyClick(list->Editor(), Qt::Key_Return);
+    };
+    rename(QString());
+    EXPECT_FALSE(doc->IsModified());
+    rename("Pause");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->FindZone(0)->FindVirtualButtonList(0)->m_names, std::vector<std::string>{"Pause"});
 }
 
 // A device pressed with the left button and then the right one, as a user
