@@ -62,7 +62,9 @@ TEST_F(CommandTexts, ATooltipIsThePromptsSecondLineOrTheItemsText)
         QAction* a = ToolBarAction(bar, c.id);
         ASSERT_NE(a, nullptr) << c.id;
         EXPECT_EQ(bar->widgetForAction(a)->toolTip().toStdString(), c.tip) << c.id;
-        if (c.prompt) EXPECT_EQ(a->statusTip().toStdString(), c.prompt);
+        if (c.prompt) {
+            EXPECT_EQ(a->statusTip().toStdString(), c.prompt);
+        }
         EXPECT_FALSE(a->statusTip().contains('\n')) << c.id;
     }
 }

@@ -40,9 +40,6 @@ public:
     // Status panes after the stretching message pane: id and width in pixels.
     void SetIndicators(const std::vector<std::pair<unsigned, int>>& panes);
     QString PaneText(unsigned id) const;
-    // The panes take what the command chain answers now; during a long
-    // operation as well, since it may show its state there.
-    void RefreshPanes();
     void SetMessageText(const QString& text);
 
     QMdiSubWindow* ActiveChild() const;
@@ -70,6 +67,10 @@ protected:
     static void SetMain(CMDIFrameWnd* frame);
 
 private:
+    // The panes take what the command chain answers now; during a long
+    // operation as well, since it may show its state there.
+    void RefreshPanes();
+
     CCommandRouter m_router;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
