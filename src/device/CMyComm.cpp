@@ -37,9 +37,20 @@ bool CMyComm::Fail(const char* format, int port)
 
 bool CMyComm::Open(int port, uint32_t baud)
 {
-    if (IsOpen()) Close();
+    const int lost = m_nLostPort;
+    const bool opened = OpenLine(port, baud);
+    // A failed try of the lost port itself (its device is still away) keeps
+    // it for the next use.
+    m_nLostPort = !opened && port == lost ? lost : -1;
+    return opened;
+}
+
+bool CMyComm::OpenLine(int port, uint32_t baud)
+{
+    if (LineOpen()) Close();
     if (!PortExists(port)) return false;
-    switch (m_line->Open(SerialPortPath(port), baud)) {
+    const std::string path = SerialPortPath(port);
+    switch (m_line->Open(path, baud)) {
     case SerialOpenStep::Done: break;
     case SerialOpenStep::Open:
         AfxMessageBox(Format("Failed to open COM Port #%d", port), MB_OK);
@@ -50,6 +61,8 @@ bool CMyComm::Open(int port, uint32_t baud)
     case SerialOpenStep::SetTimeouts: return Fail("Failed to SetCommTimeouts for COM Port #%d", port);
     }
     m_nPort = port;
+    m_nBaud = baud;
+    m_strPath = path;
     m_line->PurgeInput();
     m_nTimerId = Services::Timers().SetTimer(kIdleTickMs, [] {
         if (s_pInstance) s_pInstance->OnIdleTimer();
@@ -59,7 +72,29 @@ bool CMyComm::Open(int port, uint32_t baud)
 
 bool CMyComm::PortExists(int port) { return ProbeSerialDevice(SerialPortPath(port)); }
 
-bool CMyComm::IsOpen() const { return m_line && m_line->IsOpen(); }
+bool CMyComm::IsOpen()
+{
+    // A line that hung up while nobody used it (the device was replugged)
+    // is replaced as soon as the device is back; while it is away the
+    // operation's own reads and writes find and report it.
+    if (LineOpen() && m_line->WaitReadable(0) == SerialWait::Gone && ProbeSerialDevice(m_strPath)) {
+        const int port = m_nPort;
+        Close();
+        m_nLostPort = port;
+    }
+    if (!LineOpen() && m_nLostPort > 0) ReopenLostPort();
+    return LineOpen();
+}
+
+bool CMyComm::ReopenLostPort()
+{
+    const int port = m_nLostPort;
+    // Only a name that stays with its device: the number's binding, or the
+    // device's stable name, and only while the number still names it.
+    if (!SerialPortBound(port) && !IsStableSerialPath(m_strPath)) return false;
+    if (SerialPortPath(port) != m_strPath || !ProbeSerialDevice(m_strPath)) return false;
+    return Open(port, m_nBaud);
+}
 
 bool CMyComm::Close()
 {
@@ -67,7 +102,7 @@ bool CMyComm::Close()
         Services::Timers().KillTimer(m_nTimerId);
         m_nTimerId = 0;
     }
-    if (IsOpen()) {
+    if (LineOpen()) {
         m_line->PurgeInput();
         m_line->PurgeOutput();
         m_line->Drain(100);
@@ -89,8 +124,10 @@ int CMyComm::BytesAvailable()
 
 void CMyComm::LineVanished(const char* text)
 {
+    const int port = m_nPort;
     AfxMessageBox(text, MB_OK);
     Close();
+    m_nLostPort = port;
 }
 
 int CMyComm::Read(Bytes& data)
@@ -164,7 +201,7 @@ CommWait CMyComm::WaitForInput(uint32_t timeoutMs)
 void CMyComm::EnumeratePorts(Bytes& ports)
 {
     ports.clear();
-    const int wasOpen = IsOpen() ? m_nPort : -1;
+    const int wasOpen = LineOpen() ? m_nPort : -1;
     Close();
     for (int n = 1; n <= 50; ++n)
         if (PortExists(n)) ports.push_back(static_cast<uint8_t>(n));
@@ -173,7 +210,7 @@ void CMyComm::EnumeratePorts(Bytes& ports)
 
 void CMyComm::OnIdleTimer()
 {
-    if (m_nUseCount != 0 || !IsOpen()) return;
+    if (m_nUseCount != 0 || !LineOpen()) return;
     m_bIdleInput = m_line->BytesWaiting() > 0;
     m_line->PurgeInput();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class Clock;
 
@@ -28,7 +29,10 @@ public:
 
     bool Open(int port, uint32_t baud);
     bool PortExists(int port);
-    bool IsOpen() const;
+    // True while the port is open. A port whose device was unplugged and has
+    // come back under the same stable name is opened again here first, so
+    // that the next operation finds it.
+    bool IsOpen();
     bool Close();
     int BytesAvailable();
     int Read(Bytes& data);
@@ -59,6 +63,17 @@ public:
 private:
     bool Fail(const char* format, int port);
     void LineVanished(const char* text);
+    bool OpenLine(int port, uint32_t baud);
+    bool LineOpen() const { return m_line && m_line->IsOpen(); }
+    // The lost port again, when its number still names the device it had
+    // and that device is there.
+    bool ReopenLostPort();
+
+    // The port that vanished under the program and its device's name; a
+    // port opened on purpose forgets it.
+    int m_nLostPort = -1;
+    uint32_t m_nBaud = 57600;
+    std::string m_strPath;
 
     std::unique_ptr<SerialLine> m_line;
     Clock* m_pClock = nullptr;

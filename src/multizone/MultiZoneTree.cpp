@@ -225,16 +225,23 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
         SetEditMode(2);
         break;
     case imageDevice: {
+        // The heading selects no device; a device is selected, and a second
+        // press on it gives up its target pair only, so that it can still
+        // be deleted. Either way no zone is current any more.
         CExpDevice* device = nullptr;
         for (const auto& d : m_expDevices)
             if (reinterpret_cast<uintptr_t>(d.get()) == data) device = d.get();
-        if (!device) return;   // the heading changes nothing
-        if (device->m_nType == m_nRS232TargetType && device->m_nAddress == m_nRS232TargetAddress)
-            SelectExpansionDevice(nullptr);
-        else
-            SelectExpansionDevice(device);
-        flags |= 0x10;
-        newZone = before;   // the device leaves the zone as it was
+        m_pSelectedExpDevice = device;
+        if (device) {
+            if (device->m_nType == m_nRS232TargetType && device->m_nAddress == m_nRS232TargetAddress) {
+                m_nRS232TargetType = -1;
+                m_nRS232TargetAddress = -1;
+            } else {
+                m_nRS232TargetType = device->m_nType;
+                m_nRS232TargetAddress = device->m_nAddress;
+            }
+            flags |= 0x10;
+        }
         break;
     }
     default: return;

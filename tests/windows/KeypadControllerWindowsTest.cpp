@@ -265,6 +265,25 @@ TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
     EXPECT_EQ(doc->FindViewOfClass("CJyPView"), view);   // hidden, not closed
 }
 
+TEST_F(KeypadControllerWindows, DelInTheKeypadViewDeletesTheKeysCommands)
+{
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    auto* view = dynamic_cast<QWidget*>(doc->FindViewOfClass("CJyPView"));
+    ASSERT_NE(view, nullptr);
+    CButtonData* key = doc->SelectButtonData(0, 0, 0, 12);
+    ASSERT_NE(key, nullptr);
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    QApplication::setActiveWindow(frame());
+    frame()->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    view->setFocus();
+    fakes.messages.answers = {IDYES};
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(fakes.messages.Texts(), std::vector<std::string>{"This will delete all associated commands. Continue?"});
+    EXPECT_EQ(key->m_macro.GetSize(), 0);
+}
+
 TEST_F(KeypadControllerWindows, TheKeypadViewAndButtonPropertiesDoNotCoverEachOtherAtFirst)
 {
     if (!CRuntimeClass::FromName("CJyPView")) GTEST_SKIP() << "the keypad view is not part of this build";

@@ -4,6 +4,7 @@
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
+#include "commands/AddressedCommands.h"
 #include "commands/ui/CIRCommandPropertiesDlg.h"
 #include "device/CMyComm.h"
 #include "library/CBCMSet.h"
@@ -276,3 +277,19 @@ TEST_F(LibraryPane, EnterAndDoubleClickPlaceTheCommandOnTheCurrentKey)
 }
 
 } // namespace
+
+// Del in the tree is the library's Delete, not the frame's "Delete Commands"
+// of the current key: the asked command goes, the key keeps its commands.
+TEST_F(LibraryPane, DelInTheTreeDeletesTheSelectedNodeOnly)
+{
+    doc->SelectButtonData(0, 0, 0, 10);
+    auto closure = std::make_unique<CJyCmd4C>();
+    doc->GetCurrentMacro()->Add(std::move(closure));
+    Click("LEARN");
+    fakes.messages.answers.push_back(IDYES);
+    QTest::keyClick(view->Tree(), Qt::Key_Delete);
+    EXPECT_EQ(fakes.messages.Texts(), std::vector<std::string>{"This command will be deleted!  Continue?"});
+    EXPECT_EQ(Node("LEARN"), nullptr);
+    EXPECT_NE(Node("PLAY"), nullptr);
+    EXPECT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
+}

@@ -7,23 +7,31 @@
 #include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
 #include "model/AppGlobals.h"
+#include "model/CExpDevice.h"
+#include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/CQRV66View.h"
 #include "platform/settings/Profile.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/Utility.h"
+#include "commands/ui/CCommandListDlg.h"
 #include "shell/ui/CFuncListView.h"
+#include "shell/ui/CInPlaceEdit.h"
+#include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
+#include "shell/ui/CTreeCtrl.h"
 #include "shell/ui/CTabBar.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
 
+#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -278,6 +286,53 @@ TEST_F(EditWindows, DelInTheKeypadViewDeletesTheKeysCommands)
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 9)->m_macro.GetSize(), 0);
 }
 
+// The other panes that own Del, each with the focus: the virtual button list
+// deletes the item's commands, the command list the selected command only.
+TEST_F(EditWindows, DelInTheListsDeletesWhatEachListShows)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_sources[0]->m_nKind = 0;
+    doc->FindZone(0)->SetCurrentSource(0);
+    Click(*doc, "VEXA3.1/Free - 5");
+    auto* list = dynamic_cast<CFuncListView*>(doc->FindViewOfClass("CFuncListView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    fakes.dialogs.promptAnswers = {"Play"};
+    ASSERT_TRUE(router().Execute(ID_ADD_VIRTUAL_BUTTON));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    CButtonData* key = doc->GetCurrentButtonData();
+    ASSERT_NE(key, nullptr);
+    for (int tenths : {3, 4}) {
+        std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(tenths);
+        ASSERT_TRUE(doc->AddCommand(delay));
+    }
+    QApplication::setActiveWindow(frame());
+
+    auto* props = dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView"));
+    ASSERT_NE(props, nullptr);
+    auto* page = dynamic_cast<CCommandListDlg*>(props->FindPageOfClass(RUNTIME_CLASS(CCommandListDlg)));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->List()->GetItemCount(), 2);
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(props));
+    page->List()->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    page->List()->setFocus();
+    fakes.messages.answers = {IDYES};
+    QTest::keyClick(page->List(), Qt::Key_Delete);
+    ASSERT_EQ(key->m_macro.GetSize(), 1);
+    EXPECT_EQ(static_cast<CJyCmd42*>(key->m_macro.GetAt(0))->GetDelay(), 4);
+
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(list));
+    list->setFocus();
+    fakes.messages.shown.clear();
+    fakes.messages.answers = {IDYES};
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(fakes.messages.Texts(), std::vector<std::string>{"This will delete all associated commands. Continue?"});
+    EXPECT_EQ(key->m_macro.GetSize(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 1);   // the item stays
+}
+
 // An item of a popup by its command id, submenus included.
 QAction* FindItem(QMenu& menu, unsigned id)
 {
@@ -295,6 +350,83 @@ std::string Shown(const QAction* a)
     QString text = a->text();
     if (!text.contains('\t') && !a->shortcut().isEmpty()) text += "\t" + a->shortcut().toString();
     return text.toStdString();
+}
+
+// A virtual button's name confirmed as it was is no edit; a new name is.
+TEST_F(EditWindows, AVirtualButtonNameConfirmedUnchangedIsNoEdit)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_sources[0]->m_nKind = 0;
+    doc->FindZone(0)->SetCurrentSource(0);
+    Click(*doc, "VEXA3.1/Free - 5");
+    auto* list = dynamic_cast<CFuncListView*>(doc->FindViewOfClass("CFuncListView"));
+    ASSERT_NE(list, nullptr);
+    fakes.dialogs.promptAnswers = {"Play"};
+    ASSERT_TRUE(router().Execute(ID_ADD_VIRTUAL_BUTTON));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    ASSERT_TRUE(doc->DoSave(doc->GetPathName()));
+    ASSERT_FALSE(doc->IsModified());
+    auto rename = [&](const QString& name) {
+        const QRect row = list->visualItemRect(list->topLevelItem(0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->columnViewportPosition(1) + 10, row.center().y()));
+        ASSERT_TRUE(list->IsRenaming());
+        if (!name.isNull()) list->Editor()->setText(name);
+        QTest::keyClick(list->Editor(), Qt::Key_Return);
+    };
+    rename(QString());
+    EXPECT_FALSE(doc->IsModified());
+    rename("Pause");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->FindZone(0)->FindVirtualButtonList(0)->m_names, std::vector<std::string>{"Pause"});
+}
+
+// A device pressed with the left button and then the right one, as a user
+// reaches its popup: it stays selected, no zone is current, and the popup's
+// Delete removes it.
+TEST_F(EditWindows, TheExpansionDevicePressedTwiceCanBeDeleted)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
+    doc->UpdateViews(HINT_STRUCTURE);
+    auto* tree = dynamic_cast<CProjectView*>(doc->FindViewOfClass("CProjectView"));
+    ASSERT_NE(tree, nullptr);
+    Click(*doc, "ZONE 1");
+    ASSERT_EQ(doc->GetCurrentZoneId(), 0);
+    const std::string device = doc->m_expDevices[0]->GetDisplayName() + " - 3";
+    Click(*doc, device);
+    EXPECT_EQ(doc->GetCurrentZoneId(), -1);
+    EXPECT_EQ(doc->m_nRS232TargetType, kKda10ProductCode);
+    EXPECT_EQ(doc->m_nRS232TargetAddress, 3);
+
+    HTREEITEM item = tree->FindItem(nullptr, device + " SELECTED");
+    ASSERT_NE(item, nullptr);
+    const QPoint at = tree->visualItemRect(CTreeCtrl::Q(item)).center();
+    bool offered = false, enabled = false;
+    auto choose = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        offered = true;
+        QAction* del = FindItem(*menu, 32828);
+        enabled = del && del->isEnabled();
+        menu->close();
+        if (enabled) del->trigger();
+    };
+    QTimer::singleShot(0, choose);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+    if (!offered) {
+        QTimer::singleShot(0, choose);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &e);
+    }
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(doc->m_expDevices.size(), 1u);
+    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 4);
+    EXPECT_EQ(doc->m_nRS232TargetType, -1);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(EditWindows, KeyPopupsShowTheirTextsAndPrompts)

@@ -8,6 +8,8 @@
 #include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/EventKeys.h"
+#include "commands/AddressedCommands.h"
 #include "multizone/MultiZoneTransfer.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/CommandIds.h"
@@ -180,6 +182,38 @@ TEST_F(ProjectWindows, AnEventShowsTheMarkWhileItHoldsCommands)
     QTest::keyClick(page->List(), Qt::Key_Delete);
     EXPECT_EQ(page->List()->GetItemCount(), 0);
     EXPECT_TRUE(mark().isNull());
+}
+
+// In test mode each selection of an event runs its macro: four clicks on one
+// event, the first selecting it and each other one selecting it again, send
+// its command four times.
+TEST_F(ProjectWindows, EveryClickOnTheSelectedEventSelectsItAgain)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    frame()->TabBar()->ActivateTab(0);
+    Click(Tree(*doc), "EVENTS SETUP");
+    auto* events = dynamic_cast<CMacroSetupView*>(doc->FindViewOfClass("CMacroSetupView"));
+    ASSERT_NE(events, nullptr);
+    QApplication::processEvents();
+    auto closure = std::make_unique<CJyCmd4C>();
+    closure->m_nClosure = 1;
+    closure->m_nAction = 1;
+    doc->m_buttonBag.FindOrAdd(0, 0, kEventTier, kEventPartyMode)->m_macro.Add(std::move(closure));
+    ASSERT_TRUE(router().Execute(ID_TOGGLE_TEST_MODE));
+
+    SimulatedPort port;
+    ASSERT_TRUE(port.open);
+    port.sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
+    CClickSelectTree* tree = events->Tree();
+    for (int click = 1; click <= 4; ++click) {
+        HTREEITEM party = FindTreeItem(*tree, nullptr, "Party Mode Start-Up");
+        ASSERT_NE(party, nullptr);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(CTreeCtrl::Q(party)).center());
+        EXPECT_EQ(RequestsOf(port.sim, 0x4C).size(), size_t(click)) << fakes.messages.Last();
+    }
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_EQ(doc->GetCurrentButtonData()->m_nKey, kEventPartyMode);
 }
 
 TEST_F(ProjectWindows, EveryPaneTabIsSeenWholeAtTheDefaultBarWidth)

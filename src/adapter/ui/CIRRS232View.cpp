@@ -174,9 +174,14 @@ void CIRRS232View::EndRename(const std::string& text, bool cancelled)
     CIRRS232Doc* d = Doc();
     const int code = d ? d->GetCurrentGroupCode() : -1;
     if (!cancelled && !text.empty() && code >= 0 && row >= 0 && row < GetItemCount()) {
-        SetItemText(row, kNameColumn, text);
-        d->SetCommandName(static_cast<uint8_t>(code), static_cast<uint8_t>(GetItemData(row)), text);
-        d->SetModifiedFlag(true);
+        const auto command = static_cast<uint8_t>(GetItemData(row));
+        // Enter on the name as it was changes nothing, so the project stays
+        // as saved.
+        if (text != d->GetCommandName(command)) {
+            SetItemText(row, kNameColumn, text);
+            d->SetCommandName(static_cast<uint8_t>(code), command, text);
+            d->SetModifiedFlag(true);
+        }
     }
     // Ending an edit selects nothing and runs nothing.
     if (row >= 0) SetItemState(row, 0, LVIS_FOCUSED | LVIS_SELECTED);

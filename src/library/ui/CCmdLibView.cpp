@@ -162,9 +162,9 @@ CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(m_brand->mapToGlobal(pos));
     });
-    // The keys run through the same rules as the menu items.
-    for (auto [key, id] : {std::pair{Qt::Key_F9, ID_LIB_TEST_COMMAND}, std::pair{Qt::Key_F12, ID_LIB_CAPTURE_IR},
-                           std::pair{Qt::Key_Delete, ID_LIB_DELETE}}) {
+    // The keys run through the same rules as the menu items. Del is the
+    // frame's, which the router gives to this view while it has the focus.
+    for (auto [key, id] : {std::pair{Qt::Key_F9, ID_LIB_TEST_COMMAND}, std::pair{Qt::Key_F12, ID_LIB_CAPTURE_IR}}) {
         auto* s = new QShortcut(QKeySequence(key), this);
         s->setContext(Qt::WidgetWithChildrenShortcut);
         const unsigned cmd = id;

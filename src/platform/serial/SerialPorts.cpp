@@ -206,6 +206,8 @@ std::string SerialPortPath(int n)
 
 bool SerialPortBound(int n) { return n >= 1 && !BoundPath(n).empty(); }
 
+bool IsStableSerialPath(const std::string& path) { return InById(path); }
+
 bool BindSerialPort(int n)
 {
     const std::string path = SerialPortPath(n);

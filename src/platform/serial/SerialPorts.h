@@ -26,6 +26,9 @@ std::vector<std::string> FindSerialDevices();
 bool BindSerialPort(int n);
 // True when COM<n> is bound to a device (which may be absent).
 bool SerialPortBound(int n);
+// True for a device's stable name (one of /dev/serial/by-id), which stays
+// with that adapter over a replug.
+bool IsStableSerialPath(const std::string& path);
 
 // What COM<n> is, for port lists: "ttyUSB0, FTDI FT232R USB UART"; "absent"
 // for a bound port whose device is not there; empty when it names nothing.

@@ -3,7 +3,15 @@
 #include "platform/text/Text.h"
 #include "platform/ui/CommandIcons.h"
 
+#include <algorithm>
+
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,7 +78,65 @@ const CommandInfo* FindCommandInfo(unsigned id)
     return it == CommandTable().end() ? nullptr : &it->second;
 }
 
-CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent) {}
+QString StatusPrompt(const CommandInfo& info) { return info.tip.section('\n', 0, 0); }
+
+QString ToolTipOf(const CommandInfo& info, const QString& text)
+{
+    // A prompt's second line is its tooltip; without one the item's text is.
+    const int line = info.tip.indexOf('\n');
+    if (line >= 0) return info.tip.mid(line + 1);
+    return QString(text).remove('&').remove("...");
+}
+
+CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent)
+{
+    if (qApp) qApp->installEventFilter(this);
+}
+
+std::pair<CCmdTarget*, unsigned> CCommandRouter::PaneOwningKey(QWidget* focus, const QKeySequence& key)
+{
+    // Text boxes edit with their keys (an in-place rename deletes text).
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus) ||
+        qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return {};
+    QWidget* window = focus->window();
+    unsigned id = 0;
+    for (const auto& [cmd, a] : m_actions) {
+        if (!a->shortcuts().contains(key)) continue;
+        for (QObject* o : a->associatedObjects())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->window() == window) id = cmd;
+        if (id) break;
+    }
+    if (!id) return {};
+    const std::vector<CCmdTarget*> routed = chain ? chain() : std::vector<CCmdTarget*>{};
+    for (QWidget* w = focus; w && w != window; w = w->parentWidget()) {
+        auto* t = dynamic_cast<CCmdTarget*>(w);
+        if (!t) continue;
+        if (std::find(routed.begin(), routed.end(), t) != routed.end()) return {};   // routed as usual
+        CCmdUI probe(id);
+        if (t->OnCmdMsg(id, &probe) && probe.m_bHandled) return {t, id};
+    }
+    return {};
+}
+
+bool CCommandRouter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || watched != focus) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    const QKeySequence key(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key())));
+    const auto [target, id] = PaneOwningKey(focus, key);
+    if (!target) return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        std::vector<CCmdTarget*> targets{target};
+        if (chain)
+            for (CCmdTarget* t : chain()) targets.push_back(t);
+        Execute(targets, id);
+    }
+    return true;
+}
 
 QAction* CCommandRouter::Action(unsigned id)
 {
@@ -82,8 +148,8 @@ QAction* CCommandRouter::Action(unsigned id)
     a->setText(text);
     m_baseText[id] = text;
     if (info) {
-        a->setStatusTip(info->tip);
-        a->setToolTip(QString(text).remove('&').remove("..."));
+        a->setStatusTip(StatusPrompt(*info));
+        a->setToolTip(ToolTipOf(*info, text));
         if (!info->shortcut.isEmpty()) a->setShortcut(QKeySequence(info->shortcut));
         if (!info->icon.isEmpty()) a->setIcon(CommandIcon(info->icon));
     }
@@ -163,7 +229,7 @@ void CCommandRouter::FillMenu(QMenu* menu, const QVariantList& items)
             auto* item = menu->addAction(m.value("text").toString());
             item->setData(id);
             item->setProperty("ownText", true);
-            if (const CommandInfo* info = FindCommandInfo(id)) item->setStatusTip(info->tip);
+            if (const CommandInfo* info = FindCommandInfo(id)) item->setStatusTip(StatusPrompt(*info));
             connect(item, &QAction::triggered, this, [this, id] { Execute(id); });
             continue;
         }
@@ -245,8 +311,8 @@ bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource, Chain chain)
         a->setText(text);
         a->setProperty("baseText", text);
         if (info) {
-            a->setStatusTip(info->tip);
-            a->setToolTip(QString(text).remove('&').remove("..."));
+            a->setStatusTip(StatusPrompt(*info));
+            a->setToolTip(ToolTipOf(*info, text));
             if (!info->icon.isEmpty()) a->setIcon(CommandIcon(info->icon));
         }
         a->setData(id);

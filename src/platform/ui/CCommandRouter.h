@@ -61,7 +61,16 @@ public:
 
     const std::map<unsigned, QAction*>& Actions() const { return m_actions; }
 
+protected:
+    // A key of a command goes to the focused pane when that pane handles the
+    // command and is not already in the chain: the library tree's Del deletes
+    // in the library, not the key's commands, and never meets the frame's Del
+    // as an ambiguous shortcut.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The pane's target and the command for the key event, or none.
+    std::pair<CCmdTarget*, unsigned> PaneOwningKey(QWidget* focus, const QKeySequence& key);
     void FillMenu(QMenu* menu, const QVariantList& items);
     void UpdateMenuItems(QMenu* menu);
     std::map<unsigned, QAction*> m_actions;
@@ -77,6 +86,10 @@ struct CommandInfo {
     QString icon;
 };
 const CommandInfo* FindCommandInfo(unsigned id);
+// A prompt may carry a second line: the status bar shows the first, the
+// tooltip is the second, or the item's text when there is none.
+QString StatusPrompt(const CommandInfo& info);
+QString ToolTipOf(const CommandInfo& info, const QString& text);
 // Reads a command table ({"commands": [{"id", "text", "tip", "key", "icon"}]}).
 // An id listed twice keeps its first entry and makes the answer false, with
 // the id named in `error`.

@@ -122,18 +122,27 @@ void CMDIFrameWnd::IdlePass()
     // Idle means the main loop waits for input: not inside a modal dialog or
     // a long operation, and never inside an idle pass that is still running.
     static bool running = false;
-    if (running || QApplication::activeModalWidget() || QtInputGuard::Busy()) return;
+    if (running || QApplication::activeModalWidget()) return;
     running = true;
     struct Reset { ~Reset() { running = false; } } reset;
+    // A long operation tells the user what it is doing in the panes (Esc to
+    // end a test run): they follow its texts, the commands wait for its end.
+    RefreshPanes();
+    if (QtInputGuard::Busy()) return;
     for (QAction* a : m_toolBar->actions())
         if (!a->isSeparator()) m_router.UpdateAction(a->data().toUInt());
     // Shortcuts of actions that are in no visible menu still need a current state.
     for (const auto& [id, a] : m_router.Actions())
         if (!a->shortcut().isEmpty()) m_router.UpdateAction(id);
-    for (auto& [id, label] : m_panes) {
-        CCmdUI ui = m_router.Query(id);
-        label->setText(ui.m_bEnabled && ui.m_text ? ToQString(*ui.m_text) : QString());
-    }
     if (onIdle) onIdle();
     emit idlePassed();
+}
+
+void CMDIFrameWnd::RefreshPanes()
+{
+    for (auto& [id, label] : m_panes) {
+        const CCmdUI ui = m_router.Query(id);
+        const QString text = ui.m_bEnabled && ui.m_text ? ToQString(*ui.m_text) : QString();
+        if (label->text() != text) label->setText(text);
+    }
 }

@@ -67,6 +67,10 @@ protected:
     static void SetMain(CMDIFrameWnd* frame);
 
 private:
+    // The panes take what the command chain answers now; during a long
+    // operation as well, since it may show its state there.
+    void RefreshPanes();
+
     CCommandRouter m_router;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -165,9 +165,11 @@ void CFuncListView::EndRename(const std::string& text, bool cancelled)
     if (zone && row >= 0 && row < GetItemCount()) {
         RenameOutcome r = CheckVirtualButtonRename(text, cancelled);
         if (!r.message.empty()) AfxMessageBox(r.message);
-        if (r.accepted) {
+        const auto id = static_cast<uint8_t>(GetItemData(row));
+        // The name as it was changes nothing, so the project stays as saved.
+        if (r.accepted && r.name != zone->GetVirtualButtonName(m_nSourceIndex, id)) {
             SetItemText(row, kNameColumn, r.name);
-            zone->RenameVirtualButton(m_nSourceIndex, static_cast<uint8_t>(GetItemData(row)), r.name);
+            zone->RenameVirtualButton(m_nSourceIndex, id, r.name);
             d->SetModifiedFlag(true);
         }
     }

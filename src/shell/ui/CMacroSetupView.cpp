@@ -58,10 +58,15 @@ void CMacroSetupView::OnUpdate(CView*, intptr_t, CObject* pHint)
     if (!(HintFlags(pHint) & HINT_MACRO)) return;
     CJyDocument* d = Doc();
     if (!d) return;
+    // A refill makes new items. The one last seen stays seen when the fill
+    // selects it again, so that the next click on it still counts as a
+    // click on the selected item.
+    const bool lastIsSelected = m_lastSelected && m_lastSelected == m_tree->currentItem();
     m_bFilling = true;
     m_lastSelected = nullptr;
     d->FillEventsTree(m_tree);
     m_bFilling = false;
+    if (lastIsSelected) m_lastSelected = m_tree->currentItem();
 }
 
 void CMacroSetupView::OnDocumentClosing()

@@ -51,21 +51,27 @@ COptionsDlg::COptionsDlg(QWidget* parent) : QDialog(parent)
 int COptionsDlg::exec()
 {
     g_comm.Close();
+    FillPorts();
+    m_autoSave->setValue(std::clamp(m_nAutoSave, 0, 10));
+    m_autoProto->setChecked(m_bAutoProto);
+    m_beeps->setChecked(m_bBeeps);
+    return QDialog::exec();
+}
+
+void COptionsDlg::FillPorts()
+{
     {
         QSignalBlocker block(m_port);
         m_port->clear();
         // Each number with its device; a bound number whose device is away
         // is listed as absent rather than left out, so it is not mistaken
-        // for another.
+        // for another. The number in use is always there, even while its
+        // device is busy or away, so that the box never reads empty.
         for (int port = 1; port <= 20; ++port)
-            if (g_comm.PortExists(port) || SerialPortBound(port))
+            if (g_comm.PortExists(port) || SerialPortBound(port) || port == m_nPort)
                 m_port->addItem(ToQString(SerialPortLabel(port)), port);
     }
     SelectPort(m_nPort);
-    m_autoSave->setValue(std::clamp(m_nAutoSave, 0, 10));
-    m_autoProto->setChecked(m_bAutoProto);
-    m_beeps->setChecked(m_bBeeps);
-    return QDialog::exec();
 }
 
 void COptionsDlg::SelectPort(int port)
@@ -106,8 +112,9 @@ void COptionsDlg::OnAutoDetect()
     if (port > 0) {
         m_nPort = port;
         BindSerialPort(port);
-        SelectPort(port);
     }
+    // The search may have found a device that came after the list was made.
+    FillPorts();
 }
 
 void COptionsDlg::accept()

@@ -25,6 +25,8 @@ private:
     void OnSelchangePort(int index);
     void OnAutoDetect();
     void SelectPort(int port);
+    // Lists every port with what is behind it now.
+    void FillPorts();
 
     QComboBox* m_port;
     QSpinBox* m_autoSave;

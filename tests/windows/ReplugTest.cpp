@@ -1,0 +1,149 @@
+// A controller's adapter pulled out and plugged back while the program runs,
+// over a device tree of our own: the same stable name comes back on a new
+// terminal, and the port that named it works again at the next use.
+#include "WindowsTestSupport.h"
+
+#include "adapter/CIRRS232Doc.h"
+#include "adapter/ui/CIRRS232View.h"
+#include "device/CMyComm.h"
+#include "model/AppGlobals.h"
+#include "platform/doc/CommandIds.h"
+#include "platform/serial/SerialLine.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/services/CProgressDlg.h"
+#include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
+#include "shell/ui/COptionsDlg.h"
+#include "shell/ui/CMainFrame.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakeSerialDevices.h"
+#include "support/ShellFixture.h"
+#include "support/SimulatedPort.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr const char* kStableName = "usb-FTDI_FT232R_A1-if00-port0";
+constexpr const char* kNotOpen = "Serial Port is not Open!\n\nAction Terminated.";
+
+class Replug : public ShownProgram {
+protected:
+    void RegisterFamily() override { InstallAdapterWindows(); }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
+        app->hooks.openPort = [](int port) { return g_comm.Open(port, 57600); };
+        app->hooks.closePort = [] { g_comm.Close(); };
+        g_progressDlg.AttachView(&notes);
+        PlugIn("ttyUSB0");
+        // The start-up opens the last port, number 1.
+        g_nLastPort = 1;
+        ASSERT_TRUE(app->hooks.openPort(1));
+        g_comm.m_bIdleInput = false;
+    }
+    void TearDown() override
+    {
+        g_progressDlg.AttachView(nullptr);
+        ShownProgram::TearDown();
+    }
+    // The adapter with a controller behind it appears as `tty` under its stable name.
+    void PlugIn(const std::string& tty)
+    {
+        sim = std::make_unique<DeviceSimulator>();
+        sim->SetIdentity(10, 0x0102, "KDA-1.0 V1.02");
+        sim->SetStorage(0x1000, 0x2000);
+        tree.Plug(tty, sim->SlavePath());
+        tree.ById(kStableName, tty);
+    }
+    void PullOut(const std::string& tty)
+    {
+        sim.reset();
+        tree.Unplug(tty, kStableName);
+    }
+    std::string Download()
+    {
+        fakes.messages.shown.clear();
+        notes.notes.clear();
+        frame()->IdlePass();
+        router().Execute(ID_ADAPTER_DOWNLOAD);
+        return notes.Last();
+    }
+    // Runs Tools > Settings; `inside` acts on the dialog while it is open.
+    void Settings(const std::function<void(COptionsDlg&)>& inside)
+    {
+        WhenShown([&] {
+            auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            inside(*dlg);
+            dlg->accept();
+        });
+        router().Execute(ID_TOOLS_OPTIONS);
+    }
+    static std::string Shown(COptionsDlg& dlg) { return FromQString(dlg.findChild<QComboBox*>("port")->currentText()); }
+
+    FakeSerialDevices tree;
+    std::unique_ptr<DeviceSimulator> sim;
+    NoteRecorder notes;
+};
+
+} // namespace
+
+// The port box names the port in use, also while another program holds its
+// device (so the number cannot be probed).
+TEST_F(Replug, TheSettingsShowThePortInUse)
+{
+    std::string shown;
+    Settings([&](COptionsDlg& dlg) { shown = Shown(dlg); });
+    EXPECT_EQ(shown, "1 \x97 ttyUSB0");
+    EXPECT_TRUE(g_comm.IsOpen());
+
+    g_comm.Close();
+    std::unique_ptr<SerialLine> other = MakeTermiosLine();
+    ASSERT_EQ(other->Open(tree.Dev("ttyUSB0"), 57600), SerialOpenStep::Done);
+    Settings([&](COptionsDlg& dlg) { shown = Shown(dlg); });
+    EXPECT_EQ(shown, "1 \x97 ttyUSB0");
+}
+
+TEST_F(Replug, DownloadReachesTheControllerPluggedBackUnderItsName)
+{
+    ASSERT_NE(FileNew(ID_FILE_NEW_KDA10, "Office.jtp"), nullptr);
+    EXPECT_EQ(Download(), "Download Successful!") << fakes.messages.Last();
+
+    // Pulled out and back between two downloads: the program saw nothing.
+    PullOut("ttyUSB0");
+    PlugIn("ttyUSB1");
+    EXPECT_EQ(Download(), "Download Successful!") << fakes.messages.Last();
+    EXPECT_EQ(g_comm.m_nPort, 1);
+
+    // Pulled out during a download: that one fails, the next one after the
+    // replug finds the controller again.
+    PullOut("ttyUSB1");
+    EXPECT_NE(Download(), "Download Successful!");
+    PlugIn("ttyUSB2");
+    EXPECT_EQ(Download(), "Download Successful!") << fakes.messages.Last();
+    for (const std::string& text : fakes.messages.Texts()) EXPECT_NE(text, kNotOpen);
+}
+
+TEST_F(Replug, AutoDetectShowsTheDeviceItFoundInTheList)
+{
+    // The number is bound to the adapter's stable name, which is away.
+    Settings([](COptionsDlg& dlg) { dlg.findChild<QPushButton*>("autoDetect")->click(); });
+    ASSERT_EQ(GetProfileString(kSerialPortsSection, "COM1"), tree.Id(kStableName));
+    PullOut("ttyUSB0");
+    std::string before, after;
+    Settings([&](COptionsDlg& dlg) {
+        before = Shown(dlg);
+        PlugIn("ttyUSB3");
+        dlg.findChild<QPushButton*>("autoDetect")->click();
+        after = Shown(dlg);
+    });
+    EXPECT_EQ(before, "1 \x97 absent");
+    EXPECT_EQ(notes.Last(), "Found device on Port #1");
+    EXPECT_EQ(after, "1 \x97 ttyUSB3");
+}
