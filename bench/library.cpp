@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <filesystem>
 
@@ -140,6 +142,43 @@ void BM_AddModelWith50Commands(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddModelWith50Commands)->Unit(benchmark::kMillisecond);
+double CpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The library's part of a start and an exit: the ordinary open, and the
+// close with its checks of the work copy and the library and the copy back.
+// cpu_ms is the processor time of both; x_check that of one check of the
+// whole open library, the work they cannot avoid.
+void BM_StartAndExitCpu(benchmark::State& state)
+{
+    Library();
+    double cpu = 0, check = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseCommandLibrary();
+        state.ResumeTiming();
+        const double c0 = CpuMs();
+        if (!OpenCommandLibrary(false)) state.SkipWithError("open failed");
+        state.PauseTiming();
+        const double c1 = CpuMs();
+        g_libraryDb.QuickCheck();
+        const double c2 = CpuMs();
+        state.ResumeTiming();
+        CloseCommandLibrary();
+        cpu += (c1 - c0) + (CpuMs() - c2);
+        check += c2 - c1;
+    }
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["x_check"] = check > 0 ? cpu / check : 0;
+    OpenCommandLibrary(false);
+}
+BENCHMARK(BM_StartAndExitCpu)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One iteration: expand (or collapse) a model node, then the write that
 // the idle pass makes of it.
 void BM_PaneExpandClick(benchmark::State& state)
