@@ -131,6 +131,13 @@ protected:
             Expect(doc, type, states, at, std::string(c.name) + ": redo to state " + std::to_string(at));
         }
         EXPECT_EQ(at, states.size() - 1) << c.name;
+        // Saved here: this state is now the unmodified one.
+        ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
+        doc.OnEditUndo();
+        EXPECT_TRUE(doc.IsModified()) << c.name;
+        doc.OnEditRedo();
+        EXPECT_FALSE(doc.IsModified()) << c.name;
+        EXPECT_EQ(FileBytes(doc), states.back()) << c.name;
     }
 
     TempProfile profile;
