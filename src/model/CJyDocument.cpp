@@ -211,7 +211,14 @@ void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot&
             ++j;
         } while (j < n && j - i < kMaxKeyRun && !EndsKeyRun(*records[j - 1]));
         out.push_back(StorePiece(kind, uint32_t(j - i), [&](CArchive& ar) {
-            for (size_t k = i; k < j; ++k) records[k]->Serialize(ar);
+            for (size_t k = i; k < j; ++k) {
+                // As the bag's own store does: each step asks for what the
+                // next ones will read.
+                if (k + 4 < n) __builtin_prefetch(records[k + 4].get());
+                if (k + 2 < n) __builtin_prefetch(records[k + 2]->m_macro.Commands().data());
+                if (k + 1 < n) records[k + 1]->m_macro.Prefetch();
+                records[k]->Serialize(ar);
+            }
         }));
         i = j;
     }
