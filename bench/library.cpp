@@ -1,11 +1,15 @@
 // Library queries on a library of 2,000 brands, 20,000 models and 200,000
 // commands: opening with compaction, the ordinary open with its check of
 // the whole file (and that check's share of it), the brand list, one model's
-// commands, and adding a model with 50 commands.
+// commands, and adding a model with 50 commands. And a click in the library
+// pane that expands or collapses a model (goal under 2 ms whatever the
+// disk), beside the one transaction that writes the marks later: x_write is
+// the click's time over the write's, which each click cost before.
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryBrowser.h"
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
@@ -14,6 +18,8 @@
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -136,6 +142,76 @@ void BM_AddModelWith50Commands(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AddModelWith50Commands)->Unit(benchmark::kMillisecond);
+double CpuMs()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The library's part of a start and an exit: the ordinary open, and the
+// close with its checks of the work copy and the library and the copy back.
+// cpu_ms is the processor time of both; x_check that of one check of the
+// whole open library, the work they cannot avoid.
+void BM_StartAndExitCpu(benchmark::State& state)
+{
+    Library();
+    double cpu = 0, check = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseCommandLibrary();
+        state.ResumeTiming();
+        const double c0 = CpuMs();
+        if (!OpenCommandLibrary(false)) state.SkipWithError("open failed");
+        state.PauseTiming();
+        const double c1 = CpuMs();
+        g_libraryDb.QuickCheck();
+        const double c2 = CpuMs();
+        state.ResumeTiming();
+        CloseCommandLibrary();
+        cpu += (c1 - c0) + (CpuMs() - c2);
+        check += c2 - c1;
+    }
+    const double n = double(state.iterations());
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["x_check"] = check > 0 ? cpu / check : 0;
+    OpenCommandLibrary(false);
+}
+BENCHMARK(BM_StartAndExitCpu)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One iteration: expand (or collapse) a model node, then the write that
+// the idle pass makes of it.
+void BM_PaneExpandClick(benchmark::State& state)
+{
+    Library();
+    MemoryTree tree;
+    LibraryBrowser browser(&tree);
+    browser.Start();
+    HTREEITEM model = tree.GetChildItem(tree.GetChildItem(TVI_ROOT));
+    if (!model) {
+        state.SkipWithError("no model in the pane");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration clicks{}, writes{};
+    bool expand = true;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        browser.OnItemExpanded(model, expand);
+        const auto t1 = Clock::now();
+        WriteLibraryPaneState();
+        writes += Clock::now() - t1;
+        clicks += t1 - t0;
+        expand = !expand;
+    }
+    const double n = double(state.iterations());
+    const double click = std::chrono::duration<double, std::milli>(clicks).count() / n;
+    const double write = std::chrono::duration<double, std::milli>(writes).count() / n;
+    state.counters["click_ms"] = click;
+    state.counters["write_ms"] = write;
+    state.counters["x_write"] = write > 0 ? click / write : 0;
+}
+BENCHMARK(BM_PaneExpandClick)->Unit(benchmark::kMillisecond)->Iterations(50);
 } // namespace
 
 BENCHMARK_MAIN();

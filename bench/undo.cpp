@@ -4,14 +4,32 @@
 // Undo or Redo step under 20 ms; since a shared machine's speed varies,
 // each also reports x_copy: its time over that of a plain copy of the
 // snapshot's bytes into a fresh buffer, measured alongside in the same run.
+// Edit > Undo and Redo of one placed command through the real main frame,
+// offscreen, on the largest QRV-66 project: goal under 5 ms a step, printed
+// with its ratio to the copy at the end.
+#include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
+#include "commands/Commands.h"
+#include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/doc/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
 #include "support/FakeServices.h"
+#include "support/LargestProject.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -140,6 +158,156 @@ void BM_SaveAndOpenFile(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAndOpenFile)->Unit(benchmark::kMillisecond);
 
+// The largest project opened in the main frame, a command placed on one of
+// its keys: Undo and Redo of that command as the user gives them.
+[[noreturn]] void Fail(int step)
+{
+    std::fprintf(stderr, "frame scene failed at step %d\n", step);
+    std::abort();
+}
+
+struct FrameScene {
+    TempProfile profile;
+    FakeServices services;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    CQRV66Doc* doc = nullptr;
+
+    FrameScene()
+    {
+        g_strRootDir = profile.dir.Path();
+        std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/JyPad.dat", profile.dir.File("JyPad.dat"));
+        g_strLibraryDir = profile.dir.File("Library/");
+        std::filesystem::create_directories(g_strLibraryDir);
+        std::string project;
+        {
+            std::unique_ptr<CQRV66Doc> d = MakeLargestQrv66Project(profile, services);
+            project = d->GetPathName();
+            if (!d->OnSaveDocument(project)) {
+                std::fprintf(stderr, "%s\n", services.messages.Last().c_str());
+                Fail(1);
+            }
+        }
+        RegisterProjectTemplates(app);
+        if (!windows.CreateMainFrame()) Fail(2);
+        app.SetHost(&windows);
+        windows.MainFrame()->show();
+        QApplication::processEvents();
+        services.files.choices.push_back(project);
+        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail(3);
+        QApplication::processEvents();
+        if (auto* open = dynamic_cast<CDocProject*>(app.GetOpenDocument())) doc = dynamic_cast<CQRV66Doc*>(open->Document());
+        if (!doc) Fail(4);
+        const CButtonData* key = doc->m_buttonBag.GetAt(doc->m_buttonBag.GetSize() / 2);
+        doc->SelectButtonData(key->m_nZone, key->m_nSource, key->m_nTier, key->m_nKey);
+        std::unique_ptr<CJyCommand> cmd = std::make_unique<CJyCmd66>();
+        if (!doc->AddCommand(cmd)) Fail(5);
+        QApplication::processEvents();
+    }
+
+    double Run(unsigned id)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!windows.MainFrame()->Router().Execute(id)) Fail(6);
+        QApplication::processEvents();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    // The document's own step, without the frame and the views' refill.
+    double StepOnce(bool redo)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!(redo ? doc->RedoStep() : doc->UndoStep())) Fail(7);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    double SnapshotOnce()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        Snapshot snap = doc->TakeSnapshot();
+        benchmark::DoNotOptimize(snap.data());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    // The project written whole, as one snapshot of the file's image.
+    double WholeStoreOnce()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        CMemFile file(CSnapshotUndo::kSnapshotGrowSize);
+        file.Reserve(doc->CurrentStateBytes() + doc->CurrentStateBytes() / 8);
+        {
+            CArchive ar(file, CArchive::store);
+            doc->Serialize(ar);
+        }
+        benchmark::DoNotOptimize(file.GetLength());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    double CopyOnce()
+    {
+        // The snapshot's bytes, whatever its pieces, into one fresh buffer.
+        const Snapshot& snap = *doc->CurrentState();
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            Bytes copy;
+            copy.reserve(doc->CurrentStateBytes());
+            for (const SnapshotPiecePtr& p : snap) copy.insert(copy.end(), p->bytes.begin(), p->bytes.end());
+            benchmark::DoNotOptimize(copy.data());
+            benchmark::ClobberMemory();
+        }
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+FrameScene* s_frame = nullptr;
+FrameScene& Frame()
+{
+    if (!s_frame) s_frame = new FrameScene;
+    return *s_frame;
+}
+
+// One iteration is an Undo and a Redo: the time is one of them.
+void BM_FrameUndoRedoLargestProject(benchmark::State& state)
+{
+    FrameScene& s = Frame();
+    for (auto _ : state) state.SetIterationTime((s.Run(ID_EDIT_UNDO) + s.Run(ID_EDIT_REDO)) / 2000.0);
+}
+BENCHMARK(BM_FrameUndoRedoLargestProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::vector<double> undos, redos, copies, steps, snaps, wholes;
+    for (int i = 0; i < 15; ++i) {
+        undos.push_back(Frame().Run(ID_EDIT_UNDO));
+        redos.push_back(Frame().Run(ID_EDIT_REDO));
+        copies.push_back(Frame().CopyOnce());
+        steps.push_back(Frame().StepOnce(false));
+        steps.push_back(Frame().StepOnce(true));
+        snaps.push_back(Frame().SnapshotOnce());
+        wholes.push_back(Frame().WholeStoreOnce());
+    }
+    const double undo = Median(undos), redo = Median(redos), copy = Median(copies), step = Median(steps);
+    std::printf("Edit > Undo: %.2f ms, Redo: %.2f ms (goal 5 ms); %.1f and %.1f times a copy of the %zu-byte "
+                "snapshot (%.3f ms)\n",
+                undo, redo, undo / copy, redo / copy, Frame().doc->CurrentStateBytes(), copy);
+    const double snap = Median(snaps), whole = Median(wholes);
+    std::printf("the document's own step: %.2f ms, %.2f of an Undo through the frame; a checkpoint's snapshot: "
+                "%.2f ms, %.2f of writing the project whole\n",
+                step, step / undo, snap, snap / whole);
+    std::fflush(stdout);
+    Frame().app.CloseAllProjects();
+    delete s_frame;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -11,8 +11,10 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <map>
 #include <new>
+#include <optional>
+#include <unordered_set>
 
 namespace {
 constexpr size_t kMaxName = 30;
@@ -34,7 +36,69 @@ bool ShowDbError(const CDbException& e)
     ReportDbError(e);
     return false;
 }
+
+// What the panes remember of the user's clicks (expanded nodes, the brand
+// chosen last) waits here and is written in one transaction a moment after
+// the last click, when a pane closes, or at exit: a click never waits for
+// the disk, and a crash loses at most these marks.
+struct PaneState {
+    std::map<int32_t, bool> expanded;   // by BCMID
+    std::optional<std::string> lastBrand;
+    int timer = 0;
+};
+PaneState& Pending()
+{
+    static PaneState s;
+    return s;
+}
+constexpr uint32_t kPaneStateDelayMs = 1000;
+
+void WriteLater()
+{
+    PaneState& s = Pending();
+    if (s.timer == 0) s.timer = Services::Timers().SetTimer(kPaneStateDelayMs, [] { WriteLibraryPaneState(); });
+}
+
+uint16_t WithPendingExpansion(int32_t bcmid, uint16_t flags)
+{
+    const auto& expanded = Pending().expanded;
+    auto it = expanded.find(bcmid);
+    if (it == expanded.end()) return flags;
+    return it->second ? uint16_t(flags | kExpanded) : uint16_t(flags & ~kExpanded);
+}
 } // namespace
+
+void WriteLibraryPaneState()
+{
+    PaneState& s = Pending();
+    if (s.timer != 0) {
+        Services::Timers().KillTimer(s.timer);
+        s.timer = 0;
+    }
+    if (s.expanded.empty() && !s.lastBrand) return;
+    const std::map<int32_t, bool> expanded = std::move(s.expanded);
+    const std::optional<std::string> lastBrand = std::move(s.lastBrand);
+    s.expanded.clear();
+    s.lastBrand.reset();
+    if (!g_libraryDb.IsOpen()) return;
+    CBCMSet set(&g_libraryDb);
+    set.m_filter.Eq("BCMID", 0);
+    if (!OpenLibrarySet(set)) return;
+    try {
+        CDbTransaction transaction(g_libraryDb);
+        for (const auto& [bcmid, on] : expanded) {
+            if (!set.FindByBCMID(bcmid)) continue;
+            set.Edit();
+            set.m_BCMFlags = on ? uint16_t(set.m_BCMFlags | kExpanded) : uint16_t(set.m_BCMFlags & ~kExpanded);
+            set.Update();
+        }
+        if (lastBrand) set.SetLastBrand(*lastBrand);
+        transaction.Commit();
+    } catch (const CDbException& e) {
+        set.CancelUpdate();
+        ReportDbError(e);
+    }
+}
 
 std::string CleanName(const std::string& text)
 {
@@ -90,6 +154,7 @@ LibraryBrowser::LibraryBrowser(TreeBuilder* tree) : m_tree(tree), m_bcm(&g_libra
 
 LibraryBrowser::~LibraryBrowser()
 {
+    WriteLibraryPaneState();
     // The tree's items point at the records: they go first.
     if (m_tree) m_tree->DeleteAllItems();
     m_items.clear();
@@ -135,6 +200,11 @@ void LibraryBrowser::FillBrands()
 std::string LibraryBrowser::GetLastBrand()
 {
     if (!IsReady()) return {};
+    if (const auto& waiting = Pending().lastBrand) {
+        m_strLastBrand = *waiting;
+        m_bLastBrandKnown = true;
+        return m_strLastBrand;
+    }
     m_bcm.m_filter.Clear();
     m_bcm.m_filter.Eq("RecordType", BCM_LAST_BRAND);
     const int found = m_bcm.Query(true);
@@ -167,7 +237,10 @@ void LibraryBrowser::OnSelchangeBrand(int index)
     // Choosing the brand just read as the stored last one would rewrite the same row.
     const bool stored = m_bLastBrandKnown && m_strLastBrand == m_strBrand;
     m_bLastBrandKnown = false;
-    if (IsReady() && !stored) m_bcm.SetLastBrand(m_strBrand);
+    if (IsReady() && !stored) {
+        Pending().lastBrand = m_strBrand;
+        WriteLater();
+    }
     if (onBrandsChanged) onBrandsChanged();
     RefillTree();
 }
@@ -201,7 +274,7 @@ std::unique_ptr<LibraryTreeItem> LibraryBrowser::CreateLibraryTreeItem(const CBC
     rec->component = bcm.m_Component;
     rec->model = bcm.m_Model;
     rec->BCMID = bcm.m_BCMID;
-    rec->BCMFlags = bcm.m_BCMFlags;
+    rec->BCMFlags = WithPendingExpansion(bcm.m_BCMID, bcm.m_BCMFlags);
     rec->RecordType = bcm.m_RecordType;
     if (bcm.m_RecordType == BCM_COMPONENT) {
         rec->kind = LIB_NODE_COMPONENT;
@@ -338,15 +411,8 @@ LibraryTreeItem* LibraryBrowser::GetSelectedItem() const { return ItemOf(m_tree-
 
 void LibraryBrowser::SetRowExpanded(int32_t bcmid, bool expanded)
 {
-    if (!m_bcm.FindByBCMID(bcmid)) return;
-    try {
-        m_bcm.Edit();
-        m_bcm.m_BCMFlags = expanded ? (m_bcm.m_BCMFlags | kExpanded) : (m_bcm.m_BCMFlags & ~kExpanded);
-        m_bcm.Update();
-    } catch (const CDbException& e) {
-        m_bcm.CancelUpdate();
-        ReportDbError(e);
-    }
+    Pending().expanded[bcmid] = expanded;
+    WriteLater();
 }
 
 void LibraryBrowser::OnItemExpanded(HTREEITEM item, bool expanded)
@@ -415,6 +481,9 @@ std::optional<std::string> LibraryBrowser::ItemText(unsigned id) const
 bool LibraryBrowser::Run(unsigned id)
 {
     if (!IsEnabled(id)) return false;
+    // The library's own commands (renames, exports, merges) see the marks
+    // the clicks before them left.
+    WriteLibraryPaneState();
     switch (id) {
     case ID_LIB_NEW_COMPONENT: OnNewComponent(); break;
     case ID_LIB_NEW_MODEL: OnNewModel(); break;

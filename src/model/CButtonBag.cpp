@@ -157,6 +157,17 @@ void CButtonBag::GiveRecordsTo(ObjectRecycler& recycler)
     RemoveAll();
 }
 
+void CButtonBag::ReplaceRange(size_t first, size_t last, std::vector<std::unique_ptr<CButtonData>> records)
+{
+    Settle();
+    last = std::min(last, m_records.size());
+    first = std::min(first, last);
+    m_records.erase(m_records.begin() + std::ptrdiff_t(first), m_records.begin() + std::ptrdiff_t(last));
+    m_records.insert(m_records.begin() + std::ptrdiff_t(first), std::make_move_iterator(records.begin()),
+                     std::make_move_iterator(records.end()));
+    RebuildIndex();
+}
+
 CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
 {
     if (!record) return nullptr;

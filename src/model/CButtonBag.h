@@ -36,6 +36,8 @@ public:
     // recycler, from which the next read takes them.
     void GiveRecordsTo(ObjectRecycler& recycler);
 
+    // Records [first, last) give way to `records`, in their place.
+    void ReplaceRange(size_t first, size_t last, std::vector<std::unique_ptr<CButtonData>> records);
     // Appends a record (taking ownership) and indexes it.
     CButtonData* Add(std::unique_ptr<CButtonData> record);
     // Deletes one record of the bag; false when it is not ours.

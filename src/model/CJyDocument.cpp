@@ -155,7 +155,7 @@ void CJyDocument::Serialize(CArchive& ar)
         m_timeCreated = ar.ReadTime();
         ar >> m_strPhoneNumber;
     }
-    m_buttonBag.Serialize(ar);
+    if (!m_bSnapshotHead) m_buttonBag.Serialize(ar);
 }
 
 void CJyDocument::SetModifiedFlag(bool modified)
@@ -180,13 +180,13 @@ void CJyDocument::DeleteContents()
     CDocument::DeleteContents();
 }
 
-void CJyDocument::SetSavedState(Bytes state)
+void CJyDocument::SetSavedState(Snapshot state)
 {
     m_savedState = std::move(state);
     m_bHaveSavedState = true;
 }
 
-void CJyDocument::OnCheckPoint(const Bytes& snapshot, bool first)
+void CJyDocument::OnCheckPoint(const Snapshot& snapshot, bool first)
 {
     // The first checkpoint of a new or loaded project, taken while it is
     // unmodified, is the state the file stands for.
@@ -197,6 +197,61 @@ void CJyDocument::OfferForReuse(ObjectRecycler& recycler)
 {
     m_pCurrentButtonData = nullptr;
     m_buttonBag.GiveRecordsTo(recycler);
+}
+
+namespace {
+// About one record in 16 ends a run; the address decides, not the place.
+bool EndsKeyRun(const CButtonData& r) { return ((r.GetPackedKey() * 0x9E3779B1u) >> 28) == 0; }
+constexpr size_t kMaxKeyRun = 64;
+} // namespace
+
+void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot& out)
+{
+    const auto& records = bag.Records();
+    const size_t n = records.size();
+    for (size_t i = 0; i < n;) {
+        size_t j = i;
+        do {
+            ++j;
+        } while (j < n && j - i < kMaxKeyRun && !EndsKeyRun(*records[j - 1]));
+        out.push_back(StorePiece(kind, uint32_t(j - i), [&](CArchive& ar) {
+            for (size_t k = i; k < j; ++k) {
+                // As the bag's own store does: each step asks for what the
+                // next ones will read.
+                if (k + 4 < n) __builtin_prefetch(records[k + 4].get());
+                if (k + 2 < n) __builtin_prefetch(records[k + 2]->m_macro.Commands().data());
+                if (k + 1 < n) records[k + 1]->m_macro.Prefetch();
+                records[k]->Serialize(ar);
+            }
+        }));
+        i = j;
+    }
+}
+
+void CJyDocument::RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiecePtr> target,
+                                   std::span<const SnapshotPiecePtr> current)
+{
+    const size_t nt = target.size(), nc = current.size();
+    size_t total = 0;
+    for (const SnapshotPiecePtr& p : current) total += p->count;
+    size_t same = 0, sameEnd = 0;
+    // Runs that do not add up to the bag say nothing of it: all is read.
+    if (total == size_t(bag.GetSize())) std::tie(same, sameEnd) = SharedEnds(target, current);
+    size_t first = 0, last = size_t(bag.GetSize());
+    for (size_t k = 0; k < same; ++k) first += current[k]->count;
+    for (size_t k = 0; k < sameEnd; ++k) last -= current[nc - 1 - k]->count;
+    std::vector<std::unique_ptr<CButtonData>> fresh;
+    for (size_t k = same; k < nt - sameEnd; ++k) {
+        CMemFile file = CMemFile::View(target[k]->bytes);
+        CArchive ar(file, CArchive::load);
+        for (uint32_t r = 0; r < target[k]->count; ++r) {
+            auto record = std::make_unique<CButtonData>();
+            record->Serialize(ar);
+            fresh.push_back(std::move(record));
+        }
+        if (file.Remaining() != 0) ar.ThrowFormat("undo snapshot");
+    }
+    bag.ReplaceRange(first, last, std::move(fresh));
 }
 
 // ---- New, open, save, close -------------------------------------------------
@@ -241,7 +296,7 @@ bool CJyDocument::OnNewDocument()
     m_strPhoneNumber = GetProfileString("Settings", "Phone Number");
     m_timeCreated = Services::Time().Now();
     LoadModelToolBar();
-    SetSavedState(StoreDocument());
+    SetSavedState(TakeSnapshot());
     return true;
 }
 
@@ -249,9 +304,11 @@ bool CJyDocument::OnOpenDocument(const std::string& path)
 {
     ClearSnapshots();
     if (!CDocument::OnOpenDocument(path)) return false;
-    // The state as read, written again as a snapshot would hold it (older
-    // files read into a newer layout).
-    SetSavedState(StoreDocument());
+    // The saved state is the first checkpoint the device document takes
+    // once it has read the file (older files read into a newer layout): one
+    // writing of the project serves both.
+    m_savedState.clear();
+    m_bHaveSavedState = false;
     LoadModelToolBar();
     return true;
 }
@@ -259,7 +316,13 @@ bool CJyDocument::OnOpenDocument(const std::string& path)
 bool CJyDocument::OnSaveDocument(const std::string& path)
 {
     if (!CDocument::OnSaveDocument(path)) return false;
-    SetSavedState(m_lastSaved);
+    if (SnapshotIsFileImage()) {
+        auto piece = std::make_shared<SnapshotPiece>();
+        piece->bytes = m_lastSaved;
+        SetSavedState({std::move(piece)});
+    } else {
+        SetSavedState(TakeSnapshot());
+    }
     return true;
 }
 
@@ -299,7 +362,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
     }
     // A copy leaves the document's own file, and so its state, as it was.
     const bool wasModified = IsModified();
-    const Bytes savedBefore = m_savedState;
+    const Snapshot savedBefore = m_savedState;
     const bool hadSaved = m_bHaveSavedState;
     // The file is written through a temporary file: a failed save leaves
     // whatever stood under that name untouched, so nothing is deleted here.
@@ -328,7 +391,7 @@ void CJyDocument::RestoreStep(bool redo)
     }
     // The document is unmodified only when it is back at its saved state.
     if (moved) {
-        const Bytes* now = CurrentSnapshot();
+        const Snapshot* now = CurrentState();
         CDocument::SetModifiedFlag(!(now && MatchesSavedState(*now)));
     }
     scope.Step();

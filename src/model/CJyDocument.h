@@ -16,6 +16,7 @@
 #include "platform/doc/CmdTarget.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 class CPainter;
@@ -177,7 +178,10 @@ public:
     bool PromptForProjectFile(std::string& name, unsigned titleId, bool open, CDocTemplate* tmpl);
     // Undo checkpoints count the document as saved when they equal the
     // bytes of the last save or load.
-    bool MatchesSavedState(const Bytes& state) const { return m_bHaveSavedState && state == m_savedState; }
+    bool MatchesSavedState(const Snapshot& state) const
+    {
+        return m_bHaveSavedState && SameSnapshot(state, m_savedState);
+    }
 
     // ---- Fields -------------------------------------------------------------
     std::string m_strClientName;
@@ -206,14 +210,28 @@ protected:
     // Makes the current key the zone's power-off key on that keypad, or
     // takes it back; such a key needs priority on and cannot stay the mute key.
     void ToggleZonePowerOffKey(CJyPZone& zone, int keypadType);
-    void OnCheckPoint(const Bytes& snapshot, bool first) override;
+    void OnCheckPoint(const Snapshot& snapshot, bool first) override;
     void OfferForReuse(ObjectRecycler& recycler) override;
+
+    // For documents whose snapshots come in pieces. While set, Serialize
+    // writes and reads only the small parts of the document: the key bag
+    // (and a device document's zones and units) are pieces of their own.
+    bool m_bSnapshotHead = false;
+    // The key records of `bag` in runs, each a piece of `kind` counting its
+    // records. A run ends where a record's address says so (or after 64
+    // records), so an edit changes the run it falls in and no other.
+    static void StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot& out);
+    // Brings `bag`, whose runs as it stands are `current`, to the records of
+    // `target`: the runs both share at the start and at the end stay, the
+    // records between are read from `target`.
+    static void RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiecePtr> target,
+                                 std::span<const SnapshotPiecePtr> current);
 
 private:
     void RestoreStep(bool redo);
-    void SetSavedState(Bytes state);
+    void SetSavedState(Snapshot state);
 
-    Bytes m_savedState;
+    Snapshot m_savedState;
     bool m_bHaveSavedState = false;
     bool m_bMarkingModified = false;
 };

@@ -1,10 +1,55 @@
 #pragma once
-// Whole-document undo: each checkpoint writes the whole document, as its file
-// would hold it, into memory. The undo list's head is the state at the last
-// checkpoint; at most 4 undo steps are kept.
+// Whole-document undo: each checkpoint writes the whole document into
+// memory. The undo list's head is the state at the last checkpoint; at most
+// 4 undo steps are kept.
+//
+// A snapshot is a list of pieces, each written by an archive of its own. By
+// default it is one piece that holds the document exactly as its file would.
+// A large document may write itself in several pieces (its key records in
+// small runs, each linked unit apart): a piece equal to one of the snapshot
+// before is shared with it, and a step reads back only the pieces that
+// differ from the document as it stands.
 #include "platform/archive/CArchive.h"
 
 #include <deque>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+struct SnapshotPiece {
+    Bytes bytes;
+    uint32_t kind = 0;    // the document's own tag
+    uint32_t count = 0;   // what the document counts in it (key records, a unit's index)
+};
+using SnapshotPiecePtr = std::shared_ptr<SnapshotPiece>;
+using Snapshot = std::vector<SnapshotPiecePtr>;
+
+bool SamePiece(const SnapshotPiece& a, const SnapshotPiece& b);
+bool SameSnapshot(const Snapshot& a, const Snapshot& b);
+// How many pieces two snapshots share at their start, and then at their end.
+std::pair<size_t, size_t> SharedEnds(std::span<const SnapshotPiecePtr> a, std::span<const SnapshotPiecePtr> b);
+
+// The storage pieces are written into before each gets its exact size:
+// most are small, and growing each from nothing would cost more than the
+// writing.
+CMemFile& PieceScratch();
+Bytes TakePieceScratch(CMemFile& scratch);
+// A piece of `kind` holding what `body` writes through a store archive.
+template <class F>
+SnapshotPiecePtr StorePiece(uint32_t kind, uint32_t count, F&& body)
+{
+    auto p = std::make_shared<SnapshotPiece>();
+    p->kind = kind;
+    p->count = count;
+    CMemFile& scratch = PieceScratch();
+    {
+        CArchive ar(scratch, CArchive::store);
+        body(ar);
+    }
+    p->bytes = TakePieceScratch(scratch);
+    return p;
+}
 
 class CSnapshotUndo {
 public:
@@ -41,29 +86,44 @@ public:
 
     int UndoCount() const { return static_cast<int>(m_undo.size()); }
     int RedoCount() const { return static_cast<int>(m_redo.size()); }
-    // The snapshot of the current state (the head of the undo list), or null.
-    const Bytes* CurrentSnapshot() const { return m_undo.empty() ? nullptr : &m_undo.front(); }
+    // The state at the last checkpoint (the head of the undo list), or null.
+    const Snapshot* CurrentState() const { return m_undo.empty() ? nullptr : &m_undo.front(); }
+    // Its bytes when it is one piece, as the file would hold the document;
+    // else null.
+    const Bytes* CurrentSnapshot() const
+    {
+        return m_undo.empty() || m_undo.front().size() != 1 ? nullptr : &m_undo.front().front()->bytes;
+    }
+    size_t CurrentStateBytes() const;
+    // The document as it stands, its pieces shared with the last checkpoint
+    // where they are equal.
+    Snapshot TakeSnapshot();
+    // Whether a snapshot is the file's image (one piece), as a save writes it.
+    virtual bool SnapshotIsFileImage() const { return true; }
 
     static constexpr uint32_t kSnapshotGrowSize = 32768;
     static constexpr uint32_t kUndoLevels = 4;
 
 protected:
+    // Writes the document's pieces; by default one, the whole Serialize.
+    virtual void StoreSnapshot(Snapshot& out);
+    // Brings the document to `target`; by default clears it and reads it
+    // whole. A document of several pieces reads only what differs.
+    virtual void RestoreSnapshot(const Snapshot& target);
     // Told after each stored checkpoint; first: it is the only snapshot.
-    virtual void OnCheckPoint(const Bytes& snapshot, bool first) {}
-    // Before a step's DeleteContents: objects the reload may read into.
+    virtual void OnCheckPoint(const Snapshot& snapshot, bool first) {}
+    // Before a whole read's DeleteContents: objects the reload may read into.
     virtual void OfferForReuse(ObjectRecycler& recycler) {}
 
 private:
-    void Restore(const Bytes& snapshot);
+    // Pieces of `s` equal to one of the last checkpoint take its storage.
+    void ShareUnchanged(Snapshot& s) const;
     // Keeps the storage of a snapshot let go of for the next checkpoint.
-    void Recycle(Bytes&& old)
-    {
-        if (old.capacity() > m_spare.capacity()) m_spare = std::move(old);
-    }
+    void Recycle(Snapshot&& old);
 
-    std::deque<Bytes> m_undo;   // newest first
-    std::deque<Bytes> m_redo;   // newest first
-    Bytes m_spare;              // storage of a dropped snapshot
+    std::deque<Snapshot> m_undo;   // newest first
+    std::deque<Snapshot> m_redo;   // newest first
+    Bytes m_spare;                 // storage of a dropped one-piece snapshot
     int m_nSuppress = 0;
 };
 

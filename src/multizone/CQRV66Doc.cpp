@@ -140,14 +140,16 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
 void CQRV66Doc::StoreBody(CArchive& ar, bool withDevices)
 {
     for (auto& s : m_sources) s->Serialize(ar);
-    ar << static_cast<uint32_t>(m_zones.size());
-    for (auto& z : m_zones) z->Serialize(ar);
+    if (!m_bSnapshotHead) {
+        ar << static_cast<uint32_t>(m_zones.size());
+        for (auto& z : m_zones) z->Serialize(ar);
+    }
     ar << static_cast<uint32_t>(m_bJack1Doorbell ? 1 : 0) << static_cast<uint32_t>(m_bJack2Doorbell ? 1 : 0);
     ar << m_nJack1Timeout << m_nJack2Timeout << m_nCodeGroup;
     int units = GetUnitCount();
     int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
     ar << static_cast<uint32_t>(current) << static_cast<uint32_t>(units > 0 ? units - 1 : 0);
-    for (int i = 0; i < units; ++i) {
+    for (int i = 0; i < units && !m_bSnapshotHead; ++i) {
         if (i == current) continue;
         ar << static_cast<uint32_t>(i);
         m_units[i]->Serialize(ar);
@@ -160,6 +162,7 @@ void CQRV66Doc::StoreBody(CArchive& ar, bool withDevices)
 
 void CQRV66Doc::LoadWorkingZones(CArchive& ar)
 {
+    if (m_bSnapshotHead) return;
     uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
     if (n > static_cast<uint32_t>(m_nZonesPerUnit)) ar.ThrowFormat("zone count");
     ReadZoneList(ar, n, m_zones);
@@ -178,6 +181,10 @@ void CQRV66Doc::LoadJacksCodeGroupAndUnits(CArchive& ar)
     if (current > others) ar.ThrowFormat("current unit");
     m_units.clear();
     for (uint32_t i = 0; i <= others; ++i) m_units.push_back(std::make_unique<ControllerUnit>());
+    if (m_bSnapshotHead) {
+        m_nCurrentUnit = static_cast<int>(current);
+        return;
+    }
     std::vector<bool> seen(others + 1, false);
     seen[current] = true;
     for (uint32_t k = 0; k < others; ++k) {
@@ -260,6 +267,155 @@ void CQRV66Doc::Serialize(CArchive& ar)
     if (version < 1 || version > 10) ar.ThrowFormat("project version");
     LoadVersioned66(ar, version);
     if (version < 10) UpgradeOldProject(version);
+}
+
+// ---- Undo snapshots ---------------------------------------------------------------
+
+namespace {
+enum : uint32_t { kPieceHead = 1, kPieceZones, kPieceKeys, kPieceUnit };
+
+[[noreturn]] void ThrowBadSnapshot()
+{
+    throw CArchiveException(CArchiveException::generic, std::string(), "undo snapshot");
+}
+
+struct SnapshotParts {
+    const SnapshotPiece* head = nullptr;
+    const SnapshotPiece* zones = nullptr;
+    std::span<const SnapshotPiecePtr> keys;
+    std::span<const SnapshotPiecePtr> units;
+};
+
+SnapshotParts Split(const Snapshot& s)
+{
+    SnapshotParts parts;
+    if (s.size() < 2 || s[0]->kind != kPieceHead || s[1]->kind != kPieceZones) ThrowBadSnapshot();
+    parts.head = s[0].get();
+    parts.zones = s[1].get();
+    size_t i = 2;
+    const size_t keys = i;
+    while (i < s.size() && s[i]->kind == kPieceKeys) ++i;
+    parts.keys = std::span<const SnapshotPiecePtr>(s).subspan(keys, i - keys);
+    parts.units = std::span<const SnapshotPiecePtr>(s).subspan(i);
+    for (const SnapshotPiecePtr& u : parts.units)
+        if (u->kind != kPieceUnit) ThrowBadSnapshot();
+    return parts;
+}
+
+SnapshotPiecePtr StoreZones(const ZoneList& zones)
+{
+    return StorePiece(kPieceZones, 0, [&](CArchive& ar) {
+        ar << static_cast<uint32_t>(zones.size());
+        for (auto& z : zones) z->Serialize(ar);
+    });
+}
+
+// Serialize writes and reads only the small parts while one of these lives.
+class SnapshotHead {
+public:
+    explicit SnapshotHead(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~SnapshotHead() { m_flag = false; }
+    SnapshotHead(const SnapshotHead&) = delete;
+    SnapshotHead& operator=(const SnapshotHead&) = delete;
+
+private:
+    bool& m_flag;
+};
+} // namespace
+
+void CQRV66Doc::StoreSnapshot(Snapshot& out)
+{
+    out.push_back(StorePiece(kPieceHead, 0, [&](CArchive& ar) {
+        SnapshotHead head(m_bSnapshotHead);
+        Serialize(ar);
+    }));
+    out.push_back(StoreZones(m_zones));
+    StoreKeyPieces(m_buttonBag, kPieceKeys, out);
+    const int units = GetUnitCount();
+    const int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
+    for (int i = 0; i < units; ++i)
+        if (i != current)
+            out.push_back(StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { m_units[i]->Serialize(ar); }));
+}
+
+void CQRV66Doc::ReadWholeSnapshot(const Snapshot& target)
+{
+    const SnapshotParts t = Split(target);
+    DeleteContents();
+    {
+        SnapshotHead head(m_bSnapshotHead);
+        CMemFile file = CMemFile::View(t.head->bytes);
+        CArchive ar(file, CArchive::load);
+        Serialize(ar);
+    }
+    {
+        CMemFile file = CMemFile::View(t.zones->bytes);
+        CArchive ar(file, CArchive::load);
+        LoadWorkingZones(ar);
+    }
+    RestoreKeyPieces(m_buttonBag, t.keys, {});
+    if (t.units.size() + 1 != m_units.size()) ThrowBadSnapshot();
+    for (const SnapshotPiecePtr& u : t.units) {
+        if (u->count >= m_units.size() || int(u->count) == m_nCurrentUnit) ThrowBadSnapshot();
+        CMemFile file = CMemFile::View(u->bytes);
+        CArchive ar(file, CArchive::load);
+        m_units[u->count]->Serialize(ar);
+    }
+    SaveWorkingSetToUnit(m_nCurrentUnit);
+}
+
+void CQRV66Doc::RestoreSnapshot(const Snapshot& target)
+{
+    const SnapshotParts t = Split(target);
+    Snapshot now;
+    StoreSnapshot(now);
+    const SnapshotParts c = Split(now);
+    // The small parts hold the units' layout: when they differ, all is read.
+    bool sameLayout = SamePiece(*t.head, *c.head) && t.units.size() == c.units.size();
+    for (size_t i = 0; sameLayout && i < t.units.size(); ++i) sameLayout = t.units[i]->count == c.units[i]->count;
+    if (!sameLayout) {
+        ReadWholeSnapshot(target);
+        return;
+    }
+    // What a whole read leaves cleared.
+    m_pCurrentButtonData = nullptr;
+    m_nCurrentZone = 0;
+    m_pSelectedExpDevice = nullptr;
+    m_nRS232TargetType = -1;
+    m_nRS232TargetAddress = -1;
+    if (!SamePiece(*t.zones, *c.zones)) {
+        CMemFile file = CMemFile::View(t.zones->bytes);
+        CArchive ar(file, CArchive::load);
+        LoadWorkingZones(ar);
+    }
+    RestoreKeyPieces(m_buttonBag, t.keys, c.keys);
+    for (size_t i = 0; i < t.units.size(); ++i) {
+        if (SamePiece(*t.units[i], *c.units[i])) continue;
+        CMemFile file = CMemFile::View(t.units[i]->bytes);
+        CArchive ar(file, CArchive::load);
+        m_units[t.units[i]->count]->Serialize(ar);
+    }
+    RestoreCurrentUnitCopy(target);
+}
+
+void CQRV66Doc::RestoreCurrentUnitCopy(const Snapshot& target)
+{
+    ControllerUnit* u = GetUnit(m_nCurrentUnit);
+    if (!u) return;
+    const SnapshotParts t = Split(target);
+    Snapshot copy;
+    copy.push_back(StoreZones(u->m_zones));
+    StoreKeyPieces(u->m_keys, kPieceKeys, copy);
+    if (!SamePiece(*t.zones, *copy[0])) {
+        CMemFile file = CMemFile::View(t.zones->bytes);
+        CArchive ar(file, CArchive::load);
+        const uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
+        ReadZoneList(ar, n, u->m_zones);
+    }
+    RestoreKeyPieces(u->m_keys, t.keys, std::span<const SnapshotPiecePtr>(copy).subspan(1));
+    u->m_nCodeGroup = m_nCodeGroup;
+    u->m_nCurrentZone = m_nCurrentZone;
+    u->m_nEditMode = m_nEditMode;
 }
 
 void CQRV66Doc::CopySourceKeyMacrosToSelectKeys()

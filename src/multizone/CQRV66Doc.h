@@ -635,7 +635,19 @@ protected:
     // once the whole file is in.
     bool m_bUpgradedOnLoad = false;
 
+    // Undo snapshots in pieces: the small parts, the working zones, the
+    // working key records in runs, and each other unit; a step reads only
+    // the pieces that differ from the project as it stands.
+    bool SnapshotIsFileImage() const override { return false; }
+    void StoreSnapshot(Snapshot& out) override;
+    void RestoreSnapshot(const Snapshot& target) override;
+
 private:
+    void ReadWholeSnapshot(const Snapshot& target);
+    // The working set's copy in its unit made equal to the restored working
+    // set, piece by piece.
+    void RestoreCurrentUnitCopy(const Snapshot& target);
+
     void LoadVersioned66(CArchive& ar, uint8_t version);
     bool PromptItemName(const std::string& title, const std::string& label, std::string& name);
     VirtualButtonList* CurrentKeyList(uint8_t& commandId);

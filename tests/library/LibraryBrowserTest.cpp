@@ -165,6 +165,8 @@ TEST_F(BrowserTest, BrandsJoinSpellingsAndAnEmptyLibraryShowsNothing)
     EXPECT_EQ(Rows(BCM_BRAND, "JVC_"), 1);
 }
 
+// The click keeps the mark in memory; it reaches the library a moment later
+// (the idle timer) or when the pane closes.
 TEST_F(BrowserTest, ExpandingRemembersTheNodeInTheLibrary)
 {
     const int id = Cmd("DVD", "M1", "PLAY", 'F', kIr);
@@ -174,11 +176,28 @@ TEST_F(BrowserTest, ExpandingRemembersTheNodeInTheLibrary)
     CBCMSet set(&g_libraryDb);
     std::string brand, comp, model;
     set.OpenSet();
-    ASSERT_TRUE(set.FindByID(Row(id).m_BCMID, brand, comp, model));
-    EXPECT_EQ(set.m_BCMFlags & 1, 1);
+    auto stored = [&] {
+        EXPECT_TRUE(set.FindByID(Row(id).m_BCMID, brand, comp, model));
+        return set.m_BCMFlags & 1;
+    };
+    EXPECT_EQ(stored(), 0);
+    services.timers.FireAll();
+    EXPECT_EQ(stored(), 1);
     b.OnItemExpanded(tree.Find("M1"), false);
-    ASSERT_TRUE(set.FindByID(Row(id).m_BCMID, brand, comp, model));
-    EXPECT_EQ(set.m_BCMFlags & 1, 0);
+    b.OnItemExpanded(tree.Find("DVD"), true);
+    EXPECT_EQ(stored(), 1);
+    // Another pane of the same library sees the marks not yet written; a
+    // pane writes them as it closes.
+    {
+        MemoryTree otherTree;
+        LibraryBrowser other(&otherTree);
+        other.Start();
+        EXPECT_TRUE(otherTree.IsExpanded(otherTree.Find("DVD")));
+        EXPECT_FALSE(otherTree.IsExpanded(otherTree.Find("M1")));
+        EXPECT_EQ(stored(), 1);
+    }
+    EXPECT_EQ(stored(), 0);
+    EXPECT_TRUE(services.timers.timers.empty());
 }
 
 TEST_F(BrowserTest, EnableRulesFollowTheSelection)
@@ -572,6 +591,7 @@ TEST_F(BrowserTest, EachOpenedPaneShowsTheLibraryAsItIsAndKeepsTheLastBrand)
     Open();
     EXPECT_EQ(browser->CurrentBrand(), "JVC");
     browser->OnSelchangeBrand(1);
+    services.timers.FireAll();
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
 
     // Another project's pane, after the library changed behind this one.
@@ -583,7 +603,11 @@ TEST_F(BrowserTest, EachOpenedPaneShowsTheLibraryAsItIsAndKeepsTheLastBrand)
     // Choosing again after the start writes the choice, even the same brand.
     browser->OnSelchangeBrand(0);
     browser->OnSelchangeBrand(2);
+    services.timers.FireAll();
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
     browser->OnSelchangeBrand(0);
+    EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
+    Open();   // the pane before closes
+    EXPECT_EQ(browser->CurrentBrand(), "ACME");
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "ACME"}));
 }

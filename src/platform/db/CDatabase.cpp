@@ -3,14 +3,17 @@
 #include "platform/archive/CMemFile.h"
 #include "platform/db/CRecordset.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -37,6 +40,94 @@ struct Stmt {
     sqlite3_stmt* st = nullptr;
     ~Stmt() { sqlite3_finalize(st); }
 };
+
+// Keying a file with the password makes the engine derive the cipher key
+// from it and the salt in the file's first 16 bytes, a costly step each open
+// repeats (a session opens the library, its copies and backups several
+// times). The engine (SQLCipher 3) derives with PBKDF2-HMAC-SHA1, 64,000
+// rounds, 32 bytes: we derive once per password and salt, with the engine's
+// own crypto library, and key the opens after that with the raw key
+// ("x'...'"), which the engine takes as it is. A file the raw key does not
+// open is opened with the password, as without it.
+using Pbkdf2HmacSha1 = int (*)(const char* pass, int passLen, const unsigned char* salt, int saltLen, int rounds,
+                               int keyLen, unsigned char* out);
+constexpr int kKdfRounds = 64000;
+constexpr size_t kSaltBytes = 16;
+constexpr size_t kKeyBytes = 32;
+constexpr size_t kMaxDerivedKeys = 8;
+using Salt = std::array<unsigned char, kSaltBytes>;
+
+struct DerivedKey {
+    std::string password;
+    Salt salt;
+    std::string raw;   // x'<64 hex digits>'
+};
+
+// Null unless the engine is one that derives as above and its crypto
+// library is loaded with it.
+Pbkdf2HmacSha1 KeyDerivation()
+{
+    static const Pbkdf2HmacSha1 derive = [] () -> Pbkdf2HmacSha1 {
+        sqlite3* db = nullptr;
+        std::string version;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                if (const unsigned char* v = sqlite3_column_text(st, 0)) version = reinterpret_cast<const char*>(v);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        if (version.rfind("3.", 0) != 0) return nullptr;
+        return reinterpret_cast<Pbkdf2HmacSha1>(::dlsym(RTLD_DEFAULT, "PKCS5_PBKDF2_HMAC_SHA1"));
+    }();
+    return derive;
+}
+
+std::vector<DerivedKey>& DerivedKeys()
+{
+    static std::vector<DerivedKey> keys;
+    return keys;
+}
+
+bool ReadSalt(const std::string& path, Salt& salt)
+{
+    std::ifstream in(path, std::ios::binary);
+    return in.read(reinterpret_cast<char*>(salt.data()), std::streamsize(salt.size())) &&
+           in.gcount() == std::streamsize(salt.size());
+}
+
+// The raw key of the file for that password, derived when not known yet;
+// empty when it cannot be had.
+std::string RawKeyFor(const std::string& path, const std::string& password)
+{
+    const Pbkdf2HmacSha1 derive = KeyDerivation();
+    Salt salt;
+    if (!derive || password.empty() || !ReadSalt(path, salt)) return {};
+    std::vector<DerivedKey>& keys = DerivedKeys();
+    for (const DerivedKey& k : keys)
+        if (k.salt == salt && k.password == password) return k.raw;
+    unsigned char key[kKeyBytes];
+    if (derive(password.data(), int(password.size()), salt.data(), int(salt.size()), kKdfRounds, int(kKeyBytes),
+               key) != 1)
+        return {};
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string raw = "x'";
+    for (unsigned char b : key) {
+        raw += kHex[b >> 4];
+        raw += kHex[b & 0xF];
+    }
+    raw += "'";
+    std::memset(key, 0, sizeof key);
+    if (keys.size() >= kMaxDerivedKeys) keys.erase(keys.begin());
+    keys.push_back({password, salt, raw});
+    return raw;
+}
+
+void ForgetRawKey(const std::string& raw)
+{
+    std::erase_if(DerivedKeys(), [&](const DerivedKey& k) { return k.raw == raw; });
+}
 } // namespace
 
 CDbException MakeDbException(sqlite3* db, int rc, const std::string& context)
@@ -52,6 +143,23 @@ CDatabase::~CDatabase() { Close(); }
 void CDatabase::Throw(int rc) const { throw MakeDbException(m_db, rc, m_strPath); }
 
 void CDatabase::Open(const std::string& path, const std::string& password, unsigned flags)
+{
+    const std::string raw = (flags & create) ? std::string() : RawKeyFor(path, password);
+    if (raw.empty()) {
+        OpenKeyed(path, password, flags);
+        return;
+    }
+    try {
+        OpenKeyed(path, raw, flags);
+    } catch (const CDbException& e) {
+        if (e.m_kind != CDbException::notDatabase) throw;
+        // Keyed otherwise than the engine keys by default: the password decides.
+        ForgetRawKey(raw);
+        OpenKeyed(path, password, flags);
+    }
+}
+
+void CDatabase::OpenKeyed(const std::string& path, const std::string& password, unsigned flags)
 {
     Close();
     std::error_code ec;

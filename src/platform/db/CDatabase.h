@@ -73,6 +73,8 @@ public:
     static void Compact(const std::string& source, const std::string& target, const std::string& password);
 
 private:
+    // Open with a password or a raw key ("x'...'").
+    void OpenKeyed(const std::string& path, const std::string& key, unsigned flags);
     friend class CRecordset;
     void Attach(CRecordset* set) { m_sets.insert(set); }
     void Detach(CRecordset* set) { m_sets.erase(set); }

@@ -1,0 +1,169 @@
+// A multi-zone project's undo step reads back only the pieces of its
+// snapshot that differ from the project as it stands. After every Undo and
+// Redo the project must be exactly the one a whole read of that state gives:
+// its file bytes, the copy of the working set in its unit, the modified mark.
+// Selecting a key raises its use count without an undo step; a step takes
+// that back like a whole read would.
+#include "commands/Commands.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "support/FakeServices.h"
+#include "support/FamilyProject.h"
+#include "support/LargestProject.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+Bytes FileBytes(CQRV66Doc& doc)
+{
+    return StoreToBytes([&](CArchive& ar) { doc.Serialize(ar); });
+}
+
+Bytes UnitBytes(ControllerUnit& unit)
+{
+    return StoreToBytes([&](CArchive& ar) { unit.Serialize(ar); });
+}
+
+using Edit = std::function<void(CQRV66Doc&)>;
+
+// Each edit ends with the undo step the documents take.
+void Step(CQRV66Doc& doc, const Edit& edit)
+{
+    edit(doc);
+    doc.SetModifiedFlag(true);
+}
+
+const Edit kMiddleKey = [](CQRV66Doc& d) {
+    d.m_buttonBag.GetAt(d.m_buttonBag.GetSize() / 2)->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(3)));
+};
+const Edit kFirstKeyGone = [](CQRV66Doc& d) { d.m_buttonBag.Remove(d.m_buttonBag.GetAt(0)); };
+const Edit kNewKeyAtEnd = [](CQRV66Doc& d) {
+    d.m_buttonBag.FindOrAdd(1, 2, 0, 0x70)->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(7)));
+};
+const Edit kZoneRenamed = [](CQRV66Doc& d) { d.m_zones.back()->m_strName = "Renamed"; };
+const Edit kOtherUnitKey = [](CQRV66Doc& d) {
+    ControllerUnit& u = *d.m_units[d.GetCurrentUnit() == 1 ? 0 : 1];
+    u.m_keys.GetAt(u.m_keys.GetSize() - 1)->m_macro.RemoveAll();
+};
+const Edit kOtherUnitCurrent = [](CQRV66Doc& d) {
+    d.SwitchToUnit(1);
+    d.m_buttonBag.GetAt(1)->SetPriorityOff(true);
+};
+const Edit kClient = [](CQRV66Doc& d) { d.m_strClientName = "Another client"; };
+
+struct Case {
+    const char* name;
+    std::vector<Edit> edits;
+};
+
+class PiecedUndo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_strProjectsDir = profile.dir.Path();
+        RegisterMultiZoneTemplates();
+    }
+
+    // A QRV-88 project of two linked units with keys in both.
+    std::unique_ptr<CQRV66Doc> SmallTwoUnitProject()
+    {
+        auto doc = NewDocument<CQRV66Doc>("QRV-88 Project", services, profile.dir.File("small.jtp"));
+        for (int z = 0; z < 3; ++z)
+            for (int k = 0; k < 40; ++k)
+                doc->m_buttonBag.FindOrAdd(z, k % 4, 0, k)->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(k)));
+        doc->SaveWorkingSetToUnit(0);
+        doc->m_units.push_back(std::make_unique<ControllerUnit>());
+        doc->SaveWorkingSetToUnit(1);
+        return doc;
+    }
+
+    // The state a whole read of `file` gives: its copy of the working set.
+    Bytes CurrentUnitCopyOf(const std::string& type, const Bytes& file)
+    {
+        auto fresh = CreateDocument<CQRV66Doc>(type);
+        CMemFile f = CMemFile::View(file);
+        CArchive ar(f, CArchive::load);
+        fresh->Serialize(ar);
+        return UnitBytes(*fresh->GetUnit(fresh->GetCurrentUnit()));
+    }
+
+    void Expect(CQRV66Doc& doc, const std::string& type, const std::vector<Bytes>& states, size_t at,
+                const std::string& where)
+    {
+        ASSERT_EQ(FileBytes(doc), states[at]) << where;
+        EXPECT_EQ(UnitBytes(*doc.GetUnit(doc.GetCurrentUnit())), CurrentUnitCopyOf(type, states[at])) << where;
+        EXPECT_EQ(doc.IsModified(), at != 0) << where;
+        EXPECT_EQ(doc.GetCurrentButtonData(), nullptr) << where;
+    }
+
+    // The edits one by one, then every Undo and every Redo there is, each
+    // after a key selection that changes the project without an undo step.
+    void Run(CQRV66Doc& doc, const std::string& type, const Case& c)
+    {
+        ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
+        doc.RestartHistory();
+        std::vector<Bytes> states{FileBytes(doc)};
+        for (const Edit& e : c.edits) {
+            Step(doc, e);
+            states.push_back(FileBytes(doc));
+        }
+        ASSERT_EQ(states.size(), c.edits.size() + 1);
+        size_t at = states.size() - 1;
+        auto select = [&] {
+            const CButtonData* r = doc.m_buttonBag.GetAt(doc.m_buttonBag.GetSize() / 3);
+            doc.SelectButtonData(r->m_nZone, r->m_nSource, r->m_nTier, r->m_nKey);
+        };
+        while (doc.CanUndo()) {
+            select();
+            doc.OnEditUndo();
+            --at;
+            Expect(doc, type, states, at, std::string(c.name) + ": undo to state " + std::to_string(at));
+        }
+        EXPECT_EQ(at, states.size() - 1 - std::min<size_t>(c.edits.size(), CSnapshotUndo::kUndoLevels)) << c.name;
+        while (doc.CanRedo()) {
+            select();
+            doc.OnEditRedo();
+            ++at;
+            Expect(doc, type, states, at, std::string(c.name) + ": redo to state " + std::to_string(at));
+        }
+        EXPECT_EQ(at, states.size() - 1) << c.name;
+        // Saved here: this state is now the unmodified one.
+        ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
+        doc.OnEditUndo();
+        EXPECT_TRUE(doc.IsModified()) << c.name;
+        doc.OnEditRedo();
+        EXPECT_FALSE(doc.IsModified()) << c.name;
+        EXPECT_EQ(FileBytes(doc), states.back()) << c.name;
+    }
+
+    TempProfile profile;
+    FakeServices services;
+};
+
+const std::vector<Case> kCases = {
+    {"working keys, zones and another unit", {kMiddleKey, kFirstKeyGone, kZoneRenamed, kOtherUnitKey}},
+    {"a key added, the current unit and the header", {kNewKeyAtEnd, kOtherUnitCurrent, kMiddleKey, kClient}},
+    {"more edits than undo levels", {kMiddleKey, kClient, kOtherUnitKey, kMiddleKey, kFirstKeyGone, kNewKeyAtEnd}},
+};
+
+TEST_F(PiecedUndo, LargestProjectStepsGiveEachStateExactly)
+{
+    for (const Case& c : kCases) {
+        std::unique_ptr<CQRV66Doc> doc = MakeLargestQrv66Project(profile, services);
+        Run(*doc, "QRV-66 Project", c);
+    }
+}
+
+TEST_F(PiecedUndo, OtherModelsStepsGiveEachStateExactly)
+{
+    for (const Case& c : kCases) {
+        std::unique_ptr<CQRV66Doc> doc = SmallTwoUnitProject();
+        Run(*doc, "QRV-88 Project", c);
+    }
+}
+
+} // namespace
