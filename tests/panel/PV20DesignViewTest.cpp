@@ -318,6 +318,36 @@ TEST_F(PV20DesignWindow, AltFAndAltBOrderTheSelectedButtonWhileTheViewHasTheFocu
     for (QAction* top : frame->menuBar()->actions()) EXPECT_FALSE(top->menu() && top->menu()->isVisible());
 }
 
+TEST_F(PV20DesignWindow, DelDeletesTheSelectedButtonWhileTheViewHasTheFocus)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CPV20View* view = View(doc);
+    Activate(view);
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    CPV20Panel* panel = doc->GetCurrentPanel();
+    CPV20Source* source = panel->m_sources.front().get();
+    panel->SetCurrentSourceId(source->m_nSourceId);
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    doc->ApplyGalleryImage(kDesigner);
+    doc->ApplyGalleryImage(kDesigner);
+    const size_t count = source->m_buttons.size();
+    CPV20Button* front = source->m_buttons.front().get();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
+    ASSERT_EQ(view->GetSelectedButton(), front);
+    doc->SetModifiedFlag(false);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(source->m_buttons.size(), count - 1);
+    for (const auto& b : source->m_buttons) EXPECT_NE(b.get(), front);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(view->GetSelectedButton(), nullptr);
+    // Nothing selected: Del removes nothing more.
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(source->m_buttons.size(), count - 1);
+}
+
 // A copied button lands on the tab shown, not on the tab it was copied from.
 TEST_F(PV20DesignWindow, APastedButtonLandsOnTheTabShown)
 {

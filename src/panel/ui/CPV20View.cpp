@@ -66,8 +66,12 @@ void CPV20View::Attach()
     ResizeFrame();
 }
 
-unsigned CPV20View::OrderKey(const QKeyEvent& e)
+unsigned CPV20View::OwnKey(const QKeyEvent& e)
 {
+    // Del deletes the selected button, as in every other pane that shows
+    // what Del removes; the frame's Del is the key list's "Delete Commands".
+    if (e.key() == Qt::Key_Delete && (e.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        return ID_PV20_DELETE_BUTTON;
     if (e.modifiers() != Qt::AltModifier) return 0;
     if (e.key() == Qt::Key_F) return ID_PV20_BRING_TO_FRONT;
     if (e.key() == Qt::Key_B) return ID_PV20_BRING_TO_BACK;
@@ -82,9 +86,9 @@ bool CPV20View::event(QEvent* e)
         if (m_ctl) m_ctl->CaptureLost();
         break;
     case QEvent::ShortcutOverride:
-        // Alt+F and Alt+B are the view's own while it has the focus, before
-        // the File menu's mnemonic.
-        if (m_ctl && OrderKey(*static_cast<QKeyEvent*>(e))) {
+        // Alt+F, Alt+B and Del are the view's own while it has the focus,
+        // before the File menu's mnemonic and the frame's Del.
+        if (m_ctl && OwnKey(*static_cast<QKeyEvent*>(e))) {
             e->accept();
             return true;
         }
@@ -257,8 +261,9 @@ void CPV20View::mouseReleaseEvent(QMouseEvent* e)
 
 void CPV20View::keyPressEvent(QKeyEvent* e)
 {
-    // Alt+F "Bring to Front" and Alt+B "Bring to Back", as the popup names them.
-    if (const unsigned id = m_ctl ? OrderKey(*e) : 0) {
+    // Alt+F "Bring to Front" and Alt+B "Bring to Back", as the popup names
+    // them, and Del "Delete Button".
+    if (const unsigned id = m_ctl ? OwnKey(*e) : 0) {
         CCmdUI ui(id);
         if (OnCmdMsg(ui.m_nID, &ui) && ui.m_bEnabled) OnCmdMsg(ui.m_nID, nullptr);
         e->accept();

@@ -59,7 +59,7 @@ private:
     void Attach();
     void DrawRulers(QPainter& p) const;
     // The order command of an Alt key of the view, or 0.
-    static unsigned OrderKey(const QKeyEvent& e);
+    static unsigned OwnKey(const QKeyEvent& e);
 
     std::unique_ptr<PV20DesignController> m_ctl;
     bool m_bDetached = false;   // its document has closed
