@@ -93,6 +93,32 @@ protected:
         CButtonData* key = doc->FindOrCreateButtonData(doc->GetCurrentPanel()->m_nPanelId, s.m_nSourceId, 0, b.m_nButtonId, true);
         for (uint8_t c : codes) key->m_macro.Add(CJyCommand::CreateFromBytes(Bytes{0x42, c}));
     }
+    // A new project whose one source has a tab with two designer buttons, the
+    // front one clicked; the view has the focus.
+    struct TwoButtons {
+        CPV20Doc* doc = nullptr;
+        CPV20View* view = nullptr;
+        CPV20Source* source = nullptr;
+        CPV20Button* front = nullptr;
+    };
+    void MakeTwoButtonsFrontSelected(TwoButtons& t)
+    {
+        t.doc = NewProject();
+        ASSERT_NE(t.doc, nullptr) << fakes.messages.Last();
+        t.view = View(t.doc);
+        Activate(t.view);
+        ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+        CPV20Panel* panel = t.doc->GetCurrentPanel();
+        t.source = panel->m_sources.front().get();
+        panel->SetCurrentSourceId(t.source->m_nSourceId);
+        ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+        t.doc->ApplyGalleryImage(kDesigner);
+        t.doc->ApplyGalleryImage(kDesigner);
+        t.front = t.source->m_buttons.front().get();
+        QTest::mouseClick(t.view, Qt::LeftButton, Qt::NoModifier, At(t.view, 378, 306));
+        ASSERT_EQ(t.view->GetSelectedButton(), t.front);
+        t.view->setFocus();
+    }
 };
 } // namespace
 
@@ -273,20 +299,12 @@ TEST_F(PV20DesignWindow, PunchThroughFromThePopupGivesTheKeysCommandsToTheSameKe
 
 TEST_F(PV20DesignWindow, AltFAndAltBOrderTheSelectedButtonWhileTheViewHasTheFocus)
 {
-    CPV20Doc* doc = NewProject();
-    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
-    CPV20View* view = View(doc);
-    Activate(view);
-    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
-    CPV20Panel* panel = doc->GetCurrentPanel();
-    CPV20Source* source = panel->m_sources.front().get();
-    panel->SetCurrentSourceId(source->m_nSourceId);
-    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
-    doc->ApplyGalleryImage(kDesigner);
-    doc->ApplyGalleryImage(kDesigner);
-    CPV20Button* front = source->m_buttons.front().get();
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
-    ASSERT_EQ(view->GetSelectedButton(), front);
+    TwoButtons t;
+    ASSERT_NO_FATAL_FAILURE(MakeTwoButtonsFrontSelected(t));
+    CPV20Doc* doc = t.doc;
+    CPV20View* view = t.view;
+    CPV20Source* source = t.source;
+    CPV20Button* front = t.front;
     const auto order = [&] {
         std::vector<const CPV20Button*> o;
         for (const auto& b : source->m_buttons) o.push_back(b.get());
@@ -300,7 +318,6 @@ TEST_F(PV20DesignWindow, AltFAndAltBOrderTheSelectedButtonWhileTheViewHasTheFocu
         fileMnemonic |= top->text() == "&File";
     }
     EXPECT_TRUE(fileMnemonic);
-    view->setFocus();
     QTest::keyClick(view, Qt::Key_B, Qt::AltModifier);
     EXPECT_EQ(source->m_buttons.back().get(), front);
     EXPECT_NE(source->m_buttons.front().get(), front);
@@ -320,24 +337,15 @@ TEST_F(PV20DesignWindow, AltFAndAltBOrderTheSelectedButtonWhileTheViewHasTheFocu
 
 TEST_F(PV20DesignWindow, DelDeletesTheSelectedButtonWhileTheViewHasTheFocus)
 {
-    CPV20Doc* doc = NewProject();
-    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
-    CPV20View* view = View(doc);
-    Activate(view);
-    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
-    CPV20Panel* panel = doc->GetCurrentPanel();
-    CPV20Source* source = panel->m_sources.front().get();
-    panel->SetCurrentSourceId(source->m_nSourceId);
-    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
-    doc->ApplyGalleryImage(kDesigner);
-    doc->ApplyGalleryImage(kDesigner);
+    TwoButtons t;
+    ASSERT_NO_FATAL_FAILURE(MakeTwoButtonsFrontSelected(t));
+    CPV20Doc* doc = t.doc;
+    CPV20View* view = t.view;
+    CPV20Source* source = t.source;
+    CPV20Button* front = t.front;
     const size_t count = source->m_buttons.size();
-    CPV20Button* front = source->m_buttons.front().get();
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, At(view, 378, 306));
-    ASSERT_EQ(view->GetSelectedButton(), front);
     doc->SetModifiedFlag(false);
 
-    view->setFocus();
     QTest::keyClick(view, Qt::Key_Delete);
     ASSERT_EQ(source->m_buttons.size(), count - 1);
     for (const auto& b : source->m_buttons) EXPECT_NE(b.get(), front);
