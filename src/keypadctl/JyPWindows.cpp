@@ -16,6 +16,7 @@
 #include "platform/doc/SetupWindow.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
+#include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ShellGlobals.h"
@@ -163,6 +164,8 @@ void CJyPDoc::CloseSetupWindows()
 
 void CJyPDoc::SetEditMode(int mode)
 {
+    // The places the windows store on the way go to the settings file at idle.
+    Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
     CloseSetupWindows();
     // Stored first: the windows opened below ask for it in their first update.

@@ -15,6 +15,7 @@
 #include "platform/doc/CommandIds.h"
 #include "shell/ShellGlobals.h"   // the source template folders
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -257,6 +258,16 @@ protected:
     CView* OpenBaseSetupWindow(const SetupWindowModel& model);
     CView* OpenZoneSetupWindow(const SetupWindowModel& model);
     CView* OpenKeypadSetupWindow(const char* placement, const char* title, const char* pageClass, unsigned page);
+    struct SetupPageSpec {
+        const char* pageClass;
+        unsigned dialogId;
+        const char* title;
+        std::function<void(SetupPage&)> prepare;
+    };
+    // The setup window the edit mode keeps (retitled, its pages prepared and
+    // filled anew), else a new one with these pages; its view or null.
+    CView* OpenOrRefillSetupWindow(const char* placement, const std::string& title, int minCx, int minCy, int maxCx,
+                                   int maxCy, const std::vector<SetupPageSpec>& pages, bool showFirstPage);
     void FinishSetupApply(uint32_t hint);
     void FillKeypadAddresses(SetupPage& page, CJyPZone& zone, int model, int otherOwn);
     int ApplyKeypadAddresses(SetupPage& page, CJyPZone& zone, int model);
@@ -586,6 +597,9 @@ public:
     // What the events tree was built for (jack kinds, zones, sources): a
     // change there rebuilds it.
     int64_t m_nEventsTreeShape = -1;
+    // While SetEditMode opens the new mode's windows: the tabbed window of the
+    // previous mode that the new one shows as well.
+    CView* m_pKeptSetupWindow = nullptr;
 
     // ---- Transfer and device tests ---------------------------------------------
     // Menu commands (MultiZoneTransfer.h has their ids).

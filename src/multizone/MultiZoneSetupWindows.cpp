@@ -2,9 +2,12 @@
 // and page classes only by their registered names, so it stays free of
 // widgets.
 #include "multizone/CQRV66Doc.h"
+#include "platform/doc/SetupPage.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
+
+#include <utility>
 
 namespace {
 constexpr unsigned kNoPageToolbar = 0xFFFFFFFFu;
@@ -21,37 +24,56 @@ bool AddPage(SetupWindow& window, CDocument* doc, const char* pageClass, unsigne
 }
 } // namespace
 
-CView* CQRV66Doc::OpenBaseSetupWindow(const SetupWindowModel& model)
+CView* CQRV66Doc::OpenOrRefillSetupWindow(const char* placement, const std::string& title, int minCx, int minCy,
+                                          int maxCx, int maxCy, const std::vector<SetupPageSpec>& pages,
+                                          bool showFirstPage)
 {
+    if (CView* kept = std::exchange(m_pKeptSetupWindow, nullptr)) {
+        if (auto* window = dynamic_cast<SetupWindow*>(kept)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
+        // What the creator sets in a new page, set again before the fill.
+        if (auto* host = dynamic_cast<SetupPageHost*>(kept))
+            for (const SetupPageSpec& spec : pages)
+                if (spec.prepare)
+                    if (SetupPage* page = host->FindPage(CRuntimeClass::FromName(spec.pageClass))) spec.prepare(*page);
+        ProjectWindows::Host().RefillView(kept);
+        return kept;
+    }
     CView* view = nullptr;
-    SetupWindow* window = OpenTabbedWindow(*this, model.frame, view);
+    SetupWindow* window = OpenTabbedWindow(*this, GetSetupWindowModel().frame, view);
     if (!window) return view;
-    window->SetPlacementName(model.basePlacement);
-    window->SetFrame(m_strModelName + " Setup", 650, 400, 800, 550);
-    AddPage(*window, this, "CSourceSetupDlgEx", IDD_SOURCE_SETUP, "Source Assignments", [&](SetupPage& page) {
-        page.SetValue(SetupCtl::kSourceCount, m_nSourceCount);
-        page.SetValue(SetupCtl::kBuiltInTuners, model.builtInTuners ? 1 : 0);
-    });
-    AddPage(*window, this, model.miscClass, model.miscPage, "Misc.");
+    window->SetPlacementName(placement);
+    window->SetFrame(title, minCx, minCy, maxCx, maxCy);
+    for (const SetupPageSpec& spec : pages) AddPage(*window, this, spec.pageClass, spec.dialogId, spec.title, spec.prepare);
+    if (showFirstPage) window->ShowPage(0);
     window->FinishOpening();
     return view;
+}
+
+CView* CQRV66Doc::OpenBaseSetupWindow(const SetupWindowModel& model)
+{
+    const bool tuners = model.builtInTuners;
+    return OpenOrRefillSetupWindow(
+        model.basePlacement, m_strModelName + " Setup", 650, 400, 800, 550,
+        {{"CSourceSetupDlgEx", IDD_SOURCE_SETUP, "Source Assignments",
+          [this, tuners](SetupPage& page) {
+              page.SetValue(SetupCtl::kSourceCount, m_nSourceCount);
+              page.SetValue(SetupCtl::kBuiltInTuners, tuners ? 1 : 0);
+          }},
+         {model.miscClass, model.miscPage, "Misc.", {}}},
+        false);
 }
 
 CView* CQRV66Doc::OpenZoneSetupWindow(const SetupWindowModel& model)
 {
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;   // the title names the zone
-    CView* view = nullptr;
-    SetupWindow* window = OpenTabbedWindow(*this, model.frame, view);
-    if (!window) return view;
-    window->SetPlacementName(model.zonePlacement);
-    window->SetFrame(Format("Zone %d Setup", zone->m_nZoneNumber + 1), 300, 393, 400, 503);
-    AddPage(*window, this, "CZoneSetupDlg", IDD_ZONE_SETUP, "Name/Sources",
-            [&](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, m_nSourceCount); });
-    AddPage(*window, this, "CQRVZoneKeypadSetupDlg", IDD_ZONE_KEYPAD, "Keypad");
-    AddPage(*window, this, model.wholeHouseClass, model.wholeHousePage, "Whole House/Mute");
-    window->FinishOpening();
-    return view;
+    return OpenOrRefillSetupWindow(
+        model.zonePlacement, Format("Zone %d Setup", zone->m_nZoneNumber + 1), 300, 393, 400, 503,
+        {{"CZoneSetupDlg", IDD_ZONE_SETUP, "Name/Sources",
+          [this](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, m_nSourceCount); }},
+         {"CQRVZoneKeypadSetupDlg", IDD_ZONE_KEYPAD, "Keypad", {}},
+         {model.wholeHouseClass, model.wholeHousePage, "Whole House/Mute", {}}},
+        false);
 }
 
 CView* CQRV66Doc::OpenKeypadSetupWindow(const char* placement, const char* title, const char* pageClass,
@@ -59,23 +81,18 @@ CView* CQRV66Doc::OpenKeypadSetupWindow(const char* placement, const char* title
 {
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;
-    CView* view = nullptr;
-    SetupWindow* window = OpenTabbedWindow(*this, GetSetupWindowModel().frame, view);
-    if (!window) return view;
-    window->SetPlacementName(placement);
-    window->SetFrame(Format("Zone %d ", zone->m_nZoneNumber + 1) + title, 300, 350, 400, 550);
-    AddPage(*window, this, pageClass, pageId, "Setup", [&](SetupPage& page) {
-        if (pageId != IDD_JYPAD_SETUP) return;
-        // A multi-zone Jy-Pad starts with its master plate alone, at the left.
-        page.SetValue(SetupCtl::kFunctionCheck, 0);
-        page.SetValue(SetupCtl::kNumericCheck, 0);
-        page.SetValue(SetupCtl::kFunctionPosition, -1);
-        page.SetValue(SetupCtl::kNumericPosition, -1);
-        page.SetValue(SetupCtl::kMainPosition, 0);
-    });
-    window->ShowPage(0);
-    window->FinishOpening();
-    return view;
+    std::function<void(SetupPage&)> prepare;
+    if (pageId == IDD_JYPAD_SETUP)
+        prepare = [](SetupPage& page) {
+            // A multi-zone Jy-Pad starts with its master plate alone, at the left.
+            page.SetValue(SetupCtl::kFunctionCheck, 0);
+            page.SetValue(SetupCtl::kNumericCheck, 0);
+            page.SetValue(SetupCtl::kFunctionPosition, -1);
+            page.SetValue(SetupCtl::kNumericPosition, -1);
+            page.SetValue(SetupCtl::kMainPosition, 0);
+        };
+    return OpenOrRefillSetupWindow(placement, Format("Zone %d ", zone->m_nZoneNumber + 1) + title, 300, 350, 400, 550,
+                                   {{pageClass, pageId, "Setup", prepare}}, true);
 }
 
 CView* CQRV66Doc::OpenBaseSetup() { return OpenBaseSetupWindow(GetSetupWindowModel()); }

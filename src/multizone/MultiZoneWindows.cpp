@@ -4,9 +4,14 @@
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/EventKeys.h"
+#include "platform/doc/ListSink.h"
 #include "platform/services/CProgressDlg.h"
+#include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -155,12 +160,47 @@ void CQRV66Doc::CloseEditWindows()
     if (CView* v = FindViewOfClass("CMacroSetupView")) host.CloseView(v);
 }
 
+namespace {
+bool Lists(const std::vector<EditWindow>& windows, EditWindow w)
+{
+    return std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+bool IsSetupWindow(EditWindow w)
+{
+    return w == EditWindow::baseSetup || w == EditWindow::zoneSetup || w == EditWindow::jyPadSetup ||
+           w == EditWindow::dlvpSetup || w == EditWindow::vexa3Setup;
+}
+} // namespace
+
 void CQRV66Doc::SetEditMode(int mode)
 {
+    // The places the windows store on the way go to the settings file at idle.
+    Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
-    CloseEditWindows();
+    const std::vector<EditWindow> was = WindowsOfEditMode(m_nEditMode), now = WindowsOfEditMode(mode);
+    // The one tabbed window is the button properties window (the one with a
+    // key's command list) or the setup window of the mode that opened it.
+    // When the new mode shows it as well it stays and is filled anew.
+    CView* tabbed = FindViewOfClass("CTabbedDialogView");
+    bool keepTabbed = false;
+    if (tabbed) {
+        auto* list = dynamic_cast<CommandListHost*>(tabbed);
+        if (list && list->GetCommandList()) {
+            keepTabbed = Lists(now, EditWindow::buttonProperties);
+        } else {
+            for (EditWindow w : was)
+                if (IsSetupWindow(w)) keepTabbed = Lists(now, w);
+        }
+    }
+    ProjectWindowHost& host = ProjectWindows::Host();
+    if (tabbed && !keepTabbed) host.CloseView(tabbed);
+    if (CView* v = FindViewOfClass("CFuncListView")) host.CloseView(v);
+    if (CView* v = FindViewOfClass("CQRV66View"); v && !Lists(now, EditWindow::keypadView)) host.ShowView(v, false);
+    if (CView* v = FindViewOfClass("CMacroSetupView")) host.CloseView(v);
     m_nEditMode = mode;
-    for (EditWindow w : WindowsOfEditMode(mode)) {
+    m_pKeptSetupWindow = keepTabbed ? tabbed : nullptr;
+    for (EditWindow w : now) {
         switch (w) {
         case EditWindow::baseSetup: OpenBaseSetup(); break;
         case EditWindow::zoneSetup: OpenZoneSetup(); break;
@@ -168,11 +208,15 @@ void CQRV66Doc::SetEditMode(int mode)
         case EditWindow::dlvpSetup: OpenDLVPSetup(); break;
         case EditWindow::vexa3Setup: OpenVEXA3Setup(); break;
         case EditWindow::keypadView: ShowKeypadView(); break;
-        case EditWindow::buttonProperties: OpenButtonPropertiesWindow(); break;
+        case EditWindow::buttonProperties:
+            if (m_pKeptSetupWindow) host.RefillView(std::exchange(m_pKeptSetupWindow, nullptr));
+            else OpenButtonPropertiesWindow();
+            break;
         case EditWindow::events: OpenEventsWindow(); break;
         case EditWindow::virtualButtons: OpenVirtualButtonListWindow(); break;
         }
     }
+    m_pKeptSetupWindow = nullptr;
 }
 
 // ---- Events tree ------------------------------------------------------------------------------

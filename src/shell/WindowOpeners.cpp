@@ -14,6 +14,12 @@ void RecordingWindowHost::CloseView(CView* view)
     if (view && view->GetDocument()) view->GetDocument()->RemoveView(view);
 }
 
+void RecordingWindowHost::RefillView(CView* view)
+{
+    refilled.push_back(view);
+    if (view) view->OnUpdate(nullptr, 0, nullptr);
+}
+
 RecordingWindowHost& ProjectWindows::Headless()
 {
     static RecordingWindowHost host;

@@ -34,6 +34,10 @@ public:
     // Detaches the view from its document and destroys its frame.
     virtual void CloseView(CView* view) = 0;
     virtual void ShowView(CView* view, bool show) = 0;
+    // A window that a new edit mode shows as well stays: its frame goes
+    // where a new one would open (its stored place, clear of the others)
+    // and its content is filled anew from the document.
+    virtual void RefillView(CView* view) = 0;
     // Enables or disables a view and titles its frame; a hidden view that
     // becomes editable hands the activation on to the next window.
     virtual void SetViewEditable(CView* view, bool editable, const std::string& title) = 0;
@@ -50,6 +54,7 @@ public:
     bool AddCommandListPage(CView*) override { return true; }
     void CloseView(CView* view) override;
     void ShowView(CView*, bool show) override { shown.push_back(show); }
+    void RefillView(CView* view) override;
     void SetViewEditable(CView*, bool editable, const std::string& title) override
     {
         this->editable.push_back(editable);
@@ -59,6 +64,7 @@ public:
     void TrackPopup(const std::string& name, int, int) override { popups.push_back(name); }
     std::vector<std::string> frames;
     std::vector<bool> shown;
+    std::vector<CView*> refilled;
     std::vector<bool> editable;
     std::vector<int> tabs;
     std::vector<std::string> popups;

@@ -119,6 +119,12 @@ void MultiZoneWindowHost::ShowView(CView* view, bool show)
     frame->hide();
 }
 
+void MultiZoneWindowHost::RefillView(CView* view)
+{
+    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Refill();
+    else if (view) view->OnUpdate(nullptr, 0, nullptr);
+}
+
 void MultiZoneWindowHost::SetViewEditable(CView* view, bool editable, const std::string& title)
 {
     auto* w = dynamic_cast<QWidget*>(view);

@@ -15,6 +15,7 @@ public:
     bool AddCommandListPage(CView* tabbedView) override;
     void CloseView(CView* view) override;
     void ShowView(CView* view, bool show) override;
+    void RefillView(CView* view) override;
     void SetViewEditable(CView* view, bool editable, const std::string& title) override;
     void ActivateTab(int index) override;
     void TrackPopup(const std::string& name, int x, int y) override;

@@ -46,8 +46,11 @@ public:
         m_file = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
     }
 
+    ~ProfileStore() { Flush(); }
+
     QVariant Value(const QString& key) const
     {
+        if (auto it = m_held.find(key); it != m_held.end()) return it->second;
         if (m_file) return m_file->value(key);
         auto it = m_memory.find(key);
         return it == m_memory.end() ? QVariant() : it->second;
@@ -58,26 +61,52 @@ public:
             m_memory[key] = v;
             return true;
         }
+        if (m_holding) {
+            m_held[key] = v;
+            return true;
+        }
+        m_held.erase(key);
         m_file->setValue(key, v);
         return m_file->status() == QSettings::NoError;
     }
     void Remove(const QString& key)
     {
-        if (m_file) return m_file->remove(key);
+        if (m_file) {
+            Flush();
+            return m_file->remove(key);
+        }
         const QString below = key + '/';
         for (auto it = m_memory.begin(); it != m_memory.end();)
             it = it->first == key || it->first.startsWith(below) ? m_memory.erase(it) : std::next(it);
     }
-    bool Contains(const QString& key) const { return m_file ? m_file->contains(key) : m_memory.count(key) != 0; }
+    bool Contains(const QString& key) const
+    {
+        if (m_held.count(key)) return true;
+        return m_file ? m_file->contains(key) : m_memory.count(key) != 0;
+    }
     void Sync()
     {
+        Flush();
         if (m_file) m_file->sync();
+    }
+    void Hold() { m_holding = true; }
+    // The held values go to the file, in one write.
+    void Flush()
+    {
+        m_holding = false;
+        if (m_held.empty() || !m_file) return;
+        for (const auto& [key, value] : m_held) m_file->setValue(key, value);
+        m_held.clear();
+        m_file->sync();
     }
     const std::string& Problem() const { return m_problem; }
 
 private:
     std::unique_ptr<QSettings> m_file;
     std::map<QString, QVariant> m_memory;
+    // Values written while held: read back from here until the next flush.
+    std::map<QString, QVariant> m_held;
+    bool m_holding = false;
     std::string m_problem;
 };
 
@@ -123,6 +152,13 @@ void SetFilePath(const std::string& path)
 void Sync()
 {
     if (Store()) Store()->Sync();
+}
+
+void HoldWritesUntilIdle() { Settings().Hold(); }
+
+void Flush()
+{
+    if (Store()) Store()->Flush();
 }
 
 std::string Problem() { return Settings().Problem(); }

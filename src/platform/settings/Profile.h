@@ -22,7 +22,15 @@ namespace Profile {
 std::string FilePath();
 // Tests and the application point the profile at a file of their own.
 void SetFilePath(const std::string& path);
+// Writes every value to the file now (also what is held).
 void Sync();
+// From now until the next Flush or Sync, values written stay in memory
+// (read back as written): a window changing with a click keeps its place
+// and state without writing the file on the click's path. The idle pass
+// and the exit flush them; a crash in between loses only those values.
+void HoldWritesUntilIdle();
+// Writes what is held, in one write, and ends the hold.
+void Flush();
 // Empty, or what the user is told when the profile's path is not a file:
 // the settings then live in memory for this run and the path is left alone.
 std::string Problem();

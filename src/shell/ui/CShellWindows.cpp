@@ -8,6 +8,7 @@
 #include "shell/ui/COptionsDlg.h"
 #include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
+#include "platform/settings/Profile.h"
 #include "platform/ui/CMDIChildWnd.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
@@ -42,6 +43,9 @@ bool CShellWindows::CreateMainFrame()
     m_frame->onIdle = [this] {
         DocumentsClosed();   // a project closed by its own command leaves its windows behind
         m_app.OnIdle(0);
+        // What the windows stored since the last pass (their places) goes to
+        // the settings file now, off the path of the click that moved them.
+        Profile::Flush();
         // The main window names the open project.
         const ProjectDocument* doc = m_app.GetOpenDocument();
         const std::string path = doc ? doc->GetPathName() : std::string();

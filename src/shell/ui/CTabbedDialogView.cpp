@@ -236,6 +236,17 @@ void CTabbedDialogView::SaveSettings()
     WriteProfileInt(TabbedViewSection(m_strName), "Tab", m_nActivePage);
 }
 
+void CTabbedDialogView::Refill()
+{
+    if (!m_bInitialUpdateDone) return OnInitialUpdate();
+    if (!m_strName.empty()) {
+        SaveSettings();
+        m_bSaved = false;
+        RestoreFramePlacement(this, m_strName);
+    }
+    OnUpdate(nullptr, 0, nullptr);
+}
+
 void CTabbedDialogView::WatchFrame()
 {
     QMdiSubWindow* frame = FrameOf(this);

@@ -62,6 +62,10 @@ public:
     void OnDocumentClosing() override;
     // Writes the placement and "Tab" (also done when the frame closes).
     void SaveSettings();
+    // Kept over an edit-mode change in place of a new window: the frame goes
+    // where the new one would have opened (its stored place, clear of the
+    // others) and every page is filled anew from the document.
+    void Refill();
 
     // ---- SetupWindow: what a document sets up in a window it opened ----------------
     void SetPlacementName(const std::string& name) override { SetName(name); }

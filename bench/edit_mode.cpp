@@ -1,0 +1,181 @@
+// A project-tree click that changes the edit mode of the largest QRV-66
+// project, through the real main frame offscreen: from the mouse press on
+// the tree item to the new mode's windows painted. The clicks walk zone
+// setup, Jy-Pad keys of one zone and of the next, the events, the base
+// setup and back. Goal: under 8 ms a click. Beside it, a plain repaint of
+// the same main frame with the same windows, so that the ratio still shows
+// the gain on a busy machine.
+#include "app/ProjectTypes.h"
+#include "library/CommandLibrary.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/doc/CommandIds.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "support/BigLibrary.h"
+#include "support/FakeServices.h"
+#include "support/ShellFixture.h"
+#include "support/LargestProject.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+constexpr double kGoalMs = 8;
+
+// One walk over the edit modes; every click changes the mode or its zone.
+const char* const kClicks[] = {"ZONE 1 - Zone 1", "Jy-Pad - 0", "Jy-Pad - 1", "EVENTS SETUP",
+                               "SOURCE SETUP",    "ZONE 2 - Zone 2", "ZONE 1 - Zone 1", "Jy-Pad - 0",
+                               "ZONE 2 - Zone 2"};
+
+struct EditScene {
+    TempProfile profile;
+    FakeServices services;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+    std::string project;
+    size_t next = 0;
+
+    [[noreturn]] void Fail(const char* what)
+    {
+        std::fprintf(stderr, "no %s\n", what);
+        for (const std::string& t : services.messages.Texts()) std::fprintf(stderr, "%s\n", t.c_str());
+        std::abort();
+    }
+
+    EditScene()
+    {
+        g_strRootDir = profile.dir.Path();
+        std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/JyPad.dat", profile.dir.File("JyPad.dat"));
+        g_strLibraryDir = profile.dir.File("Library/");
+        std::filesystem::create_directories(g_strLibraryDir);
+        MakeBigLibrary();
+        {
+            std::unique_ptr<CQRV66Doc> doc = MakeLargestQrv66Project(profile, services);
+            project = doc->GetPathName();
+            if (!doc->OnSaveDocument(project)) Fail("saved project");
+        }
+        RegisterProjectTemplates(app);
+        if (!windows.CreateMainFrame()) Fail("the main frame");
+        app.SetHost(&windows);
+        windows.MainFrame()->resize(1600, 1000);
+        windows.MainFrame()->show();
+        services.files.choices.push_back(project);
+        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail("File > Open");
+        Settle();
+        if (!app.GetOpenDocument()) Fail("open document");
+        if (!Tree()) Fail("the project tree");
+        windows.MainFrame()->TabBar()->ActivateTab(0);
+        Settle();
+    }
+
+    static void Settle()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    CProjectView* Tree()
+    {
+        auto* doc = OpenDocumentOf<CQRV66Doc>("QRV-66 Project");
+        return doc ? ViewOf<CProjectView>(*doc) : nullptr;
+    }
+
+    // The next click of the walk, until its windows are painted; ms.
+    double ClickOnce()
+    {
+        CProjectView* tree = Tree();
+        HTREEITEM item = tree->FindItem(nullptr, kClicks[next]);
+        if (!item) Fail(kClicks[next]);
+        next = (next + 1) % std::size(kClicks);
+        QTreeWidgetItem* q = CTreeCtrl::Q(item);
+        tree->scrollToItem(q);
+        const QPointF at = tree->visualItemRect(q).center();
+        const QPointF global = tree->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
+        const auto t0 = std::chrono::steady_clock::now();
+        QApplication::sendEvent(tree->viewport(), &press);
+        QApplication::sendEvent(tree->viewport(), &release);
+        Settle();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    // The same frame and windows painted again, nothing else.
+    double RepaintOnce()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        windows.MainFrame()->repaint();
+        for (QWidget* w : windows.MainFrame()->findChildren<QWidget*>())
+            if (w->isVisible()) w->update();
+        Settle();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+EditScene* s_scene = nullptr;
+EditScene& Scene()
+{
+    if (!s_scene) s_scene = new EditScene;
+    return *s_scene;
+}
+
+void BM_EditModeClick(benchmark::State& state)
+{
+    EditScene& s = Scene();
+    for (auto _ : state) state.SetIterationTime(s.ClickOnce() / 1000.0);
+}
+BENCHMARK(BM_EditModeClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(std::size(kClicks) * 3);
+
+void BM_EditModeRepaint(benchmark::State& state)
+{
+    EditScene& s = Scene();
+    for (auto _ : state) state.SetIterationTime(s.RepaintOnce() / 1000.0);
+}
+BENCHMARK(BM_EditModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // Clicks and repaints alternate, so that both see the same machine.
+    std::vector<double> clicks, repaints;
+    for (int i = 0; i < 15; ++i) {
+        clicks.push_back(Scene().ClickOnce());
+        repaints.push_back(Scene().RepaintOnce());
+    }
+    const double click = Median(clicks), repaint = Median(repaints);
+    std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "
+                "windows (%.2f ms)\n",
+                click, click / kGoalMs, kGoalMs, click / repaint, repaint);
+    std::fflush(stdout);
+    Scene().app.CloseAllProjects();
+    CloseCommandLibrary();
+    delete s_scene;
+    benchmark::Shutdown();
+    return 0;
+}

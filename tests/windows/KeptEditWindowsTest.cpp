@@ -1,0 +1,152 @@
+// Windows an edit-mode change keeps: the new mode's content and title in
+// the same window, the windows the new mode does not show gone, and the
+// places they store reaching the settings file at the idle pass only.
+#include "WindowsTestSupport.h"
+
+#include "app/ProjectTypes.h"
+#include "commands/CJyCmd42.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/SetupPageRules.h"
+#include "platform/doc/CommandIds.h"
+#include "platform/settings/Profile.h"
+#include "shell/Utility.h"
+#include "shell/ui/CLimitFrame.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CTabBar.h"
+#include "shell/ui/CTabbedDialogView.h"
+#include "shell/ui/ViewPlacement.h"
+#include "support/ShellFixture.h"
+
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeptEditWindows : public ShellFixture {
+protected:
+    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
+        SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
+        frame()->resize(1600, 1000);
+        frame()->show();
+        doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
+        ASSERT_NE(doc, nullptr);
+        // Zones 1 and 2 set up, each with a Jy-Pad at its own address.
+        for (int z : {0, 1}) {
+            CJyPZone* zone = doc->FindZone(z);
+            zone->m_strName = z == 0 ? "Hall" : "Den";
+            zone->SetJyPad(std::make_unique<CJyPad>());
+            zone->SetSourceKey(0, 0);
+            zone->AddKeypad(z, keypadModelJyPad);
+        }
+        doc->UpdateViews(HINT_STRUCTURE);
+        frame()->TabBar()->ActivateTab(0);
+    }
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        SetScreenSizeProvider(nullptr);
+    }
+    void Click(const std::string& text)
+    {
+        ASSERT_TRUE(ClickTreeItem(ViewOf<CProjectView>(*doc), text)) << text;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    CTabbedDialogView* Tabbed() { return ViewOf<CTabbedDialogView>(*doc); }
+    static std::string Caption(CView* view)
+    {
+        auto* frame = qobject_cast<CLimitFrame*>(dynamic_cast<QWidget*>(view)->parentWidget());
+        return frame ? frame->FixedTitle().toStdString() : std::string();
+    }
+
+    CQRV66Doc* doc = nullptr;
+};
+
+TEST_F(KeptEditWindows, ButtonPropertiesStayOverKeyModesAndShowTheNewModesList)
+{
+    Click("Jy-Pad - 0");
+    CTabbedDialogView* props = Tabbed();
+    ASSERT_NE(props, nullptr);
+    doc->SelectButtonData(0, 0, 0, 9);
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    ASSERT_EQ(props->GetCommandList()->GetItemCount(), 1);
+
+    // Another zone's Jy-Pad: the same window, the current key gone with the
+    // change, so its list is empty; the keypad view names zone 2's keypad.
+    Click("Jy-Pad - 1");
+    EXPECT_EQ(Tabbed(), props);
+    EXPECT_EQ(Caption(props), "Button Properties");
+    EXPECT_EQ(props->GetCommandList()->GetItemCount(), 0);
+    EXPECT_EQ(EditWindows(frame()), (std::set<std::string>{"Button Properties", "Jy-Pad - Zone 2, Address 1"}));
+
+    // The events: the same window beside the events window; the keypad view
+    // is hidden.
+    Click("EVENTS SETUP");
+    EXPECT_EQ(Tabbed(), props);
+    EXPECT_EQ(EditWindows(frame()), (std::set<std::string>{"Button Properties", "Events Setup"}));
+
+    // A setup mode does not show it: it goes.
+    Click("SOURCE SETUP");
+    ASSERT_NE(Tabbed(), nullptr);
+    EXPECT_NE(Tabbed(), props);
+    EXPECT_EQ(EditWindows(frame()), std::set<std::string>{"QRV-66 Setup"});
+}
+
+TEST_F(KeptEditWindows, ZoneSetupWindowStaysForAnotherZoneWithItsTitleAndPages)
+{
+    Click("ZONE 1 - Hall");
+    CTabbedDialogView* setup = Tabbed();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(Caption(setup), "Zone 1 Setup");
+    SetupPage* names = setup->FindPage(CRuntimeClass::FromName("CZoneSetupDlg"));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->GetText(SetupCtl::kZoneName), "Hall");
+
+    Click("ZONE 2 - Den");
+    EXPECT_EQ(Tabbed(), setup);
+    EXPECT_EQ(Caption(setup), "Zone 2 Setup");
+    EXPECT_EQ(setup->FindPage(CRuntimeClass::FromName("CZoneSetupDlg"))->GetText(SetupCtl::kZoneName), "Den");
+    EXPECT_EQ(EditWindows(frame()), std::set<std::string>{"Zone 2 Setup"});
+
+    // The Jy-Pad keys: the zone window goes, the key windows come.
+    Click("Jy-Pad - 1");
+    EXPECT_TRUE(EditWindows(frame()).count("Button Properties"));
+    EXPECT_FALSE(EditWindows(frame()).count("Zone 2 Setup"));
+}
+
+TEST_F(KeptEditWindows, PlacesStoredOnAClickReachTheFileAtTheIdlePassOnly)
+{
+    Click("ZONE 1 - Hall");
+    QMdiSubWindow* frameOfSetup = FrameOf(static_cast<QWidget*>(Tabbed()));
+    ASSERT_NE(frameOfSetup, nullptr);
+    frameOfSetup->move(frameOfSetup->x() + 37, frameOfSetup->y() + 11);
+    const int left = frameOfSetup->x();
+    frame()->IdlePass();
+
+    // The zone window closes and stores its place and page: read back at
+    // once, but the file (what a crash leaves) does not hold it yet.
+    Click("EVENTS SETUP");
+    EXPECT_EQ(GetProfileInt("Settings\\QRV66ZoneSetupDlg", ".Left", -1), left);
+    const QString file = QString::fromStdString(Profile::FilePath());
+    EXPECT_NE(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/.Left", -1).toInt(), left);
+
+    frame()->IdlePass();
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/.Left", -1).toInt(), left);
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/Tab", -1).toInt(), 0);
+
+    // Stored on the way to exit: written by the exit's own write.
+    Click("ZONE 1 - Hall");
+    QMdiSubWindow* again = FrameOf(static_cast<QWidget*>(Tabbed()));
+    again->move(left + 5, again->y());
+    Click("SOURCE SETUP");
+    Profile::Sync();
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/.Left", -1).toInt(), left + 5);
+}
+
+} // namespace
