@@ -33,8 +33,6 @@ void FreshInstall(const TempDir& dir)
     DeriveFolders(root, 2);
 }
 
-Bytes Installed(const std::string& folder, const char* name) { return ReadWholeFile(folder + name); }
-
 std::string IconName(int32_t id)
 {
     const CBtnGalleryImage* img = g_keypadGallery.FindImage(uint32_t(id));

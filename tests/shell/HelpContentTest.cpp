@@ -72,7 +72,9 @@ TEST_F(HelpContent, NamesOutsideTheHelpFileShowNothing)
             const QVariant r = browser->document()->resource(type, url);
             EXPECT_FALSE(r.toByteArray().contains("SECRET"));
             EXPECT_FALSE(r.toString().contains("SECRET"));
-            if (type == QTextDocument::ImageResource) EXPECT_LE(r.value<QImage>().width(), 1);
+            if (type == QTextDocument::ImageResource) {
+                EXPECT_LE(r.value<QImage>().width(), 1);
+            }
         }
         browser->setSource(url);
         EXPECT_EQ(browser->source(), start);

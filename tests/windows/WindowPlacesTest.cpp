@@ -174,7 +174,9 @@ TEST_F(WindowPlaces, TheKeypadControllerViewKeepsAPlaceFarRightTheMultiZoneViewD
             QRect before = view->geometry();
             app->CloseAllProjects();
             EXPECT_EQ(GetProfileInt(std::string("Settings\\") + c.name, ".Left", 0), c.kept ? x : 400) << x;
-            if (c.kept) EXPECT_EQ(GetProfileInt(std::string("Settings\\") + c.name, ".Top", 0), before.y()) << x;
+            if (c.kept) {
+                EXPECT_EQ(GetProfileInt(std::string("Settings\\") + c.name, ".Top", 0), before.y()) << x;
+            }
             doc = (this->*c.make)();
             ASSERT_NE(doc, nullptr);
             Click(*doc, c.item);
