@@ -73,6 +73,9 @@ public:
     static void Compact(const std::string& source, const std::string& target, const std::string& password);
 
 private:
+    // The export under Compact, the target keyed with `targetKey`.
+    static void ExportTo(const std::string& source, const std::string& target, const std::string& password,
+                         const std::string& targetKey);
     // Open with a password or a raw key ("x'...'").
     void OpenKeyed(const std::string& path, const std::string& key, unsigned flags);
     friend class CRecordset;
