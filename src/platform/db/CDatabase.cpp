@@ -237,6 +237,8 @@ void CDatabase::OpenKeyed(const std::string& path, const std::string& password, 
     }
     m_db = db;
     m_strPath = path;
+    static uint64_t s_opens = 0;
+    m_openSerial = ++s_opens;
     try {
         rc = sqlite3_key(db, password.data(), static_cast<int>(password.size()));
         if (rc != SQLITE_OK) Throw(rc);
@@ -256,6 +258,12 @@ void CDatabase::OpenKeyed(const std::string& path, const std::string& password, 
         m_strPath.clear();
         throw;
     }
+}
+
+CDatabase::Stamp CDatabase::ChangeStamp() const
+{
+    if (!m_db) return {};
+    return {m_openSerial, static_cast<int64_t>(sqlite3_total_changes(m_db))};
 }
 
 void CDatabase::Close()
