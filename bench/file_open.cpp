@@ -3,7 +3,9 @@
 // of 2,000 brands and 200,000 commands and the shipped key-image library:
 // from the action to the project's panes shown. Goal: under 100 ms. Also
 // the library pane on its own (its brand list is filled for every project
-// opened). The ratios to the goal and to the open are printed at the end.
+// opened). And File > Open with the same project open (its close is part
+// of the action): goal under 50 ms, printed beside a plain copy of the
+// project file (x_copy) so that a noisy machine still shows the gain.
 #include "library/CommandLibrary.h"
 #include "library/ui/CCmdLibView.h"
 #include "model/AppGlobals.h"
@@ -31,6 +33,7 @@
 
 namespace {
 constexpr double kGoalMs = 100;
+constexpr double kGoalOverMs = 50;
 
 struct OpenScene {
     TempProfile profile;
@@ -73,6 +76,30 @@ struct OpenScene {
         return std::chrono::duration<double, std::milli>(t1 - t0).count();
     }
 
+    // File > Open with a project open, until the panes of the new one are
+    // shown; answers the time in ms.
+    double OpenOverOnce()
+    {
+        if (!app.GetOpenDocument()) OpenOnce();
+        services.files.choices.push_back(project);
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) std::abort();
+        QApplication::processEvents();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!app.GetOpenDocument()) std::abort();
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    }
+
+    // A plain copy of the project file.
+    double CopyOnce()
+    {
+        const std::string copy = profile.dir.File("copy.jtp");
+        const auto t0 = std::chrono::steady_clock::now();
+        std::filesystem::copy_file(project, copy, std::filesystem::copy_options::overwrite_existing);
+        const auto t1 = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    }
+
     double PaneOnce()
     {
         const auto t0 = std::chrono::steady_clock::now();
@@ -99,6 +126,13 @@ void BM_FileOpenLargestProject(benchmark::State& state)
 }
 BENCHMARK(BM_FileOpenLargestProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void BM_FileOpenOverAnother(benchmark::State& state)
+{
+    OpenScene& s = Scene();
+    for (auto _ : state) state.SetIterationTime(s.OpenOverOnce() / 1000.0);
+}
+BENCHMARK(BM_FileOpenOverAnother)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_LibraryPaneBrandFill(benchmark::State& state)
 {
     OpenScene& s = Scene();
@@ -119,14 +153,19 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::vector<double> opens, panes;
-    for (int i = 0; i < 7; ++i) {
+    std::vector<double> opens, panes, overs, copies;
+    for (int i = 0; i < 15; ++i) {
         opens.push_back(Scene().OpenOnce());
         panes.push_back(Scene().PaneOnce());
+        overs.push_back(Scene().OpenOverOnce());
+        copies.push_back(Scene().CopyOnce());
     }
-    const double open = Median(opens), pane = Median(panes);
+    const double open = Median(opens), pane = Median(panes), over = Median(overs), copy = Median(copies);
     std::printf("File > Open: %.1f ms, %.2f of the %.0f ms goal; library pane: %.1f ms, %.2f of the open\n", open,
                 open / kGoalMs, kGoalMs, pane, pane / open);
+    std::printf("File > Open with another open: %.1f ms, %.2f of the %.0f ms goal; x_copy %.0f (plain copy of the "
+                "project file %.2f ms)\n",
+                over, over / kGoalOverMs, kGoalOverMs, over / copy, copy);
     std::fflush(stdout);
     Scene().app.CloseAllProjects();
     CloseCommandLibrary();

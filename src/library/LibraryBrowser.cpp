@@ -14,6 +14,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace {
@@ -66,6 +67,29 @@ uint16_t WithPendingExpansion(int32_t bcmid, uint16_t flags)
     if (it == expanded.end()) return flags;
     return it->second ? uint16_t(flags | kExpanded) : uint16_t(flags & ~kExpanded);
 }
+// What the panes read of the library, kept while the library is unchanged,
+// so that the pane of the next project fills from memory: the brand list
+// and, by brand, the tree's nodes in the order they are inserted (a parent
+// before its children). Any write of the library connection, and any other
+// open of it, changes its stamp and so empties this.
+struct PaneCache {
+    CDatabase::Stamp stamp;
+    std::optional<std::vector<std::string>> brands;
+    std::map<std::string, std::vector<LibraryBrowser::PlannedNode>> trees;
+};
+constexpr size_t kMaxCachedTrees = 32;
+
+PaneCache& Cache()
+{
+    static PaneCache c;
+    const CDatabase::Stamp now = g_libraryDb.ChangeStamp();
+    if (!(c.stamp == now)) {
+        c.brands.reset();
+        c.trees.clear();
+        c.stamp = now;
+    }
+    return c;
+}
 } // namespace
 
 void WriteLibraryPaneState()
@@ -84,6 +108,9 @@ void WriteLibraryPaneState()
     CBCMSet set(&g_libraryDb);
     set.m_filter.Eq("BCMID", 0);
     if (!OpenLibrarySet(set)) return;
+    // These marks are all the write changes of what the panes read: the
+    // cached nodes take them and stay.
+    PaneCache& cache = Cache();
     try {
         CDbTransaction transaction(g_libraryDb);
         for (const auto& [bcmid, on] : expanded) {
@@ -91,9 +118,13 @@ void WriteLibraryPaneState()
             set.Edit();
             set.m_BCMFlags = on ? uint16_t(set.m_BCMFlags | kExpanded) : uint16_t(set.m_BCMFlags & ~kExpanded);
             set.Update();
+            for (auto& [brand, nodes] : cache.trees)
+                for (LibraryBrowser::PlannedNode& n : nodes)
+                    if (!n.rec.IsCommand() && n.rec.BCMID == bcmid) n.rec.BCMFlags = set.m_BCMFlags;
         }
         if (lastBrand) set.SetLastBrand(*lastBrand);
         transaction.Commit();
+        cache.stamp = g_libraryDb.ChangeStamp();
     } catch (const CDbException& e) {
         set.CancelUpdate();
         ReportDbError(e);
@@ -175,11 +206,15 @@ void LibraryBrowser::FillBrands()
     m_items.clear();
     m_components.clear();
     m_models.clear();
-    if (IsReady()) {
+    if (IsReady() && Cache().brands) {
+        m_brands = *Cache().brands;
+    } else if (IsReady()) {
         m_bcm.m_filter.Clear();
         m_bcm.m_filter.Eq("RecordType", BCM_BRAND);
         m_bcm.m_strSort = "Brand";
-        if (m_bcm.Query() > 0) {
+        const int n = m_bcm.Query();
+        bool complete = n >= 0;
+        if (n > 0) {
             try {
                 // A brand written twice in different case is listed once.
                 std::unordered_set<std::string> seen;
@@ -189,9 +224,11 @@ void LibraryBrowser::FillBrands()
                 }
             } catch (const CDbException& e) {
                 ReportDbError(e);
+                complete = false;
             }
         }
         m_bcm.m_strSort.clear();
+        if (complete) Cache().brands = m_brands;
     }
     if (onBrandsChanged) onBrandsChanged();
     TreeChanged();
@@ -324,66 +361,36 @@ void LibraryBrowser::FillTree(const std::string& brand)
         ~Filling() { flag = false; }
     } filling(m_bFilling);
 
-    m_bcm.m_filter.Clear();
-    m_bcm.m_filter.Eq("Brand", brand).Ge("RecordType", 2).Le("RecordType", 3);
-    m_bcm.m_strSort = "RecordType, Component, Model";
-    const int n = m_bcm.Query();
-    m_bcm.m_strSort.clear();
-    if (n <= 0) return;
-    // The rows first: the command set is queried for each model.
-    std::vector<std::unique_ptr<LibraryTreeItem>> rows;
-    std::vector<std::string> comments;
-    try {
-        for (; !m_bcm.IsEOF(); m_bcm.MoveNext()) {
-            if (auto rec = CreateLibraryTreeItem(m_bcm, nullptr)) {
-                rows.push_back(std::move(rec));
-                comments.push_back(m_bcm.m_Comments);
-            }
+    PaneCache& cache = Cache();
+    auto cached = cache.trees.find(brand);
+    std::vector<PlannedNode> planned;
+    if (cached == cache.trees.end()) {
+        bool complete = true;
+        planned = PlanTree(brand, complete);
+        if (complete) {
+            if (cache.trees.size() >= kMaxCachedTrees) cache.trees.clear();
+            cached = cache.trees.emplace(brand, std::move(planned)).first;
         }
-    } catch (const CDbException& e) {
-        ReportDbError(e);
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        std::unique_ptr<LibraryTreeItem>& rec = rows[i];
-        if (rec->kind == LIB_NODE_COMPONENT) {
-            if (m_components.count(rec->component)) continue;
-            const std::string name = rec->component;
-            HTREEITEM item = AddNode(std::move(rec), LibraryNodeLabel(name, comments[i]), TVI_ROOT);
-            if (item) m_components[name] = item;
-            continue;
-        }
-        auto comp = m_components.find(rec->component);
-        if (comp == m_components.end()) continue;
-        const auto key = std::make_pair(rec->component, rec->model);
-        if (m_models.count(key)) continue;
-        const LibraryTreeItem model = *rec;
-        HTREEITEM modelItem = AddNode(std::move(rec), LibraryNodeLabel(model.model, comments[i]), comp->second);
-        if (!modelItem) continue;
-        m_models[key] = modelItem;
+    const std::vector<PlannedNode>& nodes = cached != cache.trees.end() ? cached->second : planned;
 
-        m_cmd.m_filter.Clear();
-        m_cmd.m_filter.Eq("BCMID", model.BCMID);
-        m_cmd.m_strSort = "CmdType, CmdName";
-        const int c = m_cmd.Query();
-        m_cmd.m_strSort.clear();
-        if (c <= 0) continue;
-        try {
-            for (; !m_cmd.IsEOF(); m_cmd.MoveNext()) {
-                auto cmd = std::make_unique<LibraryTreeItem>(model);
-                cmd->kind = LIB_NODE_COMMAND;
-                cmd->item = nullptr;
-                cmd->CmdID = m_cmd.m_CmdID;
-                cmd->CmdFlags = m_cmd.m_CmdFlags;
-                cmd->KeyCode = m_cmd.m_KeyCode;
-                cmd->CmdType = m_cmd.m_CmdType;
-                cmd->cmdName = m_cmd.m_CmdName;
-                cmd->Data = m_cmd.m_Data;
-                const std::string label = cmd->cmdName;
-                AddNode(std::move(cmd), label, modelItem);
-            }
-        } catch (const CDbException& e) {
-            ReportDbError(e);
+    std::vector<HTREEITEM> inserted(nodes.size(), nullptr);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const PlannedNode& n = nodes[i];
+        HTREEITEM parent = TVI_ROOT;
+        if (n.parent >= 0) {
+            parent = inserted[static_cast<size_t>(n.parent)];
+            if (!parent) continue;
         }
+        auto rec = std::make_unique<LibraryTreeItem>(n.rec);
+        rec->item = nullptr;
+        if (!rec->IsCommand()) rec->BCMFlags = WithPendingExpansion(rec->BCMID, rec->BCMFlags);
+        const LibraryTreeItem copy = *rec;
+        HTREEITEM item = AddNode(std::move(rec), n.label, parent);
+        inserted[i] = item;
+        if (!item) continue;
+        if (copy.kind == LIB_NODE_COMPONENT) m_components[copy.component] = item;
+        else if (copy.kind == LIB_NODE_MODEL) m_models[{copy.component, copy.model}] = item;
     }
     // Open what the library remembers as open.
     for (HTREEITEM root = m_tree->GetChildItem(TVI_ROOT); root; root = m_tree->GetNextSiblingItem(root)) {
@@ -394,6 +401,78 @@ void LibraryBrowser::FillTree(const std::string& brand)
             if (c && (c->BCMFlags & kExpanded)) m_tree->Expand(child, true);
         }
     }
+}
+
+std::vector<LibraryBrowser::PlannedNode> LibraryBrowser::PlanTree(const std::string& brand, bool& complete)
+{
+    std::vector<PlannedNode> nodes;
+    complete = true;
+    m_bcm.m_filter.Clear();
+    m_bcm.m_filter.Eq("Brand", brand).Ge("RecordType", 2).Le("RecordType", 3);
+    m_bcm.m_strSort = "RecordType, Component, Model";
+    const int n = m_bcm.Query();
+    m_bcm.m_strSort.clear();
+    if (n < 0) complete = false;
+    if (n <= 0) return nodes;
+    // The rows first: the command set is queried for each model.
+    std::vector<std::unique_ptr<LibraryTreeItem>> rows;
+    std::vector<std::string> comments;
+    try {
+        for (; !m_bcm.IsEOF(); m_bcm.MoveNext()) {
+            if (auto rec = CreateLibraryTreeItem(m_bcm, nullptr)) {
+                rec->BCMFlags = m_bcm.m_BCMFlags;   // the marks waiting apply when it is shown
+                rows.push_back(std::move(rec));
+                comments.push_back(m_bcm.m_Comments);
+            }
+        }
+    } catch (const CDbException& e) {
+        ReportDbError(e);
+        complete = false;
+    }
+    std::map<std::string, int> components;
+    std::set<std::pair<std::string, std::string>> models;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        LibraryTreeItem& rec = *rows[i];
+        if (rec.kind == LIB_NODE_COMPONENT) {
+            if (components.count(rec.component)) continue;
+            components[rec.component] = static_cast<int>(nodes.size());
+            nodes.push_back({rec, LibraryNodeLabel(rec.component, comments[i]), -1});
+            continue;
+        }
+        auto comp = components.find(rec.component);
+        if (comp == components.end()) continue;
+        if (!models.insert({rec.component, rec.model}).second) continue;
+        const int modelIndex = static_cast<int>(nodes.size());
+        nodes.push_back({rec, LibraryNodeLabel(rec.model, comments[i]), comp->second});
+        const LibraryTreeItem& model = nodes.back().rec;
+        const int32_t bcmid = model.BCMID;
+
+        m_cmd.m_filter.Clear();
+        m_cmd.m_filter.Eq("BCMID", bcmid);
+        m_cmd.m_strSort = "CmdType, CmdName";
+        const int c = m_cmd.Query();
+        m_cmd.m_strSort.clear();
+        if (c < 0) complete = false;
+        if (c <= 0) continue;
+        try {
+            for (; !m_cmd.IsEOF(); m_cmd.MoveNext()) {
+                PlannedNode cmd{nodes[static_cast<size_t>(modelIndex)].rec, m_cmd.m_CmdName, modelIndex};
+                cmd.rec.kind = LIB_NODE_COMMAND;
+                cmd.rec.item = nullptr;
+                cmd.rec.CmdID = m_cmd.m_CmdID;
+                cmd.rec.CmdFlags = m_cmd.m_CmdFlags;
+                cmd.rec.KeyCode = m_cmd.m_KeyCode;
+                cmd.rec.CmdType = m_cmd.m_CmdType;
+                cmd.rec.cmdName = m_cmd.m_CmdName;
+                cmd.rec.Data = m_cmd.m_Data;
+                nodes.push_back(std::move(cmd));
+            }
+        } catch (const CDbException& e) {
+            ReportDbError(e);
+            complete = false;
+        }
+    }
+    return nodes;
 }
 
 LibraryTreeItem* LibraryBrowser::ItemOf(HTREEITEM item) const

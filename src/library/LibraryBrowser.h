@@ -93,6 +93,14 @@ public:
     const std::vector<std::unique_ptr<LibraryTreeItem>>& Items() const { return m_items; }
     void OnItemExpanded(HTREEITEM item, bool expanded);
     bool IsFilling() const { return m_bFilling; }
+    // A node as the library's rows make it, before it is inserted: its
+    // record (the expanded mark as stored), label and the index of its
+    // parent among the nodes before it (-1: a root).
+    struct PlannedNode {
+        LibraryTreeItem rec;
+        std::string label;
+        int parent = -1;
+    };
 
     // ---- menus ----
     bool IsEnabled(unsigned id) const;
@@ -164,6 +172,9 @@ private:
     // Folds model rows of one name under a component into the first.
     void FoldEqualModels(const std::string& brand, const std::string& component);
     void SetRowExpanded(int32_t bcmid, bool expanded);
+    // The brand's nodes read from the library; `complete` false when a
+    // read failed (shown).
+    std::vector<PlannedNode> PlanTree(const std::string& brand, bool& complete);
     void SelectModelNode(const std::string& component, const std::string& model);
     void TreeChanged();
     HTREEITEM AddNode(std::unique_ptr<LibraryTreeItem> rec, const std::string& label, HTREEITEM parent);

@@ -66,4 +66,32 @@ TEST(DerivedKey, OpensAfterTheFirstWriteWhatThePasswordReadsAndRefuseWrongPasswo
     EXPECT_FALSE(IsDatabaseIntact(copy, "other"));
 }
 
+// A new file and a compacted copy are keyed without a derivation of their
+// own (the salt they carry is one whose key is known): both must still be
+// exactly what the password opens through the engine.
+TEST(DerivedKey, NewFilesAndCompactedCopiesOpenWithThePasswordAlone)
+{
+    TempDir dir;
+    const std::string empty = dir.File("empty.dat"), a = dir.File("a.dat"), compacted = dir.File("c.dat");
+    {
+        CDatabase db;
+        db.Open(empty, "pass word", CDatabase::create | CDatabase::exclusive);
+    }
+    EXPECT_TRUE(IsDatabaseIntact(empty, "pass word"));
+    EXPECT_FALSE(IsDatabaseIntact(empty, "pass wor"));
+    {
+        CDatabase db;
+        db.Open(a, "pass word", CDatabase::create | CDatabase::exclusive);
+        db.Execute("CREATE TABLE t(x)");
+        db.Execute("INSERT INTO t VALUES(1)");
+        db.Execute("INSERT INTO t VALUES(2)");
+    }
+    EXPECT_EQ(RowsWithPassword(a, "pass word"), 2);
+    CDatabase::Compact(a, compacted, "pass word");
+    EXPECT_EQ(RowsWithPassword(compacted, "pass word"), 2);
+    EXPECT_EQ(RowsWithPassword(compacted, "pass words"), -1);
+    CDatabase::Compact(compacted, a, "pass word");   // over an existing file
+    EXPECT_EQ(RowsWithPassword(a, "pass word"), 2);
+}
+
 } // namespace

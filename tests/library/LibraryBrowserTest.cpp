@@ -8,6 +8,7 @@
 #include "commands/CJyCommand.h"
 #include "commands/CommandDialogs.h"
 #include "library/LibraryBrowser.h"
+#include "library/LibraryMerge.h"
 #include "support/Bytes.h"
 #include "support/LibraryRows.h"
 
@@ -610,4 +611,93 @@ TEST_F(BrowserTest, EachOpenedPaneShowsTheLibraryAsItIsAndKeepsTheLastBrand)
     Open();   // the pane before closes
     EXPECT_EQ(browser->CurrentBrand(), "ACME");
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "ACME"}));
+}
+
+// A new pane fills from what the pane before read while the library is
+// unchanged: every change of the library in between shows in it, and so do
+// the marks of the pane before, written or still waiting.
+TEST_F(BrowserTest, TheNextPaneShowsEveryChangeOfTheLibrarySinceThePaneBefore)
+{
+    const int play = Cmd("DVD", "M1", "PLAY", 'F', kIr);
+    Cmd("DVD", "M1", "STOP", 'F', kIr);
+    Open();
+    ASSERT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n    STOP\n");
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        const char* tree;
+        std::vector<std::string> brands;
+    };
+    const std::vector<Change> changes = {
+        {"a brand added", [&] { RawRow(BCM_BRAND, "ACME", "", ""); }, "DVD\n  M1\n    PLAY\n    STOP\n",
+         {"ACME", "SONY"}},
+        {"a command added", [&] { Cmd("DVD", "M1", "EJECT", 'F', kIr); }, "DVD\n  M1\n    EJECT\n    PLAY\n    STOP\n",
+         {"ACME", "SONY"}},
+        {"a command renamed through the pane",
+         [&] {
+             Select("EJECT");
+             services.dialogs.promptAnswers = {"OPEN"};
+             browser->OnRename();
+         },
+         "DVD\n  M1\n    OPEN\n    PLAY\n    STOP\n", {"ACME", "SONY"}},
+        {"a command deleted",
+         [&] {
+             CCmdSet& row = Row(play);
+             row.Delete();
+         },
+         "DVD\n  M1\n    OPEN\n    STOP\n", {"ACME", "SONY"}},
+        {"a brand deleted",
+         [&] {
+             CBCMSet set(&g_libraryDb);
+             set.m_filter.Eq("RecordType", BCM_BRAND).Eq("Brand", "ACME");
+             set.Open();
+             set.Delete();
+         },
+         "DVD\n  M1\n    OPEN\n    STOP\n", {"SONY"}},
+        {"a library merged",
+         [&] {
+             const std::string other = dir + "other.lib";
+             CreateLibraryDatabase(other, GetLibraryPassword(), true);
+             {
+                 CDatabase db;
+                 db.Open(other, GetLibraryPassword());
+                 AddCommand(db, "ZED", "TV", "Z1", "ON", 'F', kIr);
+                 AddCommand(db, "SONY", "DVD", "M1", "PAUSE", 'F', kIr);
+             }
+             ASSERT_TRUE(MergeLibraryFile(other));
+         },
+         "DVD\n  M1\n    OPEN\n    PAUSE\n    STOP\n", {"SONY", "ZED"}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Open();
+        EXPECT_EQ(browser->Brands(), c.brands);
+        EXPECT_EQ(tree.Dump(), c.tree);
+    }
+    // The marks: waiting when the next pane opens, then written as it closes.
+    browser->OnItemExpanded(tree.Find("M1"), true);
+    Open();
+    EXPECT_TRUE(tree.IsExpanded(tree.Find("M1")));
+    browser->OnItemExpanded(tree.Find("M1"), false);
+    browser.reset();
+    Open();
+    EXPECT_FALSE(tree.IsExpanded(tree.Find("M1")));
+}
+
+// What one library showed is never shown for another, though the next
+// file has the same name and the same row ids.
+TEST_F(BrowserTest, APaneOfAnotherLibraryFileReadsThatFile)
+{
+    Cmd("DVD", "M1", "PLAY", 'F', kIr);
+    Open();
+    ASSERT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n");
+    browser.reset();
+    ASSERT_TRUE(CloseCommandLibrary());
+    std::filesystem::remove(Lib());
+    std::filesystem::remove(Backup());
+    OpenFreshLibrary();
+    Cmd("VCR", "M2", "REW", 'F', kIr);
+    Open();
+    EXPECT_EQ(tree.Dump(), "VCR\n  M2\n    REW\n");
 }

@@ -97,13 +97,21 @@ bool ReadSalt(const std::string& path, Salt& salt)
            in.gcount() == std::streamsize(salt.size());
 }
 
-// The raw key of the file for that password, derived when not known yet;
+void AppendHex(std::string& out, const unsigned char* bytes, size_t n)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    for (size_t i = 0; i < n; ++i) {
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 0xF];
+    }
+}
+
+// The raw key for that password and salt, derived when not known yet;
 // empty when it cannot be had.
-std::string RawKeyFor(const std::string& path, const std::string& password)
+std::string RawKeyForSalt(const Salt& salt, const std::string& password)
 {
     const Pbkdf2HmacSha1 derive = KeyDerivation();
-    Salt salt;
-    if (!derive || password.empty() || !ReadSalt(path, salt)) return {};
+    if (!derive || password.empty()) return {};
     std::vector<DerivedKey>& keys = DerivedKeys();
     for (const DerivedKey& k : keys)
         if (k.salt == salt && k.password == password) return k.raw;
@@ -111,17 +119,47 @@ std::string RawKeyFor(const std::string& path, const std::string& password)
     if (derive(password.data(), int(password.size()), salt.data(), int(salt.size()), kKdfRounds, int(kKeyBytes),
                key) != 1)
         return {};
-    static const char* const kHex = "0123456789ABCDEF";
     std::string raw = "x'";
-    for (unsigned char b : key) {
-        raw += kHex[b >> 4];
-        raw += kHex[b & 0xF];
-    }
+    AppendHex(raw, key, sizeof key);
     raw += "'";
     std::memset(key, 0, sizeof key);
     if (keys.size() >= kMaxDerivedKeys) keys.erase(keys.begin());
     keys.push_back({password, salt, raw});
     return raw;
+}
+
+std::string RawKeyFor(const std::string& path, const std::string& password)
+{
+    Salt salt;
+    if (!KeyDerivation() || password.empty() || !ReadSalt(path, salt)) return {};
+    return RawKeyForSalt(salt, password);
+}
+
+// A raw key with the salt a new file is to carry ("x'<key><salt>'"): the
+// engine writes that salt instead of a random one, so the file is the one
+// the password makes with that salt, and a copy made with the salt of its
+// source needs no derivation of its own.
+std::string WithSalt(const std::string& raw, const Salt& salt)
+{
+    std::string keyed = raw.substr(0, raw.size() - 1);
+    AppendHex(keyed, salt.data(), salt.size());
+    keyed += "'";
+    return keyed;
+}
+
+// Whether the file begins with the salt given: an engine that took the
+// salted key for a password would have written a random one.
+bool HasSalt(const std::string& path, const Salt& salt)
+{
+    Salt found;
+    return ReadSalt(path, found) && found == salt;
+}
+
+bool NewSalt(Salt& salt)
+{
+    std::ifstream in("/dev/urandom", std::ios::binary);
+    return in.read(reinterpret_cast<char*>(salt.data()), std::streamsize(salt.size())) &&
+           in.gcount() == std::streamsize(salt.size());
 }
 
 void ForgetRawKey(const std::string& raw)
@@ -144,7 +182,24 @@ void CDatabase::Throw(int rc) const { throw MakeDbException(m_db, rc, m_strPath)
 
 void CDatabase::Open(const std::string& path, const std::string& password, unsigned flags)
 {
-    const std::string raw = (flags & create) ? std::string() : RawKeyFor(path, password);
+    if (flags & create) {
+        // A new file takes a fresh salt whose key is derived here once, and
+        // so known to every later open of the file and of its copies.
+        Salt salt;
+        const std::string raw = NewSalt(salt) ? RawKeyForSalt(salt, password) : std::string();
+        if (!raw.empty()) {
+            OpenKeyed(path, WithSalt(raw, salt), flags);
+            // Writes the first page, and with it the salt.
+            Execute("PRAGMA user_version = 0");
+            if (HasSalt(path, salt)) return;
+            Close();
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+        OpenKeyed(path, password, flags);
+        return;
+    }
+    const std::string raw = RawKeyFor(path, password);
     if (raw.empty()) {
         OpenKeyed(path, password, flags);
         return;
@@ -182,6 +237,8 @@ void CDatabase::OpenKeyed(const std::string& path, const std::string& password, 
     }
     m_db = db;
     m_strPath = path;
+    static uint64_t s_opens = 0;
+    m_openSerial = ++s_opens;
     try {
         rc = sqlite3_key(db, password.data(), static_cast<int>(password.size()));
         if (rc != SQLITE_OK) Throw(rc);
@@ -201,6 +258,12 @@ void CDatabase::OpenKeyed(const std::string& path, const std::string& password, 
         m_strPath.clear();
         throw;
     }
+}
+
+CDatabase::Stamp CDatabase::ChangeStamp() const
+{
+    if (!m_db) return {};
+    return {m_openSerial, static_cast<int64_t>(sqlite3_total_changes(m_db))};
 }
 
 void CDatabase::Close()
@@ -276,6 +339,21 @@ void CDatabase::Repair(const std::string& path, const std::string& password)
 
 void CDatabase::Compact(const std::string& source, const std::string& target, const std::string& password)
 {
+    // The compacted file carries the salt of its source: the key the open of
+    // the source uses keys it too, with no derivation.
+    Salt salt;
+    const std::string raw = ReadSalt(source, salt) ? RawKeyForSalt(salt, password) : std::string();
+    if (!raw.empty()) {
+        ExportTo(source, target, password, WithSalt(raw, salt));
+        if (HasSalt(target, salt)) return;
+        // Not keyed as meant: made again with the password.
+    }
+    ExportTo(source, target, password, password);
+}
+
+void CDatabase::ExportTo(const std::string& source, const std::string& target, const std::string& password,
+                         const std::string& targetKey)
+{
     std::error_code ec;
     fs::remove(target, ec);
     // Made anew here, so that it is the user's alone from the start.
@@ -294,7 +372,7 @@ void CDatabase::Compact(const std::string& source, const std::string& target, co
         int rc = sqlite3_prepare_v2(db.m_db, "ATTACH DATABASE ?1 AS compacted KEY ?2", -1, &s.st, nullptr);
         if (rc != SQLITE_OK) db.Throw(rc);
         sqlite3_bind_text(s.st, 1, target.data(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s.st, 2, password.data(), static_cast<int>(password.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s.st, 2, targetKey.data(), static_cast<int>(targetKey.size()), SQLITE_TRANSIENT);
         rc = sqlite3_step(s.st);
         if (rc != SQLITE_DONE) {
             CDbException e = MakeDbException(db.m_db, rc, db.m_strPath);

@@ -4,6 +4,7 @@
 // library needs (integrity check, compaction into a new file).
 #include "platform/core/Exceptions.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -57,6 +58,15 @@ public:
     bool InTransaction() const;
 
     sqlite3* Handle() const { return m_db; }
+    // Changes with every row this connection writes, and differs between
+    // any two opens of the process (of one file or another): what was read
+    // under an equal stamp is still what the file holds. {0, 0} when closed.
+    struct Stamp {
+        uint64_t open = 0;
+        int64_t changes = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp ChangeStamp() const;
     [[noreturn]] void Throw(int rc) const;
 
     // Reads every page of the open file and checks its structure (not the
@@ -73,6 +83,9 @@ public:
     static void Compact(const std::string& source, const std::string& target, const std::string& password);
 
 private:
+    // The export under Compact, the target keyed with `targetKey`.
+    static void ExportTo(const std::string& source, const std::string& target, const std::string& password,
+                         const std::string& targetKey);
     // Open with a password or a raw key ("x'...'").
     void OpenKeyed(const std::string& path, const std::string& key, unsigned flags);
     friend class CRecordset;
@@ -80,6 +93,7 @@ private:
     void Detach(CRecordset* set) { m_sets.erase(set); }
 
     sqlite3* m_db = nullptr;
+    uint64_t m_openSerial = 0;
     std::string m_strPath;
     std::set<CRecordset*> m_sets;
 };
