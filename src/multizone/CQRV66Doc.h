@@ -136,6 +136,8 @@ public:
     // ---- Framework steps ----------------------------------------------------
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
+    // Its windows out of sight close with it.
+    void OnCloseDocument() override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open,

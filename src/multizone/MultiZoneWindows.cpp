@@ -108,6 +108,11 @@ CView* CQRV66Doc::OpenButtonPropertiesWindow()
     spec.placement = "PropView";
     spec.minCx = 210, spec.minCy = 205, spec.maxCx = 700, spec.maxCy = 600;
     spec.minLimit = spec.maxLimit = true;
+    // The one an earlier mode of this project put out of sight, if any.
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CTabbedDialogView")) {
+        ProjectWindows::Host().DecorateFrame(v, spec);
+        return v;
+    }
     const CRuntimeClass* cls = CRuntimeClass::FromName("CTabbedDialogView");
     CView* v = cls ? OpenViewInLimitFrame(cls, ModelResource(m_strModelName)) : nullptr;
     if (!v) return nullptr;
@@ -149,6 +154,12 @@ CView* CQRV66Doc::ShowKeypadView()
     }
     if (v) ProjectWindows::Host().ShowView(v, true);
     return v;
+}
+
+void CQRV66Doc::OnCloseDocument()
+{
+    ProjectWindows::Host().DropParkedViews(*this);
+    CJyDocument::OnCloseDocument();
 }
 
 void CQRV66Doc::CloseEditWindows()
@@ -194,7 +205,13 @@ void CQRV66Doc::SetEditMode(int mode)
         }
     }
     ProjectWindowHost& host = ProjectWindows::Host();
-    if (tabbed && !keepTabbed) host.CloseView(tabbed);
+    // Button properties out of sight is kept for the next key mode; a setup
+    // window of another kind is built anew anyway.
+    if (tabbed && !keepTabbed) {
+        auto* list = dynamic_cast<CommandListHost*>(tabbed);
+        if (list && list->GetCommandList()) host.ParkView(tabbed);
+        else host.CloseView(tabbed);
+    }
     if (CView* v = FindViewOfClass("CFuncListView")) host.CloseView(v);
     if (CView* v = FindViewOfClass("CQRV66View"); v && !Lists(now, EditWindow::keypadView)) host.ShowView(v, false);
     if (CView* v = FindViewOfClass("CMacroSetupView")) host.CloseView(v);

@@ -38,6 +38,16 @@ public:
     // where a new one would open (its stored place, clear of the others)
     // and its content is filled anew from the document.
     virtual void RefillView(CView* view) = 0;
+    // A window the new edit mode does not show: gone from sight and from its
+    // document as if closed (its settings stored), but kept for the next mode
+    // of that document that shows one of its kind. Without a window system
+    // it is closed.
+    virtual void ParkView(CView* view) { CloseView(view); }
+    // That document's parked window of that class, back in the document,
+    // shown where and with what a new one would open; null when none.
+    virtual CView* UnparkView(CJyDocument&, const char*) { return nullptr; }
+    // A closing document's parked windows close with it.
+    virtual void DropParkedViews(CDocument&) {}
     // Enables or disables a view and titles its frame; a hidden view that
     // becomes editable hands the activation on to the next window.
     virtual void SetViewEditable(CView* view, bool editable, const std::string& title) = 0;

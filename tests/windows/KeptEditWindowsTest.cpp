@@ -5,6 +5,7 @@
 
 #include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
+#include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/SetupPageRules.h"
 #include "platform/doc/CommandIds.h"
@@ -18,7 +19,9 @@
 #include "shell/ui/ViewPlacement.h"
 #include "support/ShellFixture.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -147,6 +150,57 @@ TEST_F(KeptEditWindows, PlacesStoredOnAClickReachTheFileAtTheIdlePassOnly)
     Click("SOURCE SETUP");
     Profile::Sync();
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/.Left", -1).toInt(), left + 5);
+}
+
+TEST_F(KeptEditWindows, ButtonPropertiesOutOfSightComesBackWithTheNewModesListAndStoredPlace)
+{
+    Click("Jy-Pad - 0");
+    CTabbedDialogView* props = Tabbed();
+    ASSERT_NE(props, nullptr);
+    QPointer<QMdiSubWindow> propsFrame = FrameOf(static_cast<QWidget*>(props));
+    ASSERT_NE(propsFrame, nullptr);
+    doc->SelectButtonData(0, 0, 0, 9);
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    ASSERT_EQ(props->GetCommandList()->GetItemCount(), 1);
+    const QRect was = propsFrame->geometry();
+
+    // A setup mode: out of sight, out of the project's windows and tabs.
+    Click("ZONE 1 - Hall");
+    ASSERT_FALSE(propsFrame.isNull());
+    EXPECT_FALSE(propsFrame->isVisible());
+    EXPECT_EQ(EditWindows(frame()), std::set<std::string>{"Zone 1 Setup"});
+    const std::vector<CView*>& views = doc->GetViews();
+    EXPECT_EQ(std::find(views.begin(), views.end(), static_cast<CView*>(props)), views.end());
+    for (const std::string& tab : TabTitles(frame())) EXPECT_NE(tab, "Button Properties");
+    EXPECT_NE(frame()->MDIClient()->activeSubWindow(), propsFrame.data());
+
+    // Its stored place changes meanwhile (as another window of its kind would).
+    WriteProfileInt("Settings\\PropView", ".Left", was.left() + 40);
+    WriteProfileInt("Settings\\PropView", ".Right", was.left() + 40 + was.width());
+
+    // Another zone's keys: the same window, shown, titled and placed as a
+    // new one, with that mode's (empty) list, not the one it left with.
+    Click("Jy-Pad - 1");
+    EXPECT_EQ(Tabbed(), props);
+    EXPECT_TRUE(propsFrame->isVisible());
+    EXPECT_EQ(Caption(props), "Button Properties");
+    EXPECT_EQ(props->GetCommandList()->GetItemCount(), 0);
+    EXPECT_EQ(propsFrame->x(), was.left() + 40);
+    EXPECT_EQ(EditWindows(frame()), (std::set<std::string>{"Button Properties", "Jy-Pad - Zone 2, Address 1"}));
+    doc->SelectButtonData(0, 0, 0, 9);
+    doc->UpdateViews(HINT_MACRO);
+    EXPECT_EQ(props->GetCommandList()->GetItemCount(), 1);
+
+    // Out of sight again, then the project closes: the window goes with it.
+    Click("SOURCE SETUP");
+    ASSERT_FALSE(propsFrame.isNull());
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(frame()->Router().Execute(ID_FILE_CLOSE));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(propsFrame.isNull());
+    doc = nullptr;
 }
 
 } // namespace

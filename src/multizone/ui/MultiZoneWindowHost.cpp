@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned kCommandListPage = 16;
@@ -104,6 +106,54 @@ void MultiZoneWindowHost::CloseView(CView* view)
     frame->hide();
     // Later: the view may be the one whose update led here.
     frame->deleteLater();
+}
+
+void MultiZoneWindowHost::ParkView(CView* view)
+{
+    QMdiSubWindow* frame = FrameOf(view);
+    auto* tabbed = dynamic_cast<CTabbedDialogView*>(view);
+    CDocument* doc = view ? view->GetDocument() : nullptr;
+    if (!frame || !tabbed || !doc) return CloseView(view);
+    std::erase_if(m_parked, [](const Parked& p) { return p.frame.isNull(); });
+    for (Parked& p : m_parked)
+        if (p.doc == doc && p.frame) p.frame->close();
+    std::erase_if(m_parked, [doc](const Parked& p) { return p.doc == doc; });
+    // Stored and let go as on a close: no update reaches it while it is away.
+    tabbed->OnDocumentClosing();
+    doc->RemoveView(view);
+    if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
+    frame->hide();
+    // Not a window of a closed document: its own document drops it on close.
+    frame->setProperty("documentView", false);
+    m_parked.push_back({doc, view, frame});
+}
+
+void MultiZoneWindowHost::DropParkedViews(CDocument& doc)
+{
+    for (Parked& p : m_parked)
+        if (p.doc == &doc && p.frame) p.frame->close();
+    std::erase_if(m_parked, [&doc](const Parked& p) { return p.doc == &doc || p.frame.isNull(); });
+}
+
+CView* MultiZoneWindowHost::UnparkView(CJyDocument& doc, const char* className)
+{
+    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
+    auto it = std::find_if(m_parked.begin(), m_parked.end(), [&](const Parked& p) {
+        return p.doc == &doc && p.frame && cls && p.view->IsKindOf(cls) && FrameOf(p.view) == p.frame;
+    });
+    if (it == m_parked.end()) return nullptr;
+    CView* view = it->view;
+    QMdiSubWindow* frame = it->frame;
+    m_parked.erase(it);
+    doc.AddView(view);
+    frame->setProperty("documentView", true);
+    // On top, shown beside the window the user works in, as a new window opens.
+    frame->setAttribute(Qt::WA_ShowWithoutActivating);
+    frame->raise();
+    frame->show();
+    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Reopen(&doc);
+    else view->OnUpdate(nullptr, 0, nullptr);
+    return view;
 }
 
 void MultiZoneWindowHost::ShowView(CView* view, bool show)

@@ -5,6 +5,11 @@
 #include "multizone/MultiZoneDialogs.h"
 #include "shell/WindowOpeners.h"
 
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <vector>
+
 class MultiZoneWindowHost : public ProjectWindowHost, public PowerManagementDialog, public InstallInfoDialog {
 public:
     // Installs itself as the host of the documents' windows and dialogs.
@@ -16,10 +21,23 @@ public:
     void CloseView(CView* view) override;
     void ShowView(CView* view, bool show) override;
     void RefillView(CView* view) override;
+    void ParkView(CView* view) override;
+    CView* UnparkView(CJyDocument& doc, const char* className) override;
+    void DropParkedViews(CDocument& doc) override;
     void SetViewEditable(CView* view, bool editable, const std::string& title) override;
     void ActivateTab(int index) override;
     void TrackPopup(const std::string& name, int x, int y) override;
 
     bool Run(const std::vector<std::string>& statusInputs, int& mode, int& input) override;
     bool Run(InstallationInfo& info) override;
+
+private:
+    // Windows out of sight, each of the document that gave it up. A frame
+    // closed meanwhile (its document or another one closed) leaves a null.
+    struct Parked {
+        CDocument* doc;
+        CView* view;
+        QPointer<QMdiSubWindow> frame;
+    };
+    std::vector<Parked> m_parked;
 };

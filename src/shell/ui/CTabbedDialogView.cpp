@@ -247,6 +247,18 @@ void CTabbedDialogView::Refill()
     OnUpdate(nullptr, 0, nullptr);
 }
 
+void CTabbedDialogView::Reopen(CJyDocument* doc)
+{
+    for (CTabbedChildDlg* p : m_pages) p->SetDocument(doc);
+    if (!m_bInitialUpdateDone) return OnInitialUpdate();
+    m_bSaved = false;
+    if (!m_strName.empty()) {
+        RestoreFramePlacement(this, m_strName);
+        ShowPage(ClampStoredTab(GetProfileInt(TabbedViewSection(m_strName), "Tab", 0), GetPageCount()));
+    }
+    OnUpdate(nullptr, 0, nullptr);
+}
+
 void CTabbedDialogView::WatchFrame()
 {
     QMdiSubWindow* frame = FrameOf(this);
@@ -258,7 +270,9 @@ void CTabbedDialogView::WatchFrame()
 
 bool CTabbedDialogView::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_frame.data() && e->type() == QEvent::Close) SaveSettings();
+    // A window already stored (closed by its mode, or out of sight) keeps
+    // what it stored then.
+    if (watched == m_frame.data() && e->type() == QEvent::Close && !m_bSaved) SaveSettings();
     return QWidget::eventFilter(watched, e);
 }
 

@@ -66,6 +66,11 @@ public:
     // where the new one would have opened (its stored place, clear of the
     // others) and every page is filled anew from the document.
     void Refill();
+    // Back from out of sight (its document gave it up when its mode ended):
+    // the pages take the document again and, as in a window opened now, the
+    // frame takes its stored place, the stored page is shown and every page
+    // is filled anew.
+    void Reopen(CJyDocument* doc);
 
     // ---- SetupWindow: what a document sets up in a window it opened ----------------
     void SetPlacementName(const std::string& name) override { SetName(name); }
