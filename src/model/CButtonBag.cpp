@@ -9,6 +9,8 @@ namespace {
 // flags, macro version and macro count.
 constexpr uint64_t kMinRecordBytes = 1 + 1 + 1 + 1 + 1 + 2 + 4 + 1 + 4;
 
+uint64_t s_lastGeneration = 0;
+
 bool Matches(int want, int have) { return want == -1 || want == have; }
 
 void PrefetchRecord(const CButtonData* r)
@@ -17,6 +19,8 @@ void PrefetchRecord(const CButtonData* r)
     __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
 }
 } // namespace
+
+uint64_t CButtonBag::NextGeneration() { return ++s_lastGeneration; }
 
 void CButtonBag::Serialize(CArchive& ar)
 {
@@ -94,6 +98,7 @@ void CButtonBag::ClearMacros(int zone, int source, int tier, int key)
         if (Matches(zone, r->m_nZone) && Matches(source, r->m_nSource) && Matches(tier, r->m_nTier) &&
             Matches(key, r->m_nKey))
             r->m_macro.RemoveAll();
+    Changed();
 }
 
 void CButtonBag::CopyMatchingTo(CButtonBag& destination, int zone, int source, int /*tier*/, int key) const
@@ -139,6 +144,7 @@ void CButtonBag::Compact() const
     std::erase_if(m_records, [](const std::unique_ptr<CButtonData>& r) { return !r; });
     m_removed = false;
     m_nextSearch = 0;
+    Changed();
     m_index.Reset(m_records.size());
     for (const auto& r : m_records) m_index.Set(r->GetPackedKey(), r.get());
 }
@@ -149,6 +155,7 @@ void CButtonBag::RemoveAll()
     m_records.clear();
     m_removed = false;
     m_nextSearch = 0;
+    Changed();
 }
 
 void CButtonBag::GiveRecordsTo(ObjectRecycler& recycler)
@@ -175,6 +182,7 @@ CButtonData* CButtonBag::Add(std::unique_ptr<CButtonData> record)
     CButtonData* r = record.get();
     m_records.push_back(std::move(record));
     m_index.Set(r->GetPackedKey(), r);
+    Changed();
     return r;
 }
 
@@ -191,6 +199,7 @@ bool CButtonBag::Remove(const CButtonData* record)
         if (m_records[i].get() == record) at = i;
     if (at == n) return false;
     m_records[at].reset();
+    Changed();
     m_removed = true;   // an earlier record of the same address becomes reachable again
     m_nextSearch = at + 1;
     return true;

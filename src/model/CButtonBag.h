@@ -57,6 +57,14 @@ public:
         Settle();
         return m_records;
     }
+    // Changes whenever records come, go, move or lose their macros; unique
+    // among all bags, so a bag made anew never takes an old one's value. A
+    // use count raised on an existing record leaves it.
+    uint64_t Generation() const
+    {
+        Settle();
+        return m_generation;
+    }
 
 private:
     // Packed address to record, by open addressing in one array: rebuilt
@@ -108,4 +116,7 @@ private:
     mutable KeyIndex m_index;
     mutable bool m_removed = false;
     mutable size_t m_nextSearch = 0;   // removals usually come in file order
+    mutable uint64_t m_generation = NextGeneration();
+    static uint64_t NextGeneration();
+    void Changed() const { m_generation = NextGeneration(); }
 };

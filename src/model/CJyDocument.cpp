@@ -205,6 +205,24 @@ bool EndsKeyRun(const CButtonData& r) { return ((r.GetPackedKey() * 0x9E3779B1u)
 constexpr size_t kMaxKeyRun = 64;
 } // namespace
 
+namespace {
+SnapshotPiecePtr StoreKeyRun(const std::vector<std::unique_ptr<CButtonData>>& records, size_t i, size_t j,
+                             uint32_t kind)
+{
+    const size_t n = records.size();
+    return StorePiece(kind, uint32_t(j - i), [&](CArchive& ar) {
+        for (size_t k = i; k < j; ++k) {
+            // As the bag's own store does: each step asks for what the
+            // next ones will read.
+            if (k + 4 < n) __builtin_prefetch(records[k + 4].get());
+            if (k + 2 < n) __builtin_prefetch(records[k + 2]->m_macro.Commands().data());
+            if (k + 1 < n) records[k + 1]->m_macro.Prefetch();
+            records[k]->Serialize(ar);
+        }
+    });
+}
+} // namespace
+
 void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot& out)
 {
     const auto& records = bag.Records();
@@ -214,16 +232,77 @@ void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot&
         do {
             ++j;
         } while (j < n && j - i < kMaxKeyRun && !EndsKeyRun(*records[j - 1]));
-        out.push_back(StorePiece(kind, uint32_t(j - i), [&](CArchive& ar) {
-            for (size_t k = i; k < j; ++k) {
-                // As the bag's own store does: each step asks for what the
-                // next ones will read.
-                if (k + 4 < n) __builtin_prefetch(records[k + 4].get());
-                if (k + 2 < n) __builtin_prefetch(records[k + 2]->m_macro.Commands().data());
-                if (k + 1 < n) records[k + 1]->m_macro.Prefetch();
-                records[k]->Serialize(ar);
-            }
-        }));
+        out.push_back(StoreKeyRun(records, i, j, kind));
+        i = j;
+    }
+}
+
+CJyDocument::KeyStamps::Stamp CJyDocument::KeyStamps::Of(const CButtonData& r)
+{
+    Stamp s;
+    const auto& commands = r.m_macro.Commands();
+    s.commands = commands.size();
+    for (const auto& c : commands) s.commands = s.commands * 31 + reinterpret_cast<uintptr_t>(c.get());
+    s.address = r.GetPackedKey();
+    s.flags = r.m_dwFlags;
+    s.uses = r.m_nUseCount;
+    return s;
+}
+
+void CJyDocument::KeyStamps::Take(const CButtonBag& bag)
+{
+    const auto& records = bag.Records();
+    m_generation = bag.Generation();
+    m_stamps.resize(records.size());
+    for (size_t i = 0; i < records.size(); ++i) m_stamps[i] = Of(*records[i]);
+}
+
+bool CJyDocument::KeyStamps::Hold(const CButtonBag& bag, size_t first, size_t last) const
+{
+    const auto& records = bag.Records();
+    if (m_generation == 0 || bag.Generation() != m_generation || records.size() != m_stamps.size() ||
+        first > last || last > m_stamps.size())
+        return false;
+    for (size_t i = first; i < last; ++i)
+        if (!(Of(*records[i]) == m_stamps[i])) return false;
+    return true;
+}
+
+void CJyDocument::KeyStamps::Retake(const CButtonBag& bag, size_t first, size_t last)
+{
+    const auto& records = bag.Records();
+    for (size_t i = first; i < last && i < m_stamps.size(); ++i) m_stamps[i] = Of(*records[i]);
+}
+
+void CJyDocument::KeyPieceCache::Remember(const CButtonBag& bag, std::span<const SnapshotPiecePtr> pieces)
+{
+    size_t total = 0;
+    for (const SnapshotPiecePtr& p : pieces) total += p->count;
+    if (total != size_t(bag.GetSize())) {
+        Clear();
+        return;
+    }
+    m_stamps.Take(bag);
+    m_pieces.assign(pieces.begin(), pieces.end());
+}
+
+void CJyDocument::KeyPieceCache::Store(const CButtonBag& bag, uint32_t kind, Snapshot& out)
+{
+    const auto& records = bag.Records();
+    if (!m_stamps.Hold(bag, 0, 0)) {
+        const size_t first = out.size();
+        StoreKeyPieces(bag, kind, out);
+        Remember(bag, std::span<const SnapshotPiecePtr>(out).subspan(first));
+        return;
+    }
+    size_t i = 0;
+    for (SnapshotPiecePtr& p : m_pieces) {
+        const size_t j = i + p->count;
+        if (p->kind != kind || !m_stamps.Hold(bag, i, j)) {
+            p = StoreKeyRun(records, i, j, kind);
+            m_stamps.Retake(bag, i, j);
+        }
+        out.push_back(p);
         i = j;
     }
 }

@@ -227,6 +227,58 @@ protected:
     static void RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiecePtr> target,
                                  std::span<const SnapshotPiecePtr> current);
 
+    // What the records of a bag looked like at one moment. Only a checkpoint
+    // follows an edit, so between a checkpoint (or an undo step) and the next
+    // step the bag changes only by what no step records: a key selected
+    // raises its use count. A bag of the same generation whose records still
+    // match is what it was then.
+    class KeyStamps {
+    public:
+        void Clear()
+        {
+            m_generation = 0;
+            m_stamps.clear();
+        }
+        void Take(const CButtonBag& bag);
+        // Whether records [first, last) of the bag are still as taken.
+        bool Hold(const CButtonBag& bag, size_t first, size_t last) const;
+        bool Hold(const CButtonBag& bag) const { return Hold(bag, 0, m_stamps.size()); }
+        // Retakes records [first, last) of the bag, of the same generation.
+        void Retake(const CButtonBag& bag, size_t first, size_t last);
+
+    private:
+        struct Stamp {
+            uint64_t commands = 0;   // the commands' count and identities
+            uint32_t address = 0;
+            uint32_t flags = 0;
+            uint8_t uses = 0;
+            bool operator==(const Stamp&) const = default;
+        };
+        static Stamp Of(const CButtonData& r);
+        uint64_t m_generation = 0;   // none
+        std::vector<Stamp> m_stamps;
+    };
+    // The key pieces of a bag as last written or read, for an undo step to
+    // take as the bag's state instead of writing every record again.
+    class KeyPieceCache {
+    public:
+        void Clear()
+        {
+            m_stamps.Clear();
+            m_pieces.clear();
+        }
+        // The bag's records now are those of `pieces` (of StoreKeyPieces).
+        void Remember(const CButtonBag& bag, std::span<const SnapshotPiecePtr> pieces);
+        // Appends the bag's pieces as it stands: the remembered ones whose
+        // records still match, the others written anew (all of them when
+        // the bag has changed otherwise); then remembers them.
+        void Store(const CButtonBag& bag, uint32_t kind, Snapshot& out);
+
+    private:
+        KeyStamps m_stamps;
+        Snapshot m_pieces;
+    };
+
 private:
     void RestoreStep(bool redo);
     void SetSavedState(Snapshot state);

@@ -330,17 +330,67 @@ void CQRV66Doc::StoreSnapshot(Snapshot& out)
         Serialize(ar);
     }));
     out.push_back(StoreZones(m_zones));
+    const size_t keys = out.size();
     StoreKeyPieces(m_buttonBag, kPieceKeys, out);
+    m_workingKeyPieces.Remember(m_buttonBag, std::span<const SnapshotPiecePtr>(out).subspan(keys));
     const int units = GetUnitCount();
     const int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
     for (int i = 0; i < units; ++i)
-        if (i != current)
-            out.push_back(StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { m_units[i]->Serialize(ar); }));
+        if (i != current) out.push_back(StoreUnitPiece(i, false));
+}
+
+Snapshot CQRV66Doc::StandingSnapshot()
+{
+    Snapshot out;
+    out.push_back(StorePiece(kPieceHead, 0, [&](CArchive& ar) {
+        SnapshotHead head(m_bSnapshotHead);
+        Serialize(ar);
+    }));
+    out.push_back(StoreZones(m_zones));
+    m_workingKeyPieces.Store(m_buttonBag, kPieceKeys, out);
+    const int units = GetUnitCount();
+    const int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
+    for (int i = 0; i < units; ++i)
+        if (i != current) out.push_back(StoreUnitPiece(i, true));
+    return out;
+}
+
+SnapshotPiecePtr CQRV66Doc::StoreUnitPiece(int i, bool reuse)
+{
+    const ControllerUnit& u = *m_units[i];
+    if (m_unitPieces.size() < m_units.size()) m_unitPieces.resize(m_units.size());
+    UnitPieceCache& c = m_unitPieces[i];
+    SnapshotPiecePtr head = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { u.StoreHead(ar); });
+    if (reuse && c.piece && c.head && c.piece->count == uint32_t(i) && SamePiece(*head, *c.head) &&
+        c.keys.Hold(u.m_keys))
+        return c.piece;
+    c.piece = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { m_units[i]->Serialize(ar); });
+    c.head = std::move(head);
+    c.keys.Take(u.m_keys);
+    return c.piece;
+}
+
+void CQRV66Doc::RememberUnitPiece(int i, SnapshotPiecePtr piece)
+{
+    const ControllerUnit& u = *m_units[i];
+    if (m_unitPieces.size() < m_units.size()) m_unitPieces.resize(m_units.size());
+    UnitPieceCache& c = m_unitPieces[i];
+    c.head = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { u.StoreHead(ar); });
+    c.piece = std::move(piece);
+    c.keys.Take(u.m_keys);
+}
+
+void CQRV66Doc::ForgetPieces()
+{
+    m_workingKeyPieces.Clear();
+    m_unitCopyKeyPieces.Clear();
+    m_unitPieces.clear();
 }
 
 void CQRV66Doc::ReadWholeSnapshot(const Snapshot& target)
 {
     const SnapshotParts t = Split(target);
+    ForgetPieces();
     DeleteContents();
     {
         SnapshotHead head(m_bSnapshotHead);
@@ -360,15 +410,19 @@ void CQRV66Doc::ReadWholeSnapshot(const Snapshot& target)
         CMemFile file = CMemFile::View(u->bytes);
         CArchive ar(file, CArchive::load);
         m_units[u->count]->Serialize(ar);
+        RememberUnitPiece(int(u->count), u);
     }
+    m_workingKeyPieces.Remember(m_buttonBag, t.keys);
     SaveWorkingSetToUnit(m_nCurrentUnit);
 }
 
 void CQRV66Doc::RestoreSnapshot(const Snapshot& target)
 {
     const SnapshotParts t = Split(target);
-    Snapshot now;
-    StoreSnapshot(now);
+    // Since the last checkpoint or step only what no step records has
+    // changed (use counts): the pieces from then that still match stand
+    // for the project, the rest is written.
+    const Snapshot now = StandingSnapshot();
     const SnapshotParts c = Split(now);
     // The small parts hold the units' layout: when they differ, all is read.
     bool sameLayout = SamePiece(*t.head, *c.head) && t.units.size() == c.units.size();
@@ -389,11 +443,14 @@ void CQRV66Doc::RestoreSnapshot(const Snapshot& target)
         LoadWorkingZones(ar);
     }
     RestoreKeyPieces(m_buttonBag, t.keys, c.keys);
+    m_workingKeyPieces.Remember(m_buttonBag, t.keys);
     for (size_t i = 0; i < t.units.size(); ++i) {
         if (SamePiece(*t.units[i], *c.units[i])) continue;
+        const int unit = int(t.units[i]->count);
         CMemFile file = CMemFile::View(t.units[i]->bytes);
         CArchive ar(file, CArchive::load);
-        m_units[t.units[i]->count]->Serialize(ar);
+        m_units[unit]->Serialize(ar);
+        RememberUnitPiece(unit, t.units[i]);
     }
     RestoreCurrentUnitCopy(target);
 }
@@ -405,7 +462,7 @@ void CQRV66Doc::RestoreCurrentUnitCopy(const Snapshot& target)
     const SnapshotParts t = Split(target);
     Snapshot copy;
     copy.push_back(StoreZones(u->m_zones));
-    StoreKeyPieces(u->m_keys, kPieceKeys, copy);
+    m_unitCopyKeyPieces.Store(u->m_keys, kPieceKeys, copy);
     if (!SamePiece(*t.zones, *copy[0])) {
         CMemFile file = CMemFile::View(t.zones->bytes);
         CArchive ar(file, CArchive::load);
@@ -413,6 +470,7 @@ void CQRV66Doc::RestoreCurrentUnitCopy(const Snapshot& target)
         ReadZoneList(ar, n, u->m_zones);
     }
     RestoreKeyPieces(u->m_keys, t.keys, std::span<const SnapshotPiecePtr>(copy).subspan(1));
+    m_unitCopyKeyPieces.Remember(u->m_keys, t.keys);
     u->m_nCodeGroup = m_nCodeGroup;
     u->m_nCurrentZone = m_nCurrentZone;
     u->m_nEditMode = m_nEditMode;

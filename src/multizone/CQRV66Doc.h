@@ -663,6 +663,25 @@ private:
     // The working set's copy in its unit made equal to the restored working
     // set, piece by piece.
     void RestoreCurrentUnitCopy(const Snapshot& target);
+    // The project's pieces as it stands, for a step to compare with its
+    // target: the small parts and zones written, the key records and other
+    // units taken from the last checkpoint or step where they still match.
+    Snapshot StandingSnapshot();
+    // Unit i's piece; with reuse, the one last written or read while the
+    // unit still matches it.
+    SnapshotPiecePtr StoreUnitPiece(int i, bool reuse);
+    // Unit i now holds `piece`.
+    void RememberUnitPiece(int i, SnapshotPiecePtr piece);
+    void ForgetPieces();
+
+    struct UnitPieceCache {
+        SnapshotPiecePtr head;   // what the unit writes before its keys
+        SnapshotPiecePtr piece;
+        KeyStamps keys;
+    };
+    KeyPieceCache m_workingKeyPieces;
+    KeyPieceCache m_unitCopyKeyPieces;   // the working set's copy in its unit
+    std::vector<UnitPieceCache> m_unitPieces;
 
     void LoadVersioned66(CArchive& ar, uint8_t version);
     bool PromptItemName(const std::string& title, const std::string& label, std::string& name);

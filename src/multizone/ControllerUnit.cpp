@@ -17,11 +17,16 @@ void ControllerUnit::Clear()
 
 CJyPZone* ControllerUnit::FindZone(int zoneId) const { return FindZoneByNumber(m_zones, zoneId); }
 
+void ControllerUnit::StoreHead(CArchive& ar) const
+{
+    ar << uint8_t(1) << m_nCodeGroup << static_cast<uint32_t>(m_zones.size());
+    for (auto& z : m_zones) z->Serialize(ar);
+}
+
 void ControllerUnit::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << uint8_t(1) << m_nCodeGroup << static_cast<uint32_t>(m_zones.size());
-        for (auto& z : m_zones) z->Serialize(ar);
+        StoreHead(ar);
         m_keys.Serialize(ar);
         return;
     }

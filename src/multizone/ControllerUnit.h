@@ -17,6 +17,8 @@ public:
     // File form: version 1, code group, zone count, zones, key bag. The edit
     // mode and current zone are not stored.
     void Serialize(CArchive& ar);
+    // What a store writes before the key bag.
+    void StoreHead(CArchive& ar) const;
     CJyPZone* FindZone(int zoneId) const;
 
     std::vector<std::unique_ptr<CJyPZone>> m_zones;

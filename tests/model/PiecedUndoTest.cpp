@@ -2,8 +2,10 @@
 // snapshot that differ from the project as it stands. After every Undo and
 // Redo the project must be exactly the one a whole read of that state gives:
 // its file bytes, the copy of the working set in its unit, the modified mark.
-// Selecting a key raises its use count without an undo step; a step takes
-// that back like a whole read would.
+// Selecting a key raises its use count (or adds a record) and going to
+// another unit and back copies the key records anew, without an undo step;
+// a step takes all that back like a whole read would, though it reuses the
+// pieces of the last checkpoint or step that still match.
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
@@ -101,7 +103,7 @@ protected:
     }
 
     // The edits one by one, then every Undo and every Redo there is, each
-    // after a key selection that changes the project without an undo step.
+    // after one of the changes that take no undo step, in turn.
     void Run(CQRV66Doc& doc, const std::string& type, const Case& c)
     {
         ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
@@ -113,9 +115,24 @@ protected:
         }
         ASSERT_EQ(states.size(), c.edits.size() + 1);
         size_t at = states.size() - 1;
+        int turn = 0;
         auto select = [&] {
-            const CButtonData* r = doc.m_buttonBag.GetAt(doc.m_buttonBag.GetSize() / 3);
-            doc.SelectButtonData(r->m_nZone, r->m_nSource, r->m_nTier, r->m_nKey);
+            switch (turn++ % 4) {
+            case 0:
+            case 1: {
+                // A use count raised in one run and then in another.
+                const int n = doc.m_buttonBag.GetSize();
+                const CButtonData* r = doc.m_buttonBag.GetAt(turn == 1 ? n / 3 : n - 1);
+                doc.SelectButtonData(r->m_nZone, r->m_nSource, r->m_nTier, r->m_nKey);
+                break;
+            }
+            case 2: doc.SelectButtonData(2, 1, 0, 0x7E); break;   // a key without a record
+            default: {
+                const int home = doc.GetCurrentUnit();
+                ASSERT_TRUE(doc.SwitchToUnit(home == 0 ? 1 : 0));
+                ASSERT_TRUE(doc.SwitchToUnit(home));
+            }
+            }
         };
         while (doc.CanUndo()) {
             select();
