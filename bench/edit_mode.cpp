@@ -2,7 +2,8 @@
 // project, through the real main frame offscreen: from the mouse press on
 // the tree item to the new mode's windows painted. The clicks walk zone
 // setup, Jy-Pad keys of one zone and of the next, the events, the base
-// setup and back. Goal: under 8 ms a click. Beside it, a plain repaint of
+// setup and back. Goal: under 8 ms a click. Apart from the walk, the events
+// chosen again while they are shown (the events window stays). Beside it, a plain repaint of
 // the same main frame with the same windows, so that the ratio still shows
 // the gain on a busy machine.
 #include "app/ProjectTypes.h"
@@ -96,13 +97,12 @@ struct EditScene {
         return doc ? ViewOf<CProjectView>(*doc) : nullptr;
     }
 
-    // The next click of the walk, until its windows are painted; ms.
-    double ClickOnce()
+    // A click on that tree item, until its windows are painted; ms.
+    double ClickItem(const char* text)
     {
         CProjectView* tree = Tree();
-        HTREEITEM item = tree->FindItem(nullptr, kClicks[next]);
-        if (!item) Fail(kClicks[next]);
-        next = (next + 1) % std::size(kClicks);
+        HTREEITEM item = tree->FindItem(nullptr, text);
+        if (!item) Fail(text);
         QTreeWidgetItem* q = CTreeCtrl::Q(item);
         tree->scrollToItem(q);
         const QPointF at = tree->visualItemRect(q).center();
@@ -114,6 +114,23 @@ struct EditScene {
         QApplication::sendEvent(tree->viewport(), &release);
         Settle();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    // The next click of the walk; ms.
+    double ClickOnce()
+    {
+        const char* text = kClicks[next];
+        next = (next + 1) % std::size(kClicks);
+        return ClickItem(text);
+    }
+
+    // The events again after the heading of the devices, which keeps the
+    // mode: the events window stays; ms of that click only.
+    double EventsAgainOnce()
+    {
+        ClickItem("EVENTS SETUP");
+        ClickItem("Expansion Devices");
+        return ClickItem("EVENTS SETUP");
     }
 
     // The same frame and windows painted again, nothing else.
@@ -168,10 +185,14 @@ int main(int argc, char** argv)
         clicks.push_back(Scene().ClickOnce());
         repaints.push_back(Scene().RepaintOnce());
     }
+    std::vector<double> events;
+    for (int i = 0; i < 15; ++i) events.push_back(Scene().EventsAgainOnce());
     const double click = Median(clicks), repaint = Median(repaints);
     std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "
                 "windows (%.2f ms)\n",
                 click, click / kGoalMs, kGoalMs, click / repaint, repaint);
+    std::printf("Events setup again (the events window kept): %.2f ms (median of 15), %.2f times the walk's click\n",
+                Median(events), Median(events) / click);
     std::fflush(stdout);
     Scene().app.CloseAllProjects();
     CloseCommandLibrary();

@@ -122,24 +122,44 @@ CView* CQRV66Doc::OpenButtonPropertiesWindow()
     return v;
 }
 
-CView* CQRV66Doc::OpenEventsWindow()
+namespace {
+FrameSpec EventsFrame()
 {
-    if (CView* v = FindViewOfClass("CMacroSetupView")) return v;
     FrameSpec spec;
     spec.title = "Events Setup";
     spec.minCx = 200, spec.minCy = 100;
     spec.minLimit = true;
-    return OpenLimitWindow(*this, "CMacroSetupView", spec);
+    return spec;
+}
+
+FrameSpec VirtualButtonListFrame()
+{
+    FrameSpec spec;
+    spec.title = "Virtual Button List";
+    spec.minCx = 210, spec.minCy = 205, spec.maxCx = 500, spec.maxCy = 600;
+    spec.minLimit = spec.maxLimit = true;
+    return spec;
+}
+
+// A window the new edit mode shows as well: titled, placed and filled as a
+// new one would open.
+void RefillKept(CView* view, const FrameSpec& spec)
+{
+    ProjectWindows::Host().DecorateFrame(view, spec);
+    ProjectWindows::Host().RefillView(view);
+}
+} // namespace
+
+CView* CQRV66Doc::OpenEventsWindow()
+{
+    if (CView* v = FindViewOfClass("CMacroSetupView")) return v;
+    return OpenLimitWindow(*this, "CMacroSetupView", EventsFrame());
 }
 
 CView* CQRV66Doc::OpenVirtualButtonListWindow()
 {
     if (CView* v = FindViewOfClass("CFuncListView")) return v;
-    FrameSpec spec;
-    spec.title = "Virtual Button List";
-    spec.minCx = 210, spec.minCy = 205, spec.maxCx = 500, spec.maxCy = 600;
-    spec.minLimit = spec.maxLimit = true;
-    return OpenLimitWindow(*this, "CFuncListView", spec);
+    return OpenLimitWindow(*this, "CFuncListView", VirtualButtonListFrame());
 }
 
 CView* CQRV66Doc::ShowKeypadView()
@@ -212,9 +232,18 @@ void CQRV66Doc::SetEditMode(int mode)
         if (list && list->GetCommandList()) host.ParkView(tabbed);
         else host.CloseView(tabbed);
     }
-    if (CView* v = FindViewOfClass("CFuncListView")) host.CloseView(v);
+    // The events window and the key list stay when the new mode shows them.
+    CView* events = FindViewOfClass("CMacroSetupView");
+    CView* buttons = FindViewOfClass("CFuncListView");
+    if (buttons && !Lists(now, EditWindow::virtualButtons)) {
+        host.CloseView(buttons);
+        buttons = nullptr;
+    }
     if (CView* v = FindViewOfClass("CQRV66View"); v && !Lists(now, EditWindow::keypadView)) host.ShowView(v, false);
-    if (CView* v = FindViewOfClass("CMacroSetupView")) host.CloseView(v);
+    if (events && !Lists(now, EditWindow::events)) {
+        host.CloseView(events);
+        events = nullptr;
+    }
     m_nEditMode = mode;
     m_pKeptSetupWindow = keepTabbed ? tabbed : nullptr;
     for (EditWindow w : now) {
@@ -229,8 +258,14 @@ void CQRV66Doc::SetEditMode(int mode)
             if (m_pKeptSetupWindow) host.RefillView(std::exchange(m_pKeptSetupWindow, nullptr));
             else OpenButtonPropertiesWindow();
             break;
-        case EditWindow::events: OpenEventsWindow(); break;
-        case EditWindow::virtualButtons: OpenVirtualButtonListWindow(); break;
+        case EditWindow::events:
+            if (events) RefillKept(events, EventsFrame());
+            else OpenEventsWindow();
+            break;
+        case EditWindow::virtualButtons:
+            if (buttons) RefillKept(buttons, VirtualButtonListFrame());
+            else OpenVirtualButtonListWindow();
+            break;
         }
     }
     m_pKeptSetupWindow = nullptr;

@@ -172,6 +172,8 @@ void MultiZoneWindowHost::ShowView(CView* view, bool show)
 void MultiZoneWindowHost::RefillView(CView* view)
 {
     if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Refill();
+    else if (auto* events = dynamic_cast<CMacroSetupView*>(view)) events->RefillAsNew();
+    else if (auto* list = dynamic_cast<CFuncListView*>(view)) list->RefillAsNew();
     else if (view) view->OnUpdate(nullptr, 0, nullptr);
 }
 

@@ -50,6 +50,13 @@ void CButtonListView::SaveSettings()
     for (int c = 0; c < kStoredColumns; ++c) WriteProfileInt(m_section, Format("W%d", c), GetColumnWidth(c));
 }
 
+void CButtonListView::PlaceAsNew()
+{
+    SaveSettings();
+    m_bSaved = false;
+    RestoreFramePlacement(this, m_placementName);
+}
+
 int CButtonListView::StoredColumnWidth(int column, int fallback) const
 {
     // The Name column keeps the key list's range, the others its first's.

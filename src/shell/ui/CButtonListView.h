@@ -46,6 +46,9 @@ protected:
     int EditedRow() const { return m_nEditedRow; }
     bool IsInitialUpdateDone() const { return m_bInitialUpdateDone; }
     bool IsSaved() const { return m_bSaved; }
+    // Stores the place and widths, then applies the stored place again, as
+    // a new list of the same name would open.
+    void PlaceAsNew();
 
 private:
     const char* m_placementName;

@@ -64,6 +64,17 @@ void CFuncListView::OnDocumentClosing()
     m_bFilling = false;
 }
 
+void CFuncListView::RefillAsNew()
+{
+    if (!IsInitialUpdateDone()) return OnInitialUpdate();
+    if (IsRenaming()) EndRename({}, true);
+    PlaceAsNew();
+    for (int c : {0, 1}) SetColumnWidth(c, StoredColumnWidth(c, DefaultColumnWidth(c)));
+    setEnabled(true);
+    Refill();
+    scrollToTop();
+}
+
 void CFuncListView::Refill()
 {
     CJyDocument* d = Doc();

@@ -18,6 +18,10 @@ public:
     using CCmdTarget::OnUpdate;
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
+    // Kept by an edit-mode change that shows it as well: its place and
+    // column widths stored and applied again, its rows filled anew, as a new
+    // window would open.
+    void RefillAsNew();
 
     void EndRename(const std::string& text, bool cancelled) override;
     // A drop of row `source` on row `drop`.

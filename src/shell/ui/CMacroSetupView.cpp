@@ -53,6 +53,19 @@ void CMacroSetupView::OnInitialUpdate()
     }
 }
 
+void CMacroSetupView::RefillAsNew()
+{
+    if (!m_bInitialUpdateDone) return OnInitialUpdate();
+    SaveSettings();
+    RestoreFramePlacement(this, kPlacementName);
+    m_bFilling = true;
+    m_lastSelected = nullptr;
+    // Emptied first: built again with nothing selected or collapsed.
+    m_tree->DeleteAllItems();
+    if (CJyDocument* d = Doc()) d->FillEventsTree(m_tree);
+    m_bFilling = false;
+}
+
 void CMacroSetupView::OnUpdate(CView*, intptr_t, CObject* pHint)
 {
     if (!(HintFlags(pHint) & HINT_MACRO)) return;

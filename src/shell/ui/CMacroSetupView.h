@@ -32,6 +32,9 @@ public:
     void OnEditClear();
     // Writes the frame's placement (once the stored one was applied).
     void SaveSettings();
+    // Kept by an edit-mode change that shows it as well: its place stored
+    // and applied again, its tree filled anew, as a new window would open.
+    void RefillAsNew();
 
     CClickSelectTree* Tree() const { return m_tree; }
 
