@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -19,7 +20,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <algorithm>
 #include <vector>
@@ -123,11 +123,16 @@ std::string OwnerFile(const std::string& work) { return work + ".of"; }
 std::string ReadOwner(const std::string& work)
 {
     const std::string of = OwnerFile(work);
-    if (!IsRegularOrMissing(of)) ThrowNotAFile(of);
-    std::ifstream f(of, std::ios::binary);
-    std::string name;
-    std::getline(f, name);
-    return name;
+    Bytes head;
+    try {
+        // One line naming a library file: a few KB at most.
+        head = ReadFileHead(of, 4096);
+    } catch (const CFileException& e) {
+        if (e.m_cause == CFileException::badFormat) ThrowNotAFile(of);
+        return {};   // no record (or none readable): the copy belongs to no library
+    }
+    std::string name(head.begin(), head.end());
+    return name.substr(0, name.find('\n'));
 }
 
 // Whole or not at all: a name cut short would send the work copy elsewhere.
@@ -158,17 +163,36 @@ void WriteOwner(const std::string& work, const std::string& libraryFile)
 
 bool SameBytes(const std::string& a, const std::string& b)
 {
-    if (!IsRegularOrMissing(a) || !IsRegularOrMissing(b)) return false;
-    std::error_code ec1, ec2;
-    if (fs::file_size(a, ec1) != fs::file_size(b, ec2) || ec1 || ec2) return false;
-    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
-    std::vector<char> ba(1 << 16), bb(1 << 16);
-    while (fa && fb) {
-        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
-        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
-        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) return false;
+    int fa = -1, fb = -1;
+    try {
+        fa = OpenRegularFileForReading(a);
+        fb = OpenRegularFileForReading(b);
+    } catch (const CFileException&) {
+        if (fa >= 0) ::close(fa);
+        return false;
     }
-    return fa.eof() && fb.eof();
+    struct stat sa {}, sb {};
+    bool same = ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && sa.st_size == sb.st_size;
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    auto fill = [](int fd, std::vector<char>& buf) -> ssize_t {
+        size_t have = 0;
+        while (have < buf.size()) {
+            const ssize_t got = ::read(fd, buf.data() + have, buf.size() - have);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return -1;
+            if (got == 0) break;
+            have += static_cast<size_t>(got);
+        }
+        return static_cast<ssize_t>(have);
+    };
+    while (same) {
+        const ssize_t na = fill(fa, ba), nb = fill(fb, bb);
+        if (na < 0 || na != nb || !std::equal(ba.begin(), ba.begin() + na, bb.begin())) same = false;
+        if (na <= 0) break;
+    }
+    ::close(fa);
+    ::close(fb);
+    return same;
 }
 
 // A work copy that cannot be recovered goes aside under a name of its own,

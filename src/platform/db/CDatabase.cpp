@@ -6,14 +6,15 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -92,9 +93,14 @@ std::vector<DerivedKey>& DerivedKeys()
 
 bool ReadSalt(const std::string& path, Salt& salt)
 {
-    std::ifstream in(path, std::ios::binary);
-    return in.read(reinterpret_cast<char*>(salt.data()), std::streamsize(salt.size())) &&
-           in.gcount() == std::streamsize(salt.size());
+    try {
+        const Bytes head = ReadFileHead(path, salt.size());
+        if (head.size() != salt.size()) return false;
+        std::copy(head.begin(), head.end(), salt.begin());
+        return true;
+    } catch (const CFileException&) {
+        return false;
+    }
 }
 
 void AppendHex(std::string& out, const unsigned char* bytes, size_t n)
@@ -157,9 +163,14 @@ bool HasSalt(const std::string& path, const Salt& salt)
 
 bool NewSalt(Salt& salt)
 {
-    std::ifstream in("/dev/urandom", std::ios::binary);
-    return in.read(reinterpret_cast<char*>(salt.data()), std::streamsize(salt.size())) &&
-           in.gcount() == std::streamsize(salt.size());
+    size_t have = 0;
+    while (have < salt.size()) {
+        const ssize_t got = ::getrandom(salt.data() + have, salt.size() - have, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        have += static_cast<size_t>(got);
+    }
+    return true;
 }
 
 void ForgetRawKey(const std::string& raw)
