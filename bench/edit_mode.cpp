@@ -6,6 +6,7 @@
 // chosen again while they are shown (the events window stays). Beside it, a plain repaint of
 // the same main frame with the same windows, so that the ratio still shows
 // the gain on a busy machine.
+#include "Median.h"
 #include "app/ProjectTypes.h"
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
@@ -166,11 +167,6 @@ void BM_EditModeRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_EditModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 // opened). And File > Open with the same project open (its close is part
 // of the action): goal under 50 ms, printed beside a plain copy of the
 // project file (x_copy) so that a noisy machine still shows the gain.
+#include "Median.h"
 #include "library/CommandLibrary.h"
 #include "library/ui/CCmdLibView.h"
 #include "model/AppGlobals.h"
@@ -67,13 +68,7 @@ struct OpenScene {
     {
         app.CloseAllProjects();
         QApplication::processEvents();
-        services.files.choices.push_back(project);
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) std::abort();
-        QApplication::processEvents();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!app.GetOpenDocument()) std::abort();
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+        return TimedOpen();
     }
 
     // File > Open with a project open, until the panes of the new one are
@@ -81,6 +76,11 @@ struct OpenScene {
     double OpenOverOnce()
     {
         if (!app.GetOpenDocument()) OpenOnce();
+        return TimedOpen();
+    }
+
+    double TimedOpen()
+    {
         services.files.choices.push_back(project);
         const auto t0 = std::chrono::steady_clock::now();
         if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) std::abort();
@@ -140,11 +140,6 @@ void BM_LibraryPaneBrandFill(benchmark::State& state)
 }
 BENCHMARK(BM_LibraryPaneBrandFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 // own so that Qt's own start counts; the splash's wait is not processor
 // time. Goal: under 200 ms. x_bare is a run's time over that of a process
 // that only shows and closes the main window, measured alongside.
+#include "Median.h"
 #include "app/ProgramHooks.h"
 #include "app/ProjectTypes.h"
 #include "commands/ui/CommandDialogWindows.h"
@@ -93,11 +94,6 @@ double RunChild(const char* self, const char* mode, const std::string& home)
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)

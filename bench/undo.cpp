@@ -7,6 +7,7 @@
 // Edit > Undo and Redo of one placed command through the real main frame,
 // offscreen, on the largest QRV-66 project: goal under 5 ms a step, printed
 // with its ratio to the copy at the end.
+#include "Median.h"
 #include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
 #include "commands/Commands.h"
@@ -274,11 +275,6 @@ void BM_FrameUndoRedoLargestProject(benchmark::State& state)
 }
 BENCHMARK(BM_FrameUndoRedoLargestProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)

@@ -27,15 +27,11 @@
 
 namespace {
 
-class KeptEditWindows : public ShellFixture {
+class KeptEditWindows : public MultiZoneOnFirstHourScreen {
 protected:
-    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
-        frame()->resize(1600, 1000);
-        frame()->show();
+        ASSERT_NO_FATAL_FAILURE(MultiZoneOnFirstHourScreen::SetUp());
         doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(doc, nullptr);
         // Zones 1 and 2 set up, each with a Jy-Pad at its own address.
@@ -48,11 +44,6 @@ protected:
         }
         doc->UpdateViews(HINT_STRUCTURE);
         frame()->TabBar()->ActivateTab(0);
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        SetScreenSizeProvider(nullptr);
     }
     void Click(const std::string& text)
     {

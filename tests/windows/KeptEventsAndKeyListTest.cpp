@@ -22,15 +22,11 @@
 
 namespace {
 
-class KeptEventsAndKeyList : public ShellFixture {
+class KeptEventsAndKeyList : public MultiZoneOnFirstHourScreen {
 protected:
-    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
-        frame()->resize(1600, 1000);
-        frame()->show();
+        ASSERT_NO_FATAL_FAILURE(MultiZoneOnFirstHourScreen::SetUp());
         doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(doc, nullptr);
         // Zones 1 and 2 each with a VEXA at its own address and source 0 on
@@ -50,11 +46,6 @@ protected:
         list->m_commandIds = {1, 2};
         doc->UpdateViews(HINT_STRUCTURE);
         frame()->TabBar()->ActivateTab(0);
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        SetScreenSizeProvider(nullptr);
     }
     void Click(const std::string& text)
     {

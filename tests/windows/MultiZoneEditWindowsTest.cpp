@@ -38,23 +38,8 @@
 
 namespace {
 
-class EditWindows : public ShellFixture {
+class EditWindows : public MultiZoneOnFirstHourScreen {
 protected:
-    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
-        // The screen of a new installer's first hour.
-        SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
-        frame()->resize(1600, 1000);
-        frame()->show();
-    }
-    void TearDown() override
-    {
-        ShellFixture::TearDown();
-        SetScreenSizeProvider(nullptr);
-    }
-
     // A QRV-66 whose zone 1 has sources 0 and 2 on keys 0 and 1, a Jy-Pad
     // at address 0 and a VEXA at address 5 with a menu list per source.
     CQRV66Doc* Project()

@@ -1,7 +1,9 @@
 #include "WindowsTestSupport.h"
 
 #include "model/CBtnGalleryImage.h"
+#include "multizone/CQRV66Doc.h"
 #include "model/Galleries.h"
+#include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
@@ -87,4 +89,20 @@ QJsonObject Table(const char* name)
     QFile f(QString(":/tables/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void MultiZoneOnFirstHourScreen::RegisterFamily() { RegisterMultiZoneTemplates(); }
+
+void MultiZoneOnFirstHourScreen::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(ShellFixture::SetUp());
+    SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
+    frame()->resize(1600, 1000);
+    frame()->show();
+}
+
+void MultiZoneOnFirstHourScreen::TearDown()
+{
+    ShellFixture::TearDown();
+    SetScreenSizeProvider(nullptr);
 }

@@ -52,3 +52,12 @@ protected:
         g_comm.Close();
     }
 };
+
+// The multi-zone program on the screen of a new installer's first hour
+// (1600 x 1000), its main window that size and shown.
+class MultiZoneOnFirstHourScreen : public ShellFixture {
+protected:
+    void RegisterFamily() override;
+    void SetUp() override;
+    void TearDown() override;
+};
