@@ -3,8 +3,8 @@
 #include "platform/archive/CMemFile.h"
 #include "platform/db/CRecordset.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -50,8 +50,6 @@ struct Stmt {
 // own crypto library, and key the opens after that with the raw key
 // ("x'...'"), which the engine takes as it is. A file the raw key does not
 // open is opened with the password, as without it.
-using Pbkdf2HmacSha1 = int (*)(const char* pass, int passLen, const unsigned char* salt, int saltLen, int rounds,
-                               int keyLen, unsigned char* out);
 constexpr int kKdfRounds = 64000;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kKeyBytes = 32;
@@ -64,11 +62,10 @@ struct DerivedKey {
     std::string raw;   // x'<64 hex digits>'
 };
 
-// Null unless the engine is one that derives as above and its crypto
-// library is loaded with it.
-Pbkdf2HmacSha1 KeyDerivation()
+// Whether the engine is one that derives as above.
+bool EngineDerivesAsWeDo()
 {
-    static const Pbkdf2HmacSha1 derive = [] () -> Pbkdf2HmacSha1 {
+    static const bool same = [] {
         sqlite3* db = nullptr;
         std::string version;
         if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
@@ -79,10 +76,9 @@ Pbkdf2HmacSha1 KeyDerivation()
             sqlite3_finalize(st);
         }
         sqlite3_close(db);
-        if (version.rfind("3.", 0) != 0) return nullptr;
-        return reinterpret_cast<Pbkdf2HmacSha1>(::dlsym(RTLD_DEFAULT, "PKCS5_PBKDF2_HMAC_SHA1"));
+        return version.rfind("3.", 0) == 0;
     }();
-    return derive;
+    return same;
 }
 
 std::vector<DerivedKey>& DerivedKeys()
@@ -116,14 +112,13 @@ void AppendHex(std::string& out, const unsigned char* bytes, size_t n)
 // empty when it cannot be had.
 std::string RawKeyForSalt(const Salt& salt, const std::string& password)
 {
-    const Pbkdf2HmacSha1 derive = KeyDerivation();
-    if (!derive || password.empty()) return {};
+    if (!EngineDerivesAsWeDo() || password.empty()) return {};
     std::vector<DerivedKey>& keys = DerivedKeys();
     for (const DerivedKey& k : keys)
         if (k.salt == salt && k.password == password) return k.raw;
     unsigned char key[kKeyBytes];
-    if (derive(password.data(), int(password.size()), salt.data(), int(salt.size()), kKdfRounds, int(kKeyBytes),
-               key) != 1)
+    if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), int(password.size()), salt.data(), int(salt.size()), kKdfRounds,
+                               int(kKeyBytes), key) != 1)
         return {};
     std::string raw = "x'";
     AppendHex(raw, key, sizeof key);
@@ -137,7 +132,7 @@ std::string RawKeyForSalt(const Salt& salt, const std::string& password)
 std::string RawKeyFor(const std::string& path, const std::string& password)
 {
     Salt salt;
-    if (!KeyDerivation() || password.empty() || !ReadSalt(path, salt)) return {};
+    if (!EngineDerivesAsWeDo() || password.empty() || !ReadSalt(path, salt)) return {};
     return RawKeyForSalt(salt, password);
 }
 
