@@ -68,6 +68,7 @@ struct OpenScene {
     {
         app.CloseAllProjects();
         QApplication::processEvents();
+        windows.MainFrame()->IdlePass();
         return TimedOpen();
     }
 
@@ -76,6 +77,8 @@ struct OpenScene {
     double OpenOverOnce()
     {
         if (!app.GetOpenDocument()) OpenOnce();
+        // The user's pause between two commands: the idle pass runs.
+        windows.MainFrame()->IdlePass();
         return TimedOpen();
     }
 

@@ -158,6 +158,13 @@ void CButtonBag::RemoveAll()
     Changed();
 }
 
+std::vector<std::unique_ptr<CButtonData>> CButtonBag::TakeRecords()
+{
+    std::vector<std::unique_ptr<CButtonData>> records = std::move(m_records);
+    RemoveAll();
+    return records;
+}
+
 void CButtonBag::GiveRecordsTo(ObjectRecycler& recycler)
 {
     for (auto& r : m_records) recycler.Give(std::move(r));

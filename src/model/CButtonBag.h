@@ -35,6 +35,8 @@ public:
     // Empties the bag, handing its records and their commands to the
     // recycler, from which the next read takes them.
     void GiveRecordsTo(ObjectRecycler& recycler);
+    // Empties the bag, answering its records.
+    std::vector<std::unique_ptr<CButtonData>> TakeRecords();
 
     // Records [first, last) give way to `records`, in their place.
     void ReplaceRange(size_t first, size_t last, std::vector<std::unique_ptr<CButtonData>> records);

@@ -3,6 +3,7 @@
 #include "model/AppGlobals.h"
 #include "model/CJyPSource.h"
 #include "model/CJyPZone.h"
+#include "platform/core/DeferredRelease.h"
 #include "platform/doc/DocHost.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -178,6 +179,17 @@ void CJyDocument::DeleteContents()
     m_pCurrentButtonData = nullptr;
     m_buttonBag.RemoveAll();
     CDocument::DeleteContents();
+}
+
+void CJyDocument::DeleteContentsOnClose()
+{
+    m_pCurrentButtonData = nullptr;
+    DeferredRelease::Later(m_buttonBag.TakeRecords());
+    DeferredRelease::Later(std::move(m_savedState));
+    m_savedState.clear();
+    m_bHaveSavedState = false;
+    ReleaseSnapshotsLater();
+    DeleteContents();
 }
 
 void CJyDocument::SetSavedState(Snapshot state)

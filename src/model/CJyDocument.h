@@ -99,6 +99,7 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     bool OnSaveDocument(const std::string& path) override;
     void OnCloseDocument() override;
+    void DeleteContentsOnClose() override;
     bool DoSave(const std::string& path, bool replace = true) override;
 
     // The document-type string of the file: the template's file-new name.

@@ -1,5 +1,9 @@
 #include "model/CSnapshotUndo.h"
 
+#include "platform/core/DeferredRelease.h"
+
+#include <tuple>
+
 #include <cstring>
 
 bool SamePiece(const SnapshotPiece& a, const SnapshotPiece& b)
@@ -150,6 +154,12 @@ bool CSnapshotUndo::RedoStep()
     m_undo.push_front(std::move(snap));
     RestoreSnapshot(m_undo.front());
     return true;
+}
+
+void CSnapshotUndo::ReleaseSnapshotsLater()
+{
+    DeferredRelease::Later(std::make_tuple(std::move(m_undo), std::move(m_redo), std::move(m_spare)));
+    ClearSnapshots();
 }
 
 void CSnapshotUndo::ClearSnapshots()

@@ -72,6 +72,8 @@ public:
     bool UndoStep();
     bool RedoStep();
     void ClearSnapshots();
+    // Empties both lists, their storage freed at the next idle pass.
+    void ReleaseSnapshotsLater();
     // Both lists emptied, the current state the one step there is: a new or
     // just opened project, which undo never takes back further.
     void RestartHistory()

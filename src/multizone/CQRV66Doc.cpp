@@ -7,12 +7,14 @@
 #include "model/KeypadGalleryLoad.h"
 #include "model/RecordIo.h"
 #include "panel/CPV20Panel.h"
+#include "platform/core/DeferredRelease.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
 
 #include <algorithm>
+#include <tuple>
 
 IMPLEMENT_DYNCREATE(CQRV66Doc, CJyDocument)
 
@@ -81,6 +83,16 @@ void CQRV66Doc::DeleteContents()
     CJyDocument::DeleteContents();
 }
 
+void CQRV66Doc::DeleteContentsOnClose()
+{
+    m_pSelectedExpDevice = nullptr;
+    DeferredRelease::Later(std::make_tuple(std::move(m_zones), std::move(m_units), std::move(m_expDevices)));
+    m_zones.clear();
+    m_units.clear();
+    m_expDevices.clear();
+    CJyDocument::DeleteContentsOnClose();
+}
+
 bool CQRV66Doc::DoPromptFileName(std::string& name, unsigned titleId, uint32_t, bool open, CDocTemplate* tmpl)
 {
     return PromptForProjectFile(name, titleId, open, tmpl);
@@ -127,7 +139,15 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     RestartHistory();
     progress.Step();
-    LoadUnitIntoWorkingSet(0);
+    if (m_bWorkingSetIsFirstUnit) {
+        // The same as loading unit 0 again, without copying every key record.
+        const ControllerUnit& u = *m_units[0];
+        m_pCurrentButtonData = nullptr;
+        m_nCodeGroup = u.m_nCodeGroup;
+        m_nEditMode = u.m_nEditMode;
+    } else {
+        LoadUnitIntoWorkingSet(0);
+    }
     m_nCurrentZone = 0;
     progress.Step();
     if (m_bUpgradedOnLoad) CDocument::SetModifiedFlag(true);
@@ -262,11 +282,13 @@ void CQRV66Doc::Serialize(CArchive& ar)
         StoreBody(ar, true);
         return;
     }
+    m_bWorkingSetIsFirstUnit = false;
     uint8_t version = ar.ReadByte();
     if (version != 10) g_bOldFormatLoaded = true;
     if (version < 1 || version > 10) ar.ThrowFormat("project version");
     LoadVersioned66(ar, version);
     if (version < 10) UpgradeOldProject(version);
+    m_bWorkingSetIsFirstUnit = version == 10 && !m_bSnapshotHead && m_nCurrentUnit == 0;
 }
 
 // ---- Undo snapshots ---------------------------------------------------------------

@@ -136,6 +136,7 @@ public:
     // ---- Framework steps ----------------------------------------------------
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
+    void DeleteContentsOnClose() override;
     // Its windows out of sight close with it.
     void OnCloseDocument() override;
     bool OnNewDocument() override;
@@ -650,6 +651,9 @@ protected:
     // An upgrade during the read asks for the modified mark, which is set
     // once the whole file is in.
     bool m_bUpgradedOnLoad = false;
+    // The file just read holds its first unit as the working set (and as the
+    // unit's copy): nothing to copy back in.
+    bool m_bWorkingSetIsFirstUnit = false;
 
     // Undo snapshots in pieces: the small parts, the working zones, the
     // working key records in runs, and each other unit; a step reads only

@@ -5,6 +5,7 @@
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
 
+#include "platform/core/DeferredRelease.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
@@ -294,6 +295,7 @@ int CJyToolsApp::ExitInstance()
     }
     m_recent.WriteList();
     Profile::Sync();
+    DeferredRelease::ReleaseNow();
     return 0;
 }
 
@@ -411,6 +413,9 @@ void CJyToolsApp::OnFileOpen()
     }
     ProjectTemplate* tmpl = TemplateForFile(req.fileName);
     if (!tmpl) return;
+    // The places the closing project's windows store and the recent-file
+    // list reach the settings file at the next idle pass, off the open's path.
+    Profile::HoldWritesUntilIdle();
     if (!dynamic_cast<CDocTemplateProject*>(tmpl)) {
         CloseProjectsBefore(nullptr);
         OpenDocumentFile(req.fileName);

@@ -251,6 +251,37 @@ Bytes TwoUnitFile()
                 U32(1), Hex("01 07 03")});                 // a KDA-1.0 at address 3
 }
 
+// Unit 0 was current: the working set read is unit 0's, and unit 1 waits.
+Bytes UnitZeroCurrentFile()
+{
+    return Cat({Header("QRV-66 Project"), Bag({KeyRecord(1, 2, 1, 7, DelayObject(true), 1)}), Hex("0A"),
+                Rep(kNewSource, 6), Zones(6), Hex("01000000 00000000 05 3C 34"), U32(0), U32(1), U32(1),
+                Hex("01 12"), Zones(6), Bag({KeyRecord(0, 0, 0, 5, DelayObject(false), 1)}), U32(1),
+                Hex("01 07 03")});
+}
+
+TEST_F(MultiZoneFiles, OpeningWithUnitZeroCurrentKeepsItsRecordsInTheWorkingSetAndInItsUnit)
+{
+    const Bytes file = UnitZeroCurrentFile();
+    auto doc = Open<CQRV66Doc>(file);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetCurrentUnit(), 0);
+    EXPECT_EQ(doc->m_nCodeGroup, 0x34);
+    ASSERT_NE(doc->m_buttonBag.Find(1, 2, 1, 7), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+    EXPECT_EQ(doc->m_zones.size(), 6u);
+    EXPECT_EQ(ToHex(Save(*doc)), ToHex(file));
+    // Unit 0's own copy holds the same records: away to unit 1 and back.
+    ASSERT_TRUE(doc->SwitchToUnit(1));
+    EXPECT_EQ(doc->m_nCodeGroup, 0x12);
+    ASSERT_NE(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+    ASSERT_TRUE(doc->SwitchToUnit(0));
+    EXPECT_EQ(doc->m_nCodeGroup, 0x34);
+    ASSERT_NE(doc->m_buttonBag.Find(1, 2, 1, 7), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+    EXPECT_EQ(ToHex(Save(*doc)), ToHex(file));
+}
+
 TEST_F(MultiZoneFiles, OpeningMakesUnitZeroCurrentAndSavingWritesTheOthers)
 {
     auto doc = Open<CQRV66Doc>(TwoUnitFile());

@@ -11,6 +11,7 @@
 #include "multizone/EventKeys.h"
 #include "commands/AddressedCommands.h"
 #include "multizone/MultiZoneTransfer.h"
+#include "platform/core/DeferredRelease.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
@@ -260,6 +261,21 @@ TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
     EXPECT_EQ(TabTitles(), panes);
     EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
     EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_QRV64));
+}
+
+TEST_F(ProjectWindows, WhatTheClosedProjectLetGoOfIsFreedAtTheNextIdlePass)
+{
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    const std::string path = doc->GetPathName();
+    frame()->IdlePass();
+    ASSERT_EQ(DeferredRelease::Pending(), 0u);
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+    ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
+    EXPECT_GT(DeferredRelease::Pending(), 0u);
+    frame()->IdlePass();
+    EXPECT_EQ(DeferredRelease::Pending(), 0u);
 }
 
 TEST_F(ProjectWindows, InstallationInformationFromTheProjectMenu)

@@ -100,6 +100,11 @@ CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
     m_brandsLabel->setObjectName("id232");
     m_brand = new QComboBox(this);
     m_brand->setObjectName("id107");
+    // The box is laid out to the pane's width: its height is all it needs of
+    // its size hint, which would otherwise measure each of thousands of brands
+    // whenever a pane opens. The brands carry no icons.
+    m_brand->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_brand->setIconSize(QSize(0, 0));
     m_tree = new CClickSelectTree(this);
     m_tree->setObjectName("id257");
     m_tree->LoadImageStrip(IDB_LIB_TREE_IMAGES, Qt::white);

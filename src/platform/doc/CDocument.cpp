@@ -120,7 +120,7 @@ void CDocument::OnCloseDocument()
     for (CView* v : views) v->OnDocumentClosing();
     for (CView* v : m_views) v->m_pDocument = nullptr;
     m_views.clear();
-    DeleteContents();
+    DeleteContentsOnClose();
 }
 
 std::string CDocument::SaveDialogTitle(unsigned titleId)

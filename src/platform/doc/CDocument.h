@@ -42,6 +42,10 @@ public:
 
     // Framework steps.
     virtual void DeleteContents() {}
+    // The contents of a closing document, once its views have let go: by
+    // default deleted at once; a large document may hand them over to be
+    // freed at the next idle pass.
+    virtual void DeleteContentsOnClose() { DeleteContents(); }
     virtual bool OnNewDocument();
     // Reads the file through Serialize; errors are reported to the user.
     virtual bool OnOpenDocument(const std::string& path);

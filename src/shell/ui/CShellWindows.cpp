@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/DeferredRelease.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CIrDatabaseDlg.h"
@@ -46,6 +47,8 @@ bool CShellWindows::CreateMainFrame()
         // What the windows stored since the last pass (their places) goes to
         // the settings file now, off the path of the click that moved them.
         Profile::Flush();
+        // What the project closed since the last pass let go of.
+        DeferredRelease::ReleaseNow();
         // The main window names the open project.
         const ProjectDocument* doc = m_app.GetOpenDocument();
         const std::string path = doc ? doc->GetPathName() : std::string();

@@ -1,0 +1,34 @@
+#include "platform/core/DeferredRelease.h"
+
+#include <vector>
+
+namespace {
+// Past this many parcels (no idle pass in between, as in a script of opens)
+// the oldest go at once, so that waiting memory stays bounded.
+constexpr size_t kMostPending = 16;
+
+std::vector<std::unique_ptr<DeferredRelease::Parcel>>& Parcels()
+{
+    static std::vector<std::unique_ptr<DeferredRelease::Parcel>> parcels;
+    return parcels;
+}
+} // namespace
+
+namespace DeferredRelease {
+void Add(std::unique_ptr<Parcel> parcel)
+{
+    auto& parcels = Parcels();
+    if (parcels.size() >= kMostPending) ReleaseNow();
+    parcels.push_back(std::move(parcel));
+}
+
+void ReleaseNow()
+{
+    // Taken out first: a destructor may hand over more.
+    auto parcels = std::move(Parcels());
+    Parcels().clear();
+    parcels.clear();
+}
+
+size_t Pending() { return Parcels().size(); }
+} // namespace DeferredRelease
