@@ -122,6 +122,9 @@ struct EditScene {
     {
         const char* text = kClicks[next];
         next = (next + 1) % std::size(kClicks);
+        // The user's pause between two clicks: the idle pass runs and paints.
+        windows.MainFrame()->IdlePass();
+        Settle();
         return ClickItem(text);
     }
 

@@ -194,4 +194,32 @@ TEST_F(KeptEditWindows, ButtonPropertiesOutOfSightComesBackWithTheNewModesListAn
     doc = nullptr;
 }
 
+// Counts the raises of one window.
+struct RaiseCount : QObject {
+    int raises = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ZOrderChange) ++raises;
+        return false;
+    }
+};
+
+TEST_F(KeptEditWindows, ThePaneClickedInStaysActiveAndInPlaceWhileTheModesWindowsOpenBesideIt)
+{
+    QMdiSubWindow* pane = FrameOf(static_cast<QWidget*>(ViewOf<CProjectView>(*doc)));
+    ASSERT_NE(pane, nullptr);
+    Click("SOURCE SETUP");
+    ASSERT_EQ(frame()->MDIClient()->activeSubWindow(), pane);
+    RaiseCount count;
+    pane->installEventFilter(&count);
+    // New windows, kept ones and Button Properties coming back from out of sight.
+    for (const char* item : {"Jy-Pad - 0", "ZONE 1 - Hall", "Jy-Pad - 1", "EVENTS SETUP", "ZONE 2 - Den", "Jy-Pad - 0"}) {
+        Click(item);
+        EXPECT_EQ(frame()->MDIClient()->activeSubWindow(), pane) << item;
+        EXPECT_FALSE(EditWindows(frame()).empty()) << item;
+    }
+    EXPECT_EQ(count.raises, 0);
+    pane->removeEventFilter(&count);
+}
+
 } // namespace

@@ -178,8 +178,15 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
     QMdiSubWindow* before = area->activeSubWindow();
     frame->setAttribute(Qt::WA_ShowWithoutActivating);
     area->addSubWindow(frame);
+    // A disabled frame is not made active by its showing: the window the
+    // user works in keeps the activation without being raised (and painted)
+    // again.
+    const bool keepActive = before && !frame->testAttribute(Qt::WA_ForceDisabled);
+    if (keepActive) frame->setEnabled(false);
     frame->show();
-    if (before && area->subWindowList().contains(before)) area->setActiveSubWindow(before);
+    if (keepActive) frame->setEnabled(true);
+    if (before && area->subWindowList().contains(before) && area->activeSubWindow() != before)
+        area->setActiveSubWindow(before);
     return view;
 }
 
