@@ -145,6 +145,29 @@ TEST_F(FrameFixture, RemovingTheActiveTabLeavesItsFrameAndShowsNoPane)
     (void)b;
 }
 
+TEST_F(FrameFixture, TabsAfterARemovedOneKeepTheirTextsAndIcons)
+{
+    CMainFrame frame;
+    frame.show();
+    CTabBar* bar = frame.TabBar();
+    Pane a = AddPane(frame, "A");
+    Pane b = AddPane(frame, "B");
+    auto* cFrame = new CLimitFrame;
+    auto* cView = new QWidget;
+    cFrame->setWidget(cView);
+    frame.MDIClient()->addSubWindow(cFrame);
+    bar->AddTab(cFrame, cView, "C", -1);   // no image
+    bar->RemoveTab(0);
+    ASSERT_EQ(bar->count(), 2);
+    EXPECT_EQ(bar->tabText(0), "B");
+    EXPECT_EQ(bar->tabText(1), "C");
+    EXPECT_FALSE(bar->tabIcon(0).isNull());
+    EXPECT_TRUE(bar->tabIcon(1).isNull());
+    EXPECT_EQ(bar->Item(1).view, cView);
+    (void)a;
+    (void)b;
+}
+
 TEST_F(FrameFixture, LimitFrameKeepsItsTitleAndRefusesMaximise)
 {
     CMainFrame main;

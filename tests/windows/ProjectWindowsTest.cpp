@@ -278,6 +278,42 @@ TEST_F(ProjectWindows, WhatTheClosedProjectLetGoOfIsFreedAtTheNextIdlePass)
     EXPECT_EQ(DeferredRelease::Pending(), 0u);
 }
 
+// The menus of the bar as shown: each title with its items' texts.
+std::vector<std::string> MenuBarItems(QMenuBar* bar)
+{
+    std::vector<std::string> items;
+    for (QAction* top : bar->actions()) {
+        items.push_back(top->text().toStdString());
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())   // the recent files' texts change with the list
+                items.push_back(a->data().toUInt() >= ID_FILE_MRU_FILE1 && a->data().toUInt() <= ID_FILE_MRU_FILE5
+                                    ? std::string("  (recent file)")
+                                    : "  " + a->text().toStdString());
+    }
+    return items;
+}
+
+TEST_F(ProjectWindows, OpeningAndClosingProjectsShowsEachMenuBarAsFirstBuiltAndBuildsItOnce)
+{
+    QMenuBar* bar = frame()->menuBar();
+    const std::vector<std::string> none = MenuBarItems(bar);
+    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    ASSERT_NE(doc, nullptr);
+    const std::string path = doc->GetPathName();
+    const std::vector<std::string> project = MenuBarItems(bar);
+    ASSERT_NE(project, none);
+    const auto menus = bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size();
+    for (int i = 0; i < 3; ++i) {
+        fakes.files.choices.push_back(path);
+        ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+        ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
+        EXPECT_EQ(MenuBarItems(bar), project);
+        ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+        EXPECT_EQ(MenuBarItems(bar), none);
+    }
+    EXPECT_EQ(bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), menus);
+}
+
 TEST_F(ProjectWindows, InstallationInformationFromTheProjectMenu)
 {
     CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);

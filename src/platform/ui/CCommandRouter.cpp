@@ -257,12 +257,18 @@ void CCommandRouter::FillMenu(QMenu* menu, const QVariantList& items)
 void CCommandRouter::BuildMenuBar(QMenuBar* bar, unsigned resource)
 {
     bar->clear();
-    QVariantList menus = Menus().value(QString::number(resource)).toArray().toVariantList();
-    for (const QVariant& v : menus) {
-        QVariantMap m = v.toMap();
-        QMenu* menu = bar->addMenu(m.value("menu").toString());
-        FillMenu(menu, m.value("items").toList());
+    std::vector<QPointer<QMenu>>& built = m_builtMenus[{bar, resource}];
+    if (std::any_of(built.begin(), built.end(), [](const QPointer<QMenu>& m) { return m.isNull(); })) built.clear();
+    if (built.empty()) {
+        QVariantList menus = Menus().value(QString::number(resource)).toArray().toVariantList();
+        for (const QVariant& v : menus) {
+            QVariantMap m = v.toMap();
+            auto* menu = new QMenu(m.value("menu").toString(), bar);
+            FillMenu(menu, m.value("items").toList());
+            built.emplace_back(menu);
+        }
     }
+    for (const QPointer<QMenu>& menu : built) bar->addMenu(menu.data());
 }
 
 bool CCommandRouter::BuildPopup(QMenu* menu, unsigned resource, const QString& name)

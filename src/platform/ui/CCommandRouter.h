@@ -6,6 +6,7 @@
 #include "platform/doc/CmdTarget.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QObject>
 #include <functional>
 #include <map>
@@ -74,6 +75,9 @@ private:
     void FillMenu(QMenu* menu, const QVariantList& items);
     void UpdateMenuItems(QMenu* menu);
     std::map<unsigned, QAction*> m_actions;
+    // The menus built for a bar and a resource, put back when the bar shows
+    // that resource again (each project open and close changes the bar).
+    std::map<std::pair<QMenuBar*, unsigned>, std::vector<QPointer<QMenu>>> m_builtMenus;
     std::map<unsigned, QString> m_baseText;
     std::vector<unsigned> m_tableKeys;   // commands whose keys the loaded table set
 };

@@ -267,21 +267,29 @@ CView* CTabBar::AddTab(CView* view, const std::string& title, int image)
 void CTabBar::UpdateTabs()
 {
     QSignalBlocker block(this);
-    while (count() > ItemCount()) {
-        QWidget* page = widget(count() - 1);
-        removeTab(count() - 1);
-        delete page;
-    }
+    while (count() > ItemCount()) RemovePage(count() - 1);
     while (count() < ItemCount()) {
         auto* page = new QWidget;
         page->setFocusPolicy(Qt::NoFocus);
         addTab(page, QString());
+        m_shownImages.push_back(-1);
     }
     for (int i = 0; i < ItemCount(); ++i) {
-        setTabText(i, Item(i).title);
-        int img = Item(i).image;
-        setTabIcon(i, img >= 0 && img < TabImageCount() ? TabImage(img) : QIcon());
+        if (tabText(i) != Item(i).title) setTabText(i, Item(i).title);
+        const int img = Item(i).image >= 0 && Item(i).image < TabImageCount() ? Item(i).image : -1;
+        if (m_shownImages[static_cast<size_t>(i)] != img) {
+            setTabIcon(i, img >= 0 ? TabImage(img) : QIcon());
+            m_shownImages[static_cast<size_t>(i)] = img;
+        }
     }
+}
+
+void CTabBar::RemovePage(int i)
+{
+    QWidget* page = widget(i);
+    removeTab(i);
+    delete page;
+    m_shownImages.erase(m_shownImages.begin() + i);
 }
 
 int CTabBar::IndexOfView(QWidget* view) const
@@ -321,6 +329,11 @@ void CTabBar::RemoveTab(int index)
     if (Item(index).view == m_pActiveView) m_pActiveView = nullptr;
     if (Item(index).frame) Item(index).frame->setProperty("inTabBar", false);
     m_items.erase(m_items.begin() + index);
+    {
+        // The tabs after it keep their texts and icons.
+        QSignalBlocker block(this);
+        if (index < count()) RemovePage(index);
+    }
     UpdateTabs();
     QSignalBlocker block(this);
     if (count() > 0) setCurrentIndex(0);

@@ -117,6 +117,8 @@ private:
     // The floating frames the bar now covers go right of it.
     void MoveFramesRightOfBar();
     int IndexOfView(QWidget* view) const;
+    // Removes the tab control's page at i.
+    void RemovePage(int i);
 
     CSplitterBar* m_splitter = nullptr;
     CRowTabBar* m_tabs = nullptr;
@@ -125,4 +127,7 @@ private:
     int m_nWidth;
     QPointer<QWidget> m_pActiveView;
     std::vector<std::unique_ptr<CTabBarItem>> m_items;
+    // The image each tab shows (-1 none): a tab is only given what changed,
+    // since each new text or icon lays out the whole row of tabs again.
+    std::vector<int> m_shownImages;
 };
