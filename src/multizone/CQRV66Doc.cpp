@@ -132,6 +132,7 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
 {
     CProgressScope progress(4, "Open Project", "Opening project...");
     m_bUpgradedOnLoad = false;
+    m_bWorkingSetIsFirstUnit = false;
     if (!CJyDocument::OnOpenDocument(path)) return false;
     SetPathName(path, true);
     progress.Step();
@@ -139,7 +140,8 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     RestartHistory();
     progress.Step();
-    if (m_bWorkingSetIsFirstUnit) {
+    // An older file is brought up to date in its units after they were read.
+    if (m_bWorkingSetIsFirstUnit && !g_bOldFormatLoaded && !m_bUpgradedOnLoad) {
         // The same as loading unit 0 again, without copying every key record.
         const ControllerUnit& u = *m_units[0];
         m_pCurrentButtonData = nullptr;
@@ -216,6 +218,7 @@ void CQRV66Doc::LoadJacksCodeGroupAndUnits(CArchive& ar)
     }
     m_nCurrentUnit = static_cast<int>(current);
     SaveWorkingSetToUnit(m_nCurrentUnit);
+    m_bWorkingSetIsFirstUnit = m_nCurrentUnit == 0;
 }
 
 void CQRV66Doc::LoadExpansionDevices(CArchive& ar)
@@ -282,13 +285,11 @@ void CQRV66Doc::Serialize(CArchive& ar)
         StoreBody(ar, true);
         return;
     }
-    m_bWorkingSetIsFirstUnit = false;
     uint8_t version = ar.ReadByte();
     if (version != 10) g_bOldFormatLoaded = true;
     if (version < 1 || version > 10) ar.ThrowFormat("project version");
     LoadVersioned66(ar, version);
     if (version < 10) UpgradeOldProject(version);
-    m_bWorkingSetIsFirstUnit = version == 10 && !m_bSnapshotHead && m_nCurrentUnit == 0;
 }
 
 // ---- Undo snapshots ---------------------------------------------------------------

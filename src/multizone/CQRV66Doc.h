@@ -652,7 +652,7 @@ protected:
     // once the whole file is in.
     bool m_bUpgradedOnLoad = false;
     // The file just read holds its first unit as the working set (and as the
-    // unit's copy): nothing to copy back in.
+    // unit's copy, read last): nothing to copy back in.
     bool m_bWorkingSetIsFirstUnit = false;
 
     // Undo snapshots in pieces: the small parts, the working zones, the
