@@ -260,6 +260,25 @@ Bytes UnitZeroCurrentFile()
                 Hex("01 07 03")});
 }
 
+TEST_F(MultiZoneFiles, OpeningMakesUnitZeroCurrentAndSavingWritesTheOthers)
+{
+    auto doc = Open<CQRV66Doc>(TwoUnitFile());
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(g_bOldFormatLoaded);
+    EXPECT_EQ(doc->GetUnitCount(), 2);
+    EXPECT_EQ(doc->GetCurrentUnit(), 0);
+    EXPECT_EQ(doc->m_nCodeGroup, 0x34);
+    ASSERT_NE(doc->m_buttonBag.Find(1, 2, 1, 7), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+    EXPECT_FALSE(doc->m_bJack2Doorbell);
+    EXPECT_EQ(doc->m_nJack2Timeout, 60);
+    ASSERT_EQ(doc->m_expDevices.size(), 1u);
+    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 3);
+
+    // Unit 0 is now the working set and unit 1 waits in its record.
+    EXPECT_EQ(ToHex(Save(*doc)), ToHex(UnitZeroCurrentFile()));
+}
+
 TEST_F(MultiZoneFiles, OpeningWithUnitZeroCurrentKeepsItsRecordsInTheWorkingSetAndInItsUnit)
 {
     const Bytes file = UnitZeroCurrentFile();
@@ -280,28 +299,6 @@ TEST_F(MultiZoneFiles, OpeningWithUnitZeroCurrentKeepsItsRecordsInTheWorkingSetA
     ASSERT_NE(doc->m_buttonBag.Find(1, 2, 1, 7), nullptr);
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
     EXPECT_EQ(ToHex(Save(*doc)), ToHex(file));
-}
-
-TEST_F(MultiZoneFiles, OpeningMakesUnitZeroCurrentAndSavingWritesTheOthers)
-{
-    auto doc = Open<CQRV66Doc>(TwoUnitFile());
-    ASSERT_TRUE(doc);
-    EXPECT_FALSE(g_bOldFormatLoaded);
-    EXPECT_EQ(doc->GetUnitCount(), 2);
-    EXPECT_EQ(doc->GetCurrentUnit(), 0);
-    EXPECT_EQ(doc->m_nCodeGroup, 0x34);
-    ASSERT_NE(doc->m_buttonBag.Find(1, 2, 1, 7), nullptr);
-    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
-    EXPECT_FALSE(doc->m_bJack2Doorbell);
-    EXPECT_EQ(doc->m_nJack2Timeout, 60);
-    ASSERT_EQ(doc->m_expDevices.size(), 1u);
-    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 3);
-
-    Bytes expect = Cat({Header("QRV-66 Project"), Bag({KeyRecord(1, 2, 1, 7, DelayObject(true), 1)}), Hex("0A"),
-                        Rep(kNewSource, 6), Zones(6), Hex("01000000 00000000 05 3C 34"), U32(0), U32(1), U32(1),
-                        Hex("01 12"), Zones(6), Bag({KeyRecord(0, 0, 0, 5, DelayObject(false), 1)}), U32(1),
-                        Hex("01 07 03")});
-    EXPECT_EQ(ToHex(Save(*doc)), ToHex(expect));
 }
 
 TEST_F(MultiZoneFiles, SwitchingUnitsKeepsTheEditsOfTheUnitLeft)

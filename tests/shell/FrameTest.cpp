@@ -29,7 +29,7 @@ struct Pane {
     QWidget* view;
 };
 
-Pane AddPane(CMainFrame& main, const QString& title)
+Pane AddPane(CMainFrame& main, const QString& title, int image = 0)
 {
     auto* frame = new CLimitFrame;
     auto* view = new QWidget;
@@ -37,7 +37,7 @@ Pane AddPane(CMainFrame& main, const QString& title)
     frame->setWidget(view);
     main.MDIClient()->addSubWindow(frame);
     frame->show();
-    main.TabBar()->AddTab(frame, view, title, 0);
+    main.TabBar()->AddTab(frame, view, title, image);
     return {frame, view};
 }
 } // namespace
@@ -152,18 +152,14 @@ TEST_F(FrameFixture, TabsAfterARemovedOneKeepTheirTextsAndIcons)
     CTabBar* bar = frame.TabBar();
     Pane a = AddPane(frame, "A");
     Pane b = AddPane(frame, "B");
-    auto* cFrame = new CLimitFrame;
-    auto* cView = new QWidget;
-    cFrame->setWidget(cView);
-    frame.MDIClient()->addSubWindow(cFrame);
-    bar->AddTab(cFrame, cView, "C", -1);   // no image
+    Pane c = AddPane(frame, "C", -1);   // no image
     bar->RemoveTab(0);
     ASSERT_EQ(bar->count(), 2);
     EXPECT_EQ(bar->tabText(0), "B");
     EXPECT_EQ(bar->tabText(1), "C");
     EXPECT_FALSE(bar->tabIcon(0).isNull());
     EXPECT_TRUE(bar->tabIcon(1).isNull());
-    EXPECT_EQ(bar->Item(1).view, cView);
+    EXPECT_EQ(bar->Item(1).view, c.view);
     (void)a;
     (void)b;
 }
