@@ -7,22 +7,10 @@
 // the same main frame with the same windows, so that the ratio still shows
 // the gain on a busy machine.
 #include "Median.h"
-#include "app/ProjectTypes.h"
-#include "library/CommandLibrary.h"
-#include "model/AppGlobals.h"
-#include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
-#include "platform/doc/CommandIds.h"
-#include "shell/CJyToolsApp.h"
-#include "shell/ui/CMainFrame.h"
+#include "ProgramScene.h"
 #include "shell/ui/CProjectView.h"
-#include "shell/ui/CShellWindows.h"
 #include "shell/ui/CTabBar.h"
-#include "support/BigLibrary.h"
-#include "support/FakeServices.h"
 #include "support/ShellFixture.h"
-#include "support/LargestProject.h"
-#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -31,8 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -43,43 +29,13 @@ const char* const kClicks[] = {"ZONE 1 - Zone 1", "Jy-Pad - 0", "Jy-Pad - 1", "E
                                "SOURCE SETUP",    "ZONE 2 - Zone 2", "ZONE 1 - Zone 1", "Jy-Pad - 0",
                                "ZONE 2 - Zone 2"};
 
-struct EditScene {
-    TempProfile profile;
-    FakeServices services;
-    CJyToolsApp app;
-    CShellWindows windows{app};
-    MultiZoneWindowHost host;
-    std::string project;
+struct EditScene : ProgramScene {
     size_t next = 0;
 
-    [[noreturn]] void Fail(const char* what)
+    EditScene() : ProgramScene(true, QSize(1600, 1000))
     {
-        std::fprintf(stderr, "no %s\n", what);
-        for (const std::string& t : services.messages.Texts()) std::fprintf(stderr, "%s\n", t.c_str());
-        std::abort();
-    }
-
-    EditScene()
-    {
-        g_strRootDir = profile.dir.Path();
-        std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/JyPad.dat", profile.dir.File("JyPad.dat"));
-        g_strLibraryDir = profile.dir.File("Library/");
-        std::filesystem::create_directories(g_strLibraryDir);
-        MakeBigLibrary();
-        {
-            std::unique_ptr<CQRV66Doc> doc = MakeLargestQrv66Project(profile, services);
-            project = doc->GetPathName();
-            if (!doc->OnSaveDocument(project)) Fail("saved project");
-        }
-        RegisterProjectTemplates(app);
-        if (!windows.CreateMainFrame()) Fail("the main frame");
-        app.SetHost(&windows);
-        windows.MainFrame()->resize(1600, 1000);
-        windows.MainFrame()->show();
-        services.files.choices.push_back(project);
-        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail("File > Open");
+        OpenProject();
         Settle();
-        if (!app.GetOpenDocument()) Fail("open document");
         if (!Tree()) Fail("the project tree");
         windows.MainFrame()->TabBar()->ActivateTab(0);
         Settle();
@@ -114,7 +70,7 @@ struct EditScene {
         QApplication::sendEvent(tree->viewport(), &press);
         QApplication::sendEvent(tree->viewport(), &release);
         Settle();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return MsSince(t0);
     }
 
     // The next click of the walk; ms.
@@ -145,27 +101,20 @@ struct EditScene {
         for (QWidget* w : windows.MainFrame()->findChildren<QWidget*>())
             if (w->isVisible()) w->update();
         Settle();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return MsSince(t0);
     }
 };
 
-EditScene* s_scene = nullptr;
-EditScene& Scene()
-{
-    if (!s_scene) s_scene = new EditScene;
-    return *s_scene;
-}
-
 void BM_EditModeClick(benchmark::State& state)
 {
-    EditScene& s = Scene();
+    EditScene& s = TheScene<EditScene>();
     for (auto _ : state) state.SetIterationTime(s.ClickOnce() / 1000.0);
 }
 BENCHMARK(BM_EditModeClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(std::size(kClicks) * 3);
 
 void BM_EditModeRepaint(benchmark::State& state)
 {
-    EditScene& s = Scene();
+    EditScene& s = TheScene<EditScene>();
     for (auto _ : state) state.SetIterationTime(s.RepaintOnce() / 1000.0);
 }
 BENCHMARK(BM_EditModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -181,11 +130,11 @@ int main(int argc, char** argv)
     // Clicks and repaints alternate, so that both see the same machine.
     std::vector<double> clicks, repaints;
     for (int i = 0; i < 15; ++i) {
-        clicks.push_back(Scene().ClickOnce());
-        repaints.push_back(Scene().RepaintOnce());
+        clicks.push_back(TheScene<EditScene>().ClickOnce());
+        repaints.push_back(TheScene<EditScene>().RepaintOnce());
     }
     std::vector<double> events;
-    for (int i = 0; i < 15; ++i) events.push_back(Scene().EventsAgainOnce());
+    for (int i = 0; i < 15; ++i) events.push_back(TheScene<EditScene>().EventsAgainOnce());
     const double click = Median(clicks), repaint = Median(repaints);
     std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "
                 "windows (%.2f ms)\n",
@@ -193,9 +142,9 @@ int main(int argc, char** argv)
     std::printf("Events setup again (the events window kept): %.2f ms (median of 15), %.2f times the walk's click\n",
                 Median(events), Median(events) / click);
     std::fflush(stdout);
-    Scene().app.CloseAllProjects();
+    TheScene<EditScene>().app.CloseAllProjects();
     CloseCommandLibrary();
-    delete s_scene;
+    DropScene<EditScene>();
     benchmark::Shutdown();
     return 0;
 }

@@ -8,6 +8,7 @@
 // offscreen, on the largest QRV-66 project: goal under 5 ms a step, printed
 // with its ratio to the copy at the end.
 #include "Median.h"
+#include "ProgramScene.h"
 #include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
 #include "commands/Commands.h"
@@ -161,65 +162,35 @@ BENCHMARK(BM_SaveAndOpenFile)->Unit(benchmark::kMillisecond);
 
 // The largest project opened in the main frame, a command placed on one of
 // its keys: Undo and Redo of that command as the user gives them.
-[[noreturn]] void Fail(int step)
-{
-    std::fprintf(stderr, "frame scene failed at step %d\n", step);
-    std::abort();
-}
-
-struct FrameScene {
-    TempProfile profile;
-    FakeServices services;
-    CJyToolsApp app;
-    CShellWindows windows{app};
+struct FrameScene : ProgramScene {
     CQRV66Doc* doc = nullptr;
 
-    FrameScene()
+    FrameScene() : ProgramScene(false)
     {
-        g_strRootDir = profile.dir.Path();
-        std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/JyPad.dat", profile.dir.File("JyPad.dat"));
-        g_strLibraryDir = profile.dir.File("Library/");
-        std::filesystem::create_directories(g_strLibraryDir);
-        std::string project;
-        {
-            std::unique_ptr<CQRV66Doc> d = MakeLargestQrv66Project(profile, services);
-            project = d->GetPathName();
-            if (!d->OnSaveDocument(project)) {
-                std::fprintf(stderr, "%s\n", services.messages.Last().c_str());
-                Fail(1);
-            }
-        }
-        RegisterProjectTemplates(app);
-        if (!windows.CreateMainFrame()) Fail(2);
-        app.SetHost(&windows);
-        windows.MainFrame()->show();
-        QApplication::processEvents();
-        services.files.choices.push_back(project);
-        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail(3);
-        QApplication::processEvents();
-        if (auto* open = dynamic_cast<CDocProject*>(app.GetOpenDocument())) doc = dynamic_cast<CQRV66Doc*>(open->Document());
-        if (!doc) Fail(4);
+        OpenProject();
+        doc = Document();
+        if (!doc) Fail("QRV-66 project");
         const CButtonData* key = doc->m_buttonBag.GetAt(doc->m_buttonBag.GetSize() / 2);
         doc->SelectButtonData(key->m_nZone, key->m_nSource, key->m_nTier, key->m_nKey);
         std::unique_ptr<CJyCommand> cmd = std::make_unique<CJyCmd66>();
-        if (!doc->AddCommand(cmd)) Fail(5);
+        if (!doc->AddCommand(cmd)) Fail("placed command");
         QApplication::processEvents();
     }
 
     double Run(unsigned id)
     {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!windows.MainFrame()->Router().Execute(id)) Fail(6);
+        if (!windows.MainFrame()->Router().Execute(id)) Fail("Undo or Redo");
         QApplication::processEvents();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return MsSince(t0);
     }
 
     // The document's own step, without the frame and the views' refill.
     double StepOnce(bool redo)
     {
         const auto t0 = std::chrono::steady_clock::now();
-        if (!(redo ? doc->RedoStep() : doc->UndoStep())) Fail(7);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!(redo ? doc->RedoStep() : doc->UndoStep())) Fail("undo step");
+        return MsSince(t0);
     }
 
     double SnapshotOnce()
@@ -227,7 +198,7 @@ struct FrameScene {
         const auto t0 = std::chrono::steady_clock::now();
         Snapshot snap = doc->TakeSnapshot();
         benchmark::DoNotOptimize(snap.data());
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return MsSince(t0);
     }
 
     // The project written whole, as one snapshot of the file's image.
@@ -241,7 +212,7 @@ struct FrameScene {
             doc->Serialize(ar);
         }
         benchmark::DoNotOptimize(file.GetLength());
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return MsSince(t0);
     }
 
     double CopyOnce()
@@ -256,21 +227,14 @@ struct FrameScene {
             benchmark::DoNotOptimize(copy.data());
             benchmark::ClobberMemory();
         }
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return MsSince(t0);
     }
 };
-
-FrameScene* s_frame = nullptr;
-FrameScene& Frame()
-{
-    if (!s_frame) s_frame = new FrameScene;
-    return *s_frame;
-}
 
 // One iteration is an Undo and a Redo: the time is one of them.
 void BM_FrameUndoRedoLargestProject(benchmark::State& state)
 {
-    FrameScene& s = Frame();
+    FrameScene& s = TheScene<FrameScene>();
     for (auto _ : state) state.SetIterationTime((s.Run(ID_EDIT_UNDO) + s.Run(ID_EDIT_REDO)) / 2000.0);
 }
 BENCHMARK(BM_FrameUndoRedoLargestProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -285,25 +249,25 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     std::vector<double> undos, redos, copies, steps, snaps, wholes;
     for (int i = 0; i < 15; ++i) {
-        undos.push_back(Frame().Run(ID_EDIT_UNDO));
-        redos.push_back(Frame().Run(ID_EDIT_REDO));
-        copies.push_back(Frame().CopyOnce());
-        steps.push_back(Frame().StepOnce(false));
-        steps.push_back(Frame().StepOnce(true));
-        snaps.push_back(Frame().SnapshotOnce());
-        wholes.push_back(Frame().WholeStoreOnce());
+        undos.push_back(TheScene<FrameScene>().Run(ID_EDIT_UNDO));
+        redos.push_back(TheScene<FrameScene>().Run(ID_EDIT_REDO));
+        copies.push_back(TheScene<FrameScene>().CopyOnce());
+        steps.push_back(TheScene<FrameScene>().StepOnce(false));
+        steps.push_back(TheScene<FrameScene>().StepOnce(true));
+        snaps.push_back(TheScene<FrameScene>().SnapshotOnce());
+        wholes.push_back(TheScene<FrameScene>().WholeStoreOnce());
     }
     const double undo = Median(undos), redo = Median(redos), copy = Median(copies), step = Median(steps);
     std::printf("Edit > Undo: %.2f ms, Redo: %.2f ms (goal 5 ms); %.1f and %.1f times a copy of the %zu-byte "
                 "snapshot (%.3f ms)\n",
-                undo, redo, undo / copy, redo / copy, Frame().doc->CurrentStateBytes(), copy);
+                undo, redo, undo / copy, redo / copy, TheScene<FrameScene>().doc->CurrentStateBytes(), copy);
     const double snap = Median(snaps), whole = Median(wholes);
     std::printf("the document's own step: %.2f ms, %.2f of an Undo through the frame; a checkpoint's snapshot: "
                 "%.2f ms, %.2f of writing the project whole\n",
                 step, step / undo, snap, snap / whole);
     std::fflush(stdout);
-    Frame().app.CloseAllProjects();
-    delete s_frame;
+    TheScene<FrameScene>().app.CloseAllProjects();
+    DropScene<FrameScene>();
     benchmark::Shutdown();
     return 0;
 }

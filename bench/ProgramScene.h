@@ -1,0 +1,103 @@
+#pragma once
+// The program as the user has it, offscreen: a fresh profile with the
+// shipped key-image library, the largest QRV-66 project saved there, the
+// main frame shown. What the benches that time a command of the main frame
+// share.
+#include "Median.h"
+#include "app/ProjectTypes.h"
+#include "library/CommandLibrary.h"
+#include "model/AppGlobals.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/ui/MultiZoneWindowHost.h"
+#include "platform/doc/CommandIds.h"
+#include "shell/CDocTemplateProject.h"
+#include "shell/CJyToolsApp.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CShellWindows.h"
+#include "support/BigLibrary.h"
+#include "support/FakeServices.h"
+#include "support/LargestProject.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QSize>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+struct ProgramScene {
+    TempProfile profile;
+    FakeServices services;
+    CJyToolsApp app;
+    CShellWindows windows{app};
+    MultiZoneWindowHost host;
+    std::string project;
+
+    // bigLibrary: a command library of 2,000 brands and 200,000 commands;
+    // size: the main frame's, when given.
+    explicit ProgramScene(bool bigLibrary, QSize size = {})
+    {
+        g_strRootDir = profile.dir.Path();
+        std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/JyPad.dat", profile.dir.File("JyPad.dat"));
+        g_strLibraryDir = profile.dir.File("Library/");
+        std::filesystem::create_directories(g_strLibraryDir);
+        if (bigLibrary) MakeBigLibrary();
+        {
+            std::unique_ptr<CQRV66Doc> doc = MakeLargestQrv66Project(profile, services);
+            project = doc->GetPathName();
+            if (!doc->OnSaveDocument(project)) Fail("saved project");
+        }
+        RegisterProjectTemplates(app);
+        if (!windows.CreateMainFrame()) Fail("main frame");
+        app.SetHost(&windows);
+        if (size.isValid()) windows.MainFrame()->resize(size);
+        windows.MainFrame()->show();
+        QApplication::processEvents();
+    }
+
+    [[noreturn]] void Fail(const char* what)
+    {
+        std::fprintf(stderr, "no %s\n", what);
+        for (const std::string& t : services.messages.Texts()) std::fprintf(stderr, "%s\n", t.c_str());
+        std::abort();
+    }
+
+    // The project through File > Open, its windows shown.
+    void OpenProject()
+    {
+        services.files.choices.push_back(project);
+        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail("File > Open");
+        QApplication::processEvents();
+        if (!app.GetOpenDocument()) Fail("open project");
+    }
+
+    // The document of the open project.
+    CQRV66Doc* Document()
+    {
+        auto* open = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+        return open ? dynamic_cast<CQRV66Doc*>(open->Document()) : nullptr;
+    }
+};
+
+// A bench's scene: made on first use, dropped before the application object.
+template <class Scene>
+Scene*& ScenePointer()
+{
+    static Scene* scene = nullptr;
+    return scene;
+}
+template <class Scene>
+Scene& TheScene()
+{
+    Scene*& s = ScenePointer<Scene>();
+    if (!s) s = new Scene;
+    return *s;
+}
+template <class Scene>
+void DropScene()
+{
+    delete std::exchange(ScenePointer<Scene>(), nullptr);
+}
