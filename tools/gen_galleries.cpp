@@ -1094,6 +1094,26 @@ public:
             x += 66;
         }
     }
+    // A "MENU" tab: the navigation keys and four small keys beside them.
+    void MenuTab(std::initializer_list<const char*> labels)
+    {
+        Tab("MENU");
+        Navigation(278, 260);
+        int y = 170;
+        for (const char* label : labels) {
+            Button(dSmall, 476, y, label);
+            y += 50;
+        }
+    }
+    // A disc player's "MAIN" tab as far as all of them share it: power,
+    // the transport keys and eject.
+    void DiscPlayerMain()
+    {
+        Tab("MAIN");
+        Button(dPower, 146, 150);
+        Row(146, 250, {dPrevious, dRewind, dPlay, dFastForward, dNext});
+        Row(146, 330, {dPause, dStop, dEject});
+    }
     // The volume keys every source shows at the same place, so that one
     // source's commands can be punched through to all the others.
     void PunchThroughVolume()
@@ -1168,12 +1188,7 @@ inline std::vector<DefaultFile> BuildSourceTemplates(const CButtonGallery& theme
             t.Button(dButton, 476, 150, "CH +");
             t.Button(dButton, 476, 200, "CH -");
             t.Button(dButton, 476, 260, "INPUT");
-            t.Tab("MENU");
-            t.Navigation(278, 260);
-            t.Button(dSmall, 476, 170, "MENU");
-            t.Button(dSmall, 476, 220, "EXIT");
-            t.Button(dSmall, 476, 270, "INFO");
-            t.Button(dSmall, 476, 320, "GUIDE");
+            t.MenuTab({"MENU", "EXIT", "INFO", "GUIDE"});
             break;
         case 1:   // cable box
         case 3:   // satellite receiver
@@ -1184,12 +1199,7 @@ inline std::vector<DefaultFile> BuildSourceTemplates(const CButtonGallery& theme
             t.Button(dButton, 476, 200, "CH -");
             t.Button(dButton, 476, 260, "GUIDE");
             t.Button(dButton, 476, 310, type == 3 ? "FAV" : "DVR");
-            t.Tab("MENU");
-            t.Navigation(278, 260);
-            t.Button(dSmall, 476, 170, "MENU");
-            t.Button(dSmall, 476, 220, "EXIT");
-            t.Button(dSmall, 476, 270, "PAGE +");
-            t.Button(dSmall, 476, 320, "PAGE -");
+            t.MenuTab({"MENU", "EXIT", "PAGE +", "PAGE -"});
             break;
         case 2:   // accessory
             t.Tab("MAIN");
@@ -1210,26 +1220,15 @@ inline std::vector<DefaultFile> BuildSourceTemplates(const CButtonGallery& theme
             t.Button(dButton, 278, 330, "TV/VCR");
             break;
         case 5:   // laser disc
-            t.Tab("MAIN");
-            t.Button(dPower, 146, 150);
-            t.Row(146, 250, {dPrevious, dRewind, dPlay, dFastForward, dNext});
-            t.Row(146, 330, {dPause, dStop, dEject});
+            t.DiscPlayerMain();
             t.Button(dButton, 476, 150, "SIDE A/B");
             t.Button(dButton, 476, 330, "CHAPTER");
             break;
         case 6:   // DVD player
-            t.Tab("MAIN");
-            t.Button(dPower, 146, 150);
-            t.Row(146, 250, {dPrevious, dRewind, dPlay, dFastForward, dNext});
-            t.Row(146, 330, {dPause, dStop, dEject});
+            t.DiscPlayerMain();
             t.Button(dButton, 476, 150, "AUDIO");
             t.Button(dButton, 476, 200, "SUBTITLE");
-            t.Tab("MENU");
-            t.Navigation(278, 260);
-            t.Button(dSmall, 476, 170, "MENU");
-            t.Button(dSmall, 476, 220, "TITLE");
-            t.Button(dSmall, 476, 270, "RETURN");
-            t.Button(dSmall, 476, 320, "SETUP");
+            t.MenuTab({"MENU", "TITLE", "RETURN", "SETUP"});
             break;
         case 7:   // tuner
             t.Tab("MAIN");
@@ -1254,10 +1253,7 @@ inline std::vector<DefaultFile> BuildSourceTemplates(const CButtonGallery& theme
             t.Button(dButton, 278, 350, "SURROUND");
             break;
         case 9:   // CD player
-            t.Tab("MAIN");
-            t.Button(dPower, 146, 150);
-            t.Row(146, 250, {dPrevious, dRewind, dPlay, dFastForward, dNext});
-            t.Row(146, 330, {dPause, dStop, dEject});
+            t.DiscPlayerMain();
             t.Button(dButton, 476, 150, "DISC +");
             t.Button(dButton, 476, 200, "DISC -");
             t.Button(dSmall, 476, 300, "RANDOM");
