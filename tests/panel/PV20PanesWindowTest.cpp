@@ -95,9 +95,7 @@ protected:
     {
         PanelWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        app.SetHost(&windows);
-        frame->show();
-        QApplication::setActiveWindow(frame);
+        ShowProgram();
     }
     void TearDown() override
     {

@@ -50,6 +50,15 @@ protected:
         theme.SaveToFile(profile.dir.File("PV20/Themes/" + file));
     }
 
+    // The main frame shown and active, as the program runs: the shell is the
+    // application's host.
+    void ShowProgram()
+    {
+        app.SetHost(&windows);
+        frame->show();
+        QApplication::setActiveWindow(frame);
+    }
+
     bool Run(unsigned id) { return RunAction(frame, id); }
     CPV20Doc* OpenDoc()
     {

@@ -27,15 +27,8 @@
 
 namespace {
 
-class AllFamilies : public ShownProgram {
+class AllFamilies : public ShownProgramOfEveryFamily {
 protected:
-    void RegisterFamily() override
-    {
-        RegisterMultiZoneTemplates();
-        RegisterKeypadControllerTemplate();
-        InstallAdapterWindows();
-        InstallPanelWindows();
-    }
     CJyDocument* OpenDoc() { return OpenProject(); }
     CJyDocument* New(unsigned command, const std::string& name)
     {

@@ -45,18 +45,8 @@ protected:
         doc->UpdateViews(HINT_STRUCTURE);
         frame()->TabBar()->ActivateTab(0);
     }
-    void Click(const std::string& text)
-    {
-        ASSERT_TRUE(ClickTreeItem(ViewOf<CProjectView>(*doc), text)) << text;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void Click(const std::string& text) { ASSERT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), text)) << text; }
     CTabbedDialogView* Tabbed() { return ViewOf<CTabbedDialogView>(*doc); }
-    static std::string Caption(CView* view)
-    {
-        auto* frame = qobject_cast<CLimitFrame*>(dynamic_cast<QWidget*>(view)->parentWidget());
-        return frame ? frame->FixedTitle().toStdString() : std::string();
-    }
 
     CQRV66Doc* doc = nullptr;
 };
@@ -75,7 +65,7 @@ TEST_F(KeptEditWindows, ButtonPropertiesStayOverKeyModesAndShowTheNewModesList)
     // change, so its list is empty; the keypad view names zone 2's keypad.
     Click("Jy-Pad - 1");
     EXPECT_EQ(Tabbed(), props);
-    EXPECT_EQ(Caption(props), "Button Properties");
+    EXPECT_EQ(LimitFrameCaption(props), "Button Properties");
     EXPECT_EQ(props->GetCommandList()->GetItemCount(), 0);
     EXPECT_EQ(EditWindows(frame()), (std::set<std::string>{"Button Properties", "Jy-Pad - Zone 2, Address 1"}));
 
@@ -97,14 +87,14 @@ TEST_F(KeptEditWindows, ZoneSetupWindowStaysForAnotherZoneWithItsTitleAndPages)
     Click("ZONE 1 - Hall");
     CTabbedDialogView* setup = Tabbed();
     ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(Caption(setup), "Zone 1 Setup");
+    EXPECT_EQ(LimitFrameCaption(setup), "Zone 1 Setup");
     SetupPage* names = setup->FindPage(CRuntimeClass::FromName("CZoneSetupDlg"));
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names->GetText(SetupCtl::kZoneName), "Hall");
 
     Click("ZONE 2 - Den");
     EXPECT_EQ(Tabbed(), setup);
-    EXPECT_EQ(Caption(setup), "Zone 2 Setup");
+    EXPECT_EQ(LimitFrameCaption(setup), "Zone 2 Setup");
     EXPECT_EQ(setup->FindPage(CRuntimeClass::FromName("CZoneSetupDlg"))->GetText(SetupCtl::kZoneName), "Den");
     EXPECT_EQ(EditWindows(frame()), std::set<std::string>{"Zone 2 Setup"});
 
@@ -175,7 +165,7 @@ TEST_F(KeptEditWindows, ButtonPropertiesOutOfSightComesBackWithTheNewModesListAn
     Click("Jy-Pad - 1");
     EXPECT_EQ(Tabbed(), props);
     EXPECT_TRUE(propsFrame->isVisible());
-    EXPECT_EQ(Caption(props), "Button Properties");
+    EXPECT_EQ(LimitFrameCaption(props), "Button Properties");
     EXPECT_EQ(props->GetCommandList()->GetItemCount(), 0);
     EXPECT_EQ(propsFrame->x(), was.left() + 40);
     EXPECT_EQ(EditWindows(frame()), (std::set<std::string>{"Button Properties", "Jy-Pad - Zone 2, Address 1"}));

@@ -47,17 +47,7 @@ protected:
         doc->UpdateViews(HINT_STRUCTURE);
         frame()->TabBar()->ActivateTab(0);
     }
-    void Click(const std::string& text)
-    {
-        ASSERT_TRUE(ClickTreeItem(ViewOf<CProjectView>(*doc), text)) << text;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static std::string Caption(CView* view)
-    {
-        auto* frame = qobject_cast<CLimitFrame*>(dynamic_cast<QWidget*>(view)->parentWidget());
-        return frame ? frame->FixedTitle().toStdString() : std::string();
-    }
+    void Click(const std::string& text) { ASSERT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), text)) << text; }
 
     CQRV66Doc* doc = nullptr;
 };
@@ -79,7 +69,7 @@ TEST_F(KeptEventsAndKeyList, EventsWindowShownAgainHoldsTheNewTreeWithNothingSel
     doc->m_bJack1Doorbell = !doorbell;
     Click("EVENTS SETUP");
     EXPECT_EQ(ViewOf<CMacroSetupView>(*doc), events);
-    EXPECT_EQ(Caption(events), "Events Setup");
+    EXPECT_EQ(LimitFrameCaption(events), "Events Setup");
     EXPECT_EQ(EditWindows(frame()), (std::set<std::string>{"Button Properties", "Events Setup"}));
     EXPECT_EQ(tree->findItems("Doorbell Trigger #1", Qt::MatchExactly).size(), doorbell ? 0 : 1);
     EXPECT_EQ(tree->currentItem(), nullptr);
@@ -92,14 +82,14 @@ TEST_F(KeptEventsAndKeyList, KeyListOfAnotherZoneShowsThatZonesButtonsAndTitle)
     Click("VEXA3.1/Free - 5");
     auto* list = ViewOf<CFuncListView>(*doc);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(Caption(list), "Virtual Button List - NOT EDITABLE");
+    EXPECT_EQ(LimitFrameCaption(list), "Virtual Button List - NOT EDITABLE");
     EXPECT_FALSE(list->isEnabled());
     EXPECT_EQ(list->topLevelItemCount(), 0);
 
     doc->m_sources[0]->m_nKind = 0;
     Click("VEXA3.1/Free - 6");
     EXPECT_EQ(ViewOf<CFuncListView>(*doc), list);
-    EXPECT_EQ(Caption(list), "Virtual Button List");
+    EXPECT_EQ(LimitFrameCaption(list), "Virtual Button List");
     EXPECT_TRUE(list->isEnabled());
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "Play");

@@ -63,9 +63,16 @@ protected:
     }
     void Click(CQRV66Doc& doc, const std::string& text)
     {
-        ASSERT_TRUE(ClickTreeItem(dynamic_cast<CProjectView*>(doc.FindViewOfClass("CProjectView")), text)) << text;
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(ClickTreeItemAndSettle(dynamic_cast<CProjectView*>(doc.FindViewOfClass("CProjectView")), text))
+            << text;
+    }
+    // Zone 1's free VEXA 3.1 list shown, source 0 an IR source; the list.
+    CFuncListView* FreeVexaList(CQRV66Doc& doc)
+    {
+        doc.m_sources[0]->m_nKind = 0;
+        doc.FindZone(0)->SetCurrentSource(0);
+        Click(doc, "VEXA3.1/Free - 5");
+        return dynamic_cast<CFuncListView*>(doc.FindViewOfClass("CFuncListView"));
     }
     // The shown frame of that caption, or null.
     QMdiSubWindow* Window(const std::string& title)
@@ -277,10 +284,7 @@ TEST_F(EditWindows, DelInTheListsDeletesWhatEachListShows)
 {
     CQRV66Doc* doc = Project();
     ASSERT_NE(doc, nullptr);
-    doc->m_sources[0]->m_nKind = 0;
-    doc->FindZone(0)->SetCurrentSource(0);
-    Click(*doc, "VEXA3.1/Free - 5");
-    auto* list = dynamic_cast<CFuncListView*>(doc->FindViewOfClass("CFuncListView"));
+    auto* list = FreeVexaList(*doc);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled());
     fakes.dialogs.promptAnswers = {"Play"};
@@ -342,10 +346,7 @@ TEST_F(EditWindows, AVirtualButtonNameConfirmedUnchangedIsNoEdit)
 {
     CQRV66Doc* doc = Project();
     ASSERT_NE(doc, nullptr);
-    doc->m_sources[0]->m_nKind = 0;
-    doc->FindZone(0)->SetCurrentSource(0);
-    Click(*doc, "VEXA3.1/Free - 5");
-    auto* list = dynamic_cast<CFuncListView*>(doc->FindViewOfClass("CFuncListView"));
+    auto* list = FreeVexaList(*doc);
     ASSERT_NE(list, nullptr);
     fakes.dialogs.promptAnswers = {"Play"};
     ASSERT_TRUE(router().Execute(ID_ADD_VIRTUAL_BUTTON));

@@ -70,6 +70,17 @@ protected:
     {
         ASSERT_TRUE(ClickTreeItem(tree, text)) << text;
     }
+    // A new QRV-66 project's events window, opened from its tree; or null.
+    CMacroSetupView* NewProjectsEventsWindow(CQRV66Doc*& doc)
+    {
+        doc = NewProject(ID_FILE_NEW_QRV66);
+        if (!doc) return nullptr;
+        frame()->TabBar()->ActivateTab(0);
+        Click(Tree(*doc), "EVENTS SETUP");
+        auto* events = dynamic_cast<CMacroSetupView*>(doc->FindViewOfClass("CMacroSetupView"));
+        QApplication::processEvents();   // its initial update
+        return events;
+    }
 };
 
 TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
@@ -148,13 +159,10 @@ TEST_F(ProjectWindows, TheProjectTreePicturesEachKindOfItem)
 
 TEST_F(ProjectWindows, AnEventShowsTheMarkWhileItHoldsCommands)
 {
-    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    CQRV66Doc* doc = nullptr;
+    CMacroSetupView* events = NewProjectsEventsWindow(doc);
     ASSERT_NE(doc, nullptr);
-    frame()->TabBar()->ActivateTab(0);
-    Click(Tree(*doc), "EVENTS SETUP");
-    auto* events = dynamic_cast<CMacroSetupView*>(doc->FindViewOfClass("CMacroSetupView"));
     ASSERT_NE(events, nullptr);
-    QApplication::processEvents();   // its initial update
     CClickSelectTree* tree = events->Tree();
     HTREEITEM party = FindTreeItem(*tree, nullptr, "Party Mode Start-Up");
     ASSERT_NE(party, nullptr);
@@ -190,13 +198,10 @@ TEST_F(ProjectWindows, AnEventShowsTheMarkWhileItHoldsCommands)
 // its command four times.
 TEST_F(ProjectWindows, EveryClickOnTheSelectedEventSelectsItAgain)
 {
-    CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
+    CQRV66Doc* doc = nullptr;
+    CMacroSetupView* events = NewProjectsEventsWindow(doc);
     ASSERT_NE(doc, nullptr);
-    frame()->TabBar()->ActivateTab(0);
-    Click(Tree(*doc), "EVENTS SETUP");
-    auto* events = dynamic_cast<CMacroSetupView*>(doc->FindViewOfClass("CMacroSetupView"));
     ASSERT_NE(events, nullptr);
-    QApplication::processEvents();
     auto closure = std::make_unique<CJyCmd4C>();
     closure->m_nClosure = 1;
     closure->m_nAction = 1;

@@ -19,15 +19,8 @@
 
 namespace {
 
-class SavedProject : public ShownProgram {
+class SavedProject : public ShownProgramOfEveryFamily {
 protected:
-    void RegisterFamily() override
-    {
-        RegisterMultiZoneTemplates();
-        RegisterKeypadControllerTemplate();
-        InstallAdapterWindows();
-        InstallPanelWindows();
-    }
     // What the program does between the user's commands.
     void Idle()
     {

@@ -1,9 +1,13 @@
 #include "WindowsTestSupport.h"
 
+#include "adapter/ui/CIRRS232View.h"
+#include "keypadctl/CJyPDoc.h"
 #include "model/CBtnGalleryImage.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
 #include "multizone/CQRV66Doc.h"
 #include "model/Galleries.h"
 #include "shell/Utility.h"
+#include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
@@ -58,6 +62,21 @@ bool ClickTreeItem(CProjectView* tree, const std::string& text)
     return true;
 }
 
+bool ClickTreeItemAndSettle(CProjectView* tree, const std::string& text)
+{
+    if (!ClickTreeItem(tree, text)) return false;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+std::string LimitFrameCaption(CView* view)
+{
+    auto* widget = dynamic_cast<QWidget*>(view);
+    auto* frame = widget ? qobject_cast<CLimitFrame*>(widget->parentWidget()) : nullptr;
+    return frame ? frame->FixedTitle().toStdString() : std::string();
+}
+
 // Label-less square faces and a few icons.
 void SquareGallery()
 {
@@ -89,6 +108,14 @@ QJsonObject Table(const char* name)
     QFile f(QString(":/tables/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void ShownProgramOfEveryFamily::RegisterFamily()
+{
+    RegisterMultiZoneTemplates();
+    RegisterKeypadControllerTemplate();
+    InstallAdapterWindows();
+    InstallPanelWindows();
 }
 
 void MultiZoneOnFirstHourScreen::RegisterFamily() { RegisterMultiZoneTemplates(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CMainFrame;
+class CView;
 class CProjectView;
 
 QApplication& TestApp();
@@ -31,6 +32,10 @@ std::vector<std::string> TabTitles(CMainFrame* frame);
 std::set<std::string> EditWindows(CMainFrame* frame);
 // A real click on the tree item with that text; false when there is none.
 bool ClickTreeItem(CProjectView* tree, const std::string& text);
+// The same click, then the events it left run and the windows it closed gone.
+bool ClickTreeItemAndSettle(CProjectView* tree, const std::string& text);
+// The fixed caption of the limit frame that holds the view; empty when none.
+std::string LimitFrameCaption(CView* view);
 
 // Every id of a menu table, its submenus included.
 void CollectIds(const QJsonArray& items, std::set<unsigned>& ids);
@@ -51,6 +56,12 @@ protected:
         ShellFixture::TearDown();
         g_comm.Close();
     }
+};
+
+// The same with every project family's windows installed.
+class ShownProgramOfEveryFamily : public ShownProgram {
+protected:
+    void RegisterFamily() override;
 };
 
 // The multi-zone program on the screen of a new installer's first hour
