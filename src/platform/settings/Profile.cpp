@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,20 +29,31 @@ class ProfileStore {
 public:
     explicit ProfileStore(const std::string& path)
     {
+        const std::string notAFile = "The settings file '" + path +
+                                     "' is not a file. Jy Tools starts with its default settings and does not save "
+                                     "settings changed in this session.";
         if (!IsRegularOrMissing(path)) {
-            m_problem = "The settings file '" + path +
-                        "' is not a file. Jy Tools starts with its default settings and does not save "
-                        "settings changed in this session.";
+            m_problem = notAFile;
             return;
         }
         // The profile may hold the library password: only the user reads it.
-        // The save keeps the mode of the file it replaces.
+        // The save keeps the mode of the file it replaces. What is opened is
+        // checked again, so that a pipe or device put there meanwhile is
+        // never handed to the settings reader either.
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+        bool regular = true;
         if (fd >= 0) {
             struct stat st {};
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, 0600);
+            regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            if (regular) ::fchmod(fd, 0600);
             ::close(fd);
+        } else {
+            regular = errno != ENXIO && errno != EISDIR;   // a FIFO without a reader, a folder
+        }
+        if (!regular) {
+            m_problem = notAFile;
+            return;
         }
         m_file = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
     }
