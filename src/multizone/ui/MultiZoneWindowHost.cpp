@@ -149,13 +149,8 @@ CView* MultiZoneWindowHost::UnparkView(CJyDocument& doc, const char* className)
     frame->setProperty("documentView", true);
     // On top, shown beside the window the user works in, as a new window opens.
     frame->setAttribute(Qt::WA_ShowWithoutActivating);
-    // Disabled while it shows, it takes no activation (see OpenView).
-    QMdiArea* area = frame->mdiArea();
-    const bool keepActive = area && area->activeSubWindow() && !frame->testAttribute(Qt::WA_ForceDisabled);
-    if (keepActive) frame->setEnabled(false);
     frame->raise();
-    frame->show();
-    if (keepActive) frame->setEnabled(true);
+    ShowBesideActiveWindow(frame);
     if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Reopen(&doc);
     else view->OnUpdate(nullptr, 0, nullptr);
     return view;
@@ -167,14 +162,8 @@ void MultiZoneWindowHost::ShowView(CView* view, bool show)
     if (!frame) return;
     if (auto* w = dynamic_cast<QWidget*>(view)) w->setEnabled(show);
     if (show) {
-        // Shown again as it was first opened: beside the window the user
-        // works in, which keeps the activation (see OpenView).
-        QMdiArea* area = frame->mdiArea();
-        const bool keepActive = !frame->isVisible() && area && area->activeSubWindow() &&
-                                !frame->testAttribute(Qt::WA_ForceDisabled);
-        if (keepActive) frame->setEnabled(false);
-        frame->show();
-        if (keepActive) frame->setEnabled(true);
+        // Shown again as it was first opened.
+        ShowBesideActiveWindow(frame);
         return;
     }
     if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();

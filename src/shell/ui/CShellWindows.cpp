@@ -17,6 +17,7 @@
 #include "shell/ui/CProgressWnd.h"
 #include "shell/ui/CSplashWnd.h"
 #include "shell/ui/CTabBar.h"
+#include "shell/ui/ViewPlacement.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -178,13 +179,7 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
     QMdiSubWindow* before = area->activeSubWindow();
     frame->setAttribute(Qt::WA_ShowWithoutActivating);
     area->addSubWindow(frame);
-    // A disabled frame is not made active by its showing: the window the
-    // user works in keeps the activation without being raised (and painted)
-    // again.
-    const bool keepActive = before && !frame->testAttribute(Qt::WA_ForceDisabled);
-    if (keepActive) frame->setEnabled(false);
-    frame->show();
-    if (keepActive) frame->setEnabled(true);
+    ShowBesideActiveWindow(frame);
     if (before && area->subWindowList().contains(before) && area->activeSubWindow() != before)
         area->setActiveSubWindow(before);
     return view;

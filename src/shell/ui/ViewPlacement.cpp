@@ -21,6 +21,18 @@ QMdiSubWindow* FrameOf(QWidget* widget)
     return nullptr;
 }
 
+void ShowBesideActiveWindow(QMdiSubWindow* frame)
+{
+    if (!frame) return;
+    QMdiArea* area = frame->mdiArea();
+    // A subwindow is made active by its showing, unless it is disabled then.
+    const bool keepActive = area && area->activeSubWindow() && !frame->isVisible() &&
+                            !frame->testAttribute(Qt::WA_ForceDisabled);
+    if (keepActive) frame->setEnabled(false);
+    frame->show();
+    if (keepActive) frame->setEnabled(true);
+}
+
 int ProjectWindowLeftLimit()
 {
     CMainFrame* main = CMainFrame::Instance();

@@ -9,6 +9,9 @@ class QPoint;
 
 // The child frame that holds the widget, or null.
 QMdiSubWindow* FrameOf(QWidget* widget);
+// Shows the frame; the window the user works in, when there is one, keeps
+// the activation and is not raised (nor painted) again.
+void ShowBesideActiveWindow(QMdiSubWindow* frame);
 // The left limit of project windows: the tab bar's width and its splitter.
 int ProjectWindowLeftLimit();
 // Where a window of that placement name first opens, from the left limit
