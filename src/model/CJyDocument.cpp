@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -184,9 +186,7 @@ void CJyDocument::DeleteContents()
 void CJyDocument::DeleteContentsOnClose()
 {
     m_pCurrentButtonData = nullptr;
-    DeferredRelease::Later(m_buttonBag.TakeRecords());
-    DeferredRelease::Later(std::move(m_savedState));
-    m_savedState.clear();
+    DeferredRelease::Later(std::make_tuple(m_buttonBag.TakeRecords(), std::exchange(m_savedState, {})));
     m_bHaveSavedState = false;
     ReleaseSnapshotsLater();
     DeleteContents();
