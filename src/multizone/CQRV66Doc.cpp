@@ -138,10 +138,13 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     CreateViews();
     progress.Step();
+    // A project brought up to date differs from its file: marked before the
+    // first checkpoint, which then is not taken for the file's state.
+    if (m_bUpgradedOnLoad) CDocument::SetModifiedFlag(true);
     RestartHistory();
     progress.Step();
     // An older file is brought up to date in its units after they were read.
-    if (m_bWorkingSetIsFirstUnit && !g_bOldFormatLoaded && !m_bUpgradedOnLoad) {
+    if (m_bWorkingSetIsFirstUnit && !g_bOldFormatLoaded) {
         // The same as loading unit 0 again, without copying every key record.
         const ControllerUnit& u = *m_units[0];
         m_pCurrentButtonData = nullptr;
@@ -152,7 +155,6 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     }
     m_nCurrentZone = 0;
     progress.Step();
-    if (m_bUpgradedOnLoad) CDocument::SetModifiedFlag(true);
     UpdateViews(kAllHints);
     return true;
 }

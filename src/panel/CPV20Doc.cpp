@@ -223,10 +223,11 @@ bool CPV20Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     CreateViews();
     progress.Step();
+    // Panels given an id here differ from their file: marked before the
+    // first checkpoint, which then is not taken for the file's state.
+    if (renumbered) CDocument::SetModifiedFlag(true);
     ClearSnapshots();
     CheckPoint();
-    // Panels given an id here differ from their file.
-    if (renumbered) CDocument::SetModifiedFlag(true);
     UpdateHint(PV20_HINT_PROJECT, kWholePanel);
     progress.Step();
     return true;

@@ -475,6 +475,12 @@ TEST_F(MultiZoneFiles, Qrv88Version1IsUpgraded)
     CButtonData* select = doc->m_buttonBag.Find(2, 3, 0, 0x33);
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->m_macro.GetSize(), 2);
+    // Undone back to the state as opened, the project still differs from its file.
+    doc->m_buttonBag.FindOrAdd(5, 0, 0, 9);
+    doc->SetModifiedFlag(true);
+    doc->OnEditUndo();
+    EXPECT_EQ(doc->m_buttonBag.Find(5, 0, 0, 9), nullptr);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(MultiZoneFiles, Qrv88Version3KeepsItsRegionAndDevices)

@@ -171,6 +171,11 @@ TEST_F(PV20Doc, PanelsTakeTheLowestFreeIdAndLoadedClashesAreRenumbered)
     for (auto& p : again->m_panels) ids.push_back(p->m_nPanelId);
     EXPECT_EQ(ids, (std::vector<int>{0, 2, 1, 3}));
     EXPECT_TRUE(again->IsModified());
+    // Undone back to the state as opened, the project still differs from its file.
+    again->OnAddPanel();
+    again->OnEditUndo();
+    EXPECT_EQ(again->m_panels.size(), 4u);
+    EXPECT_TRUE(again->IsModified());
 }
 
 TEST_F(PV20Doc, CommandsGoUnderTheSelectedButtonButNoSerialData)
