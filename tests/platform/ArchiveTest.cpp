@@ -343,6 +343,24 @@ TEST(MemFile, AShortWriteSaysWhyAndKeepsThePreviousFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
+// A file written again keeps its permissions, a link keeps pointing at the
+// file it names, and no work file stays beside either.
+TEST(MemFile, AWriteKeepsThePermissionsAndWritesThroughALink)
+{
+    TempDir dir;
+    const std::string path = dir.File("project.jtp"), link = dir.File("link.jtp");
+    WriteFileAtomically(path, Bytes{1});
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    std::filesystem::create_symlink(path, link);
+    WriteFileAtomically(link, Bytes{2, 3});
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(path), (Bytes{2, 3}));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
+}
+
 TEST(Archive, FieldRunsAreTheFieldsOneByOne)
 {
     const std::string longText(300, 'L');

@@ -1,5 +1,5 @@
 // A save killed between its temporary file and the rename leaves
-// "NAME.jtp.XXXXXX" beside the project; the next open or save of that
+// "NAME.jtp.saving-XXXXXX" beside the project; the next open or save of that
 // project removes such files of ours, and only those.
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/CDocument.h"
@@ -50,10 +50,11 @@ bool Exists(const std::string& p)
 
 TEST(SaveLeftovers, OnlyTheTemporaryNamesOfAWriteToThatFileMatch)
 {
-    EXPECT_TRUE(IsWriteLeftoverName("House_401.jtp", "House_401.jtp.BnobTc"));
-    for (const char* other : {"House_401.jtp.backup", "House_401.jtp.BACKUP", "House_401.jtp.BnobT1",
-                              "House_401.jtp.BnobTcx", "House_401.jtp.Bnob", "House_401.jtpxBnobTc",
-                              "Other_401.jtp.BnobTc", "House_401.jtp"})
+    EXPECT_TRUE(IsWriteLeftoverName("House_401.jtp", "House_401.jtp.saving-Bn0bTc"));
+    for (const char* other : {"House_401.jtp.backup", "House_401.jtp.Backup", "House_401.jtp.BnobTc",
+                              "House_401.jtp.saving-Bn0bT", "House_401.jtp.saving-Bn0bTcx", "House_401.jtp.saving-Bn.bTc",
+                              "House_401.jtp.Saving-Bn0bTc", "House_401.jtpxsaving-Bn0bTc", "Other_401.jtp.saving-Bn0bTc",
+                              "House_401.jtp"})
         EXPECT_FALSE(IsWriteLeftoverName("House_401.jtp", other)) << other;
 }
 
@@ -68,13 +69,14 @@ TEST(SaveLeftovers, OpenAndSaveRemoveOurLeftoversAndNothingElse)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "open" : "save");
         Write(path, ProjectBytes("zones"));
-        Write(path + ".BnobTc", project);                    // ours: goes
-        Write(path + ".lClUsQ", Bytes(project.begin(), project.begin() + 15));   // a cut one of ours: goes
-        Write(path + ".backup", project);                    // the user's own name: stays
-        Write(path + ".eWdDlL", notOurs);                    // not a project: stays
-        Write(dir.File("Other_401.jtp.BnobTc"), project);    // another project's: stays
-        ASSERT_EQ(::mkfifo((path + ".QwErTy").c_str(), 0600), 0);   // not a file: stays, never read
-        std::filesystem::create_symlink(dir.File("Other_401.jtp.BnobTc"), path + ".ZxCvBn");
+        Write(path + ".saving-Bn0bTc", project);             // ours: goes
+        Write(path + ".saving-lClUsQ", Bytes(project.begin(), project.begin() + 15));   // a cut one of ours: goes
+        Write(path + ".backup", project);                    // the user's own names: stay
+        Write(path + ".Backup", project);
+        Write(path + ".saving-eWdDlL", notOurs);             // not a project: stays
+        Write(dir.File("Other_401.jtp.saving-Bn0bTc"), project);   // another project's: stays
+        ASSERT_EQ(::mkfifo((path + ".saving-QwErTy").c_str(), 0600), 0);   // not a file: stays, never read
+        std::filesystem::create_symlink(dir.File("Other_401.jtp.saving-Bn0bTc"), path + ".saving-ZxCvBn");
 
         TypedDocument doc;
         if (round == 0)
@@ -82,12 +84,14 @@ TEST(SaveLeftovers, OpenAndSaveRemoveOurLeftoversAndNothingElse)
         else
             ASSERT_TRUE(doc.OnSaveDocument(path)) << fakes.messages.Last();
         EXPECT_EQ(doc.body, "zones");
-        EXPECT_FALSE(Exists(path + ".BnobTc"));
-        EXPECT_FALSE(Exists(path + ".lClUsQ"));
-        for (const std::string& kept : {path + ".backup", path + ".eWdDlL", dir.File("Other_401.jtp.BnobTc"),
-                                        path + ".QwErTy", path + ".ZxCvBn"})
+        EXPECT_FALSE(Exists(path + ".saving-Bn0bTc"));
+        EXPECT_FALSE(Exists(path + ".saving-lClUsQ"));
+        for (const std::string& kept : {path + ".backup", path + ".Backup", path + ".saving-eWdDlL",
+                                        dir.File("Other_401.jtp.saving-Bn0bTc"), path + ".saving-QwErTy",
+                                        path + ".saving-ZxCvBn"})
             EXPECT_TRUE(Exists(kept)) << kept;
         EXPECT_TRUE(Exists(path));
-        for (const char* s : {".backup", ".eWdDlL", ".QwErTy", ".ZxCvBn"}) std::filesystem::remove(path + s);
+        for (const char* s : {".backup", ".Backup", ".saving-eWdDlL", ".saving-QwErTy", ".saving-ZxCvBn"})
+            std::filesystem::remove(path + s);
     }
 }

@@ -4,15 +4,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,19 +151,43 @@ Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize)
     }
 }
 
+namespace {
+// The temporary file of a write: "<name>.saving-" and six random letters or
+// digits, a name no user gives a copy of their own.
+constexpr char kLeftoverMark[] = ".saving-";
+constexpr size_t kLeftoverRandom = 6;
+
+bool IsLeftoverChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+std::string LeftoverSuffix()
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char r[kLeftoverRandom] = {};
+    size_t have = 0;
+    while (have < sizeof r) {
+        const ssize_t got = ::getrandom(r + have, sizeof r - have, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        have += static_cast<size_t>(got);
+    }
+    if (have < sizeof r) {   // no entropy source: the exclusive create still keeps names apart
+        std::random_device device;
+        for (unsigned char& c : r) c = static_cast<unsigned char>(device());
+    }
+    std::string suffix = kLeftoverMark;
+    for (unsigned char c : r) suffix += kChars[c % (sizeof kChars - 1)];
+    return suffix;
+}
+} // namespace
+
 bool IsWriteLeftoverName(const std::string& target, const std::string& candidate)
 {
-    constexpr size_t kRandom = 6;
-    if (target.empty() || candidate.size() != target.size() + 1 + kRandom) return false;
-    if (candidate.compare(0, target.size(), target) != 0 || candidate[target.size()] != '.') return false;
-    bool upper = false, lower = false;
-    for (size_t i = target.size() + 1; i < candidate.size(); ++i) {
-        const char c = candidate[i];
-        if (c >= 'A' && c <= 'Z') upper = true;
-        else if (c >= 'a' && c <= 'z') lower = true;
-        else return false;
-    }
-    return upper && lower;
+    const size_t mark = sizeof kLeftoverMark - 1;
+    if (target.empty() || candidate.size() != target.size() + mark + kLeftoverRandom) return false;
+    if (candidate.compare(0, target.size(), target) != 0) return false;
+    if (candidate.compare(target.size(), mark, kLeftoverMark) != 0) return false;
+    return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(target.size() + mark), candidate.end(),
+                       IsLeftoverChar);
 }
 
 namespace {
@@ -204,24 +230,48 @@ void RemoveWriteLeftovers(const std::string& path, const Bytes& head)
         if (IsOwnLeftover(l, head)) ::unlink(l.c_str());
 }
 
-void WriteFileAtomically(const std::string& path, const Bytes& data)
+void WriteFileAtomically(const std::string& given, const Bytes& data)
 {
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly))
-        throw CFileException(CFileException::accessDenied, path,
-                             "Cannot write " + path + ": " + f.errorString().toStdString() + ".");
-    errno = 0;
-    qint64 written = f.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size()));
-    if (written != static_cast<qint64>(data.size())) {
-        // A short write leaves Qt's text at "Unknown error"; the system says
-        // why (no space left on the device, file too large).
-        const int reason = errno;
-        std::string err = f.errorString().toStdString();
-        if (reason != 0 && (err.empty() || err == "Unknown error")) err = std::strerror(reason);
-        f.cancelWriting();
-        throw CFileException(CFileException::diskFull, path, "Cannot write " + path + ": " + err + ".");
+    namespace fs = std::filesystem;
+    // A link is written through to the file it names.
+    std::string path = given;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path real = fs::canonical(path, ec);
+        if (!ec) path = real.string();
     }
-    if (!f.commit())
-        throw CFileException(CFileException::generic, path,
-                             "Cannot save " + path + ": " + f.errorString().toStdString() + ".");
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    auto fail = [&](CFileException::Cause cause, const char* verb, int err) {
+        throw CFileException(cause, given, std::string(verb) + " " + given + ": " + std::strerror(err) + ".");
+    };
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = path + LeftoverSuffix();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) fail(CFileException::accessDenied, "Cannot write", errno);
+    // The file keeps the permissions it had.
+    if (replacing) ::fchmod(fd, old.st_mode & 07777);
+    int err = 0;
+    for (size_t done = 0; done < data.size() && !err;) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : ENOSPC;
+        else done += static_cast<size_t>(n);
+    }
+    if (err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail(CFileException::diskFull, "Cannot write", err);
+    }
+    if (::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+    if (err) {
+        ::unlink(temp.c_str());
+        fail(CFileException::generic, "Cannot save", err);
+    }
 }

@@ -131,13 +131,13 @@ bool IsRegularOrMissing(const std::string& path);
 // descriptor (the caller closes it); throws CFileException when it cannot be
 // opened or is not a regular file.
 int OpenRegularFileForReading(const std::string& path);
+// Writes `data` whole or not at all: into a temporary file beside `path`,
+// which then takes its place (keeping the permissions the file had).
 void WriteFileAtomically(const std::string& path, const Bytes& data);
 // A write killed between its temporary file and the rename leaves that file
-// beside the target for good: "<name>.XXXXXX", six random letters. Removes
-// those of `path` that are regular files of this user beginning with `head`
-// (what every file of the kind begins with); nothing happens for an empty
-// head. A suffix in one letter case only (".backup") is the user's own name
-// and is kept.
+// beside the target for good: "<name>.saving-XXXXXX". Removes those of `path`
+// that are regular files of this user beginning with `head` (what every file
+// of the kind begins with); nothing happens for an empty head.
 void RemoveWriteLeftovers(const std::string& path, const Bytes& head);
 // True when `candidate` has the leftover pattern of a write to `target` (file names only).
 bool IsWriteLeftoverName(const std::string& target, const std::string& candidate);
