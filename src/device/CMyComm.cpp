@@ -92,7 +92,7 @@ bool CMyComm::ReopenLostPort()
     // Only a name that stays with its device: the number's binding, or the
     // device's stable name, and only while the number still names it.
     if (!SerialPortBound(port) && !IsStableSerialPath(m_strPath)) return false;
-    if (SerialPortPath(port) != m_strPath || !ProbeSerialDevice(m_strPath)) return false;
+    if (SerialPortPath(port) != m_strPath) return false;   // the open probes the device itself
     return Open(port, m_nBaud);
 }
 

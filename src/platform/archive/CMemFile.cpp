@@ -59,8 +59,6 @@ Bytes CMemFile::Detach()
     return out;
 }
 
-namespace {
-// Opens a regular file for reading.
 void OpenForReading(QFile& f, const std::string& path)
 {
     const int fd = OpenRegularFileForReading(path);
@@ -70,6 +68,7 @@ void OpenForReading(QFile& f, const std::string& path)
     }
 }
 
+namespace {
 [[noreturn]] void ThrowNoMemory(const std::string& path)
 {
     throw CFileException(CFileException::generic, path, NoMemoryText(path));
@@ -81,11 +80,6 @@ bool IsRegularOrMissing(const std::string& path)
     std::error_code ec;
     const auto st = std::filesystem::status(path, ec);
     return ec || !std::filesystem::exists(st) || std::filesystem::is_regular_file(st);
-}
-
-void RequireRegularFile(const std::string& path)
-{
-    if (!IsRegularOrMissing(path)) throw CFileException(CFileException::badFormat, path, path + " is not a file.");
 }
 
 int OpenRegularFileForReading(const std::string& path)

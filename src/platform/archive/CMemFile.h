@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+class QFile;
+
 class CMemFile {
 public:
     explicit CMemFile(size_t growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
@@ -119,18 +121,15 @@ Bytes ReadWholeFile(const std::string& path, size_t maxBytes = kDefaultReadBytes
 Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize = nullptr);
 // What a reader of `path` says when an allocation fails.
 std::string NoMemoryText(const std::string& path);
-// Throws CFileException (badFormat, "<path> is not a file.") when the path
-// names something that exists but is not a regular file (a FIFO, a device, a
-// folder), so that no reader blocks on it or reads it without end. A missing
-// path passes: the open that follows reports it.
-void RequireRegularFile(const std::string& path);
-// The same test without the exception: false only for an existing path that
-// is not a regular file.
+// False only for an existing path that is not a regular file (a FIFO, a
+// device, a folder), which no reader may block on or read without end.
 bool IsRegularOrMissing(const std::string& path);
 // Opens `path` for reading without ever waiting on it and answers the
 // descriptor (the caller closes it); throws CFileException when it cannot be
 // opened or is not a regular file.
 int OpenRegularFileForReading(const std::string& path);
+// The same, opened into `f`; throws CFileException as that does.
+void OpenForReading(QFile& f, const std::string& path);
 // Writes `data` whole or not at all: into a temporary file beside `path`,
 // which then takes its place (keeping the permissions the file had).
 void WriteFileAtomically(const std::string& path, const Bytes& data);

@@ -7,15 +7,15 @@ namespace {
 // the oldest go at once, so that waiting memory stays bounded.
 constexpr size_t kMostPending = 16;
 
-std::vector<std::unique_ptr<DeferredRelease::Parcel>>& Parcels()
+std::vector<std::shared_ptr<void>>& Parcels()
 {
-    static std::vector<std::unique_ptr<DeferredRelease::Parcel>> parcels;
+    static std::vector<std::shared_ptr<void>> parcels;
     return parcels;
 }
 } // namespace
 
 namespace DeferredRelease {
-void Add(std::unique_ptr<Parcel> parcel)
+void Add(std::shared_ptr<void> parcel)
 {
     auto& parcels = Parcels();
     if (parcels.size() >= kMostPending) ReleaseNow();

@@ -8,24 +8,14 @@
 #include <utility>
 
 namespace DeferredRelease {
-struct Parcel {
-    virtual ~Parcel() = default;
-};
-
-template <class T>
-struct ParcelOf final : Parcel {
-    explicit ParcelOf(T&& v) : value(std::move(v)) {}
-    T value;
-};
-
-void Add(std::unique_ptr<Parcel> parcel);
+void Add(std::shared_ptr<void> parcel);
 
 // Takes `value` over, to be destroyed by the next ReleaseNow.
 template <class T>
 void Later(T&& value)
 {
     static_assert(!std::is_lvalue_reference_v<T>, "hand the value over with std::move");
-    Add(std::make_unique<ParcelOf<std::decay_t<T>>>(std::move(value)));
+    Add(std::make_shared<std::decay_t<T>>(std::move(value)));
 }
 
 // Frees everything handed over so far (idle pass, exit).

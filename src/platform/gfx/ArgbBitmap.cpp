@@ -86,11 +86,7 @@ bool ReadBoundedImage(const std::string& path, const char* format, int64_t maxPi
     // Only a regular file is read: a FIFO or a device would hold the reader.
     QFile file;
     try {
-        const int fd = OpenRegularFileForReading(path);
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return false;
-        }
+        OpenForReading(file, path);
     } catch (const CFileException&) {
         return false;
     }

@@ -272,14 +272,15 @@ void CTabBar::UpdateTabs()
         auto* page = new QWidget;
         page->setFocusPolicy(Qt::NoFocus);
         addTab(page, QString());
-        m_shownImages.push_back(-1);
     }
     for (int i = 0; i < ItemCount(); ++i) {
         if (tabText(i) != Item(i).title) setTabText(i, Item(i).title);
         const int img = Item(i).image >= 0 && Item(i).image < TabImageCount() ? Item(i).image : -1;
-        if (m_shownImages[static_cast<size_t>(i)] != img) {
+        // The image a tab shows rides with it as its data (none at first).
+        const QVariant shown = tabBar()->tabData(i);
+        if ((shown.isValid() ? shown.toInt() : -1) != img) {
             setTabIcon(i, img >= 0 ? TabImage(img) : QIcon());
-            m_shownImages[static_cast<size_t>(i)] = img;
+            tabBar()->setTabData(i, img);
         }
     }
 }
@@ -289,7 +290,6 @@ void CTabBar::RemovePage(int i)
     QWidget* page = widget(i);
     removeTab(i);
     delete page;
-    m_shownImages.erase(m_shownImages.begin() + i);
 }
 
 int CTabBar::IndexOfView(QWidget* view) const

@@ -117,7 +117,8 @@ private:
     // The floating frames the bar now covers go right of it.
     void MoveFramesRightOfBar();
     int IndexOfView(QWidget* view) const;
-    // Removes the tab control's page at i.
+    // Removes the tab control's page at i. A tab is only given a text or an
+    // icon that changed: each one lays out the whole row of tabs again.
     void RemovePage(int i);
 
     CSplitterBar* m_splitter = nullptr;
@@ -127,7 +128,4 @@ private:
     int m_nWidth;
     QPointer<QWidget> m_pActiveView;
     std::vector<std::unique_ptr<CTabBarItem>> m_items;
-    // The image each tab shows (-1 none): a tab is only given what changed,
-    // since each new text or icon lays out the whole row of tabs again.
-    std::vector<int> m_shownImages;
 };

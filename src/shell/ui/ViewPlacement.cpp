@@ -157,7 +157,7 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
         PlacementRect& r = wp.rcNormalPosition;
         r = {at.x(), at.y(), at.x() + (r.right - r.left), at.y() + (r.bottom - r.top)};
     }
-    QSize client = frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize(1024, 768);
+    QSize client = ClientOf(frame);
     ClampPlacementToClient(client.width(), client.height(), wp, ProjectWindowLeftLimit(), 0);
     const PlacementRect& r = wp.rcNormalPosition;
     WatchPlacement(frame, name);
