@@ -364,8 +364,9 @@ bool OpenCommandLibrary(bool compact)
         ConvertJetLibraryInPlace(lib, password);
         if (RecoverWorkCopy(work, password)) source = work;
         // Before the work copy exists: a copy a kill leaves behind is known
-        // to be this library's at the next start.
-        WriteOwner(work, g_strLibraryFile);
+        // to be this library's at the next start. A recovered copy's record
+        // already says so.
+        if (source != work) WriteOwner(work, g_strLibraryFile);
     } catch (const CDbException& e) {
         Report(e);
         s_lastFailure = e.m_kind;

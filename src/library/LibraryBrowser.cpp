@@ -311,7 +311,7 @@ std::unique_ptr<LibraryTreeItem> LibraryBrowser::CreateLibraryTreeItem(const CBC
     rec->component = bcm.m_Component;
     rec->model = bcm.m_Model;
     rec->BCMID = bcm.m_BCMID;
-    rec->BCMFlags = WithPendingExpansion(bcm.m_BCMID, bcm.m_BCMFlags);
+    rec->BCMFlags = bcm.m_BCMFlags;   // the marks waiting apply when it is shown
     rec->RecordType = bcm.m_RecordType;
     if (bcm.m_RecordType == BCM_COMPONENT) {
         rec->kind = LIB_NODE_COMPONENT;
@@ -385,12 +385,11 @@ void LibraryBrowser::FillTree(const std::string& brand)
         auto rec = std::make_unique<LibraryTreeItem>(n.rec);
         rec->item = nullptr;
         if (!rec->IsCommand()) rec->BCMFlags = WithPendingExpansion(rec->BCMID, rec->BCMFlags);
-        const LibraryTreeItem copy = *rec;
         HTREEITEM item = AddNode(std::move(rec), n.label, parent);
         inserted[i] = item;
         if (!item) continue;
-        if (copy.kind == LIB_NODE_COMPONENT) m_components[copy.component] = item;
-        else if (copy.kind == LIB_NODE_MODEL) m_models[{copy.component, copy.model}] = item;
+        if (n.rec.kind == LIB_NODE_COMPONENT) m_components[n.rec.component] = item;
+        else if (n.rec.kind == LIB_NODE_MODEL) m_models[{n.rec.component, n.rec.model}] = item;
     }
     // Open what the library remembers as open.
     for (HTREEITEM root = m_tree->GetChildItem(TVI_ROOT); root; root = m_tree->GetNextSiblingItem(root)) {
@@ -420,7 +419,6 @@ std::vector<LibraryBrowser::PlannedNode> LibraryBrowser::PlanTree(const std::str
     try {
         for (; !m_bcm.IsEOF(); m_bcm.MoveNext()) {
             if (auto rec = CreateLibraryTreeItem(m_bcm, nullptr)) {
-                rec->BCMFlags = m_bcm.m_BCMFlags;   // the marks waiting apply when it is shown
                 rows.push_back(std::move(rec));
                 comments.push_back(m_bcm.m_Comments);
             }

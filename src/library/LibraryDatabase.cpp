@@ -196,12 +196,9 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string*
         if (why) *why = std::strerror(err);
         return false;
     };
-    // A device or a pipe in a library's place would be read without end.
-    if (!IsRegularOrMissing(from)) {
-        if (why) *why = "it is not a regular file";
-        return false;
-    }
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A device or a pipe in a library's place would be read without end:
+    // what is opened is checked.
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) return fail(errno);
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {

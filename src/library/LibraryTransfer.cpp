@@ -225,21 +225,16 @@ std::vector<std::unique_ptr<CJyCmd46>> ReadPaletteCodes(const Bytes& file)
 
 bool ImportPaletteFile(const std::string& path, const ImportInfoPrompt& prompt)
 {
-    // A pipe would block the read, a device feed it without end.
-    if (!IsRegularOrMissing(path)) {
-        AfxMessageBox(path + " is not a file.", MB_OK | MB_ICONEXCLAMATION);
+    // 65535 records at most: the count is 16 bits. Only a regular file is
+    // read: a pipe would block the read, a device feed it without end.
+    constexpr size_t kMaxFile = 65535 * kPaletteRecordSize + 2;
+    Bytes file;
+    try {
+        file = ReadFileHead(path, kMaxFile);
+    } catch (const CFileException& e) {
+        if (e.m_cause == CFileException::badFormat) AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    // 65535 records at most: the count is 16 bits.
-    constexpr size_t kMaxFile = 65535 * kPaletteRecordSize + 2;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    Bytes file;
-    file.resize(ec ? kMaxFile : std::min<size_t>(static_cast<size_t>(size), kMaxFile));
-    f.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    file.resize(static_cast<size_t>(f.gcount()));
 
     std::vector<std::unique_ptr<CJyCmd46>> codes = ReadPaletteCodes(file);
     if (codes.empty()) return false;

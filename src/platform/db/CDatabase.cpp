@@ -224,12 +224,13 @@ void CDatabase::OpenKeyed(const std::string& path, const std::string& password, 
 {
     Close();
     std::error_code ec;
-    const bool exists = fs::exists(path, ec);
+    const fs::file_status st = fs::status(path, ec);
+    const bool exists = fs::exists(st);
     if (flags & create) {
         if (exists) throw CDbException(SQLITE_CANTOPEN, CDbException::ioError, path + ": the file already exists");
     } else if (!exists) {
         throw CDbException(SQLITE_CANTOPEN, CDbException::missing, "Could not find file '" + path + "'.");
-    } else if (!IsRegularOrMissing(path)) {
+    } else if (!fs::is_regular_file(st)) {
         throw CDbException(SQLITE_CANTOPEN, CDbException::ioError, "'" + path + "' is not a file.");
     }
     int oflags = (flags & readOnly) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;

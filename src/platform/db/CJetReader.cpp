@@ -54,11 +54,15 @@ Bytes CImportRow::GetBytes(const std::string& column) const
 
 bool IsJetDatabaseFile(const std::string& path)
 {
-    // A pipe would block the read, a device feed it for ever.
-    if (!IsRegularOrMissing(path)) return false;
-    std::ifstream f(path, std::ios::binary);
-    char head[20] = {};
-    if (!f.read(head, sizeof head)) return false;
+    // Only a regular file is read: a pipe would block the read, a device feed it for ever.
+    Bytes bytes;
+    try {
+        bytes = ReadFileHead(path, 20);
+    } catch (const CFileException&) {
+        return false;
+    }
+    if (bytes.size() < 20) return false;
+    const char* head = reinterpret_cast<const char*>(bytes.data());
     return head[0] == 0 && head[1] == 1 && head[2] == 0 && head[3] == 0 &&
            (std::memcmp(head + 4, "Standard Jet DB", 15) == 0 || std::memcmp(head + 4, "Standard ACE DB", 15) == 0);
 }

@@ -98,22 +98,29 @@ public:
     }
     void Sync()
     {
-        Flush();
+        ApplyHeld();
         if (m_file) m_file->sync();
     }
     void Hold() { m_holding = true; }
     // The held values go to the file, in one write.
     void Flush()
     {
-        m_holding = false;
-        if (m_held.empty() || !m_file) return;
-        for (const auto& [key, value] : m_held) m_file->setValue(key, value);
-        m_held.clear();
-        m_file->sync();
+        if (ApplyHeld()) m_file->sync();
     }
     const std::string& Problem() const { return m_problem; }
 
 private:
+    // Ends the hold and hands what was held to the settings object; true
+    // when there was something for the file.
+    bool ApplyHeld()
+    {
+        m_holding = false;
+        if (m_held.empty() || !m_file) return false;
+        for (const auto& [key, value] : m_held) m_file->setValue(key, value);
+        m_held.clear();
+        return true;
+    }
+
     std::unique_ptr<QSettings> m_file;
     std::map<QString, QVariant> m_memory;
     // Values written while held: read back from here until the next flush.
