@@ -27,11 +27,7 @@ void CButtonBag::Serialize(CArchive& ar)
     Settle();
     if (ar.IsStoring()) {
         ar << uint8_t(1) << static_cast<uint32_t>(m_records.size());
-        const size_t n = m_records.size();
-        for (size_t i = 0; i < n; ++i) {
-            Prefetch(i);
-            m_records[i]->Serialize(ar);
-        }
+        StoreRange(ar, 0, m_records.size());
         return;
     }
     if (ar.ReadByte() != 1) ar.ThrowFormat("key bag version");
@@ -53,6 +49,15 @@ void CButtonBag::Serialize(CArchive& ar)
         throw;
     }
     RebuildIndex();
+}
+
+void CButtonBag::StoreRange(CArchive& ar, size_t first, size_t last) const
+{
+    Settle();
+    for (size_t i = first; i < last && i < m_records.size(); ++i) {
+        Prefetch(i);
+        m_records[i]->Serialize(ar);
+    }
 }
 
 void CButtonBag::Prefetch(size_t i) const

@@ -35,6 +35,9 @@ public:
     // Empties the bag, handing its records and their commands to the
     // recycler, from which the next read takes them.
     void GiveRecordsTo(ObjectRecycler& recycler);
+    // Writes records [first, last) as the bag's own store does, one after
+    // the other.
+    void StoreRange(CArchive& ar, size_t first, size_t last) const;
     // Empties the bag, answering its records.
     std::vector<std::unique_ptr<CButtonData>> TakeRecords();
 

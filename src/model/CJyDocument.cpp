@@ -218,20 +218,9 @@ constexpr size_t kMaxKeyRun = 64;
 } // namespace
 
 namespace {
-SnapshotPiecePtr StoreKeyRun(const std::vector<std::unique_ptr<CButtonData>>& records, size_t i, size_t j,
-                             uint32_t kind)
+SnapshotPiecePtr StoreKeyRun(const CButtonBag& bag, size_t i, size_t j, uint32_t kind)
 {
-    const size_t n = records.size();
-    return StorePiece(kind, uint32_t(j - i), [&](CArchive& ar) {
-        for (size_t k = i; k < j; ++k) {
-            // As the bag's own store does: each step asks for what the
-            // next ones will read.
-            if (k + 4 < n) __builtin_prefetch(records[k + 4].get());
-            if (k + 2 < n) __builtin_prefetch(records[k + 2]->m_macro.Commands().data());
-            if (k + 1 < n) records[k + 1]->m_macro.Prefetch();
-            records[k]->Serialize(ar);
-        }
-    });
+    return StorePiece(kind, uint32_t(j - i), [&](CArchive& ar) { bag.StoreRange(ar, i, j); });
 }
 } // namespace
 
@@ -244,7 +233,7 @@ void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot&
         do {
             ++j;
         } while (j < n && j - i < kMaxKeyRun && !EndsKeyRun(*records[j - 1]));
-        out.push_back(StoreKeyRun(records, i, j, kind));
+        out.push_back(StoreKeyRun(bag, i, j, kind));
         i = j;
     }
 }
@@ -300,7 +289,6 @@ void CJyDocument::KeyPieceCache::Remember(const CButtonBag& bag, std::span<const
 
 void CJyDocument::KeyPieceCache::Store(const CButtonBag& bag, uint32_t kind, Snapshot& out)
 {
-    const auto& records = bag.Records();
     if (!m_stamps.Hold(bag, 0, 0)) {
         const size_t first = out.size();
         StoreKeyPieces(bag, kind, out);
@@ -311,7 +299,7 @@ void CJyDocument::KeyPieceCache::Store(const CButtonBag& bag, uint32_t kind, Sna
     for (SnapshotPiecePtr& p : m_pieces) {
         const size_t j = i + p->count;
         if (p->kind != kind || !m_stamps.Hold(bag, i, j)) {
-            p = StoreKeyRun(records, i, j, kind);
+            p = StoreKeyRun(bag, i, j, kind);
             m_stamps.Retake(bag, i, j);
         }
         out.push_back(p);

@@ -86,10 +86,13 @@ void CQRV66Doc::DeleteContents()
 void CQRV66Doc::DeleteContentsOnClose()
 {
     m_pSelectedExpDevice = nullptr;
-    DeferredRelease::Later(std::make_tuple(std::move(m_zones), std::move(m_units), std::move(m_expDevices)));
+    DeferredRelease::Later(std::make_tuple(std::move(m_zones), std::move(m_units), std::move(m_expDevices),
+                                           std::move(m_workingKeyPieces), std::move(m_unitCopyKeyPieces),
+                                           std::move(m_unitPieces)));
     m_zones.clear();
     m_units.clear();
     m_expDevices.clear();
+    ForgetPieces();
     CJyDocument::DeleteContentsOnClose();
 }
 
@@ -348,35 +351,34 @@ private:
 };
 } // namespace
 
-void CQRV66Doc::StoreSnapshot(Snapshot& out)
+// reuse: the key runs and units that still match what was last written are
+// taken as they are; otherwise everything is written anew.
+void CQRV66Doc::WritePieces(Snapshot& out, bool reuse)
 {
     out.push_back(StorePiece(kPieceHead, 0, [&](CArchive& ar) {
         SnapshotHead head(m_bSnapshotHead);
         Serialize(ar);
     }));
     out.push_back(StoreZones(m_zones));
-    const size_t keys = out.size();
-    StoreKeyPieces(m_buttonBag, kPieceKeys, out);
-    m_workingKeyPieces.Remember(m_buttonBag, std::span<const SnapshotPiecePtr>(out).subspan(keys));
+    if (reuse) {
+        m_workingKeyPieces.Store(m_buttonBag, kPieceKeys, out);
+    } else {
+        const size_t keys = out.size();
+        StoreKeyPieces(m_buttonBag, kPieceKeys, out);
+        m_workingKeyPieces.Remember(m_buttonBag, std::span<const SnapshotPiecePtr>(out).subspan(keys));
+    }
     const int units = GetUnitCount();
     const int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
     for (int i = 0; i < units; ++i)
-        if (i != current) out.push_back(StoreUnitPiece(i, false));
+        if (i != current) out.push_back(StoreUnitPiece(i, reuse));
 }
+
+void CQRV66Doc::StoreSnapshot(Snapshot& out) { WritePieces(out, false); }
 
 Snapshot CQRV66Doc::StandingSnapshot()
 {
     Snapshot out;
-    out.push_back(StorePiece(kPieceHead, 0, [&](CArchive& ar) {
-        SnapshotHead head(m_bSnapshotHead);
-        Serialize(ar);
-    }));
-    out.push_back(StoreZones(m_zones));
-    m_workingKeyPieces.Store(m_buttonBag, kPieceKeys, out);
-    const int units = GetUnitCount();
-    const int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
-    for (int i = 0; i < units; ++i)
-        if (i != current) out.push_back(StoreUnitPiece(i, true));
+    WritePieces(out, true);
     return out;
 }
 

@@ -671,6 +671,8 @@ private:
     // target: the small parts and zones written, the key records and other
     // units taken from the last checkpoint or step where they still match.
     Snapshot StandingSnapshot();
+    // The document's pieces, appended to `out`.
+    void WritePieces(Snapshot& out, bool reuse);
     // Unit i's piece; with reuse, the one last written or read while the
     // unit still matches it.
     SnapshotPiecePtr StoreUnitPiece(int i, bool reuse);

@@ -114,10 +114,7 @@ void MultiZoneWindowHost::ParkView(CView* view)
     auto* tabbed = dynamic_cast<CTabbedDialogView*>(view);
     CDocument* doc = view ? view->GetDocument() : nullptr;
     if (!frame || !tabbed || !doc) return CloseView(view);
-    std::erase_if(m_parked, [](const Parked& p) { return p.frame.isNull(); });
-    for (Parked& p : m_parked)
-        if (p.doc == doc && p.frame) p.frame->close();
-    std::erase_if(m_parked, [doc](const Parked& p) { return p.doc == doc; });
+    DropParkedViews(*doc);   // one parked window per document
     // Stored and let go as on a close: no update reaches it while it is away.
     tabbed->OnDocumentClosing();
     doc->RemoveView(view);
