@@ -30,34 +30,22 @@ bool ReadDocumentType(const std::string& path, std::string& type, std::string& e
 {
     type.clear();
     error.clear();
-    int fd = -1;
+    Bytes head;
     try {
-        fd = OpenRegularFileForReading(path);   // a FIFO or a device is refused, never waited on
+        // The length (up to 7 bytes) and the longest type of ours; a FIFO or
+        // a device is refused, never waited on.
+        head = ReadFileHead(path, 7 + kMaxDocumentTypeLength);
     } catch (const CFileException& e) {
         error = e.m_cause == CFileException::badFormat ? std::string(e.what())
                                                        : "Unable to open the file '" + path + "'.";
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    auto readAll = [&](void* p, size_t n) {
-        auto* at = static_cast<char*>(p);
-        while (n) {
-            const ssize_t got = ::read(fd, at, n);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            at += got;
-            n -= size_t(got);
-        }
-        return true;
-    };
-    auto readLE = [&](int bytes, uint32_t& v) {
-        unsigned char b[4] = {};
-        if (!readAll(b, size_t(bytes))) return false;
+    size_t at = 0;
+    auto readLE = [&](size_t bytes, uint32_t& v) {
+        if (head.size() - at < bytes) return false;
         v = 0;
-        for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[i];
+        for (size_t i = bytes; i-- > 0;) v = (v << 8) | head[at + i];
+        at += bytes;
         return true;
     };
     const std::string cut = "An attempt was made to read beyond the end of the file '" + path + "'.";
@@ -68,9 +56,8 @@ bool ReadDocumentType(const std::string& path, std::string& type, std::string& e
         if (len == 0xFFFF && !readLE(4, len)) { error = cut; return false; }
     }
     if (len > kMaxDocumentTypeLength) return true;   // not one of ours: no template matches
-    std::string s(len, '\0');
-    if (len && !readAll(s.data(), len)) { error = cut; return false; }
-    type = s;
+    if (head.size() - at < len) { error = cut; return false; }
+    type.assign(reinterpret_cast<const char*>(head.data()) + at, len);
     return true;
 }
 
