@@ -36,12 +36,14 @@ struct ProgramScene {
     MultiZoneWindowHost host;
     std::string project;
 
-    // bigLibrary: a command library of 2,000 brands and 200,000 commands;
-    // size: the main frame's, when given.
-    explicit ProgramScene(bool bigLibrary, QSize size = {})
+    // sourceDir: the source tree, whose key-image library is installed (the
+    // bench passes JY_SOURCE_DIR, which the build gives the files that name
+    // it); bigLibrary: a command library of 2,000 brands and 200,000
+    // commands; size: the main frame's, when given.
+    ProgramScene(const std::string& sourceDir, bool bigLibrary, QSize size = {})
     {
         g_strRootDir = profile.dir.Path();
-        std::filesystem::copy_file(std::string(JY_SOURCE_DIR) + "/resources/JyPad.dat", profile.dir.File("JyPad.dat"));
+        std::filesystem::copy_file(sourceDir + "/resources/JyPad.dat", profile.dir.File("JyPad.dat"));
         g_strLibraryDir = profile.dir.File("Library/");
         std::filesystem::create_directories(g_strLibraryDir);
         if (bigLibrary) MakeBigLibrary();

@@ -32,7 +32,7 @@ const char* const kClicks[] = {"ZONE 1 - Zone 1", "Jy-Pad - 0", "Jy-Pad - 1", "E
 struct EditScene : ProgramScene {
     size_t next = 0;
 
-    EditScene() : ProgramScene(true, QSize(1600, 1000))
+    EditScene() : ProgramScene(JY_SOURCE_DIR, true, QSize(1600, 1000))
     {
         OpenProject();
         Settle();

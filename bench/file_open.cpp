@@ -24,7 +24,7 @@ constexpr double kGoalMs = 100;
 constexpr double kGoalOverMs = 50;
 
 struct OpenScene : ProgramScene {
-    OpenScene() : ProgramScene(true) {}
+    OpenScene() : ProgramScene(JY_SOURCE_DIR, true) {}
 
     // One File > Open, until its panes are shown; answers the time in ms.
     double OpenOnce()

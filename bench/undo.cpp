@@ -165,7 +165,7 @@ BENCHMARK(BM_SaveAndOpenFile)->Unit(benchmark::kMillisecond);
 struct FrameScene : ProgramScene {
     CQRV66Doc* doc = nullptr;
 
-    FrameScene() : ProgramScene(false)
+    FrameScene() : ProgramScene(JY_SOURCE_DIR, false)
     {
         OpenProject();
         doc = Document();
