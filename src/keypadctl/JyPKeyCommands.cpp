@@ -5,7 +5,7 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "commands/CJyCmd46.h"
-#include "commands/PlainCommands.h"
+#include "commands/Commands.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppClipboard.h"

@@ -1,4 +1,4 @@
-#include "commands/PlainCommands.h"
+#include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"

@@ -7,7 +7,7 @@
 // other without gaps: header, strings, source table, virtual-button blocks,
 // system record, zone records, key tables (tiers 0, 1, 2, events) and the
 // unique-command table.
-#include "commands/PlainCommands.h"
+#include "commands/Commands.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "device/Crc16.h"

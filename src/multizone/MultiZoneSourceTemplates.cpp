@@ -1,5 +1,5 @@
 // Mute relay inserts and source templates of the multi-zone documents.
-#include "commands/PlainCommands.h"
+#include "commands/Commands.h"
 #include "model/CJyPSource.h"
 #include "model/TemplateFiles.h"
 #include "multizone/CQRV66Doc.h"

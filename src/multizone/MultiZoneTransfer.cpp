@@ -4,7 +4,7 @@
 
 #include "commands/CJyCmd46.h"
 #include "commands/MacroTest.h"
-#include "commands/PlainCommands.h"
+#include "commands/Commands.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"

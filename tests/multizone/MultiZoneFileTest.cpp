@@ -2,7 +2,7 @@
 #include "commands/CJyCmd42.h"
 #include "images/PeakMemory.h"
 #include "support/SparseFiles.h"
-#include "commands/PlainCommands.h"
+#include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"

@@ -1,9 +1,8 @@
 // Device tests run from a multi-zone project, and writing an image, against
 // the simulated controller.
-#include "commands/AddressedCommands.h"
+#include "commands/Commands.h"
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd46.h"
-#include "commands/PlainCommands.h"
 #include "device/Crc16.h"
 #include "multizone/MultiZoneTransfer.h"
 #include "transfer/TransferFixture.h"

@@ -4,7 +4,7 @@
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
-#include "commands/AddressedCommands.h"
+#include "commands/Commands.h"
 #include "commands/ui/CIRCommandPropertiesDlg.h"
 #include "device/CMyComm.h"
 #include "library/CBCMSet.h"

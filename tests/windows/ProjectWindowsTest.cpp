@@ -9,7 +9,7 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/EventKeys.h"
-#include "commands/AddressedCommands.h"
+#include "commands/Commands.h"
 #include "multizone/MultiZoneTransfer.h"
 #include "platform/core/DeferredRelease.h"
 #include "platform/ui/CDragListCtrl.h"

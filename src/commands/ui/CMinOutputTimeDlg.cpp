@@ -3,7 +3,7 @@
 #include "commands/CJyCmd45.h"
 #include "commands/CJyCmd46.h"
 #include "commands/IrDialogRules.h"
-#include "commands/PlainCommands.h"
+#include "commands/Commands.h"
 #include "commands/ui/CDelayPropertiesDlg.h"
 #include "commands/ui/CSpinButton.h"
 #include "device/CJyProtocol.h"

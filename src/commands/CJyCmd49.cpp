@@ -1,0 +1,3 @@
+#include "commands/CJyCmd49.h"
+
+IMPLEMENT_SERIAL(CJyCmd49, CJyCommand, 1)

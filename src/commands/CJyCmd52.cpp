@@ -1,0 +1,3 @@
+#include "commands/CJyCmd52.h"
+
+IMPLEMENT_SERIAL(CJyCmd52, CJyCommand, 1)

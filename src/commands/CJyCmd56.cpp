@@ -1,0 +1,3 @@
+#include "commands/CJyCmd56.h"
+
+IMPLEMENT_SERIAL(CJyCmd56, CJyCommand, 1)

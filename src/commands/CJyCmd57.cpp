@@ -1,0 +1,3 @@
+#include "commands/CJyCmd57.h"
+
+IMPLEMENT_SERIAL(CJyCmd57, CJyCommand, 1)
