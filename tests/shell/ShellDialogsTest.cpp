@@ -6,7 +6,9 @@
 #include "platform/services/CProgressDlg.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ui/CIrDatabaseDlg.h"
+#include "platform/ui/QtServices.h"
 #include "shell/ui/CMainFrame.h"
+#include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 
 #include <QDialogButtonBox>
@@ -62,6 +64,24 @@ TEST(ShellDialogs, PrintSetupConfirmsWithOk)
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->button(QDialogButtonBox::Ok), nullptr);
     EXPECT_EQ(box->button(QDialogButtonBox::Ok)->text(), "OK");
+}
+
+// What Print Setup chooses is what File > Print starts from: the frame's
+// command goes to the installed print service rather than a printer of its own.
+TEST(ShellDialogs, PrintSetupWorksOnThePrintServicesPrinter)
+{
+    struct SetupCounter : FakePrintDialogService {
+        int setups = 0;
+        void Setup() override { ++setups; }
+    } print;
+    HiddenProgram program;
+    ASSERT_TRUE(program.windows.CreateMainFrame());
+    CMainFrame* frame = program.windows.MainFrame();
+    frame->LoadToolBar(172);
+    ASSERT_TRUE(frame->Router().UpdateAction(ID_FILE_PRINT_SETUP));
+    frame->Router().Action(ID_FILE_PRINT_SETUP)->trigger();
+    EXPECT_EQ(print.setups, 1);
+    EXPECT_TRUE(print.titles.empty());   // nothing printed
 }
 
 TEST(ShellDialogs, CloseNeedsAProjectAndToolsItemsHaveMnemonics)

@@ -22,6 +22,9 @@ public:
     // A started document named `title` with its first page; null on Cancel or
     // when the printer cannot be opened.
     virtual std::unique_ptr<PrintJob> Run(const std::string& title) = 0;
+    // File > Print Setup: chooses the printer and its settings that the next
+    // Run starts from; prints nothing.
+    virtual void Setup() {}
 };
 
 namespace Services {

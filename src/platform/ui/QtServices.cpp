@@ -375,6 +375,19 @@ QPrinter& QtPrintDialogService::Printer()
     return *m_printer;
 }
 
+void QtPrintDialogService::Setup() { MakePrintSetupDialog(Printer(), DialogParent())->exec(); }
+
+std::unique_ptr<QPrintDialog> MakePrintSetupDialog(QPrinter& printer, QWidget* parent)
+{
+    auto dlg = std::make_unique<QPrintDialog>(&printer, parent);
+    dlg->setWindowTitle("Print Setup");
+    dlg->setOption(QAbstractPrintDialog::PrintToFile, true);
+    // Setup only chooses the printer and its settings: nothing prints on OK.
+    if (auto* box = dlg->findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
+    return dlg;
+}
+
 std::unique_ptr<PrintJob> QtPrintDialogService::Run(const std::string& title)
 {
     QPrintDialog dlg(&Printer(), DialogParent());

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class QPrintDialog;
 class QPrinter;
 class QTimer;
 class QWidget;
@@ -100,12 +101,16 @@ public:
     QtPrintDialogService();
     ~QtPrintDialogService() override;
     std::unique_ptr<PrintJob> Run(const std::string& title) override;
+    void Setup() override;
     // The printer the dialog starts from and sets up.
     QPrinter& Printer();
 
 private:
     std::unique_ptr<QPrinter> m_printer;
 };
+
+// The Print Setup dialog over `printer`: it confirms with OK and prints nothing.
+std::unique_ptr<QPrintDialog> MakePrintSetupDialog(QPrinter& printer, QWidget* parent);
 
 // Installs every one of them for its lifetime.
 class QtServices {

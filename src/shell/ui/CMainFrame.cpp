@@ -1,6 +1,7 @@
 #include "shell/ui/CMainFrame.h"
 
 #include "model/AppGlobals.h"
+#include "platform/services/PrintDialog.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -14,10 +15,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 const char* const kPlacement = "Settings\\Main";
@@ -25,12 +22,6 @@ const char* const kPlacement = "Settings\\Main";
 
 // Only the main frame names itself the main window.
 CMainFrame* CMainFrame::Instance() { return static_cast<CMainFrame*>(Main()); }
-
-QPrinter& CMainFrame::Printer()
-{
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
-}
 
 CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
 {
@@ -44,25 +35,12 @@ CMainFrame::CMainFrame(QWidget* parent) : CMDIFrameWnd(parent)
     SetIndicators({{ID_INDICATOR_STATUS1, 300}, {ID_INDICATOR_STATUS2, 100}, {ID_INDICATOR_MODIFIED, 100}});
     SetMessageText("Ready");
 
-    OnCommand(ID_FILE_PRINT_SETUP, [this] {
-        std::unique_ptr<QPrintDialog> dlg = MakePrintSetupDialog(Printer(), this);
-        dlg->exec();
-    });
+    // Setup works on the printer that File > Print starts from.
+    OnCommand(ID_FILE_PRINT_SETUP, [] { Services::PrintDialog().Setup(); });
     OnCommand(ID_HELP_FINDER, [this] { WinHelp(0, 0); });
     OnCommand(ID_DEFAULT_HELP, [this] { WinHelp(0, 0); });
     OnCommand(ID_HELP, [this] { WinHelp(0, 0); });
     resize(1024, 700);
-}
-
-std::unique_ptr<QPrintDialog> MakePrintSetupDialog(QPrinter& printer, QWidget* parent)
-{
-    auto dlg = std::make_unique<QPrintDialog>(&printer, parent);
-    dlg->setWindowTitle("Print Setup");
-    dlg->setOption(QAbstractPrintDialog::PrintToFile, true);
-    // Setup only chooses the printer and its settings: nothing prints on OK.
-    if (auto* box = dlg->findChild<QDialogButtonBox*>())
-        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
-    return dlg;
 }
 
 CMainFrame::~CMainFrame()

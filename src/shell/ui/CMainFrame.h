@@ -9,8 +9,6 @@
 #include <memory>
 
 class CMyMDIClient;
-class QPrintDialog;
-class QPrinter;
 class CTabBar;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -34,9 +32,6 @@ public:
     void SavePlacement();
     void RestorePlacement();
 
-    // The printer File / Print Setup sets up; the reports print on it.
-    static QPrinter& Printer();
-
     // The main window of the program, null while there is none.
     static CMainFrame* Instance();
 
@@ -52,5 +47,3 @@ private:
     QRect m_fitFrameTo;   // first start: the area the frame with its border is fitted into
 };
 
-// File › Print Setup: the printer dialog whose OK keeps the settings.
-std::unique_ptr<QPrintDialog> MakePrintSetupDialog(QPrinter& printer, QWidget* parent);
