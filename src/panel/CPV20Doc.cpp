@@ -237,6 +237,7 @@ bool CPV20Doc::OnSaveDocument(const std::string& path)
     if (!CJyDocument::OnSaveDocument(path)) return false;
     SetPathName(path, true);
     if (PV20ContentTree* tree = GetContentTree()) tree->UpdateRootText();
+    if (m_pDesign) m_pDesign->TitleChanged();
     return true;
 }
 
