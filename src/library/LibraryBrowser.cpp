@@ -11,6 +11,8 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <initializer_list>
 #include <map>
 #include <new>
 #include <optional>
@@ -139,6 +141,68 @@ std::string CleanName(const std::string& text)
     std::replace(s.begin(), s.end(), '|', '_');
     std::replace(s.begin(), s.end(), '"', '_');
     return s;
+}
+
+namespace {
+constexpr const char* kComponentTypeNames[kComponentTypeCount] = {
+    "TV", "CBL", "ACC", "SAT", "VCR", "LD", "DVD", "TUNR", "AMP", "CD",
+    "Home Lights", "Home Shades", "Home Climate", "Home Security",
+};
+constexpr uint8_t kAccessory = 2;
+
+// Words that name a type. A word of the name matches when it is one of
+// these, or begins with one of three letters or more ("AMPLIFIER").
+struct TypeWords {
+    uint8_t type;
+    std::initializer_list<const char*> words;
+};
+const TypeWords kTypeWords[] = {
+    {0, {"TV", "TELEVISION", "MONITOR", "PROJECTOR", "PLASMA", "LCD", "LED", "OLED", "DISPLAY"}},
+    {1, {"CBL", "CABLE"}},
+    {3, {"SAT", "DSS", "DBS"}},
+    {4, {"VCR", "VHS", "DVR", "PVR", "VTR"}},
+    {5, {"LD", "LASER"}},
+    {6, {"DVD", "BLU", "BLURAY", "BD", "BDP"}},
+    {7, {"TUNR", "TUNER", "RADIO", "FM"}},
+    {8, {"AMP", "RECEIVER", "AVR", "PREAMP", "AUDIO", "SURROUND"}},
+    {9, {"CD", "CDP", "CHANGER"}},
+    {10, {"LIGHT", "LIGHTS", "LIGHTING", "DIMMER", "LAMP"}},
+    {11, {"SHADE", "SHADES", "BLIND", "BLINDS", "CURTAIN", "DRAPE", "DRAPES"}},
+    {12, {"CLIMATE", "HVAC", "THERMOSTAT", "HEAT", "HEATING"}},
+    {13, {"SECURITY", "ALARM", "CAMERA", "DOOR", "LOCK"}},
+    {2, {"ACC", "ACCESSORY"}},
+};
+
+bool WordNames(const std::string& word, const char* key)
+{
+    const std::string_view k(key);
+    if (word == k) return true;
+    return k.size() >= 3 && word.size() > k.size() && std::string_view(word).substr(0, k.size()) == k;
+}
+} // namespace
+
+std::string ComponentTypeName(uint8_t type)
+{
+    return type < kComponentTypeCount ? kComponentTypeNames[type] : std::string();
+}
+
+uint8_t ProposeComponentType(const std::string& component)
+{
+    const std::string name = ToUpper(component);
+    std::string word;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        const unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
+        if (std::isalnum(c)) {
+            word += char(c);
+            continue;
+        }
+        if (word.empty()) continue;
+        for (const TypeWords& t : kTypeWords)
+            for (const char* key : t.words)
+                if (WordNames(word, key)) return t.type;
+        word.clear();
+    }
+    return kAccessory;
 }
 
 int LibraryNodeImage(const LibraryTreeItem& item)
@@ -520,8 +584,10 @@ bool LibraryBrowser::IsEnabled(unsigned id) const
     const int kind = sel ? sel->kind : 0;
     const bool irCommand = kind == LIB_NODE_COMMAND && sel->CmdType == 'F';
     switch (id) {
-    case ID_LIB_NEW_COMPONENT: return IsReady();
-    case ID_LIB_NEW_MODEL: return IsReady() && kind == LIB_NODE_COMPONENT;
+    // A component, and what acts on the chosen brand, need a brand.
+    case ID_LIB_NEW_COMPONENT: return IsReady() && !CurrentBrand().empty();
+    case ID_LIB_NEW_MODEL:
+    case ID_LIB_COMPONENT_TYPE: return IsReady() && kind == LIB_NODE_COMPONENT;
     case ID_LIB_NEW_IR_COMMANDS:
     case ID_LIB_NEW_SERIAL_COMMANDS: return IsReady() && (kind == LIB_NODE_MODEL || kind == LIB_NODE_COMMAND);
     case ID_LIB_RENAME:
@@ -532,11 +598,11 @@ bool LibraryBrowser::IsEnabled(unsigned id) const
     case ID_LIB_EXPORT_PRONTO: return irCommand;
     case ID_LIB_TEST_COMMAND: return kind == LIB_NODE_COMMAND && (sel->CmdFlags & CMD_COMPLETE);
     case ID_LIB_COMMAND_PROPERTIES: return kind == LIB_NODE_COMMAND;
-    case ID_LIB_NEW_BRAND:
     case ID_LIB_DELETE_BRAND:
+    case ID_LIB_EXPORT_BRAND: return IsReady() && !CurrentBrand().empty();
+    case ID_LIB_NEW_BRAND:
     case ID_LIB_IMPORT_PALETTE:
-    case ID_LIB_IMPORT_LIBRARY:
-    case ID_LIB_EXPORT_BRAND: return true;
+    case ID_LIB_IMPORT_LIBRARY: return true;
     case ID_LIB_EXPORT_COMPONENT: return kind == LIB_NODE_COMPONENT;
     case ID_LIB_EXPORT_MODEL: return kind == LIB_NODE_MODEL;
     default: return false;
@@ -564,6 +630,7 @@ bool LibraryBrowser::Run(unsigned id)
     switch (id) {
     case ID_LIB_NEW_COMPONENT: OnNewComponent(); break;
     case ID_LIB_NEW_MODEL: OnNewModel(); break;
+    case ID_LIB_COMPONENT_TYPE: OnComponentType(); break;
     case ID_LIB_NEW_IR_COMMANDS: OnNewIRCommands(); break;
     case ID_LIB_NEW_SERIAL_COMMANDS: OnNewSerialCommands(); break;
     case ID_LIB_RENAME: OnRename(); break;
@@ -770,9 +837,14 @@ void LibraryBrowser::OnNewComponent()
     if (!Services::Dialogs().Prompt("Add New Component", "Enter name of new component:", text)) return;
     const std::string name = CleanName(text);
     if (name.empty()) return;
+    // The touch-panel wizard finds a component by its type.
+    uint8_t type = ProposeComponentType(name);
+    if (chooseComponentType && !chooseComponentType(name, type)) return;
     if (!m_bcm.AddComponent(brand, name)) return;
     // AddComponent stands on the component row.
-    SetRowExpanded(m_bcm.m_BCMID, true);
+    const int32_t id = m_bcm.m_BCMID;
+    StoreComponentType(brand, name, type);
+    SetRowExpanded(id, true);
     SelectBrand(brand);
 }
 
@@ -781,14 +853,66 @@ void LibraryBrowser::OnNewModel()
     LibraryTreeItem* sel = GetSelectedItem();
     if (!sel || sel->kind != LIB_NODE_COMPONENT) return;
     const std::string brand = sel->brand, component = sel->component;
+    const int32_t componentId = sel->BCMID;
     std::string text;
     if (!Services::Dialogs().Prompt("Add New Model", "Enter name of new Model:", text)) return;
     const std::string name = CleanName(text);
     if (name.empty()) return;
     const int id = m_bcm.AddModel(brand, component, name);
     if (id < 0) return;
+    // A model is of its component's type.
+    const int type = ComponentTypeOf(componentId);
+    if (type >= 0 && m_bcm.FindByBCMID(id) && m_bcm.m_ComponentType != type) {
+        try {
+            m_bcm.Edit();
+            m_bcm.m_ComponentType = static_cast<uint8_t>(type);
+            m_bcm.Update();
+        } catch (const CDbException& e) {
+            m_bcm.CancelUpdate();
+            ReportDbError(e);
+        }
+    }
     SetRowExpanded(id, true);
     SelectBrand(brand);
+}
+
+int LibraryBrowser::ComponentTypeOf(int32_t componentBcmid)
+{
+    if (!m_bcm.FindByBCMID(componentBcmid) || m_bcm.m_RecordType != BCM_COMPONENT) return -1;
+    return m_bcm.m_ComponentType;
+}
+
+bool LibraryBrowser::StoreComponentType(const std::string& brand, const std::string& component, uint8_t type)
+{
+    try {
+        CDbTransaction t(g_libraryDb);
+        m_bcm.m_filter.Clear();
+        m_bcm.m_filter.Eq("Brand", brand).Eq("Component", component).Ge("RecordType", BCM_COMPONENT).Le("RecordType", BCM_MODEL);
+        if (m_bcm.Query() < 0) return false;
+        std::vector<int32_t> ids;
+        for (; !m_bcm.IsEOF(); m_bcm.MoveNext())
+            if (m_bcm.m_ComponentType != type) ids.push_back(m_bcm.m_BCMID);
+        EditRows(ids, [&] { m_bcm.m_ComponentType = type; });
+        t.Commit();
+    } catch (const CDbException& e) {
+        m_bcm.CancelUpdate();
+        ReportDbError(e);
+        return false;
+    }
+    return true;
+}
+
+void LibraryBrowser::OnComponentType()
+{
+    LibraryTreeItem* sel = GetSelectedItem();
+    if (!sel || sel->kind != LIB_NODE_COMPONENT || !chooseComponentType) return;
+    const std::string brand = sel->brand, component = sel->component;
+    const int stored = ComponentTypeOf(sel->BCMID);
+    if (stored < 0) return;
+    // A type outside the wizard's (a library file's own) is shown as the name proposes.
+    uint8_t type = stored < kComponentTypeCount ? static_cast<uint8_t>(stored) : ProposeComponentType(component);
+    if (!chooseComponentType(component, type)) return;
+    StoreComponentType(brand, component, type);
 }
 
 void LibraryBrowser::OnEditComment()
@@ -894,6 +1018,20 @@ void LibraryBrowser::RenameComponent(LibraryTreeItem& sel)
         m_bcm.m_strSort.clear();
         if (n > 1) m_bcm.Delete();
         FoldEqualModels(brand, name);
+        // Merged models take the type of the component they are under now.
+        if (n > 1) {
+            m_bcm.m_filter.Clear();
+            m_bcm.m_filter.Eq("RecordType", BCM_COMPONENT).Eq("Brand", brand).Eq("Component", name);
+            if (m_bcm.Query() > 0) {
+                const uint8_t type = m_bcm.m_ComponentType;
+                m_bcm.m_filter.Clear();
+                m_bcm.m_filter.Eq("RecordType", BCM_MODEL).Eq("Brand", brand).Eq("Component", name).Ne("ComponentType", type);
+                std::vector<int32_t> models;
+                if (m_bcm.Query() > 0)
+                    for (; !m_bcm.IsEOF(); m_bcm.MoveNext()) models.push_back(m_bcm.m_BCMID);
+                EditRows(models, [&] { m_bcm.m_ComponentType = type; });
+            }
+        }
         t.Commit();
     } catch (const CDbException& e) {
         m_bcm.CancelUpdate();

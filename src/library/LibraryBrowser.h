@@ -32,6 +32,7 @@ enum : unsigned {
     ID_LIB_NEW_COMPONENT = 32888,
     ID_LIB_NEW_IR_COMMANDS = 32889,
     ID_LIB_NEW_MODEL = 32890,
+    ID_LIB_COMPONENT_TYPE = 32891,
     ID_LIB_NEW_SERIAL_COMMANDS = 32892,
     ID_LIB_COMMAND_PROPERTIES = 32893,
     ID_LIB_RENAME = 32894,
@@ -51,6 +52,16 @@ std::string CleanName(const std::string& text);
 int LibraryNodeImage(const LibraryTreeItem& item);
 // A component or model label with its comment.
 std::string LibraryNodeLabel(const std::string& name, const std::string& comments);
+
+// The component types a touch-panel source is made for (the ComponentType
+// column of component and model rows): the new-source wizard's fourteen,
+// named as their source templates are.
+inline constexpr int kComponentTypeCount = 14;
+// The type's name; empty outside 0 .. 13.
+std::string ComponentTypeName(uint8_t type);
+// The type a component's name suggests: its first word that names one
+// ("DVD PLAYER": DVD); ACC, the accessory, when none does.
+uint8_t ProposeComponentType(const std::string& component);
 
 constexpr uint32_t kLibDefaultColour = 0xFFFFFFFF;
 // The text colour of a node (COLORREF), or kLibDefaultColour.
@@ -122,6 +133,9 @@ public:
     void OnNewBrand();
     void OnNewComponent();
     void OnNewModel();
+    // Shows the selected component's type and stores the one chosen in its
+    // row and its models' rows.
+    void OnComponentType();
     void OnEditComment();
     void OnRename();
     void OnDelete();
@@ -143,6 +157,9 @@ public:
     // Several palette files; false on Cancel.
     std::function<bool(std::vector<std::string>&)> choosePaletteFiles;
     ImportInfoPrompt importInfo;
+    // Shows the component's type with `type` chosen and lets the user
+    // change it; false on Cancel. None: the proposed type stands.
+    std::function<bool(const std::string& component, uint8_t& type)> chooseComponentType;
     // After the brands, the tree or a node changed.
     std::function<void()> onBrandsChanged;
     std::function<void()> onTreeChanged;
@@ -172,6 +189,11 @@ private:
     // Folds model rows of one name under a component into the first.
     void FoldEqualModels(const std::string& brand, const std::string& component);
     void SetRowExpanded(int32_t bcmid, bool expanded);
+    // The component row's type, or -1 when it cannot be read.
+    int ComponentTypeOf(int32_t componentBcmid);
+    // Writes the type into the component's row and every model row under
+    // it; false after the library's message.
+    bool StoreComponentType(const std::string& brand, const std::string& component, uint8_t type);
     // The brand's nodes read from the library; `complete` false when a
     // read failed (shown).
     std::vector<PlannedNode> PlanTree(const std::string& brand, bool& complete);

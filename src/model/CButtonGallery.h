@@ -34,8 +34,16 @@ public:
     // Writes the gallery through a temporary file renamed over the target.
     void SaveToFile(const std::string& path) const;
 
-    // Deletes every image.
+    // Deletes every image; the name and path of the file stay.
     void RemoveAll() { m_images.clear(); }
+    // Exchanges everything (images, palette, name, path) with `other`.
+    void SwapContent(CButtonGallery& other) noexcept
+    {
+        m_images.swap(other.m_images);
+        m_palette.swap(other.m_palette);
+        m_strName.swap(other.m_strName);
+        m_strPath.swap(other.m_strPath);
+    }
 
     int GetImageCount() const { return int(m_images.size()); }
     bool IsEmpty() const { return m_images.empty(); }

@@ -110,19 +110,12 @@ bool HoldsFile(const CButtonGallery& gallery, const std::string& path)
 // come back when it ends.
 class GalleryLoan {
 public:
-    GalleryLoan(CButtonGallery& shared, CButtonGallery& lent) : m_shared(shared), m_lent(lent) { Swap(); }
-    ~GalleryLoan() { Swap(); }
+    GalleryLoan(CButtonGallery& shared, CButtonGallery& lent) : m_shared(shared), m_lent(lent) { m_shared.SwapContent(m_lent); }
+    ~GalleryLoan() { m_shared.SwapContent(m_lent); }
     GalleryLoan(const GalleryLoan&) = delete;
     GalleryLoan& operator=(const GalleryLoan&) = delete;
 
 private:
-    void Swap()
-    {
-        std::swap(m_shared.m_images, m_lent.m_images);
-        std::swap(m_shared.m_palette, m_lent.m_palette);
-        std::swap(m_shared.m_strName, m_lent.m_strName);
-        std::swap(m_shared.m_strPath, m_lent.m_strPath);
-    }
     CButtonGallery& m_shared;
     CButtonGallery& m_lent;
 };
@@ -133,12 +126,17 @@ private:
 CPV20Doc::CPV20Doc()
 {
     m_strModelName = "PV-2.0";
+    // The shared gallery shows this project's images from now on; the
+    // project open beside it gets its own back should this one go first.
+    PanelGalleryHolders().Take(this);
     // A missing theme leaves the buttons without images; nothing is shown.
-    LoadPanelGallerySaying(g_panelGallery, Paths::Join(g_strRootDir, kPanelGalleryFile), &m_strRefusedTheme);
+    LoadPanelGallerySaying(Gallery(), Paths::Join(g_strRootDir, kPanelGalleryFile), &m_strRefusedTheme);
     AddCommandsTo(*this);
 }
 
-CPV20Doc::~CPV20Doc() { g_panelGallery.RemoveAll(); }
+CPV20Doc::~CPV20Doc() { PanelGalleryHolders().Release(this); }
+
+CButtonGallery& CPV20Doc::Gallery() const { return PanelGalleryHolders().Of(this); }
 
 void CPV20Doc::Serialize(CArchive& ar)
 {
@@ -239,6 +237,7 @@ bool CPV20Doc::OnSaveDocument(const std::string& path)
     if (!CJyDocument::OnSaveDocument(path)) return false;
     SetPathName(path, true);
     if (PV20ContentTree* tree = GetContentTree()) tree->UpdateRootText();
+    if (m_pDesign) m_pDesign->TitleChanged();
     return true;
 }
 
@@ -388,9 +387,9 @@ bool CPV20Doc::LoadThemeOfCurrentPanel()
     if (!m_pCurrentPanel) return false;
     const std::string path = PanelThemePath(*m_pCurrentPanel);
     // A theme refused once is not read and refused again at every change of panel.
-    if (HoldsFile(g_panelGallery, path) || path == m_strRefusedTheme) return false;
+    if (HoldsFile(Gallery(), path) || path == m_strRefusedTheme) return false;
     // A theme that does not read leaves the images as they are, as at the start.
-    if (!LoadPanelGallerySaying(g_panelGallery, path, &m_strRefusedTheme)) return false;
+    if (!LoadPanelGallerySaying(Gallery(), path, &m_strRefusedTheme)) return false;
     for (const auto& p : m_panels)
         for (const auto& s : p->m_sources)
             for (const auto& b : s->m_buttons) b->MeasureLabel();
@@ -414,7 +413,7 @@ bool CPV20Doc::ChangeTheme(const std::string& theme, std::string* why)
     CProgressScope progress(2, "Change Theme", "Changing Themes...");
     if (!m_pCurrentPanel) return false;
     progress.Step();
-    if (!LoadPanelGallery(g_panelGallery, ThemePath(theme), why)) return false;
+    if (!LoadPanelGallery(Gallery(), ThemePath(theme), why)) return false;
     m_pCurrentPanel->m_strThemeName = theme;
     for (const auto& p : m_panels)
         for (const auto& s : p->m_sources)
@@ -679,8 +678,13 @@ bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)
     // The gallery holds the shown panel's theme; the first panel goes to the
     // device with its own, whichever panel is shown.
     const std::string path = PanelThemePath(first);
+    CButtonGallery& mine = Gallery();
     std::error_code ec;
-    if (HoldsFile(g_panelGallery, path) || !std::filesystem::exists(path, ec)) return CompilePanelImage(first, base, out);
+    if (HoldsFile(mine, path) || !std::filesystem::exists(path, ec)) {
+        if (&mine == &g_panelGallery) return CompilePanelImage(first, base, out);
+        GalleryLoan loan(g_panelGallery, mine);
+        return CompilePanelImage(first, base, out);
+    }
     CButtonGallery own;
     if (!LoadPanelGallerySaying(own, path)) return false;
     GalleryLoan loan(g_panelGallery, own);

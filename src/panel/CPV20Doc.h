@@ -150,6 +150,8 @@ private:
     // Undo and redo rebuild every panel from a snapshot: the current panel,
     // source, tab and button are found again by their ids where they still are.
     void RestoreStepInPlace(bool redo);
+    // This project's images: the shared gallery while it is the one shown.
+    CButtonGallery& Gallery() const;
     // The gallery of the current panel's theme, when another one is loaded
     // and that theme's file reads; true when it was loaded.
     bool LoadThemeOfCurrentPanel();

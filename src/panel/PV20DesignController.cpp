@@ -212,7 +212,7 @@ void PV20DesignController::LeftButtonUp(int x, int y)
 {
     if (m_grids.m_bLineDrag) {
         // Guide lines are the user's settings: the project is not touched.
-        m_grids.EndLineDrag(x + (x & 1), y);
+        m_grids.EndLineDrag(x, y);
         if (m_pSink) m_pSink->InvalidateAll();
     }
     if ((m_bButtonDrag || m_bLabelDrag) && m_bMoved) Modified();

@@ -47,6 +47,8 @@ public:
     virtual void ResizeFrame() = 0;
     // 0 arrow, 1 vertical-line, 2 horizontal-line, 3 size-all.
     virtual void SetCursorKind(int /*kind*/) {}
+    // The project's title changed (saved under another name).
+    virtual void TitleChanged() {}
 };
 
 // What a document hint asks of the view.
@@ -64,6 +66,10 @@ public:
     PV20DesignController& operator=(const PV20DesignController&) = delete;
 
     CPV20Doc* Document() const { return m_pDoc; }
+    void TitleChanged()
+    {
+        if (m_pSink) m_pSink->TitleChanged();
+    }
     CPV20Panel* Panel() const { return m_pDoc ? m_pDoc->GetCurrentPanel() : nullptr; }
     // The current source's button whose id is the key of the current macro.
     CPV20Button* GetSelectedButton() const;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -98,6 +99,20 @@ TEST(CleanName, TrimsCutsUpperCasesAndReplaces)
         {"  " + std::string(29, 'x') + "yz", std::string(29, 'X') + "Y"},   // blanks go before the cut
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(CleanName(in), out) << in;
+}
+
+TEST(ComponentType, IsProposedFromTheFirstWordOfTheNameThatNamesOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"DVD PLAYER", "DVD"},     {"BLU-RAY", "DVD"},          {"TV TUNER", "TV"},      {"SAT RECEIVER", "SAT"},
+        {"AV RECEIVER", "AMP"},    {"AMPLIFIER", "AMP"},        {"CD_CHANGER", "CD"},    {"CABLE BOX", "CBL"},
+        {"FM TUNER", "TUNR"},      {"VCR", "VCR"},              {"LASERDISC", "LD"},     {"LIGHTING", "Home Lights"},
+        {"ROLLER SHADES", "Home Shades"}, {"THERMOSTAT", "Home Climate"}, {"ALARM PANEL", "Home Security"},
+        {"", "ACC"},               {"WIDGET", "ACC"},           {"AMBIENT", "ACC"},
+    };
+    for (const auto& [name, type] : cases) EXPECT_EQ(ComponentTypeName(ProposeComponentType(name)), type) << name;
+    EXPECT_EQ(ComponentTypeName(13), "Home Security");
+    EXPECT_EQ(ComponentTypeName(14), "");
 }
 
 TEST_F(BrowserTest, TreeShowsComponentsModelsAndCommandsInOrderWithoutRepeats)
@@ -337,6 +352,41 @@ TEST_F(BrowserTest, ComponentMergeFoldsEqualModelsSoEveryCommandShows)
     EXPECT_EQ(Rows(BCM_COMPONENT, "SONY", "DVD"), 1);
     EXPECT_EQ(Rows(BCM_COMPONENT, "SONY", "DVD2"), 0);
     EXPECT_EQ(Rows(BCM_MODEL, "SONY", "DVD", "M1"), 1);
+}
+
+TEST_F(BrowserTest, MergedComponentsModelsTakeTheTypeOfTheComponentLeft)
+{
+    Cmd("DVD", "M1", "PLAY", 'F', kIr);
+    Cmd("DVD2", "M2", "EJECT", 'F', kIr);
+    // DVD's rows of type DVD (6), DVD2's of type CD (9).
+    {
+        CBCMSet set(&g_libraryDb);
+        set.m_filter.Eq("Brand", "SONY");
+        set.Open();
+        std::vector<std::pair<int32_t, uint8_t>> types;
+        for (; !set.IsEOF(); set.MoveNext())
+            if (set.m_RecordType != BCM_BRAND) types.emplace_back(set.m_BCMID, set.m_Component == "DVD" ? 6 : 9);
+        for (auto [id, type] : types) {
+            ASSERT_TRUE(set.FindByBCMID(id));
+            set.Edit();
+            set.m_ComponentType = type;
+            set.Update();
+        }
+    }
+    LibraryBrowser& b = Open();
+    Select("DVD2");
+    services.dialogs.promptAnswers = {"dvd"};
+    services.messages.answers = {IDYES};
+    b.OnRename();
+    ASSERT_EQ(tree.Dump(), "DVD\n  M1\n    PLAY\n  M2\n    EJECT\n");
+    CBCMSet set(&g_libraryDb);
+    set.m_filter.Eq("Brand", "SONY").Eq("Component", "DVD");
+    set.Open();
+    std::set<int> types;
+    int rows = 0;
+    for (; !set.IsEOF(); set.MoveNext(), ++rows) types.insert(set.m_ComponentType);
+    EXPECT_EQ(rows, 3);   // the component and its two models
+    EXPECT_EQ(types.size(), 1u);
 }
 
 TEST_F(BrowserTest, ModelRenameRefusesBlanksAndDuplicatesAndSelectsTheRenamedModel)

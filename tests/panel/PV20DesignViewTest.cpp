@@ -6,7 +6,9 @@
 #include "commands/CJyCommand.h"
 #include "model/AppClipboard.h"
 #include "model/ui/CButtonView.h"
+#include "panel/PV20Grids.h"
 #include "panel/ui/CPV20View.h"
+#include "platform/doc/CommandIds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 using namespace panelfixture;
@@ -190,6 +193,66 @@ TEST_F(PV20DesignWindow, NewProjectOpensTheViewWhereAButtonIsDroppedDraggedAndPa
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->m_macro.GetSize(), 1);
     EXPECT_FALSE(Pick("PV20 View", ID_PV20_EDIT_PASTE));
+}
+
+TEST_F(PV20DesignWindow, AGuideLineDroppedFromTheRulerTakesThePointsOwnX)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CPV20View* view = View(doc);
+    Activate(view);
+    fakes.dialogs.promptAnswers.push_back("Mine");
+    // "New Grid..." of the popup's "Grids" submenu.
+    frame->IdlePass();
+    QMenu menu;
+    ASSERT_TRUE(frame->Router().BuildPopup(&menu, 77, "PV20 View"));
+    QAction* newGrid = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->menu())
+            for (QAction* in : a->menu()->actions())
+                if (in->data().toUInt() == ID_PV20_NEW_GRID) newGrid = in;
+    ASSERT_NE(newGrid, nullptr);
+    newGrid->trigger();
+    ASSERT_TRUE(Run(ID_PV20_SHOW_GRID));
+    ASSERT_TRUE(Run(ID_PV20_EDIT_GRID));
+    PV20Grids& grids = view->Controller()->Grids();
+    ASSERT_TRUE(grids.IsEditing());
+    // Device points whose logical x is odd and even, dropped one after the other.
+    const QPoint fromRuler(5, 100);
+    for (int device : {187, 188}) {
+        const QPoint drop(device, 100);
+        const int x = view->ToLogical(drop).x;
+        SCOPED_TRACE(x);
+        Mouse(view, QEvent::MouseMove, fromRuler, Qt::NoButton);
+        Mouse(view, QEvent::MouseButtonPress, fromRuler, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, drop, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, drop, Qt::NoButton);
+        const auto& lines = grids.m_grids[size_t(grids.m_nCurrent)].vertical;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), int16_t(x)), lines.end());
+    }
+    EXPECT_EQ(view->ToLogical({187, 100}).x, 301);
+    EXPECT_EQ(grids.m_grids[size_t(grids.m_nCurrent)].vertical[0], 301);
+}
+
+TEST_F(PV20DesignWindow, TheViewsFrameIsNamedAfterTheProject)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    auto* sub = qobject_cast<QMdiSubWindow*>(View(doc)->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowTitle(), "House_401.jtp");
+    // Saved under another name, it follows.
+    fakes.files.choices.push_back(profile.dir.File("Flat_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+    EXPECT_EQ(doc->GetTitle(), "Flat_401.jtp");
+    EXPECT_EQ(sub->windowTitle(), "Flat_401.jtp");
+    ASSERT_TRUE(app.CloseAllProjects());
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    doc = OpenDoc();
+    ASSERT_NE(doc, nullptr);
+    sub = qobject_cast<QMdiSubWindow*>(View(doc)->parentWidget());
+    EXPECT_EQ(sub->windowTitle(), "House_401.jtp");
 }
 
 TEST_F(PV20DesignWindow, EveryCommandOfTheViewIsInItsPopupOrOnTheToolbar)

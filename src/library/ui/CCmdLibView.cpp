@@ -5,6 +5,7 @@
 #include "commands/ui/CIRCommandPropertiesDlg.h"
 #include "commands/ui/CommandPopup.h"
 #include "library/CommandLibrary.h"
+#include "library/ui/CComponentTypeDlg.h"
 #include "library/ui/CImportInfoDlg.h"
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
@@ -83,7 +84,7 @@ private:
 };
 
 const unsigned kCommands[] = {
-    ID_LIB_NEW_COMPONENT, ID_LIB_NEW_MODEL, ID_LIB_NEW_IR_COMMANDS, ID_LIB_NEW_SERIAL_COMMANDS,
+    ID_LIB_NEW_COMPONENT, ID_LIB_NEW_MODEL, ID_LIB_COMPONENT_TYPE, ID_LIB_NEW_IR_COMMANDS, ID_LIB_NEW_SERIAL_COMMANDS,
     ID_LIB_IMPORT_PALETTE, ID_LIB_IMPORT_PRONTO, ID_LIB_EXPORT_PRONTO, ID_LIB_IMPORT_LIBRARY,
     ID_LIB_EXPORT_COMPONENT, ID_LIB_EXPORT_MODEL, ID_LIB_RENAME, ID_LIB_EDIT_COMMENT,
     ID_LIB_DELETE, ID_LIB_CAPTURE_IR, ID_LIB_TEST_COMMAND, ID_LIB_COMMAND_PROPERTIES,
@@ -135,6 +136,9 @@ CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
         return !paths.empty();
     };
     m_browser->importInfo = [](ImportInfo& info) { return RunImportInfoDialog(info); };
+    m_browser->chooseComponentType = [](const std::string& component, uint8_t& type) {
+        return RunComponentTypeDialog(component, type);
+    };
     m_browser->onBrandsChanged = [this] { SyncBrands(); };
     m_browser->onTreeChanged = [this] { Recolour(); };
 

@@ -2,6 +2,7 @@
 
 #include "model/ui/CButtonView.h"
 #include "platform/gfx/Painter.h"
+#include "platform/text/Text.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/ViewPlacement.h"
 
@@ -36,7 +37,6 @@ CPV20View::CPV20View(QWidget* parent) : QWidget(parent)
     setAcceptDrops(true);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setWindowTitle("PV20 View");
     setFixedSize(kViewWidth, kViewHeight);
 }
 
@@ -59,7 +59,7 @@ void CPV20View::Attach()
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         const bool shown = frame->isVisible();
         frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        frame->setWindowTitle("PV20 View");
+        TitleChanged();
         RestoreFramePlacement(this, kPlacement);
         if (shown) frame->show();
     }
@@ -100,9 +100,22 @@ bool CPV20View::event(QEvent* e)
     return QWidget::event(e);
 }
 
+void CPV20View::TitleChanged()
+{
+    // The document's own window is named after the project, as the
+    // content tree's root is.
+    CDocument* doc = GetDocument();
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!doc || !frame) return;
+    const QString title = ToQString(doc->GetTitle());
+    if (windowTitle() != title) setWindowTitle(title);
+    if (frame->windowTitle() != title) frame->setWindowTitle(title);
+}
+
 void CPV20View::OnUpdate(CView*, intptr_t, CObject* pHint)
 {
     Attach();
+    TitleChanged();
     const Repaint r = RepaintForHint(pHint);
     if (r.kind == Repaint::all) InvalidateAll();
     else if (r.kind == Repaint::rect) InvalidateLogicalRect(r.area);

@@ -33,6 +33,7 @@ public:
     void InvalidateLogicalRect(const RECT& r) override;
     void ResizeFrame() override;
     void SetCursorKind(int kind) override;
+    void TitleChanged() override;
 
     // Device pixels to logical units and back, with or without the rulers.
     POINT ToLogical(const QPoint& device) const;

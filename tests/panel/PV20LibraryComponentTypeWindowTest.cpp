@@ -1,0 +1,206 @@
+// From an empty library, a brand, a component, a model and its IR command
+// made in the touch-panel project's library pane lead the new-source
+// wizard of their component's type to a source; the type is proposed
+// from the component's name and changed where the component is edited.
+#include "PanelWindowFixture.h"
+
+#include "library/CBCMSet.h"
+#include "library/CommandLibrary.h"
+#include "library/LibraryBrowser.h"
+#include "library/ui/CCmdLibView.h"
+#include "library/ui/CComponentTypeDlg.h"
+#include "model/AppGlobals.h"
+#include "panel/ui/CPV20NSWSheet.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
+#include "platform/doc/CommandIds.h"
+#include "shell/InstallLayout.h"
+#include "shell/ShellGlobals.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CTabBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace panelfixture;
+
+namespace {
+
+class PV20LibraryComponentType : public PanelWindowTest {
+protected:
+    void BeforeMainFrame() override
+    {
+        g_bAutoProto = false;
+        // A fresh install: the build's galleries, templates and an empty library.
+        ASSERT_TRUE(LayOutInstallation(g_strRootDir, ResourcesDir(), 2, nullptr));
+        DeriveFolders(g_strRootDir, 2);
+        SetLibraryFileNames(2);
+        ASSERT_TRUE(CreateCommandLibraryIfMissing());
+        ASSERT_TRUE(OpenCommandLibrary(false));
+        InstallPanelWindows();
+    }
+    void SetUp() override
+    {
+        PanelWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        ShowProgram();
+        doc = NewProject();
+        ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+        pane = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
+        ASSERT_NE(pane, nullptr);
+        CTabBar* tabs = frame->TabBar();
+        for (int i = 0; i < tabs->ItemCount(); ++i)
+            if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
+    }
+    void TearDown() override
+    {
+        PanelWindowTest::TearDown();
+        g_libraryDb.Close();
+        g_panelGallery.RemoveAll();
+    }
+
+    bool Choose(bool brandMenu, unsigned id)
+    {
+        std::unique_ptr<QMenu> menu(pane->MakeContextMenu(brandMenu));
+        for (QAction* a : menu->actions())
+            if (!a->menu() && a->data().toUInt() == id && a->isEnabled()) {
+                a->trigger();
+                return true;
+            }
+        for (QAction* a : menu->actions())
+            if (a->menu())
+                for (QAction* in : a->menu()->actions())
+                    if (in->data().toUInt() == id && in->isEnabled()) {
+                        in->trigger();
+                        return true;
+                    }
+        return false;
+    }
+    void Click(const QString& text)
+    {
+        const auto found = pane->Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        pane->Tree()->scrollToItem(found.front());
+        QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {},
+                          pane->Tree()->visualItemRect(found.front()).center());
+        ASSERT_EQ(pane->Tree()->currentItem(), found.front());
+    }
+    // Answers the component type dialog that opens next: what it offered,
+    // then `pick` chosen (empty: as offered) and OK, or Cancel.
+    void AnswerTypeDialog(QString& offered, const QString& pick, bool ok = true)
+    {
+        QTimer::singleShot(0, [&offered, pick, ok] {
+            auto* dlg = qobject_cast<CComponentTypeDlg*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            if (QListWidgetItem* item = dlg->Types()->currentItem()) offered = item->text();
+            if (!pick.isEmpty()) {
+                const auto found = dlg->Types()->findItems(pick, Qt::MatchExactly);
+                if (found.size() == 1) dlg->Types()->setCurrentItem(found.front());
+            }
+            QTest::mouseClick(dlg->Buttons()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        });
+    }
+    // The wizard on the template of that title: the brands it lists, and
+    // whether Finish made a source of the first code set.
+    struct WizardRun {
+        QStringList brands;
+        bool finished = false;
+    };
+    WizardRun RunWizard(const QString& title)
+    {
+        WizardRun run;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<CPV20NSWSheet*>(QApplication::activeModalWidget());
+            if (!sheet) return;
+            const auto found = sheet->TemplateList()->findItems(title, Qt::MatchExactly);
+            if (found.size() != 1) {
+                sheet->reject();
+                return;
+            }
+            sheet->TemplateList()->setCurrentItem(found.front());
+            QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
+            QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
+            for (int i = 0; i < sheet->BrandList()->count(); ++i) run.brands << sheet->BrandList()->itemText(i);
+            QTreeWidgetItem* set = sheet->CodeSetTree()->topLevelItem(0);
+            if (!set) {
+                sheet->reject();
+                return;
+            }
+            sheet->CodeSetTree()->setCurrentItem(set);
+            run.finished = sheet->FinishButton()->isEnabled();
+            QTest::mouseClick(sheet->FinishButton(), Qt::LeftButton);
+            if (sheet->isVisible()) sheet->reject();
+        });
+        EXPECT_TRUE(RunAction(frame, ID_PV20_NEW_SOURCE_WIZARD));
+        return run;
+    }
+    // The ComponentType of the component's rows and its models'.
+    static std::vector<int> StoredTypes(const std::string& component)
+    {
+        CBCMSet set(&g_libraryDb);
+        set.m_filter.Eq("Brand", "ACME").Eq("Component", component);
+        set.m_strSort = "RecordType, Model";
+        set.Open();
+        std::vector<int> types;
+        for (; !set.IsEOF(); set.MoveNext()) types.push_back(set.m_ComponentType);
+        return types;
+    }
+
+    CPV20Doc* doc = nullptr;
+    CCmdLibView* pane = nullptr;
+};
+
+TEST_F(PV20LibraryComponentType, AComponentMadeInThePaneLeadsTheWizardOfItsTypeToASource)
+{
+    fakes.dialogs.promptAnswers = {"acme"};
+    ASSERT_TRUE(Choose(true, ID_LIB_NEW_BRAND));
+    ASSERT_EQ(pane->BrandCombo()->currentText(), "ACME");
+
+    // The type is proposed from the name; Cancel makes no component.
+    QString offered;
+    fakes.dialogs.promptAnswers = {"dvd player"};
+    AnswerTypeDialog(offered, {}, false);
+    ASSERT_TRUE(Choose(false, ID_LIB_NEW_COMPONENT));
+    EXPECT_EQ(offered, "DVD");
+    EXPECT_TRUE(StoredTypes("DVD PLAYER").empty());
+    fakes.dialogs.promptAnswers = {"dvd player"};
+    AnswerTypeDialog(offered, {});
+    ASSERT_TRUE(Choose(false, ID_LIB_NEW_COMPONENT));
+    EXPECT_EQ(StoredTypes("DVD PLAYER"), (std::vector<int>{6}));
+
+    ASSERT_NO_FATAL_FAILURE(Click("DVD PLAYER"));
+    fakes.dialogs.promptAnswers = {"dv100"};
+    ASSERT_TRUE(Choose(false, ID_LIB_NEW_MODEL));
+    EXPECT_EQ(StoredTypes("DVD PLAYER"), (std::vector<int>{6, 6}));   // the model is of its component's type
+    ASSERT_NO_FATAL_FAILURE(Click("DV100"));
+    fakes.dialogs.nameAnswers = {{"play"}};
+    ASSERT_TRUE(Choose(false, ID_LIB_NEW_IR_COMMANDS));
+
+    const WizardRun dvd = RunWizard("DVD");
+    EXPECT_EQ(dvd.brands, QStringList{"ACME"});
+    EXPECT_TRUE(dvd.finished);
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    const CPV20Source& made = *doc->GetCurrentPanel()->m_sources.front();
+    EXPECT_EQ(made.m_nComponentType, 6);
+    ASSERT_NE(made.GetSourceButton(), nullptr);
+    EXPECT_EQ(made.GetSourceButton()->m_strLabel, "DVD");
+
+    // Changed where the component is edited: the wizard of the other type finds it.
+    ASSERT_NO_FATAL_FAILURE(Click("DVD PLAYER"));
+    AnswerTypeDialog(offered, "CD");
+    ASSERT_TRUE(Choose(false, ID_LIB_COMPONENT_TYPE));
+    EXPECT_EQ(offered, "DVD");   // shown as stored
+    EXPECT_EQ(StoredTypes("DVD PLAYER"), (std::vector<int>{9, 9}));
+    EXPECT_TRUE(RunWizard("DVD").brands.isEmpty());
+    const WizardRun cd = RunWizard("CD");
+    EXPECT_EQ(cd.brands, QStringList{"ACME"});
+    EXPECT_TRUE(cd.finished);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_sources.size(), 2u);
+}
+
+} // namespace
