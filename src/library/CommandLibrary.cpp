@@ -115,6 +115,16 @@ void Remove(const std::string& path)
 // IR databases share the work copy's name.
 std::string OwnerFile(const std::string& work) { return work + ".of"; }
 
+// A work copy done with goes with its journal (which a killed run's write
+// leaves, and which the engine has rolled back or no longer needs once the
+// copy is closed) and its owner record.
+void RemoveWorkCopy(const std::string& work)
+{
+    Remove(work);
+    Remove(work + "-journal");
+    Remove(OwnerFile(work));
+}
+
 [[noreturn]] void ThrowNotAFile(const std::string& path)
 {
     throw CDbException(10, CDbException::ioError, "'" + path + "' is not a file.");
@@ -221,8 +231,7 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
     // holds nothing the library lacks (asked only once no one holds it).
     auto plainCopy = [&] {
         if (!owner.empty() || !SameBytes(work, InFolder(g_strLibraryFile))) return false;
-        Remove(work);
-        Remove(OwnerFile(work));
+        RemoveWorkCopy(work);
         return true;
     };
     try {
@@ -232,6 +241,10 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
         if (!plainCopy()) SetAside(work, "damaged", "is damaged");
         return false;
     }
+    // The check rolled back the journal of a write the run was killed in; a
+    // journal still there is the one the engine keeps, zeroed, after each
+    // commit while it holds the library, and holds nothing.
+    Remove(work + "-journal");
     if (plainCopy()) return false;
     if (owner == g_strLibraryFile) return true;
     if (owner.empty()) {
@@ -246,8 +259,7 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
         SetAside(work, "unknown", "belongs to no known library file");
         return false;
     }
-    Remove(work);
-    Remove(OwnerFile(work));
+    RemoveWorkCopy(work);
     return false;
 }
 } // namespace
@@ -275,8 +287,9 @@ void RemoveLeftoverWorkFiles()
     const std::string work = "inuse JyLib.dat";
     const std::string compact = work + ".compact-";
     std::vector<std::string> parts;
+    // "temp" is the copy a compacting open repairs: a kill during its copy leaves "temp.part".
     for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "Jy Library.lib", "Jy Library.bak",
-                             "Jy Library 313.lib", "Jy Library 313.bak"})
+                             "Jy Library 313.lib", "Jy Library 313.bak", "temp"})
         parts.push_back(std::string(name) + ".part");
     auto ours = [&](const std::string& name) {
         std::string n = name;

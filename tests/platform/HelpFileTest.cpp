@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,7 +50,10 @@ TEST(HelpFile, MissingAndDamagedFilesAreToldApart)
         CHelpFile::Result expected;
     } cases[] = {
         {"absent", [](const std::string&) {}, CHelpFile::missing},
-        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, CHelpFile::missing},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, CHelpFile::notAFile},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, CHelpFile::notAFile},
+        {"a link to a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         CHelpFile::notAFile},
         {"empty", [](const std::string& p) { std::ofstream(p, std::ios::binary); }, CHelpFile::damaged},
         {"not a help file", [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(9000, 'x'); },
          CHelpFile::damaged},

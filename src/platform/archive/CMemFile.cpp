@@ -59,9 +59,9 @@ Bytes CMemFile::Detach()
     return out;
 }
 
-void OpenForReading(QFile& f, const std::string& path)
+void OpenForReading(QFile& f, const std::string& path, NamedFileIdentity* identity)
 {
-    const int fd = OpenRegularFileForReading(path);
+    const int fd = OpenRegularFileForReading(path, identity);
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw CFileException(CFileException::generic, path, "Cannot open " + path + ": " + f.errorString().toStdString() + ".");
@@ -82,7 +82,7 @@ bool IsRegularOrMissing(const std::string& path)
     return ec || !std::filesystem::exists(st) || std::filesystem::is_regular_file(st);
 }
 
-int OpenRegularFileForReading(const std::string& path)
+int OpenRegularFileForReading(const std::string& path, NamedFileIdentity* identity)
 {
     // Without O_NONBLOCK the open of a FIFO itself waits for a writer; the
     // test is made on what was opened, so a swap after a check cannot slip by.
@@ -99,15 +99,30 @@ int OpenRegularFileForReading(const std::string& path)
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (identity) {
+        // The file is the one read; the link seen a moment later can only
+        // make a later save more careful, never write elsewhere.
+        *identity = NamedFileIdentity{};
+        identity->known = true;
+        identity->device = st.st_dev;
+        identity->inode = st.st_ino;
+        struct stat name {};
+        if (::lstat(path.c_str(), &name) == 0 && S_ISLNK(name.st_mode)) {
+            identity->link = true;
+            char text[4096];
+            const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+            if (n > 0 && static_cast<size_t>(n) < sizeof text) identity->linkTarget.assign(text, static_cast<size_t>(n));
+        }
+    }
     return fd;
 }
 
 std::string NoMemoryText(const std::string& path) { return "There is not enough memory to read " + path + "."; }
 
-Bytes ReadWholeFile(const std::string& path, size_t maxBytes)
+Bytes ReadWholeFile(const std::string& path, size_t maxBytes, NamedFileIdentity* identity)
 {
     QFile f(QString::fromStdString(path));
-    OpenForReading(f, path);
+    OpenForReading(f, path, identity);
     if (static_cast<uint64_t>(f.size()) > maxBytes)
         throw CFileException(CFileException::badFormat, path, path + " is too large.");
     try {
@@ -186,16 +201,21 @@ bool IsWriteLeftoverName(const std::string& target, const std::string& candidate
 
 namespace {
 // The leftover is removed only when what is opened is the regular file of
-// this user that was looked at, and it begins with `head`.
+// this user that was looked at, and it begins with `head` or is empty (the
+// write was killed before its first byte).
 bool IsOwnLeftover(const std::string& path, const Bytes& head)
 {
     struct stat seen {};
     if (::lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != ::geteuid()) return false;
-    if (static_cast<uint64_t>(seen.st_size) < head.size()) return false;
+    if (seen.st_size != 0 && static_cast<uint64_t>(seen.st_size) < head.size()) return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st {};
     bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == seen.st_ino && st.st_dev == seen.st_dev;
+    if (same && st.st_size == 0 && st.st_uid == ::geteuid()) {
+        ::close(fd);
+        return true;
+    }
     Bytes start(head.size());
     size_t have = 0;
     while (same && have < start.size()) {
@@ -224,48 +244,229 @@ void RemoveWriteLeftovers(const std::string& path, const Bytes& head)
         if (IsOwnLeftover(l, head)) ::unlink(l.c_str());
 }
 
-void WriteFileAtomically(const std::string& given, const Bytes& data)
+CFileChangedException::CFileChangedException(const std::string& path)
+    : CFileException(CFileException::accessDenied, path, path + " has changed on disk since it was opened.")
 {
-    namespace fs = std::filesystem;
-    // A link is written through to the file it names.
-    std::string path = given;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        const fs::path real = fs::canonical(path, ec);
-        if (!ec) path = real.string();
+}
+
+namespace {
+// A descriptor closed with its scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& o) noexcept : m_fd(o.m_fd) { o.m_fd = -1; }
+    Fd& operator=(Fd&& o) noexcept
+    {
+        if (this != &o) {
+            Reset();
+            m_fd = o.m_fd;
+            o.m_fd = -1;
+        }
+        return *this;
     }
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    auto fail = [&](CFileException::Cause cause, const char* verb, int err) {
-        throw CFileException(cause, given, std::string(verb) + " " + given + ": " + std::strerror(err) + ".");
-    };
+    ~Fd() { Reset(); }
+    int Get() const { return m_fd; }
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void Reset()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+void SplitPath(const std::string& path, std::string& dir, std::string& name)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        name = path;
+    } else {
+        dir = slash == 0 ? std::string("/") : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+// Where a write to a name lands: the folder (held open) and the entry in it
+// that the name leads to once its links are followed, each step taken on
+// descriptors, never on a path looked at again.
+struct WriteTarget {
+    Fd dir;
+    std::string name;
+    Fd file;   // O_PATH, when the entry exists
+    struct stat st {};
+    bool link = false;   // the name itself was a link
+    std::string linkTarget;
+};
+
+CFileException::Cause CauseOf(int err)
+{
+    return err == ENOENT || err == ENOTDIR ? CFileException::fileNotFound : CFileException::accessDenied;
+}
+
+[[noreturn]] void ThrowErrno(const std::string& given, const char* verb, int err, CFileException::Cause cause)
+{
+    throw CFileException(cause, given, std::string(verb) + " " + given + ": " + std::strerror(err) + ".");
+}
+
+[[noreturn]] void ThrowErrno(const std::string& given, const char* verb, int err)
+{
+    ThrowErrno(given, verb, err, CauseOf(err));
+}
+
+[[noreturn]] void ThrowNotAFile(const std::string& given)
+{
+    throw CFileException(CFileException::badFormat, given, given + " is not a file.");
+}
+
+WriteTarget ResolveWriteTarget(const std::string& given)
+{
+    WriteTarget t;
+    std::string dir;
+    SplitPath(given, dir, t.name);
+    t.dir = Fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (t.dir.Get() < 0) ThrowErrno(given, "Cannot write", errno);
+    for (int hop = 0;; ++hop) {
+        if (hop > 40) ThrowErrno(given, "Cannot write", ELOOP);
+        if (t.name.empty() || t.name == "." || t.name == "..") ThrowNotAFile(given);
+        Fd entry(::openat(t.dir.Get(), t.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (entry.Get() < 0) {
+            if (errno == ENOENT) return t;
+            ThrowErrno(given, "Cannot write", errno);
+        }
+        if (::fstat(entry.Get(), &t.st) != 0) ThrowErrno(given, "Cannot write", errno);
+        if (!S_ISLNK(t.st.st_mode)) {
+            t.file = std::move(entry);
+            return t;
+        }
+        char text[4096];
+        const ssize_t n = ::readlinkat(entry.Get(), "", text, sizeof text);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof text) ThrowErrno(given, "Cannot write", n < 0 ? errno : ENAMETOOLONG);
+        const std::string target(text, static_cast<size_t>(n));
+        if (hop == 0) {
+            t.link = true;
+            t.linkTarget = target;
+        }
+        std::string nextDir, nextName;
+        SplitPath(target, nextDir, nextName);
+        Fd next(::openat(target[0] == '/' ? AT_FDCWD : t.dir.Get(), nextDir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (next.Get() < 0) ThrowErrno(given, "Cannot write", errno);
+        t.dir = std::move(next);
+        t.name = nextName;
+    }
+}
+
+bool Differs(const WriteTarget& t, const NamedFileIdentity& expected)
+{
+    if (t.link != expected.link || (t.link && t.linkTarget != expected.linkTarget)) return true;
+    // A name that leads to nothing now is written anew: it replaces no one's file.
+    return t.file.Get() >= 0 && (t.st.st_dev != expected.device || t.st.st_ino != expected.inode);
+}
+
+// Whether this user may write the file: asked of the file held open, so the
+// answer is about it and not about whatever the name leads to by then.
+int WriteAccessError(const WriteTarget& t)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(t.file.Get());
+    const int fd = ::open(self.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    if (errno != ENOENT) return errno;
+    // No /proc: the entry in the folder held open.
+    return ::faccessat(t.dir.Get(), t.name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+} // namespace
+
+bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity)
+{
+    if (!identity.known) return false;
+    try {
+        return Differs(ResolveWriteTarget(path), identity);
+    } catch (const CFileException&) {
+        return false;
+    }
+}
+
+void WriteFileAtomically(const std::string& given, const Bytes& data, const NamedFileIdentity* expected,
+                         WriteOutcome* outcome)
+{
+    WriteTarget t = ResolveWriteTarget(given);
+    const bool checked = expected && expected->known;
+    if (checked && Differs(t, *expected)) throw CFileChangedException(given);
+    const bool replacing = t.file.Get() >= 0;
+    if (replacing) {
+        if (!S_ISREG(t.st.st_mode)) ThrowNotAFile(given);
+        if (const int err = WriteAccessError(t)) ThrowErrno(given, "Cannot write", err);
+    }
+    const int dir = t.dir.Get();
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = path + LeftoverSuffix();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        temp = t.name + LeftoverSuffix();
+        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) fail(CFileException::accessDenied, "Cannot write", errno);
-    // The file keeps the permissions it had.
-    if (replacing) ::fchmod(fd, old.st_mode & 07777);
-    int err = 0;
-    for (size_t done = 0; done < data.size() && !err;) {
+    if (fd < 0) ThrowErrno(given, "Cannot write", errno);
+    Fd out(fd);
+    auto fail = [&](const char* verb, int err, CFileException::Cause cause) {
+        out.Reset();
+        ::unlinkat(dir, temp.c_str(), 0);
+        ThrowErrno(given, verb, err, cause);
+    };
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) fail("Cannot write", errno, CauseOf(errno));
+    WriteOutcome result;
+    if (replacing) {
+        // The file keeps its group (which its owner may give it when a member)
+        // and then its permissions, which a change of group may have cut.
+        result.oldGroup = t.st.st_gid;
+        result.newGroup = made.st_gid;
+        if (made.st_gid != t.st.st_gid) {
+            result.groupKept = ::fchown(fd, static_cast<uid_t>(-1), t.st.st_gid) == 0;
+            if (result.groupKept) result.newGroup = t.st.st_gid;
+        }
+        ::fchmod(fd, t.st.st_mode & 07777);
+    }
+    for (size_t done = 0; done < data.size();) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) err = n < 0 ? errno : ENOSPC;
-        else done += static_cast<size_t>(n);
+        if (n <= 0) fail("Cannot write", n < 0 ? errno : ENOSPC, CFileException::diskFull);
+        done += static_cast<size_t>(n);
     }
-    if (err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        fail(CFileException::diskFull, "Cannot write", err);
+    if (::fsync(fd) != 0) fail("Cannot save", errno, CFileException::generic);
+    if (::close(out.Release()) != 0) fail("Cannot save", errno, CFileException::generic);
+    if (checked) {
+        // Swapped while the bytes went out: the rename would still replace only
+        // the entry itself, but the user's file is no longer the one there.
+        struct stat now {};
+        Fd entry(::openat(dir, t.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const bool there = entry.Get() >= 0 && ::fstat(entry.Get(), &now) == 0;
+        if (there != replacing || (there && (now.st_dev != t.st.st_dev || now.st_ino != t.st.st_ino))) {
+            ::unlinkat(dir, temp.c_str(), 0);
+            throw CFileChangedException(given);
+        }
     }
-    if (::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-    if (err) {
-        ::unlink(temp.c_str());
-        fail(CFileException::generic, "Cannot save", err);
+    // The entry itself is replaced, never a file a link there would lead to.
+    if (::renameat(dir, temp.c_str(), dir, t.name.c_str()) != 0) {
+        const int err = errno;
+        ::unlinkat(dir, temp.c_str(), 0);
+        ThrowErrno(given, "Cannot save", err, CFileException::generic);
     }
+    result.written.known = true;
+    result.written.device = made.st_dev;
+    result.written.inode = made.st_ino;
+    result.written.link = t.link;
+    result.written.linkTarget = t.linkTarget;
+    if (outcome) *outcome = std::move(result);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // An in-memory file: the stream under every archive (project files are read
 // into one and written out of one; undo snapshots live in one).
+#include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 
 #include <cstring>
+#include <string>
+
+#include <sys/types.h>
 
 class QFile;
 
@@ -108,6 +112,33 @@ private:
     mutable const uint8_t* m_view = nullptr;   // the bytes read when not the file's own
 };
 
+// What a name led to when a file was read or written through it: the file
+// itself, and whether the name was a link then and the link's text. A save
+// writes only while the name still leads there.
+struct NamedFileIdentity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool link = false;
+    std::string linkTarget;
+};
+
+// A write that finds its name leading to another file than the one read or
+// last written: nothing was written.
+class CFileChangedException : public CFileException {
+public:
+    explicit CFileChangedException(const std::string& path);
+};
+
+// What a write did beyond the bytes: the file it left under the name, and
+// whether that file kept the group of the one it replaced.
+struct WriteOutcome {
+    NamedFileIdentity written;
+    bool groupKept = true;
+    gid_t oldGroup = 0;
+    gid_t newGroup = 0;
+};
+
 // Whole-file helpers. Reading fails with CFileException: a file larger than
 // `maxBytes` (each kind of file states its own bound; the default suits only
 // small settings-like files), something that is not a regular file (a FIFO
@@ -115,7 +146,8 @@ private:
 // through a temporary file in the target's folder that is renamed over the
 // target on success, so a failed write never destroys the previous file.
 constexpr size_t kDefaultReadBytes = size_t(1) << 20;
-Bytes ReadWholeFile(const std::string& path, size_t maxBytes = kDefaultReadBytes);
+// `identity`, when given, receives what the name led to as it was read.
+Bytes ReadWholeFile(const std::string& path, size_t maxBytes = kDefaultReadBytes, NamedFileIdentity* identity = nullptr);
 // At most the first `maxBytes` of a regular file, and in `fileSize` (when
 // given) the whole file's length; fails as ReadWholeFile does.
 Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize = nullptr);
@@ -126,17 +158,29 @@ std::string NoMemoryText(const std::string& path);
 bool IsRegularOrMissing(const std::string& path);
 // Opens `path` for reading without ever waiting on it and answers the
 // descriptor (the caller closes it); throws CFileException when it cannot be
-// opened or is not a regular file.
-int OpenRegularFileForReading(const std::string& path);
+// opened or is not a regular file. `identity` receives the opened file's.
+int OpenRegularFileForReading(const std::string& path, NamedFileIdentity* identity = nullptr);
 // The same, opened into `f`; throws CFileException as that does.
-void OpenForReading(QFile& f, const std::string& path);
-// Writes `data` whole or not at all: into a temporary file beside `path`,
-// which then takes its place (keeping the permissions the file had).
-void WriteFileAtomically(const std::string& path, const Bytes& data);
+void OpenForReading(QFile& f, const std::string& path, NamedFileIdentity* identity = nullptr);
+// Writes `data` whole or not at all: into a temporary file beside the file
+// the name leads to, which then takes its place keeping its group and mode.
+// A name that is a link is written through to the file it points at; the
+// name is walked and the file checked through descriptors, so the name
+// cannot be swapped between check and write. Refuses (CFileException,
+// nothing written) a file the user cannot write and anything not a regular
+// file; with `expected`, throws CFileChangedException when the name no
+// longer leads to that file (another file, a link where there was none or
+// one pointing elsewhere). A name that leads to nothing is created.
+void WriteFileAtomically(const std::string& path, const Bytes& data, const NamedFileIdentity* expected = nullptr,
+                         WriteOutcome* outcome = nullptr);
+// Whether `path` now leads to another file than `identity` as a write with
+// it would find; false when it cannot tell (the write then says why).
+bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity);
 // A write killed between its temporary file and the rename leaves that file
 // beside the target for good: "<name>.saving-XXXXXX". Removes those of `path`
-// that are regular files of this user beginning with `head` (what every file
-// of the kind begins with); nothing happens for an empty head.
+// that are regular files of this user (never links) beginning with `head`
+// (what every file of the kind begins with), or empty (a write killed before
+// its first byte); nothing happens for an empty head.
 void RemoveWriteLeftovers(const std::string& path, const Bytes& head);
 // True when `candidate` has the leftover pattern of a write to `target` (file names only).
 bool IsWriteLeftoverName(const std::string& target, const std::string& candidate);

@@ -6,8 +6,10 @@
 #include "platform/doc/CView.h"
 #include "platform/doc/DocHost.h"
 #include "platform/services/Services.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
+#include <grp.h>
 #include <unistd.h>
 
 IMPLEMENT_DYNAMIC(CDocument, CObject)
@@ -72,10 +74,13 @@ Bytes TypeHead(const Bytes& file)
 bool CDocument::OnOpenDocument(const std::string& path)
 {
     try {
-        CMemFile file(ReadDocumentFile(path));
+        NamedFileIdentity identity;
+        CMemFile file(ReadDocumentFile(path, kMaxDocumentFileBytes, &identity));
         CArchive ar(file, CArchive::load, path);
         DeleteContents();
         Serialize(ar);
+        m_knownFiles.clear();
+        m_knownFiles[path] = identity;
         // A save of this file that was killed before its rename left a copy beside it.
         RemoveWriteLeftovers(path, TypeHead(file.Data()));
     } catch (const CException& e) {
@@ -99,11 +104,25 @@ Bytes CDocument::StoreDocument()
     return file.Detach();
 }
 
+namespace {
+std::string GroupName(gid_t gid)
+{
+    struct group g {};
+    struct group* found = nullptr;
+    char buf[4096];
+    if (::getgrgid_r(gid, &g, buf, sizeof buf, &found) == 0 && found && found->gr_name) return found->gr_name;
+    return std::to_string(gid);
+}
+} // namespace
+
 bool CDocument::OnSaveDocument(const std::string& path)
 {
+    WriteOutcome outcome;
     try {
         Bytes bytes = StoreDocument();
-        WriteFileAtomically(path, bytes);
+        const auto known = m_knownFiles.find(path);
+        WriteFileAtomically(path, bytes, known == m_knownFiles.end() ? nullptr : &known->second, &outcome);
+        m_knownFiles[path] = outcome.written;
         RemoveWriteLeftovers(path, TypeHead(bytes));
         m_lastSaved = std::move(bytes);
     } catch (const CException& e) {
@@ -111,6 +130,10 @@ bool CDocument::OnSaveDocument(const std::string& path)
         return false;
     }
     CDocument::SetModifiedFlag(false);
+    if (!outcome.groupKept)
+        AfxMessageBox(Format("%s was saved, but it could not keep its group \"%s\": it now belongs to the group \"%s\".",
+                             path.c_str(), GroupName(outcome.oldGroup).c_str(), GroupName(outcome.newGroup).c_str()),
+                      MB_OK | MB_ICONEXCLAMATION);
     return true;
 }
 
@@ -152,10 +175,16 @@ bool CDocument::DoSave(const std::string& path, bool replace)
 bool CDocument::DoFileSave()
 {
     // A document without a file, or whose file cannot be written, asks for
-    // a name (Save As).
-    const std::string& path = GetPathName();
-    if (path.empty() || (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0))
+    // a name (Save As); so does one whose name leads to another file now
+    // than the one it read or last wrote, which is never written.
+    const std::string path = GetPathName();
+    if (path.empty()) return DoSave(std::string(), true);
+    const auto known = m_knownFiles.find(path);
+    if (known != m_knownFiles.end() && HasChangedOnDisk(path, known->second)) {
+        AfxMessageBox(CFileChangedException(path).what(), MB_OK | MB_ICONEXCLAMATION);
         return DoSave(std::string(), true);
+    }
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return DoSave(std::string(), true);
     return DoSave(path, true);
 }
 

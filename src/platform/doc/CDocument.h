@@ -2,9 +2,12 @@
 // The document core under every project: path, title, modified flag, its
 // views and template, and opening and saving through the archive. Files are
 // read whole into memory and written through a temporary file that is renamed
-// over the target, so a failed save leaves the previous file as it was.
+// over the target, so a failed save leaves the previous file as it was. A
+// save writes only the file the name led to when it was opened or last saved:
+// a name that leads elsewhere since (a link put in its place) is refused.
 #include "platform/archive/CArchive.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,7 +59,8 @@ public:
     // Save (path given) or Save As (no path); replace: the document takes the
     // new name.
     virtual bool DoSave(const std::string& path, bool replace = true);
-    // File Save: Save when the document has a path, else Save As.
+    // File Save: Save when the document has a path, else Save As; a file
+    // that cannot be written or has changed on disk since asks for a name.
     bool DoFileSave();
     // Asks whether to save a modified document; false when the user cancels.
     virtual bool SaveModified();
@@ -77,6 +81,8 @@ protected:
     Bytes m_lastSaved;
 
 private:
+    // What each name the document read or wrote led to then, by name.
+    std::map<std::string, NamedFileIdentity> m_knownFiles;
     std::string m_strTitle;
     std::string m_strPathName;
     bool m_bModified = false;

@@ -4,7 +4,9 @@
 #include "platform/process/IsolatedChild.h"
 
 #include <chm_lib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -135,9 +137,20 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
     m_entries.clear();
     m_tooLarge.clear();
     m_defaultTopic.clear();
+    // Looked at through what is opened, without waiting on a FIFO: a file
+    // that is there but no file is named as such, never taken for missing.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return missing;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return missing;
-    if (::access(path.c_str(), R_OK) != 0) return missing;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (!regular) return notAFile;
+    // The child reads the very file looked at (its descriptor survives the fork).
+    std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    if (::access(opened.c_str(), R_OK) != 0) opened = path;
 
     ChildLimits childLimits;
     childLimits.seconds = limits.seconds;
@@ -145,7 +158,7 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
     // Paths and lengths come on top of the content itself.
     childLimits.outputBytes = limits.contentBytes + (size_t(16) << 20);
     Bytes stream;
-    if (RunIsolatedChild([&](int fd) { return WriteEntries(fd, path, limits); }, childLimits, whileWaiting, stream) !=
+    if (RunIsolatedChild([&](int out) { return WriteEntries(out, opened, limits); }, childLimits, whileWaiting, stream) !=
         ChildOutcome::finished)
         return damaged;
 

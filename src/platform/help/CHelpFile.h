@@ -22,7 +22,8 @@ struct HelpReadLimits {
 
 class CHelpFile {
 public:
-    enum Result { ok, missing, damaged };
+    // notAFile: the path is there but is a FIFO, a device or a folder.
+    enum Result { ok, missing, damaged, notAFile };
     using Limits = HelpReadLimits;
 
     // Reads every page of the file. `whileWaiting` runs between short waits.

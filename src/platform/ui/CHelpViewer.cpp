@@ -163,6 +163,10 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
         dlg->show();
         return;
     }
+    if (result == CHelpFile::notAFile) {
+        AfxMessageBox(path + " is not a file.", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (result == CHelpFile::damaged) {
         AfxMessageBox(DamagedText(helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -1,0 +1,368 @@
+// A save writes only the file the document read or last wrote: a name that
+// leads elsewhere since (another file, a link put in its place or pointed
+// elsewhere) is refused with nothing written; the file keeps its group and
+// mode; Save As refuses a file the user cannot write. The cases between two
+// users run in children with spare ids, and only as root.
+#include "platform/archive/CMemFile.h"
+#include "platform/doc/CDocument.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr uid_t kSaver = 4242;
+constexpr uid_t kOther = 4343;
+constexpr gid_t kShared = 5000;
+
+class TypedDocument : public CDocument {
+public:
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << std::string("QRV-66 Project") << body;
+        } else {
+            std::string type;
+            ar >> type >> body;
+        }
+    }
+    std::string body = "zones";
+};
+
+std::string ProjectText(const std::string& body) { return std::string("\x0EQRV-66 Project") + char(body.size()) + body; }
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool IsLink(const std::string& p)
+{
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(p, ec));
+}
+
+bool SkipUnlessRoot()
+{
+    if (::geteuid() == 0) return false;
+    std::printf("[ SKIPPED  ] needs root to run as two users (uids %u and %u, group %u)\n", unsigned(kSaver),
+                unsigned(kOther), unsigned(kShared));
+    return true;
+}
+
+// Runs `body` in a child as that user; answers its exit status (0: all held,
+// another number names the check that failed), or 100 + the signal that ended it.
+int AsUser(uid_t uid, gid_t gid, std::vector<gid_t> groups, const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+bool Said(const FakeServices& fakes, const std::string& part)
+{
+    for (const std::string& t : fakes.messages.Texts())
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+} // namespace
+
+// The swap of the issue: in a group-writable folder without the sticky bit,
+// another member puts a link to a file of the saver's in place of the open
+// project. File Save writes nothing, says so and offers Save As.
+TEST(SaveTarget, ALinkPutInPlaceOfTheProjectByAnotherUserIsNeverWrittenThrough)
+{
+    if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string shared = dir.File("shared"), home = dir.File("home");
+    fs::create_directory(shared);
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(shared.c_str(), 0, kShared), 0);
+    ::chmod(shared.c_str(), 0770);
+    ASSERT_EQ(::chown(home.c_str(), kSaver, kSaver), 0);
+    ::chmod(home.c_str(), 0755);
+    const std::string project = shared + "/House_401.jtp", notes = home + "/notes.txt";
+    Write(project, ProjectText("zones"));
+    Write(notes, "my notes");
+    ASSERT_EQ(::chown(project.c_str(), kSaver, kShared), 0);
+    ASSERT_EQ(::chown(notes.c_str(), kSaver, kSaver), 0);
+    ::chmod(project.c_str(), 0664);
+
+    int opened[2], go[2];
+    ASSERT_EQ(::pipe(opened), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        gid_t groups[] = {kSaver, kShared};
+        if (::setgroups(2, groups) != 0 || ::setgid(kSaver) != 0 || ::setuid(kSaver) != 0) ::_exit(99);
+        FakeServices fakes;
+        TypedDocument doc;
+        if (!doc.OnOpenDocument(project)) ::_exit(1);
+        doc.SetPathName(project, false);
+        char c = 'o';
+        if (::write(opened[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(2);
+        doc.body = "the whole project";
+        if (doc.DoFileSave()) ::_exit(3);                     // the Save As offered is cancelled
+        if (Read(notes) != "my notes") ::_exit(4);
+        if (!Said(fakes, project + " has changed on disk since it was opened.")) ::_exit(5);
+        if (fakes.files.requests.size() != 1 || fakes.files.requests[0].title != "Save As") ::_exit(6);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(opened[0], &c, 1), 1);
+    EXPECT_EQ(AsUser(kOther, kOther, {kOther, kShared}, [&] {
+                  if (::unlink(project.c_str()) != 0) return 1;
+                  return ::symlink(notes.c_str(), project.c_str()) == 0 ? 0 : 2;
+              }),
+              0);
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed in the saver";
+    EXPECT_EQ(Read(notes), "my notes");
+    EXPECT_TRUE(IsLink(project));
+    for (int fd : {opened[0], opened[1], go[0], go[1]}) ::close(fd);
+}
+
+// What the name leads to at the save, against what it led to at the open.
+TEST(SaveTarget, OnlyTheFileReadOrLastWrittenIsWritten)
+{
+    FakeServices fakes;
+    TempDir dir;
+    const std::string path = dir.File("House_401.jtp"), target = dir.File("real.jtp"), other = dir.File("other.txt");
+    struct Case {
+        const char* what;
+        bool linkAtOpen;
+        std::function<void()> change;
+        bool saved;
+    } cases[] = {
+        {"unchanged", false, [] {}, true},
+        {"removed since", false, [&] { fs::remove(path); }, true},
+        {"another file renamed over it", false, [&] {
+             Write(dir.File("swap"), "someone's file");
+             fs::rename(dir.File("swap"), path);
+         }, false},
+        {"a link put in its place", false, [&] {
+             fs::remove(path);
+             fs::create_symlink(other, path);
+         }, false},
+        {"its link as it was", true, [] {}, true},
+        {"its link pointed elsewhere", true, [&] {
+             fs::remove(path);
+             fs::create_symlink(other, path);
+         }, false},
+        {"its link replaced by a file", true, [&] {
+             Write(dir.File("swap"), "someone's file");
+             fs::rename(dir.File("swap"), path);
+         }, false},
+        {"its link's file replaced", true, [&] {
+             Write(dir.File("swap"), "someone's file");
+             fs::rename(dir.File("swap"), target);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* p : {"House_401.jtp", "real.jtp", "other.txt", "swap"}) fs::remove(dir.File(p));
+        Write(other, "my notes");
+        if (c.linkAtOpen) {
+            Write(target, ProjectText("zones"));
+            fs::create_symlink("real.jtp", path);
+        } else {
+            Write(path, ProjectText("zones"));
+        }
+        TypedDocument doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << fakes.messages.Last();
+        c.change();
+        const std::string before = fs::exists(path) ? Read(path) : std::string();
+        fakes.messages.shown.clear();
+        doc.body = "saved";
+        EXPECT_EQ(doc.OnSaveDocument(path), c.saved) << fakes.messages.Last();
+        EXPECT_EQ(Read(other), "my notes");
+        if (c.saved) {
+            EXPECT_EQ(Read(path), ProjectText("saved"));
+            EXPECT_EQ(IsLink(path), c.linkAtOpen);
+            // The file written is the one the next save expects.
+            doc.body = "saved again";
+            EXPECT_TRUE(doc.OnSaveDocument(path)) << fakes.messages.Last();
+            EXPECT_EQ(Read(path), ProjectText("saved again"));
+        } else {
+            EXPECT_EQ(Read(path), before);
+            EXPECT_EQ(fakes.messages.Last(),
+                      "Failed to save document.\n\n" + path + " has changed on disk since it was opened.");
+        }
+        for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
+            EXPECT_EQ(e.path().filename().string().find(".saving-"), std::string::npos) << e.path();
+    }
+}
+
+// The replaced file's group and mode stay; an owner outside the group
+// cannot give it back, and the save says so.
+TEST(SaveTarget, TheFileKeepsItsGroupAndModeOrTheSaveSaysSo)
+{
+    if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir.File("projects");
+    fs::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), kSaver, kShared), 0);
+    ::chmod(folder.c_str(), 0775);
+    const std::string path = folder + "/House_401.jtp";
+    const struct {
+        const char* what;
+        std::vector<gid_t> groups;
+        bool kept;
+    } cases[] = {{"a member of the group", {kSaver, kShared}, true}, {"outside the group", {kSaver}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(path, ProjectText("zones"));
+        ASSERT_EQ(::chown(path.c_str(), kSaver, kShared), 0);
+        ::chmod(path.c_str(), 0664);
+        EXPECT_EQ(AsUser(kSaver, kSaver, c.groups, [&] {
+                      FakeServices fakes;
+                      TypedDocument doc;
+                      if (!doc.OnOpenDocument(path)) return 1;
+                      doc.body = "saved";
+                      if (!doc.OnSaveDocument(path)) return 2;
+                      const bool said = Said(fakes, path + " was saved, but it could not keep its group \"");
+                      return said == c.kept ? 3 : 0;
+                  }),
+                  0);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(Read(path), ProjectText("saved"));
+        EXPECT_EQ(st.st_uid, kSaver);
+        EXPECT_EQ(st.st_gid, c.kept ? kShared : kSaver);
+        EXPECT_EQ(st.st_mode & 07777, 0664u);
+    }
+
+    // Root's own save of a user's file keeps the group as well.
+    FakeServices fakes;
+    Write(path, ProjectText("zones"));
+    ASSERT_EQ(::chown(path.c_str(), kSaver, kShared), 0);
+    ::chmod(path.c_str(), 0640);
+    TypedDocument doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(doc.OnSaveDocument(path)) << fakes.messages.Last();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, kShared);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+}
+
+// Save on a read-only project asks for a name; Save As onto a read-only
+// name refuses it with the message of a file that cannot be written.
+TEST(SaveTarget, SaveAsRefusesAFileTheUserCannotWrite)
+{
+    if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir.File("projects");
+    fs::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), kSaver, kSaver), 0);
+    const std::string own = folder + "/Own_401.jtp", locked = folder + "/Locked_401.jtp";
+    Write(own, ProjectText("own"));
+    Write(locked, ProjectText("locked"));
+    for (const std::string& p : {own, locked}) ASSERT_EQ(::chown(p.c_str(), kSaver, kSaver), 0);
+    ::chmod(locked.c_str(), 0444);
+    EXPECT_EQ(AsUser(kSaver, kSaver, {kSaver}, [&] {
+                  FakeServices fakes;
+                  TypedDocument doc;
+                  if (!doc.OnOpenDocument(own)) return 1;
+                  doc.SetPathName(own, false);
+                  doc.body = "edited";
+                  fakes.files.choices.push_back(locked);
+                  if (doc.DoSave(std::string(), true)) return 2;
+                  if (fakes.messages.Last() != "Failed to save document.\n\nCannot write " + locked + ": Permission denied.")
+                      return 3;
+                  if (doc.GetPathName() != own) return 4;
+                  // The read-only project itself: Save asks for a name and, cancelled, writes nothing.
+                  TypedDocument ro;
+                  if (!ro.OnOpenDocument(locked)) return 5;
+                  ro.SetPathName(locked, false);
+                  ro.body = "edited";
+                  if (ro.DoFileSave()) return 6;
+                  return fakes.files.requests.size() == 2 ? 0 : 7;
+              }),
+              0);
+    EXPECT_EQ(Read(locked), ProjectText("locked"));
+    EXPECT_EQ(Read(own), ProjectText("own"));
+    struct stat st {};
+    ASSERT_EQ(::stat(locked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A save killed at its first write (the file-size limit stops it right
+// there) leaves an empty temporary file; the next open removes it, and
+// leaves empty files under that name that are not this user's or are links.
+TEST(SaveTarget, TheEmptyFileOfASaveKilledBeforeItsFirstWriteIsSwept)
+{
+    FakeServices fakes;
+    TempDir dir;
+    const std::string path = dir.File("House_401.jtp");
+    Write(path, ProjectText("zones"));
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        TypedDocument doc;
+        doc.body = "never written";
+        doc.OnSaveDocument(path);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
+        if (IsWriteLeftoverName("House_401.jtp", e.path().filename().string())) left.push_back(e.path().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::file_size(left[0]), 0u);
+
+    Write(dir.File("empty"), "");
+    fs::create_symlink(dir.File("empty"), path + ".saving-LnK0ab");   // a link: stays, its file too
+    Write(path + ".saving-N0tMin", "");                                // another user's: stays
+    const bool root = ::geteuid() == 0;
+    if (root) ASSERT_EQ(::chown((path + ".saving-N0tMin").c_str(), kOther, kOther), 0);
+    Write(path + ".saving-Sh0rt", "");                                 // not the pattern: stays
+
+    TypedDocument doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << fakes.messages.Last();
+    EXPECT_EQ(doc.body, "zones");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(left[0])));
+    EXPECT_TRUE(IsLink(path + ".saving-LnK0ab"));
+    EXPECT_TRUE(fs::exists(dir.File("empty")));
+    EXPECT_EQ(fs::exists(path + ".saving-N0tMin"), root);
+    EXPECT_TRUE(fs::exists(path + ".saving-Sh0rt"));
+}
