@@ -77,6 +77,9 @@ inline int RerunCurrentTestAsSpareUser(const std::string& filter)
     if (pid < 0) return -1;
     if (pid == 0) {
         ::setenv("JY_TEST_SPARE_USER_RUN", "1", 1);
+        // The test program may stand in a folder an earlier test removed,
+        // or one the spare user may not enter.
+        if (::chdir("/") != 0) ::_exit(126);
         const std::string arg = "--gtest_filter=" + filter;
         ::execl("/proc/self/exe", "test", arg.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
