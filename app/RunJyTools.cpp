@@ -73,9 +73,11 @@ void InstallStartCheck(CShellWindows& windows, const bool& started)
 
 // A file handed over by a later start is opened from the message loop, never
 // inside a dialog or an operation.
+bool g_started = false;   // the start-up is over and the message loop runs
+
 void OpenWhenIdle(CJyToolsApp& app, const std::string& path)
 {
-    if (QApplication::activeModalWidget()) {
+    if (!g_started || QApplication::activeModalWidget()) {
         QTimer::singleShot(300, qApp, [&app, path] { OpenWhenIdle(app, path); });
         return;
     }
@@ -182,6 +184,10 @@ int RunJyTools(int argc, char** argv)
         if (lock.AnotherInstanceRuns()) return 0;
         lock.HandOver({});
     }
+    // Held from the first moment, so that a file opened from the desktop
+    // while this start still asks its questions comes here. When another
+    // program holds it, the start-up says so.
+    lock.Acquire();
     lock.onActivate = [&windows] { windows.BringToFront(); };
     lock.onOpenFile = [&windows, &theApp](const std::string& path) {
         windows.BringToFront();
@@ -199,6 +205,7 @@ int RunJyTools(int argc, char** argv)
         return 1;
     }
     started = true;
+    g_started = true;
     int rc = QApplication::exec();
     theApp.ExitInstance();
     return rc;
