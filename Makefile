@@ -7,7 +7,9 @@ JOBS       ?= $(shell nproc)
 # name file and line, at a fraction of the disk a full debug build takes.
 LEAN_DEBUG := -O2 -g1 -DNDEBUG
 
-.PHONY: all deps configure build run test test-asan bench fuzz clean
+PREFIX     ?= /usr/local
+
+.PHONY: all deps configure build run test test-asan bench fuzz install package clean
 
 all: build
 
@@ -22,6 +24,14 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	$(BUILD)/app/jytools
+
+# Installs the program below PREFIX (DESTDIR, when set, is put in front).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, jytools_<version>_<arch>.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The Jet-sample tests read the shared test data beside the clone; without
 # it they skip, and a line says so.

@@ -13,6 +13,7 @@
 #include "platform/ui/CommandIcons.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
+#include "shell/InstallLayout.h"
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
@@ -21,14 +22,131 @@
 #include "shell/ui/ShellDialogServices.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#ifndef JY_VERSION
+#define JY_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kDesktopId = "com.corvalen.jytools";
+
+// With JY_START_CHECK set, the program answers every question of its start
+// with the default, says on stdout once its main window is up and where its
+// assets came from, and ends; it ends with 3 when the window is not up within
+// a minute. Packaging checks prove an installed program starts this way
+// without a display.
+void InstallStartCheck(CShellWindows& windows, const bool& started)
+{
+    if (qEnvironmentVariableIsEmpty("JY_START_CHECK")) return;
+    auto* timer = new QTimer(qApp);
+    auto* elapsed = new int(0);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, elapsed, &windows, &started] {
+        *elapsed += 100;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            std::printf("jytools: answered \"%s\"%s%s\n", modal->windowTitle().toUtf8().constData(),
+                        box ? ": " : "", box ? box->text().simplified().toUtf8().constData() : "");
+            if (auto* dlg = qobject_cast<QDialog*>(modal)) dlg->accept();
+            else modal->close();
+        } else if (started && windows.MainFrame() && windows.MainFrame()->isVisible()) {
+            timer->stop();
+            std::printf("jytools: main window up; assets from %s\n", ResourcesDir().c_str());
+            std::fflush(stdout);
+            QApplication::exit(0);
+        }
+        if (*elapsed > 60000) {
+            std::fprintf(stderr, "jytools: the main window did not come up\n");
+            std::exit(3);
+        }
+    });
+    timer->start(100);
+}
+
+// A file handed over by a later start is opened from the message loop, never
+// inside a dialog or an operation.
+bool g_started = false;   // the start-up is over and the message loop runs
+
+void OpenWhenIdle(CJyToolsApp& app, const std::string& path)
+{
+    if (!g_started || QApplication::activeModalWidget()) {
+        QTimer::singleShot(300, qApp, [&app, path] { OpenWhenIdle(app, path); });
+        return;
+    }
+    app.OpenProjectFile(path);
+}
+
+} // namespace
+
+std::string UsageText()
+{
+    return "Usage: jytools [FILE.jtp]\n"
+           "       jytools --help | --version\n"
+           "\n"
+           "Builds projects for the QRV-64/66/88, JYC-1.0, KDA-1.0 and PV-2.0 devices\n"
+           "and programs them over a serial port. Given a project file, opens it; while\n"
+           "Jy Tools runs already, hands the file to it.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     print this text and exit\n"
+           "      --version  print the version and exit\n"
+           "  --             end of options: the next argument is a file\n";
+}
+
+std::string VersionText() { return std::string("jytools ") + JY_VERSION + "\n"; }
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine cl;
+    bool options = true;
+    for (const std::string& a : args) {
+        if (options && a == "--") {
+            options = false;
+        } else if (options && (a == "-h" || a == "--help")) {
+            if (cl.action == CommandLine::Run) cl.action = CommandLine::Help;
+        } else if (options && a == "--version") {
+            if (cl.action == CommandLine::Run) cl.action = CommandLine::Version;
+        } else if (options && a.size() > 1 && a[0] == '-') {
+            cl.action = CommandLine::Refused;
+            cl.problem = "jytools: unknown option '" + a + "'\nTry 'jytools --help' for more information.\n";
+            return cl;
+        } else if (cl.file.empty()) {
+            cl.file = a;
+        } else {
+            cl.action = CommandLine::Refused;
+            cl.problem = "jytools: only one project file can be opened at a time\n";
+            return cl;
+        }
+    }
+    return cl;
+}
 
 int RunJyTools(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    const CommandLine cl = ParseCommandLine(words);
+    switch (cl.action) {
+    case CommandLine::Help: std::fputs(UsageText().c_str(), stdout); return 0;
+    case CommandLine::Version: std::fputs(VersionText().c_str(), stdout); return 0;
+    case CommandLine::Refused: std::fputs(cl.problem.c_str(), stderr); return 2;
+    case CommandLine::Run: break;
+    }
+
+    int qtArgc = 1;   // the options are ours; Qt gets the program's name only
+    QApplication qapp(qtArgc, argv);
     QApplication::setOrganizationName("Corvalen");
     QApplication::setApplicationName("Jy Tools");
     QApplication::setQuitOnLastWindowClosed(true);
+    QGuiApplication::setDesktopFileName(kDesktopId);
     QApplication::setWindowIcon(AppIcon());
     UseProgramFont();
 
@@ -56,16 +174,38 @@ int RunJyTools(int argc, char** argv)
         AfxMessageBox(lock.Problem(), MB_OK | MB_ICONSTOP);
         return 1;
     }
+    std::string file = cl.file;
+    if (!file.empty()) {
+        std::error_code ec;
+        const std::filesystem::path abs = std::filesystem::absolute(file, ec);
+        if (!ec) file = abs.lexically_normal().string();
+        // A double-click while the program runs: the running one opens it.
+        lock.HandOver(file);
+        if (lock.AnotherInstanceRuns()) return 0;
+        lock.HandOver({});
+    }
+    // Held from the first moment, so that a file opened from the desktop
+    // while this start still asks its questions comes here. When another
+    // program holds it, the start-up says so.
+    lock.Acquire();
     lock.onActivate = [&windows] { windows.BringToFront(); };
+    lock.onOpenFile = [&windows, &theApp](const std::string& path) {
+        windows.BringToFront();
+        QTimer::singleShot(0, qApp, [&theApp, path] { OpenWhenIdle(theApp, path); });
+    };
     ShellInstanceLock appLock(lock);
     theApp.SetInstanceLock(&appLock);
 
+    bool started = false;
+    InstallStartCheck(windows, started);
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    if (!file.empty()) args.push_back(file);
     if (!theApp.InitInstance(args)) {
         theApp.ExitInstance();
         return 1;
     }
+    started = true;
+    g_started = true;
     int rc = QApplication::exec();
     theApp.ExitInstance();
     return rc;

@@ -248,7 +248,8 @@ int CJyProtocol::AutoDetectPort()
     CProgressScope progress(50, "Auto-Detect Port", "Auto-Detecting...");
     for (int port = 1; port <= 49; ++port) {
         progress.Step();
-        if (!m_pPort->PortExists(port)) continue;
+        // A device this user may not take is left to the port list, which says why.
+        if (!m_pPort->PortExists(port) || !m_pPort->PortUsable(port)) continue;
         progress.SetText(Format("Trying to Find Device on Port %d...", port));
         if (m_pPort->Open(port, 57600) && Identify()) {
             progress.Done(Format("Found device on Port #%d", port));

@@ -37,12 +37,24 @@ bool CMyComm::Fail(const char* format, int port)
 
 bool CMyComm::Open(int port, uint32_t baud)
 {
-    const int lost = m_nLostPort;
-    const bool opened = OpenLine(port, baud);
-    // A failed try of the lost port itself (its device is still away) keeps
-    // it for the next use.
-    m_nLostPort = !opened && port == lost ? lost : -1;
-    return opened;
+    if (OpenLine(port, baud)) {
+        m_nLostPort = -1;
+        return true;
+    }
+    // The port the program asks for while its device is away is the one to
+    // take again when the device is back; so is a port that vanished, while
+    // the tries of other ports fail. Only a name that keeps its device can
+    // be remembered.
+    std::string path = SerialPortPath(port);
+    // An unbound number names nothing while its device is away.
+    if (path.empty() && port == m_nPathPort) path = m_strPath;
+    if (!path.empty() && !SerialDeviceExists(path) && (SerialPortBound(port) || IsStableSerialPath(path))) {
+        m_nLostPort = port;
+        m_nPathPort = port;
+        m_strPath = path;
+        m_nBaud = baud;
+    }
+    return false;
 }
 
 bool CMyComm::OpenLine(int port, uint32_t baud)
@@ -53,7 +65,9 @@ bool CMyComm::OpenLine(int port, uint32_t baud)
     switch (m_line->Open(path, baud)) {
     case SerialOpenStep::Done: break;
     case SerialOpenStep::Open:
-        AfxMessageBox(Format("Failed to open COM Port #%d", port), MB_OK);
+        AfxMessageBox(Format("Failed to open COM Port #%d", port) + "\n\n" +
+                          SerialAccessProblem(path, m_line->LastOpenFailure()),
+                      MB_OK);
         return false;
     case SerialOpenStep::FlushInput: return Fail("Failed to FlushInput #%d", port);
     case SerialOpenStep::GetState: return Fail("Failed to GetCommState for COM Port #%d", port);
@@ -63,6 +77,7 @@ bool CMyComm::OpenLine(int port, uint32_t baud)
     m_nPort = port;
     m_nBaud = baud;
     m_strPath = path;
+    m_nPathPort = port;
     m_line->PurgeInput();
     m_nTimerId = Services::Timers().SetTimer(kIdleTickMs, [] {
         if (s_pInstance) s_pInstance->OnIdleTimer();
@@ -70,14 +85,16 @@ bool CMyComm::OpenLine(int port, uint32_t baud)
     return true;
 }
 
-bool CMyComm::PortExists(int port) { return ProbeSerialDevice(SerialPortPath(port)); }
+bool CMyComm::PortExists(int port) { return SerialDeviceExists(SerialPortPath(port)); }
+
+bool CMyComm::PortUsable(int port) { return ProbeSerialDevice(SerialPortPath(port)); }
 
 bool CMyComm::IsOpen()
 {
     // A line that hung up while nobody used it (the device was replugged)
     // is replaced as soon as the device is back; while it is away the
     // operation's own reads and writes find and report it.
-    if (LineOpen() && m_line->WaitReadable(0) == SerialWait::Gone && ProbeSerialDevice(m_strPath)) {
+    if (LineOpen() && m_line->WaitReadable(0) == SerialWait::Gone && SerialDeviceExists(m_strPath)) {
         const int port = m_nPort;
         Close();
         m_nLostPort = port;
@@ -204,7 +221,7 @@ void CMyComm::EnumeratePorts(Bytes& ports)
     const int wasOpen = LineOpen() ? m_nPort : -1;
     Close();
     for (int n = 1; n <= 50; ++n)
-        if (PortExists(n)) ports.push_back(static_cast<uint8_t>(n));
+        if (PortUsable(n)) ports.push_back(static_cast<uint8_t>(n));
     if (wasOpen > 0) Open(wasOpen, 57600);
 }
 

@@ -27,8 +27,14 @@ public:
     CMyComm(const CMyComm&) = delete;
     CMyComm& operator=(const CMyComm&) = delete;
 
+    // A port whose device this user may not take says why (the path, the
+    // system's reason, what to do); an absent one fails silently.
     bool Open(int port, uint32_t baud);
+    // True when a device is behind the port's name.
     bool PortExists(int port);
+    // True when the port's device could be taken now: there, permitted,
+    // held by nobody.
+    bool PortUsable(int port);
     // True while the port is open. A port whose device was unplugged and has
     // come back under the same stable name is opened again here first, so
     // that the next operation finds it.
@@ -69,11 +75,13 @@ private:
     // and that device is there.
     bool ReopenLostPort();
 
-    // The port that vanished under the program and its device's name; a
-    // port opened on purpose forgets it.
+    // The port that vanished under the program, or that the program asked
+    // for while its device was away, and its device's name; it stays until
+    // a port is opened.
     int m_nLostPort = -1;
     uint32_t m_nBaud = 57600;
     std::string m_strPath;
+    int m_nPathPort = -1;   // the number m_strPath was the device of
 
     std::unique_ptr<SerialLine> m_line;
     Clock* m_pClock = nullptr;

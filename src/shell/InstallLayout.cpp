@@ -22,8 +22,19 @@ const std::vector<std::string>& RequiredFolders()
 std::string LibraryFileName(int irDatabase) { return irDatabase == 1 ? "Jy Library 313.lib" : "Jy Library.lib"; }
 std::string LibraryBackupName(int irDatabase) { return irDatabase == 1 ? "Jy Library 313.bak" : "Jy Library.bak"; }
 
+std::string InstalledResourcesDir()
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    const fs::path dir = exe.parent_path().parent_path() / "share" / "jytools";
+    return fs::is_regular_file(dir / kKeyImageLibrary, ec) ? dir.string() : std::string();
+}
+
 std::string ResourcesDir()
 {
+    const std::string installed = InstalledResourcesDir();
+    if (!installed.empty()) return installed;
     const char* env = std::getenv("JY_RESOURCES_DIR");
     if (env && *env) return env;
 #ifdef JY_SOURCE_DIR

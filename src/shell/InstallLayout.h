@@ -15,9 +15,13 @@ constexpr const char* kKeyImageLibrary = "JyPad.dat";
 std::string LibraryFileName(int irDatabase);
 std::string LibraryBackupName(int irDatabase);
 
-// The folder the build's shared assets are read from: $JY_RESOURCES_DIR, else
-// the source tree's resources folder.
+// The folder the shared assets are read from: the installed program's own
+// (../share/jytools beside its binary's folder), else $JY_RESOURCES_DIR,
+// else the source tree of the build.
 std::string ResourcesDir();
+// The installed program's asset folder; empty when the program does not run
+// from an installation.
+std::string InstalledResourcesDir();
 
 // Makes whatever is missing of the layout below `root`: the folders, the
 // default galleries copied from `resourcesDir` when it has them, and an empty

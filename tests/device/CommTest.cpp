@@ -55,24 +55,29 @@ TEST_F(CommTest, RefusedLineSettingsAreNamedAndLeaveThePortClosed)
     EXPECT_TRUE(ProbeSerialDevice(sim.SlavePath()));
 }
 
-TEST_F(CommTest, AbsentOrHeldPortsAreRefusedSilently)
+TEST_F(CommTest, AbsentPortsAreRefusedSilentlyAndHeldOnesSayWhy)
 {
     g_comm.Close();
     EXPECT_FALSE(g_comm.Open(7, 57600));    // not mapped to anything
     EXPECT_FALSE(g_comm.PortExists(7));
     WriteProfileString(kSerialPortsSection, "COM8", "/dev/does-not-exist");
     EXPECT_FALSE(g_comm.Open(8, 57600));
+    EXPECT_TRUE(messages.shown.empty());
 
-    // Another program holds COM3.
+    // Another program holds COM3: the port is there, but it cannot be had.
     int other = ::open(sim.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_FALSE(g_comm.PortExists(3));
+    EXPECT_TRUE(g_comm.PortExists(3));
+    EXPECT_FALSE(g_comm.PortUsable(3));
     EXPECT_FALSE(g_comm.Open(3, 57600));
     EXPECT_FALSE(g_comm.IsOpen());
     EXPECT_EQ(g_comm.m_nPort, -1);
     ::close(other);
-    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string holder = "test_device (process " + std::to_string(::getpid()) + ")";
+    EXPECT_EQ(messages.Last(), "Failed to open COM Port #3\n\n" + sim.SlavePath() + " is in use by " + holder +
+                                   ".\n\nClose that program, then try again.");
 
     // While this program holds it, nobody else gets it, and it can be reopened after closing.
     ASSERT_TRUE(g_comm.Open(3, 57600));

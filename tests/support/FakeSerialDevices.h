@@ -22,10 +22,11 @@ public:
     ~FakeSerialDevices() { SetSerialDeviceFolders(m_saved); }
     FakeSerialDevices(const FakeSerialDevices&) = delete;
 
-    // /dev/<name> is the terminal at `terminal`.
+    // /dev/<name> is the terminal at `terminal`, listed among the kernel's ttys.
     void Plug(const std::string& name, const std::string& terminal)
     {
         std::filesystem::create_symlink(terminal, Dev(name));
+        std::filesystem::create_directories(m_root.File("sys/" + name));
     }
     // A stable name for /dev/<name>, as the kernel links it.
     void ById(const std::string& id, const std::string& name)
@@ -43,6 +44,7 @@ public:
     void Unplug(const std::string& name, const std::string& id = {})
     {
         std::filesystem::remove(Dev(name));
+        std::filesystem::remove_all(m_root.File("sys/" + name));
         if (!id.empty()) std::filesystem::remove(m_root.File("dev/serial/by-id/" + id));
     }
     std::string Dev(const std::string& name) const { return m_root.File("dev/" + name); }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(Replug, TheSettingsShowThePortInUse)
     std::unique_ptr<SerialLine> other = MakeTermiosLine();
     ASSERT_EQ(other->Open(tree.Dev("ttyUSB0"), 57600), SerialOpenStep::Done);
     Settings([&](COptionsDlg& dlg) { shown = Shown(dlg); });
-    EXPECT_EQ(shown, "1 \x97 ttyUSB0");
+    EXPECT_EQ(shown, "1 \x97 ttyUSB0, in use by test_windows (process " + std::to_string(::getpid()) + ")");
 }
 
 TEST_F(Replug, DownloadReachesTheControllerPluggedBackUnderItsName)
@@ -146,4 +147,28 @@ TEST_F(Replug, AutoDetectShowsTheDeviceItFoundInTheList)
     EXPECT_EQ(before, "1 \x97 absent");
     EXPECT_EQ(notes.Last(), "Found device on Port #1");
     EXPECT_EQ(after, "1 \x97 ttyUSB3");
+}
+
+// Pulled out while Settings is open: Auto-Detect finds nothing and the list
+// says the bound number is absent; after OK and a replug the next download
+// takes the adapter again without another visit to Settings.
+TEST_F(Replug, DownloadFindsTheAdapterPluggedBackWhileSettingsWasOpen)
+{
+    ASSERT_NE(FileNew(ID_FILE_NEW_KDA10, "Office.jtp"), nullptr);
+    Settings([](COptionsDlg& dlg) { dlg.findChild<QPushButton*>("autoDetect")->click(); });
+    ASSERT_EQ(GetProfileString(kSerialPortsSection, "COM1"), tree.Id(kStableName));
+    std::string listed;
+    Settings([&](COptionsDlg& dlg) {
+        PullOut("ttyUSB0");
+        dlg.findChild<QPushButton*>("autoDetect")->click();
+        listed = Shown(dlg);
+    });
+    EXPECT_EQ(listed, "1 \x97 absent");
+    EXPECT_EQ(notes.Last(), "Failed to Find any Device");
+    EXPECT_FALSE(g_comm.IsOpen());
+
+    PlugIn("ttyUSB1");
+    EXPECT_EQ(Download(), "Download Successful!") << fakes.messages.Last();
+    for (const std::string& text : fakes.messages.Texts()) EXPECT_NE(text, kNotOpen);
+    EXPECT_EQ(g_comm.m_nPort, 1);
 }

@@ -18,6 +18,21 @@ enum class SerialOpenStep {
     SetTimeouts,   // non-blocking mode could not be set
 };
 
+// Whether this user may take a device now, learnt from opening it.
+enum class SerialAccess {
+    Ready,      // it opens and nobody else holds it
+    Absent,     // no device behind the name
+    NoAccess,   // the system refuses this user (EACCES, EPERM)
+    Busy,       // another program holds it (its exclusive flag or its lock)
+    Failed,     // another error of the open
+};
+
+struct SerialAccessReport {
+    SerialAccess access = SerialAccess::Ready;
+    int error = 0;        // errno of the failed open, 0 when it opened
+    std::string holder;   // "minicom (process 1234)" when the holder is visible
+};
+
 enum class SerialWait {
     Ready,     // bytes are waiting
     Timeout,
@@ -29,6 +44,8 @@ public:
     virtual ~SerialLine() = default;
 
     virtual SerialOpenStep Open(const std::string& path, uint32_t baud) = 0;
+    // Why the last Open failed at its first step.
+    virtual SerialAccessReport LastOpenFailure() const = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 
@@ -50,8 +67,17 @@ public:
 // The termios implementation.
 std::unique_ptr<SerialLine> MakeTermiosLine();
 
-// True when the device exists and could be taken now (not held by anyone).
+// Opens the device and lets it go at once: whether this user may take it now.
+SerialAccessReport ProbeSerialAccess(const std::string& path);
+// True when the device could be taken now (exists, permitted, not held).
 bool ProbeSerialDevice(const std::string& path);
+
+// For a port list: "not permitted", "in use by minicom (process 1234)", "in
+// use"; empty for a device that is ready or absent.
+std::string SerialAccessNote(const SerialAccessReport& report);
+// What a refused open of `path` tells the user: the path, the system's
+// reason, and what to do about it.
+std::string SerialAccessProblem(const std::string& path, const SerialAccessReport& report);
 
 // termios speed constant for a baud rate; 0 when the rate is not supported.
 unsigned BaudConstant(uint32_t baud);

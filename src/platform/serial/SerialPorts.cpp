@@ -1,5 +1,6 @@
 #include "platform/serial/SerialPorts.h"
 
+#include "platform/serial/SerialLine.h"
 #include "platform/settings/Profile.h"
 
 #include <algorithm>
@@ -206,12 +207,24 @@ std::string SerialPortPath(int n)
 
 bool SerialPortBound(int n) { return n >= 1 && !BoundPath(n).empty(); }
 
+bool SerialDeviceExists(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    // A node left behind by a device that went has no entry among the
+    // kernel's ttys; pseudo-terminals ("pts/3") are never listed there.
+    const std::string name = KernelName(path);
+    const bool listed = name.size() > 3 && name.compare(0, 3, "tty") == 0 &&
+                        name.find('/') == std::string::npos;
+    return !listed || Exists(Folders().sysTty + "/" + name);
+}
+
 bool IsStableSerialPath(const std::string& path) { return InById(path); }
 
 bool BindSerialPort(int n)
 {
     const std::string path = SerialPortPath(n);
-    if (path.empty() || !Exists(path)) return false;
+    if (!SerialDeviceExists(path)) return false;
     const std::string stable = StablePath(path);
     const std::string real = RealPath(stable);
     for (int m = 1; m <= kLastPort; ++m) {
@@ -227,10 +240,12 @@ std::string SerialPortDescription(int n)
 {
     const std::string path = SerialPortPath(n);
     if (path.empty()) return {};
-    if (!Exists(path)) return "absent";
+    if (!SerialDeviceExists(path)) return "absent";
     const std::string name = KernelName(path);
     const std::string hardware = HardwareOf(name);
-    return hardware.empty() ? name : name + ", " + hardware;
+    const std::string what = hardware.empty() ? name : name + ", " + hardware;
+    const std::string note = SerialAccessNote(ProbeSerialAccess(path));
+    return note.empty() ? what : what + ", " + note;
 }
 
 std::string SerialPortLabel(int n)

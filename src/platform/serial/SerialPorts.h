@@ -30,8 +30,16 @@ bool SerialPortBound(int n);
 // with that adapter over a replug.
 bool IsStableSerialPath(const std::string& path);
 
+// True when a device is behind the path: its node is a character device
+// and, for a kind of device the kernel lists, its entry in the kernel's tty
+// folder is there. Whether this user may open it is the open's question
+// (ProbeSerialAccess).
+bool SerialDeviceExists(const std::string& path);
+
 // What COM<n> is, for port lists: "ttyUSB0, FTDI FT232R USB UART"; "absent"
 // for a bound port whose device is not there; empty when it names nothing.
+// A device this user may not take says why: "ttyUSB0, not permitted",
+// "ttyUSB0, in use by minicom (process 1234)".
 std::string SerialPortDescription(int n);
 // "2 — ttyUSB0, FTDI FT232R USB UART" (Windows-1252), or "2" alone.
 std::string SerialPortLabel(int n);

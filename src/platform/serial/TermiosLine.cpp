@@ -4,10 +4,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,17 +26,80 @@ uint64_t NowMs()
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The processes that have the device open, as /proc shows them to this user:
+// "minicom (process 1234)". Our own process is named too (another part of it
+// may hold the device).
+std::string HoldersOf(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    const std::string target = real;
+    std::free(real);
+    std::string holders;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return {};
+    while (dirent* p = ::readdir(proc)) {
+        const std::string pid = p->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string fdDir = "/proc/" + pid + "/fd";
+        DIR* fds = ::opendir(fdDir.c_str());
+        if (!fds) continue;   // another user's process
+        bool holds = false;
+        while (dirent* f = ::readdir(fds)) {
+            char link[PATH_MAX];
+            const ssize_t n = ::readlink((fdDir + "/" + f->d_name).c_str(), link, sizeof link - 1);
+            if (n > 0 && std::string(link, static_cast<size_t>(n)) == target) {
+                holds = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+        if (!holds) continue;
+        std::string name;
+        if (FILE* comm = std::fopen(("/proc/" + pid + "/comm").c_str(), "r")) {
+            char buf[64] = {};
+            if (std::fgets(buf, sizeof buf, comm)) name = buf;
+            std::fclose(comm);
+        }
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+        if (!holders.empty()) holders += ", ";
+        holders += (name.empty() ? std::string("process ") : name + " (process ") + pid + (name.empty() ? "" : ")");
+    }
+    ::closedir(proc);
+    return holders;
+}
+
+SerialAccessReport Refused(SerialAccess access, int error) { return {access, error, {}}; }
+
 // Opens the device without becoming its controlling terminal and takes it
 // exclusively: TIOCEXCL keeps other programs out, and the advisory lock also
 // holds against privileged ones (TIOCEXCL does not stop root).
-int OpenExclusive(const std::string& path)
+int OpenExclusive(const std::string& path, SerialAccessReport& report)
 {
+    report = {};
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        const int e = errno;
+        switch (e) {
+        case ENOENT: case ENODEV: case ENXIO: report = Refused(SerialAccess::Absent, e); break;
+        case EACCES: case EPERM: report = Refused(SerialAccess::NoAccess, e); break;
+        case EBUSY: report = Refused(SerialAccess::Busy, e); break;
+        default: report = Refused(SerialAccess::Failed, e); break;
+        }
+        if (report.access == SerialAccess::Busy) report.holder = HoldersOf(path);
+        return -1;
+    }
+    if (!::isatty(fd)) {
+        ::close(fd);
+        report = Refused(SerialAccess::Failed, ENOTTY);
+        return -1;
+    }
     int held = 0;
     // A privileged open passes another program's TIOCEXCL; respect it anyway.
-    if (!::isatty(fd) || (::ioctl(fd, TIOCGEXCL, &held) == 0 && held) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((::ioctl(fd, TIOCGEXCL, &held) == 0 && held) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        report = Refused(SerialAccess::Busy, EBUSY);
+        report.holder = HoldersOf(path);
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -53,7 +123,7 @@ public:
     {
         Close();
         unsigned speed = BaudConstant(baud);
-        m_fd = OpenExclusive(path);
+        m_fd = OpenExclusive(path, m_failure);
         if (m_fd < 0) return SerialOpenStep::Open;
         if (::tcflush(m_fd, TCIFLUSH) != 0) return Fail(SerialOpenStep::FlushInput);
         termios t{};
@@ -87,6 +157,7 @@ public:
     }
 
     bool IsOpen() const override { return m_fd >= 0; }
+    SerialAccessReport LastOpenFailure() const override { return m_failure; }
 
     int BytesWaiting() override
     {
@@ -178,19 +249,57 @@ private:
     }
 
     int m_fd = -1;
+    SerialAccessReport m_failure;
 };
 
 } // namespace
 
 std::unique_ptr<SerialLine> MakeTermiosLine() { return std::make_unique<TermiosLine>(); }
 
-bool ProbeSerialDevice(const std::string& path)
+SerialAccessReport ProbeSerialAccess(const std::string& path)
 {
-    if (path.empty()) return false;
-    int fd = OpenExclusive(path);
-    if (fd < 0) return false;
-    CloseExclusive(fd);
-    return true;
+    SerialAccessReport report = Refused(SerialAccess::Absent, ENOENT);
+    if (path.empty()) return report;
+    int fd = OpenExclusive(path, report);
+    if (fd >= 0) CloseExclusive(fd);
+    return report;
+}
+
+bool ProbeSerialDevice(const std::string& path) { return ProbeSerialAccess(path).access == SerialAccess::Ready; }
+
+std::string SerialAccessNote(const SerialAccessReport& report)
+{
+    switch (report.access) {
+    case SerialAccess::NoAccess: return "not permitted";
+    case SerialAccess::Busy: return report.holder.empty() ? "in use" : "in use by " + report.holder;
+    case SerialAccess::Failed: return std::strerror(report.error);
+    case SerialAccess::Ready:
+    case SerialAccess::Absent: break;
+    }
+    return {};
+}
+
+std::string SerialAccessProblem(const std::string& path, const SerialAccessReport& report)
+{
+    const std::string reason = path + ": " + std::strerror(report.error) + ".";
+    switch (report.access) {
+    case SerialAccess::NoAccess: {
+        // The group that may use the device, as the system set it up.
+        std::string name = "dialout";
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && st.st_gid != 0 && (st.st_mode & S_IRWXG) != 0)
+            if (const struct group* g = ::getgrgid(st.st_gid)) name = g->gr_name;
+        return reason + "\n\nTo use it, add your user to the '" + name + "' group (sudo usermod -aG " + name +
+               " $USER), then log out and back in.";
+    }
+    case SerialAccess::Busy:
+        return path + " is in use by " + (report.holder.empty() ? std::string("another program") : report.holder) +
+               ".\n\nClose that program, then try again.";
+    case SerialAccess::Absent:
+    case SerialAccess::Failed:
+    case SerialAccess::Ready: break;
+    }
+    return reason;
 }
 
 unsigned BaudConstant(uint32_t baud)

@@ -12,6 +12,9 @@
 
 namespace {
 const char kActivate[] = "activate\n";
+// "open " and the file's path, percent-encoded so that any name fits a line.
+const char kOpen[] = "open ";
+constexpr qint64 kMaxRequest = 16384;
 
 // Without a runtime folder, a folder under the user's own cache (or data)
 // folder: under the shared temporary folder another user could take the
@@ -103,7 +106,10 @@ bool CInstanceLock::AnotherInstanceRuns()
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(1000)) return false;   // the holder has no window to show: start anyway
-    socket.write(kActivate);
+    if (m_handOver.empty())
+        socket.write(kActivate);
+    else
+        socket.write(kOpen + QByteArray::fromStdString(m_handOver).toPercentEncoding("/") + "\n");
     socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();
     return true;
@@ -137,8 +143,13 @@ void CInstanceLock::OnNewConnection()
         }
         auto read = [this, s] {
             if (!s->canReadLine()) return;
-            QByteArray line = s->readLine(64);
+            QByteArray line = s->readLine(kMaxRequest);
             if (line == kActivate && onActivate) onActivate();
+            if (line.startsWith(kOpen) && line.endsWith('\n')) {
+                const QByteArray path = QByteArray::fromPercentEncoding(line.mid(int(sizeof kOpen) - 1).chopped(1));
+                if (onOpenFile) onOpenFile(path.toStdString());
+                else if (onActivate) onActivate();
+            }
             s->disconnectFromServer();
         };
         connect(s, &QLocalSocket::readyRead, this, read);

@@ -19,8 +19,11 @@ public:
     explicit CInstanceLock(const QString& folder = {});
     ~CInstanceLock() override;
 
-    // True when another instance holds the lock (it has been asked to come forward).
+    // True when another instance holds the lock (it has been asked to come
+    // forward, and to open the file set with HandOver when there is one).
     bool AnotherInstanceRuns();
+    // The file a later start passes to the running instance (absolute path).
+    void HandOver(const std::string& path) { m_handOver = path; }
     // Become the running instance; false when the lock cannot be taken.
     bool Acquire();
     void Release();
@@ -38,6 +41,8 @@ public:
 
     // Called in the running instance when a later start asks for it.
     std::function<void()> onActivate;
+    // Called in the running instance with the file a later start was given.
+    std::function<void(const std::string&)> onOpenFile;
 
 private:
     void OnNewConnection();
@@ -46,6 +51,7 @@ private:
     QString m_folder;
     std::string m_problem;
     QString m_socketPath;
+    std::string m_handOver;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_locked = false;

@@ -1,5 +1,6 @@
 #include "platform/ui/CommandIcons.h"
 
+#include "platform/gfx/AppIconShape.h"
 #include "platform/ui/IconStyle.h"
 
 namespace {
@@ -291,10 +292,13 @@ QIcon AppIcon()
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(size / 16.0, size / 16.0);
         p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
-        p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-        p.setBrush(QColor(120, 190, 250));
-        for (int i = 0; i < 3; ++i) p.drawRect(QRectF(3 + i * 3.7, 11 - 2.5 * (i + 1), 2.4, 2.5 * (i + 1) + 1.5));
+        for (const AppIconShape& s : AppIconShapes()) {
+            p.setBrush(QColor(s.red, s.green, s.blue));
+            if (s.radius > 0)
+                p.drawRoundedRect(QRectF(s.x, s.y, s.w, s.h), s.radius, s.radius);
+            else
+                p.drawRect(QRectF(s.x, s.y, s.w, s.h));
+        }
         p.end();
         icon.addPixmap(pm);
     }

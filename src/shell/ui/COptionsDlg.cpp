@@ -5,6 +5,7 @@
 #include "platform/serial/SerialPorts.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
+#include "platform/ui/CHelperDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,9 @@ int COptionsDlg::exec()
     m_autoSave->setValue(std::clamp(m_nAutoSave, 0, 10));
     m_autoProto->setChecked(m_bAutoProto);
     m_beeps->setChecked(m_bBeeps);
+    // The port list sets the width; the caption must still show whole.
+    adjustSize();
+    KeepCaptionWhole(this);
     return QDialog::exec();
 }
 
