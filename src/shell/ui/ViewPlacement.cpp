@@ -104,6 +104,18 @@ QSize ClientOf(const QMdiSubWindow* frame)
     return frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize(1024, 768);
 }
 
+// Moves made by the placement itself, not by the user.
+int s_placing = 0;
+struct Placing {
+    explicit Placing(QWidget* frame) : m_frame(frame) { ++s_placing; }
+    ~Placing()
+    {
+        --s_placing;
+        m_frame->setProperty("placedAt", m_frame->geometry());
+    }
+    QWidget* m_frame;
+};
+
 // A window that gives way and has never been placed by the user stands
 // beside the view it opens with: Button Properties right of it, the list
 // below it.
@@ -139,6 +151,7 @@ void GiveWay(QMdiSubWindow* frame)
     std::vector<QRect> taken;
     for (QMdiSubWindow* f : FloatingFrames(frame)) taken.push_back(f->geometry());
     const QRect place = FreePlace(frame->geometry(), taken, ClientOf(frame));
+    Placing placing(frame);
     if (place != frame->geometry()) frame->move(place.topLeft());
 }
 
@@ -149,27 +162,27 @@ void ClearFrom(QMdiSubWindow* frame)
     if (!Floats(frame)) return;
     for (QMdiSubWindow* other : FloatingFrames(frame)) {
         if (!GivesWay(other)) continue;
+        Placing placing(other);
         if (other->property(kBesideViewProperty).toBool() && ViewOpenedWith(other) == frame)
             if (std::optional<QPoint> at = PlaceBeside(other, frame)) other->move(*at);
         if (other->geometry().intersects(frame->geometry())) GiveWay(other);
     }
 }
 
-// A window the user drags keeps its place from then on.
+// A window moved by anything but the placement here (the user's drag)
+// keeps its place from then on.
 class FollowsUser : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        // The frame's own presses are those on its caption and border.
-        if (e->type() == QEvent::MouseButtonPress) m_pressed = true;
-        else if (e->type() == QEvent::MouseButtonRelease) m_pressed = false;
-        else if (e->type() == QEvent::Move && m_pressed) watched->setProperty(kBesideViewProperty, false);
+        // A hidden window gets the move of its placement only when shown.
+        auto* frame = static_cast<QWidget*>(watched);
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && s_placing == 0 &&
+            frame->geometry() != frame->property("placedAt").toRect())
+            frame->setProperty(kBesideViewProperty, false);
         return false;
     }
-
-private:
-    bool m_pressed = false;
 };
 
 // Watches a window that others give way to: shown or resized (a new edit
@@ -227,6 +240,7 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
     QSize client = ClientOf(frame);
     ClampPlacementToClient(client.width(), client.height(), wp, ProjectWindowLeftLimit(), 0);
     const PlacementRect& r = wp.rcNormalPosition;
+    Placing placing(frame);
     if (r.right > r.left && r.bottom > r.top) frame->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     // A place stored before the caption grew (or by hand) still shows it whole.
     if (auto* limit = qobject_cast<CLimitFrame*>(frame)) limit->KeepTitleWhole();
@@ -235,10 +249,18 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
     return true;
 }
 
+void ResizeAsPlaced(QMdiSubWindow* frame, const QSize& size)
+{
+    Placing placing(frame);
+    frame->resize(size);
+}
+
 bool SaveFramePlacement(QWidget* view, const std::string& name)
 {
     QMdiSubWindow* frame = FrameOf(view);
     if (!frame) return false;
+    // A window the user has not placed opens beside its view next time too.
+    if (frame->property(kBesideViewProperty).toBool()) return true;
     WINDOWPLACEMENT wp;
     QRect g = frame->isMaximized() ? frame->normalGeometry() : frame->geometry();
     wp.showCmd = frame->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
