@@ -11,6 +11,7 @@
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "model/CDLVP.h"
+#include "model/ui/CKeypadView.h"
 #include "panel/CPV20Doc.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
@@ -217,6 +218,15 @@ TEST_F(WindowPlaces, ButtonPropertiesFirstOpensRightBesideItsView)
         EXPECT_EQ(props->pos(), QPoint(view->geometry().right() + 1, view->y()))
             << view->geometry().x() << "+" << view->geometry().width();
         EXPECT_FALSE(view->geometry().intersects(props->geometry()));
+        // A frame widened for its caption keeps the keypad picture at its own size.
+        if (auto* keypad = dynamic_cast<CKeypadView*>(ProjectWindows::FindViewOfClass(*doc, c.viewClass))) {
+            const PictureSize picture = keypad->GetPictureSize();
+            // Its own scale in both directions: not stretched to the frame's width.
+            EXPECT_LE(std::abs(keypad->width() * picture.cy - keypad->height() * picture.cx),
+                      std::max(picture.cx, picture.cy))
+                << keypad->width() << "x" << keypad->height() << " of " << picture.cx << "x" << picture.cy;
+            EXPECT_LE(keypad->width(), view->width());
+        }
         app->CloseAllProjects();
         // Closing stored the places: the next case opens as never placed again.
         for (const char* name : {"PropView", "PV20PropView"})
