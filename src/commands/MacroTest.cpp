@@ -49,7 +49,8 @@ int TestCurrentMacro(CJyDocument& doc, const MacroTestSteps& steps)
     if (steps.prepare) steps.prepare(protocol);
 
     InputGuard& input = Services::Input();
-    doc.m_strStatusText1 = "Press 'Esc' to end Testing";
+    std::string& runText = steps.runText ? *steps.runText : doc.m_strStatusText1;
+    runText = "Press 'Esc' to end Testing";
     CWaitCursor wait;
     const int count = macro->GetSize();
     for (int i = 0; i < count; ++i) {
@@ -67,6 +68,7 @@ int TestCurrentMacro(CJyDocument& doc, const MacroTestSteps& steps)
         // These outputs need a moment on the line before the next command.
         if (steps.pauses && steps.pauses(opcode) && i + 1 < count) Sleep(steps.pauseMs);
     }
+    runText.clear();
     doc.m_strStatusText1.clear();
     list->SetItemState(0, kSelectFocus, kSelectFocus);
     list->SetItemState(0, 0, kSelectFocus);

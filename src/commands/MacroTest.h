@@ -6,6 +6,7 @@
 // needs a moment, is its own.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CJyCommand;
 class CJyDocument;
@@ -22,6 +23,9 @@ struct MacroTestSteps {
     bool reselectWhileCounting = false;
     // Runs once the device has answered, before the first command.
     std::function<void(CJyProtocol&)> prepare;
+    // Where the run says how to end it; null: the document's status text 1.
+    // Status text 1 is emptied at the end either way.
+    std::string* runText = nullptr;
 };
 
 // 0 without the command list, a macro with commands or a device that

@@ -251,6 +251,8 @@ protected:
 
 private:
     void FollowCurrentZone();
+    // What a test run shows in the message pane while it lasts.
+    std::string m_strTestRunText;
     std::unordered_map<HTREEITEM, int> m_treeImages;
     // ---- Windows
     // The zones of the last drop (-1: none); zone numbers, as the tree may be

@@ -29,6 +29,10 @@ void CJyPDoc::BuildCommandMap()
     OnCommand(ID_JYP_DOWNLOAD_BINARY, [this] { OnDownloadBinary(); });
     OnCommand(ID_JYP_TEST_MODE, [this] { OnToggleTestMode(); });
     OnUpdate(ID_JYP_TEST_MODE, [this](CCmdUI& ui) { OnUpdateToggleTestMode(ui); });
+    OnUpdate(ID_INDICATOR_MESSAGE, [this](CCmdUI& ui) {
+        ui.Enable(!m_strTestRunText.empty());
+        ui.SetText(m_strTestRunText);
+    });
 
     OnCommand(ID_JYP_DELETE_ALL_COMMANDS, [this] { OnDeleteAllCommands(); });
     OnUpdate(ID_JYP_DELETE_ALL_COMMANDS, enableIf([this] { return OnUpdateHasCurrentZone(); }));

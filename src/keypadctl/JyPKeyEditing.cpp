@@ -137,6 +137,7 @@ int CJyPDoc::TestCurrentMacro()
     steps.pauses = PausesAfterTest;
     steps.pauseMs = kPauseMs;
     steps.reselectWhileCounting = true;
+    steps.runText = &m_strTestRunText;
     steps.prepare = [this](CJyProtocol& protocol) {
         const CButtonData* key = m_pCurrentButtonData;
         if (!key || protocol.m_product != kProductCode) return;

@@ -4,6 +4,7 @@
 
 #include "model/CJyPSource.h"
 #include "model/TemplateFiles.h"
+#include "platform/text/Text.h"
 #include "platform/doc/DocumentFile.h"
 #include "platform/doc/FileErrors.h"
 #include "shell/ShellGlobals.h"
@@ -87,6 +88,13 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
             keys.sourceKey = tmpl.bank->GetKey();
             for (const auto& b : tmpl.bank->m_buttons) keys.keys.emplace_back(b->m_nKeyNumber, &b->m_macro);
         }
+        // A key holds at most 64 commands; a template over that is damaged,
+        // and nothing of it is taken.
+        for (const auto& [key, macro] : keys.keys)
+            if (macro->GetSize() > kMaxMacroCommands)
+                throw CArchiveException(CArchiveException::generic, path,
+                                        Format("Button %d holds %d commands, more than the %d a key may hold", key,
+                                               macro->GetSize(), kMaxMacroCommands));
         return true;
     });
     if (!read) return false;
@@ -98,8 +106,6 @@ bool CJyPDoc::ImportSourceTemplate(const std::string& path)
         else if (key == currentKey) continue;   // that key takes the template's source key only
         if (key < 0 || key == zone->GetMuteKey(keypadTypeJyPad)) continue;
         CButtonData* rec = FindOrCreateButtonData(zi, slot, 0, key, true);
-        // A template holds what any file may hold: the limit of a key applies.
-        if (macro->GetSize() > kMaxMacroCommands) continue;
         macro->CopyTo(rec->m_macro);
         // RS-232 data goes out of this controller's own port, as when added by hand.
         for (const auto& cmd : rec->m_macro.Commands())

@@ -71,8 +71,18 @@ bool LayOutInstallation(const std::string& root, const std::string& resourcesDir
         if (!Paths::MakeDirs(Paths::Join(root, f))) return false;
     PlaceGallery(Paths::Join(resourcesDir, kKeyImageLibrary), Paths::Join(root, kKeypadGalleryFile));
     PlaceGallery(Paths::Join(resourcesDir, "Original.thm"), Paths::Join(root, kPanelGalleryFile));
-    std::string lib = Paths::Join(Paths::Join(root, "Library"), LibraryFileName(irDatabase));
-    if (!Paths::FileExists(lib) && createLibrary) createLibrary(lib);
+    const std::string libDir = Paths::Join(root, "Library");
+    // Only a folder that has never held a library gets an empty one: a library
+    // of the other database, or a backup, means the user's library is missing,
+    // and the start-up check says so instead of opening an empty one.
+    bool anyLibrary = false;
+    for (int db : {1, 2})
+        for (const std::string& name : {LibraryFileName(db), LibraryBackupName(db)}) {
+            std::error_code ec;
+            if (fs::symlink_status(fs::path(Paths::Join(libDir, name)), ec).type() != fs::file_type::not_found)
+                anyLibrary = true;
+        }
+    if (!anyLibrary && createLibrary) createLibrary(Paths::Join(libDir, LibraryFileName(irDatabase)));
     PlaceDefaultTemplates(root, resourcesDir);
     return true;
 }

@@ -26,7 +26,8 @@ std::string InstalledResourcesDir();
 // Makes whatever is missing of the layout below `root`: the folders, the
 // default galleries copied from `resourcesDir` when it has them, and an empty
 // library made by `createLibrary` (given the library file's full path) when
-// there is none, and the default templates. Never overwrites a file. False when a folder cannot be made.
+// the library folder holds no library or backup of either database, and the
+// default templates. Never overwrites a file. False when a folder cannot be made.
 bool LayOutInstallation(const std::string& root, const std::string& resourcesDir, int irDatabase,
                         const std::function<bool(const std::string&)>& createLibrary);
 

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,54 @@ TEST_F(AdapterInTheProgram, TheKeyboardMovesTheCurrentButtonWithTheHighlight)
     EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
     EXPECT_TRUE(doc->PeekButton(0x35, 6)->m_macro.IsEmpty());
     EXPECT_EQ(doc->PeekButton(0x35, 5)->m_macro.GetSize(), 1);
+    app->CloseAllProjects();
+}
+
+// A second click on the selected row renames from its Name cell and from
+// the cells right of it; the Button ID cell and the empty space past the
+// last column do not.
+TEST_F(AdapterInTheProgram, ASecondClickOnNameOrCountRenamesTheCommand)
+{
+    fakes.files.choices.push_back(dir.File("Office.jtp"));
+    frame()->IdlePass();
+    frame()->Router().Action(ID_FILE_NEW_KDA10)->trigger();
+    CIRRS232Doc* doc = OpenAdapterDocument();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    QApplication::processEvents();
+    CIRRS232View* list = ViewOf<CIRRS232View>(*doc);
+    ASSERT_NE(list, nullptr);
+    for (int c = 0; c < 3; ++c) list->SetColumnWidth(c, 70);
+    QHeaderView* header = list->header();
+    ASSERT_LT(header->sectionViewportPosition(2) + 70 + 20, list->viewport()->width());
+    struct Case {
+        const char* where;
+        int x;
+        bool renames;
+    } cases[] = {
+        {"Button ID", header->sectionViewportPosition(0) + 10, false},
+        {"Name", header->sectionViewportPosition(1) + 10, true},
+        {"# Commands", header->sectionViewportPosition(2) + 10, true},
+        {"past the last column", header->sectionViewportPosition(2) + 70 + 10, false},
+    };
+    const QRect row = list->visualItemRect(list->topLevelItem(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5,
+                                                                       row.center().y()));
+        ASSERT_EQ(list->GetSelectedIndex(), 3);
+        ASSERT_FALSE(list->IsRenaming());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(c.x, row.center().y()));
+        EXPECT_EQ(list->IsRenaming(), c.renames);
+        if (!list->IsRenaming()) continue;
+        EXPECT_EQ(list->Editor()->text().toStdString(), "Command 03");
+        list->Editor()->setText("Volume Up");
+        emit list->Editor()->editEnded(false);
+        EXPECT_EQ(doc->FindCodeGroup(0x35)->names[3], "Volume Up");
+        EXPECT_TRUE(doc->IsModified());
+        doc->SetCommandName(0x35, 3, "Command 03");
+        doc->SetModifiedFlag(false);
+        list->SetItemText(3, 1, "Command 03");
+    }
     app->CloseAllProjects();
 }
 

@@ -143,6 +143,43 @@ TEST_F(SourceTemplate, RefusedFilesLeaveTheDocumentAsItWas)
     EXPECT_EQ(doc->IsModified(), modified);
 }
 
+// A template key over the 64 commands a key holds is refused by its number,
+// and the import changes nothing; 64 are taken.
+TEST_F(SourceTemplate, AKeyOverSixtyFourCommandsRefusesTheTemplate)
+{
+    for (int count : {64, 65}) {
+        SCOPED_TRACE(count);
+        auto from = Project();
+        CMacro& full = from->m_buttonBag.Find(3, 2, 0, 2)->m_macro;
+        while (full.GetSize() < count) full.Add(Delay(5));
+        from->SetCurrentZone(3);
+        from->FindZone(3)->SetCurrentSource(2);
+        const std::string path = profile.dir.File("full.tem");
+        ASSERT_TRUE(from->ExportSourceTemplate(path));
+
+        auto doc = Project();
+        doc->SetCurrentZone(1);
+        doc->FindZone(1)->SetCurrentSource(5);
+        doc->SetModifiedFlag(false);
+        const Bytes before = Store(*doc);
+        services.messages.shown.clear();
+        services.files.choices.push_back(path);
+        services.messages.answers.push_back(IDYES);
+        doc->OnImportSourceTemplate();
+        if (count == 64) {
+            EXPECT_EQ(Macro(*doc, 1, 5, 2).GetSize(), 64);
+            EXPECT_EQ(DelayOf(Macro(*doc, 1, 5, 1)), 40);
+            continue;
+        }
+        ASSERT_EQ(services.messages.shown.size(), 2u);   // the question, then the refusal
+        EXPECT_EQ(services.messages.shown[1].text,
+                  "Unexpected file format (Button 2 holds 65 commands, more than the 64 a key may hold) while "
+                  "reading " + path + ".");
+        EXPECT_EQ(Store(*doc), before);
+        EXPECT_FALSE(doc->IsModified());
+    }
+}
+
 TEST_F(SourceTemplate, TemplatesPastTheProjectBoundAreRefusedBeforeReading)
 {
     auto doc = Project();

@@ -58,17 +58,53 @@ TEST_F(FramePlacement, FirstStartTakesTheScreensFreeAreaLaterStartsTheStoredPlac
         EXPECT_FALSE(frame.isMaximized());
         frame.close();
     }
-    // Closing stored the place; a later start restores what is stored.
-    EXPECT_GT(GetProfileInt("Settings\\Main", ".Right", 0), area.left() + area.width() / 2);
+    // Closing stored the outer frame's place, its caption included.
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Left", -1), area.left());
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Top", -1), area.top());
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Right", 0), area.right() + 1);
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Bottom", 0), area.bottom() + 1);
+    // A later start puts the outer frame where the stored place says: a top
+    // of 0 keeps the caption on the screen.
     WriteProfileInt("Settings\\Main", ".Left", 30);
-    WriteProfileInt("Settings\\Main", ".Top", 20);
+    WriteProfileInt("Settings\\Main", ".Top", 0);
     WriteProfileInt("Settings\\Main", ".Right", 30 + 500);
-    WriteProfileInt("Settings\\Main", ".Bottom", 20 + 400);
+    WriteProfileInt("Settings\\Main", ".Bottom", 400);
     SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });
-    CMainFrame frame;
-    frame.RestorePlacement();
-    EXPECT_EQ(frame.geometry(), QRect(30, 20, 500, 400));
+    {
+        CMainFrame frame;
+        frame.RestorePlacement();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(frame.Border().isNull());   // the test platform's border stands in for the window manager's
+        EXPECT_EQ(frame.frameGeometry(), QRect(30, 0, 500, 400));
+        EXPECT_EQ(frame.geometry(), ClientRectOfFrame(QRect(30, 0, 500, 400), frame.Border()));
+        EXPECT_TRUE(frame.FrameTarget().isEmpty());
+        // Moved by the user, the window stores where its frame now stands.
+        frame.move(100, 50);
+        QCoreApplication::processEvents();
+        frame.close();
+    }
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Left", -1), 100);
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Top", -1), 50);
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Right", 0), 600);
+    EXPECT_EQ(GetProfileInt("Settings\\Main", ".Bottom", 0), 450);
     SetScreenSizeProvider(nullptr);
+}
+
+// A border told late (some window managers set it only after the first
+// show) is taken in when it comes: the client is what the place leaves
+// inside that border.
+TEST(FramePlacementArithmetic, TheClientIsTheOuterPlaceLessTheBorder)
+{
+    struct Case {
+        QRect outer;
+        QMargins border;
+        QRect client;
+    } cases[] = {
+        {QRect(0, 0, 1600, 1000), QMargins(1, 20, 1, 1), QRect(1, 20, 1598, 979)},
+        {QRect(30, 0, 500, 400), QMargins(4, 24, 4, 4), QRect(34, 24, 492, 372)},
+        {QRect(10, 10, 300, 200), QMargins(), QRect(10, 10, 300, 200)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClientRectOfFrame(c.outer, c.border), c.client);
 }
 
 TEST_F(FramePlacement, TheBarStaysOverTheFloatingFramesAndAWiderBarMovesThemRightOfIt)

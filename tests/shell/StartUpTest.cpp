@@ -12,6 +12,9 @@
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "shell/ui/CIrDatabaseDlg.h"
+#include "shell/InstallLayout.h"
+#include <QTimer>
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
 #include "support/SleepLogClock.h"
@@ -173,6 +176,83 @@ TEST_F(StartUpFixture, OldDatabaseWithOnlyTheNewLibraryEndsWhenThePickerIsCancel
               "At least 1 directory, or file, could not be found.\n\nJy Tools will now terminate!");
 }
 
+// The program's own data folder gets an empty library only while it has never
+// held one: a library or backup of either database means the chosen one is
+// missing, and the start reports it rather than opening an empty library.
+TEST_F(StartUpFixture, OwnDataFolderMakesALibraryOnlyOnATrueFirstStart)
+{
+    struct Case {
+        std::vector<std::string> present;
+        int irDatabase;
+        std::string made;   // empty: none is made and the start ends at the cancelled picker
+    } cases[] = {
+        {{}, 2, "Jy Library.lib"},
+        {{}, 1, "Jy Library 313.lib"},
+        {{"Jy Library.lib"}, 1, ""},
+        {{"Jy Library.bak"}, 1, ""},
+        {{"Jy Library 313.lib"}, 2, ""},
+        {{"Jy Library 313.bak"}, 2, ""},
+        {{"Jy Library.bak"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.irDatabase == 1 ? "old" : "new");
+        QDir(QString::fromStdString(Root())).removeRecursively();
+        QDir().mkpath(QString::fromStdString(Root() + "/Library"));
+        for (const auto& f : c.present) std::ofstream(Root() + "/Library/" + f) << "mine";
+        fakes.messages.shown.clear();
+        fakes.folders.titles.clear();
+        fakes.folders.choices = {""};
+        createdLibrary.clear();
+        host.irDatabase = c.irDatabase;
+        const std::string wanted = LibraryFileName(c.irDatabase);
+        if (!c.made.empty()) {
+            EXPECT_TRUE(app.StartUp(false)) << fakes.messages.Last();
+            EXPECT_EQ(createdLibrary, Root() + "/Library/" + c.made);
+            EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+            continue;
+        }
+        EXPECT_FALSE(app.StartUp(false)) << (c.present.empty() ? "" : c.present[0]);
+        EXPECT_EQ(createdLibrary, "");
+        EXPECT_FALSE(IsFile(Root() + "/Library/" + wanted));
+        ASSERT_EQ(fakes.messages.shown.size(), 2u);
+        EXPECT_EQ(fakes.messages.shown[0].text, "The 'Library/" + wanted + "' file could not be located");
+        EXPECT_EQ(fakes.messages.shown[1].text,
+                  "At least 1 directory, or file, could not be found.\n\nJy Tools will now terminate!");
+        EXPECT_EQ(fakes.folders.titles.size(), 1u);
+        for (const auto& f : c.present) EXPECT_TRUE(IsFile(Root() + "/Library/" + f)) << f;
+    }
+}
+
+// Esc on the real question chooses the old database; on the program's own
+// folder holding the new library, that start ends without making a library.
+TEST_F(StartUpFixture, EscOnTheQuestionOverTheNewLibraryEndsTheStartAndMakesNothing)
+{
+    ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();   // the first start makes the new library
+    ASSERT_TRUE(IsFile(Root() + "/Library/Jy Library.lib"));
+    createdLibrary.clear();
+
+    CShellWindows windows(app);
+    ASSERT_TRUE(windows.CreateMainFrame());
+    app.SetHost(&windows);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!qobject_cast<CIrDatabaseDlg*>(dlg)) return;
+        timer.stop();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    timer.start(10);
+    fakes.folders.choices = {""};
+    EXPECT_FALSE(app.StartUp(false));
+    EXPECT_EQ(g_nIrDatabase, 1);
+    EXPECT_EQ(createdLibrary, "");
+    EXPECT_FALSE(IsFile(Root() + "/Library/Jy Library 313.lib"));
+    ASSERT_EQ(fakes.messages.shown.size(), 2u) << fakes.messages.Last();
+    EXPECT_EQ(fakes.messages.shown[0].text, "The 'Library/Jy Library 313.lib' file could not be located");
+    EXPECT_EQ(fakes.folders.titles.size(), 1u);
+    app.SetHost(&host);
+}
+
 TEST_F(StartUpFixture, SecondPickedRootMissingFilesEndsStartUp)
 {
     WriteProfileString("Settings", "Setup Path", data.File("Gone"));
@@ -237,8 +317,8 @@ TEST_F(StartUpFixture, PendingMergeRunsOnlyWithTheNewDatabase)
     app.hooks.mergeLibraries = [&] { ++merges; };
     WriteProfileInt("", "MergeDB", 1);
     host.irDatabase = 1;
-    std::ofstream(Root() + "/Library/Jy Library 313.lib") << "";
     MakeRoot(Root(), "Jy Library 313.lib");
+    std::ofstream(Root() + "/Library/Jy Library.lib") << "lib";   // an installation with both libraries
     ASSERT_TRUE(app.StartUp(false));
     EXPECT_EQ(merges, 0);
     EXPECT_EQ(GetProfileInt("", "MergeDB", 0), 1);

@@ -70,15 +70,20 @@ TEST_F(CommandTexts, ATooltipIsThePromptsSecondLineOrTheItemsText)
 }
 
 // The run's own wait and the program's real input guard and clock: the
-// pane shows the run's text while it runs, and empties after it.
+// family's pane shows the run's text while it runs, the other pane does not,
+// and after the run the pane is empty and the message pane says "Ready".
+// The keypad controller shows it in the message pane, the others in the
+// pane of status text 1.
 TEST_F(CommandTexts, ATestRunShowsHowToEndItInItsPane)
 {
     struct Family {
         unsigned fileNew;
         const char* file;
         uint16_t product, firmware;
-    } families[] = {{ID_FILE_NEW_QRV66, "House.jtp", 5, 0x0201}, {ID_FILE_NEW_JYC10, "Villa.jtp", 2, 0x0105},
-                    {ID_FILE_NEW_KDA10, "Office.jtp", 10, 0x0102}};
+        bool inMessagePane;
+    } families[] = {{ID_FILE_NEW_QRV66, "House.jtp", 5, 0x0201, false},
+                    {ID_FILE_NEW_JYC10, "Villa.jtp", 2, 0x0105, true},
+                    {ID_FILE_NEW_KDA10, "Office.jtp", 10, 0x0102, false}};
     for (const Family& f : families) {
         CJyDocument* doc = FileNew(f.fileNew, f.file);
         ASSERT_NE(doc, nullptr) << f.file;
@@ -121,12 +126,20 @@ TEST_F(CommandTexts, ATestRunShowsHowToEndItInItsPane)
         QtInputGuard guard;
         Services::Install(&guard);
         Services::Install(static_cast<Clock*>(nullptr));
-        QString during;
-        QTimer::singleShot(400, frame(), [&] { during = frame()->PaneText(ID_INDICATOR_STATUS1); });
+        frame()->IdlePass();
+        ASSERT_EQ(frame()->statusBar()->currentMessage().toStdString(), "Ready") << f.file;
+        QString duringPane, duringMessage;
+        QTimer::singleShot(400, frame(), [&] {
+            duringPane = frame()->PaneText(ID_INDICATOR_STATUS1);
+            duringMessage = frame()->statusBar()->currentMessage();
+        });
         EXPECT_EQ(doc->TestCurrentMacro(), 1) << f.file << " " << fakes.messages.Last();
-        EXPECT_EQ(during.toStdString(), "Press 'Esc' to end Testing") << f.file;
+        const std::string runText = "Press 'Esc' to end Testing";
+        EXPECT_EQ(duringPane.toStdString(), f.inMessagePane ? "" : runText) << f.file;
+        EXPECT_EQ(duringMessage.toStdString(), f.inMessagePane ? runText : "Ready") << f.file;
         frame()->IdlePass();
         EXPECT_EQ(frame()->PaneText(ID_INDICATOR_STATUS1).toStdString(), "") << f.file;
+        EXPECT_EQ(frame()->statusBar()->currentMessage().toStdString(), "Ready") << f.file;
         Services::Install(&fakes.input);
         Services::Install(&fakes.clock);
         g_comm.Close();

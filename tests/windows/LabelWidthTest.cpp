@@ -15,7 +15,10 @@
 #include "model/ui/CTabbedChildDlg.h"
 #include "multizone/CQRV66Doc.h"
 #include "panel/CPV20Doc.h"
+#include "panel/ui/CPV20NSWSheet.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
+#include "shell/InstallLayout.h"
+#include "shell/ShellGlobals.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
@@ -55,6 +58,8 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTest>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -84,8 +89,8 @@ std::vector<std::string> CutTexts(QWidget* root, const std::string& where)
     auto report = [&](const QString& text) { cut.push_back(where + ": \"" + Plain(text).toStdString() + "\""); };
     if (auto* sub = qobject_cast<QMdiSubWindow*>(root)) {
         // The caption in the frame's own title bar, beside its buttons; a
-        // frame sized by its picture keeps that size.
-        if (!sub->windowTitle().isEmpty() && sub->minimumWidth() != sub->maximumWidth()) {
+        // frame sized by its picture too.
+        if (!sub->windowTitle().isEmpty()) {
             QStyleOptionTitleBar opt;
             opt.initFrom(sub);
             opt.text = sub->windowTitle();
@@ -229,9 +234,12 @@ TEST_F(LabelWidths, MultiZoneWindows)
         zone->SetJyPad(std::make_unique<CJyPad>());
         zone->SetDLVP(std::make_unique<CDLVP>());
         zone->SetVEXA3(std::make_unique<CVEXA3>());
+        // The narrowest pad: one plate, under a caption wider than its picture.
         CJyPZone* keys = doc->FindZone(1);
         keys->SetSourceKey(0, 1);
-        keys->SetJyPad(std::make_unique<CJyPad>());
+        auto narrow = std::make_unique<CJyPad>();
+        narrow->SetPlates(0, -1, -1, false);
+        keys->SetJyPad(std::move(narrow));
         keys->AddKeypad(0, 1);
         doc->UpdateViews(HINT_STRUCTURE);
         Walk(doc, {"SOURCE SETUP", "ZONE 1", "Jy-Pad (Not Setup)", "DLVP-", "VEXA3.1/Free", "Jy-Pad - ", "EVENTS SETUP"},
@@ -239,7 +247,7 @@ TEST_F(LabelWidths, MultiZoneWindows)
         app->CloseAllProjects();
     }
     for (const char* title : {"QRV-88 Setup", "Zone 1 Setup", "Zone 1 Jy-Pad", "Zone 1 DLVP", "Zone 1 VEXA3.1/Free",
-                              "Events Setup", "Button Properties"})
+                              "Events Setup", "Button Properties", "Jy-Pad - Zone 2, Address 0"})
         EXPECT_TRUE(seen.count(title)) << title << Listed(seen);
     EXPECT_TRUE(cut.empty()) << Listed(cut);
 }
@@ -265,6 +273,39 @@ TEST_F(LabelWidths, KeypadControllerAdapterAndPanelWindows)
     CheckShownWindows("PV-2.0");
     for (const char* title : {"JYC-1.0 Setup", "Zone 1 Setup", "Code Group: 35", "Pelvanta Button Properties"})
         EXPECT_TRUE(seen.count(title)) << title << Listed(seen);
+    EXPECT_TRUE(cut.empty()) << Listed(cut);
+}
+
+// The new-source wizard at the size it opens with, each page in turn.
+TEST_F(LabelWidths, NewSourceWizardPages)
+{
+    // A fresh install's templates.
+    ASSERT_TRUE(LayOutInstallation(dir.File("Jy Tools"), ResourcesDir(), 2, nullptr));
+    DeriveFolders(dir.File("Jy Tools"), 2);
+    fakes.files.choices.push_back(dir.File("Panel.pvp"));
+    ASSERT_TRUE(frame()->Router().Execute(ID_FILE_NEW_PV20)) << fakes.messages.Last();
+    ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
+    std::vector<std::string> captions;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* sheet = qobject_cast<CPV20NSWSheet*>(QApplication::activeModalWidget());
+        if (!sheet) return;
+        timer.stop();
+        ASSERT_GT(sheet->TemplateList()->count(), 0);
+        sheet->TemplateList()->setCurrentRow(0);
+        for (int page = 0; page < 3; ++page) {
+            QApplication::processEvents();
+            captions.push_back(sheet->windowTitle().toStdString());
+            for (const std::string& c : CutTexts(sheet, "wizard page " + std::to_string(page + 1))) cut.insert(c);
+            if (page < 2) QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
+        }
+        sheet->reject();
+    });
+    timer.start(10);
+    frame()->IdlePass();
+    frame()->Router().Execute(ID_PV20_NEW_SOURCE_WIZARD);
+    EXPECT_EQ(captions, (std::vector<std::string>{"New Source Wizard: Source Template File",
+                                                  "New Source Wizard: Source Name", "New Source Wizard: IR Code Setup"}));
     EXPECT_TRUE(cut.empty()) << Listed(cut);
 }
 

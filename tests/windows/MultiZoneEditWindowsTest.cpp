@@ -164,8 +164,18 @@ TEST_F(EditWindows, AMovedWindowComesBackWhereItWasLeft)
         Click(*doc, c.item);
         QMdiSubWindow* window = Window(c.title);
         ASSERT_NE(window, nullptr);
-        const QPoint moved = window->pos() + QPoint(41 + shift, 37 + shift);
+        // Somewhere else that covers no other window (a window never stays
+        // on another it opens with).
+        QPoint moved = window->pos() + QPoint(41 + shift, 37 + shift);
         shift += 10;
+        auto coversAnother = [&](QPoint at) {
+            for (QMdiSubWindow* f : frame()->MDIClient()->subWindowList())
+                if (f != window && f->isVisible() && !f->property("inTabBar").toBool() &&
+                    f->geometry().intersects(QRect(at, window->size())))
+                    return true;
+            return false;
+        };
+        while (coversAnother(moved) && moved.y() < 2000) moved.ry() += 25;
         window->move(moved);
         Click(*doc, "ZONE 1");   // another edit mode closes it
         ASSERT_EQ(Window(c.title), nullptr);

@@ -10,6 +10,10 @@
 #include "model/CJyPad.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
+#include "model/CDLVP.h"
+#include "model/ui/CKeypadView.h"
+#include "panel/CPV20Doc.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/settings/Profile.h"
 #include "shell/Utility.h"
@@ -21,6 +25,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,7 +37,9 @@ protected:
         RegisterMultiZoneTemplates();
         RegisterKeypadControllerTemplate();
         RegisterAdapterTemplate();
+        RegisterPV20Template();
         InstallAdapterWindows();
+        InstallPanelWindows();
     }
     void SetUp() override
     {
@@ -46,6 +53,16 @@ protected:
         SetScreenSizeProvider(nullptr);
     }
 
+    // Clicks the first tree item whose text begins so.
+    void ClickFirst(CJyDocument& doc, const std::string& start)
+    {
+        auto* tree = dynamic_cast<CProjectView*>(ProjectWindows::FindViewOfClass(doc, "CProjectView"));
+        ASSERT_NE(tree, nullptr);
+        std::string text;
+        for (QTreeWidgetItemIterator it(tree); *it && text.empty(); ++it)
+            if ((*it)->text(0).toStdString().rfind(start, 0) == 0) text = (*it)->text(0).toStdString();
+        Click(doc, text);
+    }
     void Click(CJyDocument& doc, const std::string& text)
     {
         frame()->TabBar()->ActivateTab(0);
@@ -96,6 +113,30 @@ public:
         return doc;
     }
     CJyDocument* Adapter() { return FileNew(ID_FILE_NEW_KDA10, "Bar.jtp"); }
+    // A QRV-66 whose zone 1 has the narrowest Jy-Pad (one plate) and a DLVP-1.1.
+    CJyDocument* NarrowMultiZone()
+    {
+        auto* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Flat.jtp");
+        if (!doc) return nullptr;
+        CJyPZone* z = doc->FindZone(0);
+        auto pad = std::make_unique<CJyPad>();
+        pad->SetPlates(0, -1, -1, false);
+        z->SetJyPad(std::move(pad));
+        z->SetDLVP(std::make_unique<CDLVP>());
+        z->GetDLVP()->SetVariant(CDLVP::variantDLVP11);
+        z->SetSourceKey(0, 0);
+        z->AddKeypad(0, keypadModelJyPad);
+        z->AddKeypad(3, keypadModelDLVP11);
+        doc->UpdateViews(HINT_STRUCTURE);
+        return doc;
+    }
+    CJyDocument* Panel()
+    {
+        fakes.files.choices.push_back(dir.File("Panel.jtp"));
+        if (!frame()->Router().Execute(ID_FILE_NEW_PV20)) return nullptr;
+        QCoreApplication::processEvents();
+        return OpenDocumentOf<CPV20Doc>("Pelvanta Project");
+    }
 };
 
 TEST_F(WindowPlaces, AStoredButtonPropertiesPlaceNeverCoversTheViewItOpensWith)
@@ -143,6 +184,53 @@ TEST_F(WindowPlaces, AStoredButtonPropertiesPlaceNeverCoversTheViewItOpensWith)
         ASSERT_NE(props, nullptr);
         EXPECT_EQ(props->geometry(), clear);
         app->CloseAllProjects();
+    }
+}
+
+// Never placed by the user, Button Properties opens right beside the view it
+// belongs to, on its top, whatever that view's width.
+TEST_F(WindowPlaces, ButtonPropertiesFirstOpensRightBesideItsView)
+{
+    struct Case {
+        const char* what;
+        CJyDocument* (WindowPlaces::*make)();
+        const char* item;   // empty: the window opens with the project
+        const char* viewClass;
+    } cases[] = {
+        {"QRV-66 one-plate Jy-Pad", &WindowPlaces::NarrowMultiZone, "Jy-Pad - 0", "CQRV66View"},
+        {"QRV-66 DLVP", &WindowPlaces::NarrowMultiZone, "DLVP-", "CQRV66View"},
+        {"JYC-1.0 keypad", &WindowPlaces::KeypadController, "Jy-Pad - A", "CJyPView"},
+        {"PV-2.0 design view", &WindowPlaces::Panel, "", "CPV20View"},
+    };
+    for (const Case& c : cases) {
+        if (!CRuntimeClass::FromName(c.viewClass)) continue;
+        SCOPED_TRACE(c.what);
+        CJyDocument* doc = (this->*c.make)();
+        ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+        if (*c.item) ClickFirst(*doc, c.item);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* view = FrameOf(ProjectWindows::FindViewOfClass(*doc, c.viewClass));
+        QMdiSubWindow* props = FrameOf(ProjectWindows::FindViewOfClass(*doc, "CTabbedDialogView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(props, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        ASSERT_TRUE(props->isVisible());
+        EXPECT_EQ(props->pos(), QPoint(view->geometry().right() + 1, view->y()))
+            << view->geometry().x() << "+" << view->geometry().width();
+        EXPECT_FALSE(view->geometry().intersects(props->geometry()));
+        // A frame widened for its caption keeps the keypad picture at its own size.
+        if (auto* keypad = dynamic_cast<CKeypadView*>(ProjectWindows::FindViewOfClass(*doc, c.viewClass))) {
+            const PictureSize picture = keypad->GetPictureSize();
+            // Its own scale in both directions: not stretched to the frame's width.
+            EXPECT_LE(std::abs(keypad->width() * picture.cy - keypad->height() * picture.cx),
+                      std::max(picture.cx, picture.cy))
+                << keypad->width() << "x" << keypad->height() << " of " << picture.cx << "x" << picture.cy;
+            EXPECT_LE(keypad->width(), view->width());
+        }
+        app->CloseAllProjects();
+        // Closing stored the places: the next case opens as never placed again.
+        for (const char* name : {"PropView", "PV20PropView"})
+            DeleteProfileValue(std::string("Settings\\") + name, ".Left");
     }
 }
 

@@ -148,7 +148,8 @@ void CIRRS232View::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton && row >= 0) {
         const bool wasSelected = GetSelectedIndex() == row;
         ClickRow(row);
-        if (wasSelected && columnAt(p.x()) == kNameColumn) {
+        // The Name cell and the cells right of it rename; the command number does not.
+        if (wasSelected && columnAt(p.x()) >= kNameColumn) {
             BeginRename(row);
             e->accept();
             return;

@@ -125,8 +125,9 @@ void CKeypadView::SetPictureSize(int cx, int cy)
     m_picture = {cx, cy};
     const QSize client(ScaleLength(cx, m_nScale), ScaleLength(cy, m_nScale));
     if (QMdiSubWindow* frame = Frame()) {
-        // The frame keeps its borders around the scaled picture.
-        QSize borders = frame->widget() ? frame->size() - frame->widget()->size() : QSize();
+        // The frame keeps its borders around the scaled picture (its frame
+        // may widen itself for its caption: the picture keeps its size).
+        QSize borders = frame->size() - frame->contentsRect().size();
         if (!frame->isVisible() || borders.width() < 0 || borders.height() < 0) {
             const int edge = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
             const int caption = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
@@ -134,7 +135,7 @@ void CKeypadView::SetPictureSize(int cx, int cy)
         }
         frame->setFixedSize(client + borders);
     }
-    resize(client);
+    setFixedSize(client);
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "device/CMyComm.h"
 #include "panel/CPV20Doc.h"
 #include "platform/text/Text.h"
+#include "platform/ui/CHelperDialog.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
@@ -41,6 +42,11 @@ CPV20NSWSheet::CPV20NSWSheet(PV20NewSourceWizard& wizard, QWidget* parent) : CWi
     m_wizard.LoadTemplates(g_strPV20SourceTemplateDir);
     for (const SourceTemplateEntry& t : m_wizard.Templates()) m_templates->addItem(ToQString(t.title));
     m_templates->setCurrentRow(-1);
+    // Wide enough for every page's caption, so that the sheet keeps its width.
+    for (const char* caption : kCaptions) {
+        setWindowTitle(caption);
+        KeepCaptionWhole(this);
+    }
     GoTo(pageTemplate);
 }
 

@@ -36,6 +36,9 @@ enum : unsigned {
     ID_INDICATOR_STATUS1 = 32944,
     ID_INDICATOR_STATUS2 = 32945,
     ID_INDICATOR_MODIFIED = 32946,
+    // The message pane (pane 0): a text a handler answers there stands in for
+    // the frame's own message while it lasts.
+    ID_INDICATOR_MESSAGE = 59100,
 
     // Application commands.
     ID_FILE_NEW_PV20 = 32847,

@@ -145,4 +145,13 @@ void CMDIFrameWnd::RefreshPanes()
         const QString text = ui.m_bEnabled && ui.m_text ? ToQString(*ui.m_text) : QString();
         if (label->text() != text) label->setText(text);
     }
+    const CCmdUI message = m_router.Query(ID_INDICATOR_MESSAGE);
+    if (message.m_bEnabled && message.m_text && !message.m_text->empty()) {
+        if (!m_coveredMessage) m_coveredMessage = statusBar()->currentMessage();
+        const QString text = ToQString(*message.m_text);
+        if (statusBar()->currentMessage() != text) statusBar()->showMessage(text);
+    } else if (m_coveredMessage) {
+        statusBar()->showMessage(*m_coveredMessage);
+        m_coveredMessage.reset();
+    }
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -77,5 +78,7 @@ private:
     unsigned m_toolBarId = 0;
     CCmdTarget* m_app = nullptr;
     std::map<unsigned, QLabel*> m_panes;
+    // The message an operation's text in the message pane stands in for.
+    std::optional<QString> m_coveredMessage;
     QTimer* m_idle = nullptr;
 };

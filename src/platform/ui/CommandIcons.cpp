@@ -191,6 +191,75 @@ QPixmap TierKey(const QString& number)
     Label(p, number, QRectF(1.5, 2.5, 13, 11));
     return pm;
 }
+// Two sheets, one over the other.
+QPixmap CopySheets()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(1.5, 1.5, 8, 10));
+    p.drawRect(QRectF(6.5, 4.5, 8, 10));
+    p.setPen(QPen(kAccent, 1));
+    for (int i = 0; i < 3; ++i) p.drawLine(QPointF(8.5, 7.5 + 2 * i), QPointF(12.5, 7.5 + 2 * i));
+    return pm;
+}
+
+// A sheet on a clipboard.
+QPixmap PasteBoard()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(190, 150, 90));
+    p.drawRect(QRectF(1.5, 2.5, 10, 12));
+    p.setBrush(QColor(170, 175, 185));
+    p.drawRect(QRectF(4.5, 1.5, 4, 2));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(6.5, 6.5, 8, 8));
+    return pm;
+}
+
+// A red cross: the commands go.
+QPixmap Cross()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 40, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    return pm;
+}
+
+// A clock face: a wait between commands.
+QPixmap ClockFace()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(kAccent, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+    return pm;
+}
+
+// A sheet with a pencil: the command's own settings.
+QPixmap SheetAndPencil()
+{
+    QPixmap pm = Canvas();
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    Page(p);
+    p.setPen(QPen(QColor(235, 180, 20), 3, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(6, 13), QPointF(14, 5));
+    p.setPen(QPen(kInk, 1));
+    p.drawLine(QPointF(4.5, 14.5), QPointF(6, 13));
+    return pm;
+}
 } // namespace
 
 QIcon CommandIcon(const QString& name)
@@ -215,6 +284,11 @@ QIcon CommandIcon(const QString& name)
     if (name == "underline") return QIcon(StyleLetter("U", false, false, true));
     if (name == "center-label") return QIcon(CentredLabel());
     if (name.startsWith("tier-")) return QIcon(TierKey(name.mid(5)));
+    if (name == "copy") return QIcon(CopySheets());
+    if (name == "paste") return QIcon(PasteBoard());
+    if (name == "delete") return QIcon(Cross());
+    if (name == "delay") return QIcon(ClockFace());
+    if (name == "properties") return QIcon(SheetAndPencil());
     return {};
 }
 

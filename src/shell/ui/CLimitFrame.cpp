@@ -82,8 +82,15 @@ int CLimitFrame::TitleWidth() const
 void CLimitFrame::KeepTitleWhole()
 {
     // A pane keeps the tab bar's page area.
-    if (m_strFixedTitle.isEmpty() || minimumWidth() == maximumWidth() || property("inTabBar").toBool()) return;
-    const int need = std::min(TitleWidth(), maximumWidth());
+    if (m_strFixedTitle.isEmpty() || property("inTabBar").toBool()) return;
+    const int title = TitleWidth();
+    if (minimumWidth() == maximumWidth()) {
+        // A frame its view sizes (a keypad picture) grows around the view
+        // for its caption; the view keeps its own size.
+        if (width() < title) setFixedWidth(title);
+        return;
+    }
+    const int need = std::min(title, maximumWidth());
     if (width() < need) resize(need, height());
 }
 
@@ -105,7 +112,9 @@ bool CLimitFrame::event(QEvent* e)
         m_settingTitle = false;
     }
     const bool r = QMdiSubWindow::event(e);
-    if (e->type() == QEvent::Show) KeepTitleWhole();
+    // A view that sizes its frame anew (another keypad) leaves the caption whole too.
+    if (e->type() == QEvent::Show || (e->type() == QEvent::Resize && isVisible() && minimumWidth() == maximumWidth()))
+        KeepTitleWhole();
     return r;
 }
 

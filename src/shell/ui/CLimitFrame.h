@@ -22,7 +22,7 @@ public:
     // The width at which the caption shows whole beside the title bar's buttons.
     int TitleWidth() const;
     // Widens the frame to its caption, as far as its limits let it; a frame
-    // whose view fixes its size keeps it.
+    // whose view fixes its size grows around the view.
     void KeepTitleWhole();
     // The toolbar the frame's view may show.
     QToolBar* ToolBar();

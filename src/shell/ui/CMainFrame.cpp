@@ -15,6 +15,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 const char* const kPlacement = "Settings\\Main";
@@ -65,7 +67,9 @@ void CMainFrame::WinHelp(unsigned long data, unsigned command)
 
 void CMainFrame::SavePlacement()
 {
-    QRect r = normalGeometry();
+    // The stored place is the outer frame's, caption and border included, so
+    // that a start at the stored top left shows the caption.
+    const QRect r = normalGeometry().marginsAdded(Border());
     WINDOWPLACEMENT wp;
     wp.showCmd = isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     wp.rcNormalPosition = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
@@ -74,49 +78,80 @@ void CMainFrame::SavePlacement()
 
 void CMainFrame::RestorePlacement()
 {
-    WINDOWPLACEMENT wp;
     if (!ProfileValueExists(kPlacement, ".Right")) {
         // First start: the windows that open at fixed sizes beside the tab
         // bar need room, so the frame takes the screen's whole free area.
         QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 700);
-        setGeometry(area);
-        m_fitFrameTo = area;
+        PlaceFrame(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 700));
         showNormal();
-        FitFrameToArea();
+        FitFrameToTarget();
         return;
     }
+    WINDOWPLACEMENT wp;
     LoadWindowPlacement("Main", wp);
     ClampPlacementToScreen(wp, 0, 0);
     const PlacementRect& r = wp.rcNormalPosition;
-    setGeometry(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+    PlaceFrame(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
     if (wp.showCmd == SW_SHOWMAXIMIZED)
         showMaximized();
     else
         showNormal();
+    FitFrameToTarget();
+}
+
+QMargins CMainFrame::Border() const
+{
+    const QWindow* w = windowHandle();
+    return w && w->isVisible() ? w->frameMargins() : QMargins();
+}
+
+void CMainFrame::PlaceFrame(const QRect& outer)
+{
+    m_frameTarget = outer;
+    m_fitTries = 0;
+    // A window's position is its frame's; its size is the client's.
+    resize(ClientRectOfFrame(outer, Border()).size());
+    move(outer.topLeft());
+    if (!m_fitTimer) {
+        m_fitTimer = new QTimer(this);
+        m_fitTimer->setInterval(50);
+        connect(m_fitTimer, &QTimer::timeout, this, [this] { FitFrameToTarget(); });
+    }
+    m_fitTimer->start();
 }
 
 bool CMainFrame::event(QEvent* e)
 {
     const bool r = CMDIFrameWnd::event(e);
     const QEvent::Type t = e->type();
-    if (!m_fitFrameTo.isEmpty() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)) FitFrameToArea();
+    if (!m_frameTarget.isEmpty() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)) FitFrameToTarget();
     return r;
 }
 
-void CMainFrame::FitFrameToArea()
+void CMainFrame::FitFrameToTarget()
 {
-    // The window manager's border is known only once the frame is shown:
-    // then the border too is brought inside the free area.
-    if (m_fitFrameTo.isEmpty() || !windowHandle() || !isVisible()) return;
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    if (outer == inner) return;
-    const QRect area = m_fitFrameTo;
-    m_fitFrameTo = QRect();
-    if (!area.contains(outer))
-        setGeometry(area.adjusted(inner.left() - outer.left(), inner.top() - outer.top(),
-                                  inner.right() - outer.right(), inner.bottom() - outer.bottom()));
+    // The window manager may tell its border only some time after the
+    // first show: until then the frame is looked at again for a while.
+    constexpr int kTries = 60;
+    if (m_frameTarget.isEmpty() || !isVisible()) return;
+    if (isMaximized() || isMinimized()) {
+        m_frameTarget = QRect();
+        m_fitTimer->stop();
+        return;
+    }
+    const QMargins border = Border();
+    if (border.isNull()) {
+        if (++m_fitTries >= kTries) {
+            m_frameTarget = QRect();   // a frame without a border is placed already
+            m_fitTimer->stop();
+        }
+        return;
+    }
+    const QRect outer = m_frameTarget;
+    m_frameTarget = QRect();
+    m_fitTimer->stop();
+    const QRect inner = ClientRectOfFrame(outer, border);
+    if (geometry() != inner) setGeometry(inner);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e)

@@ -3,12 +3,14 @@
 // panes of the document, and the MDI client with the project tab bar.
 #include "platform/ui/CMDIFrameWnd.h"
 
+#include <QMargins>
 #include <QRect>
 
 #include <functional>
 #include <memory>
 
 class CMyMDIClient;
+class QTimer;
 class CTabBar;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -31,6 +33,12 @@ public:
 
     void SavePlacement();
     void RestorePlacement();
+    // The window manager's border around the client area; empty while it
+    // has not told it (it may tell only after the first show).
+    QMargins Border() const;
+    // The place being fitted: the outer frame's, border included; empty
+    // once the frame stands there.
+    QRect FrameTarget() const { return m_frameTarget; }
 
     // The main window of the program, null while there is none.
     static CMainFrame* Instance();
@@ -40,10 +48,17 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void FitFrameToArea();
+    // Places the outer frame at `outer`: the top left at once, the size once
+    // the border is known.
+    void PlaceFrame(const QRect& outer);
+    void FitFrameToTarget();
 
     CMyMDIClient* m_client;
     QString m_helpFile;
-    QRect m_fitFrameTo;   // first start: the area the frame with its border is fitted into
+    QRect m_frameTarget;
+    QTimer* m_fitTimer = nullptr;
+    int m_fitTries = 0;
 };
 
+// The client rectangle of a frame whose outer rectangle is `outer`.
+inline QRect ClientRectOfFrame(const QRect& outer, const QMargins& border) { return outer.marginsRemoved(border); }

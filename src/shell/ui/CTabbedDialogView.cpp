@@ -155,6 +155,19 @@ void CTabbedDialogView::LayoutPages()
     PlacePage(GetActivePage());
 }
 
+void CTabbedDialogView::FitToolBar()
+{
+    // Every button of the page's bar shows: the window is never narrower
+    // than its bar, whatever limits or place it was given.
+    QMdiSubWindow* frame = FrameOf(this);
+    if (!m_toolBar || m_toolBar->isHidden() || !frame || frame->property("inTabBar").toBool()) return;
+    m_toolBar->ensurePolished();
+    const int need = frame->width() - width() + m_toolBar->sizeHint().width();
+    if (frame->minimumWidth() < need) frame->setMinimumWidth(need);
+    if (frame->maximumWidth() < need) frame->setMaximumWidth(need);
+    if (frame->width() < need) ResizeAsPlaced(frame, QSize(need, frame->height()));
+}
+
 void CTabbedDialogView::ShowPage(int index)
 {
     PageSwitch s = PlanShowPage(m_nActivePage, index, m_toolBarIds);
@@ -181,6 +194,7 @@ void CTabbedDialogView::ShowPage(int index)
         if (toolBarLoader) toolBarLoader(m_toolBar, s.loadToolbar);
         m_toolBar->show();
         m_nLoadedToolBar = s.loadToolbar;
+        FitToolBar();
     }
     m_nActivePage = s.show;
     LayoutPages();
@@ -279,6 +293,7 @@ bool CTabbedDialogView::eventFilter(QObject* watched, QEvent* e)
 void CTabbedDialogView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    FitToolBar();
     LayoutPages();
     if (CTabbedChildDlg* page = GetActivePage()) page->show();
 }

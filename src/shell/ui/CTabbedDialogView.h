@@ -103,6 +103,7 @@ private:
     void LayoutPages();
     void PlacePage(CTabbedChildDlg* page);
     int ToolBarHeight() const;
+    void FitToolBar();
     void WatchFrame();
 
     std::string m_strName;

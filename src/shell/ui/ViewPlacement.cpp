@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <map>
+#include <optional>
 #include <vector>
 
 QMdiSubWindow* FrameOf(QWidget* widget)
@@ -103,22 +104,86 @@ QSize ClientOf(const QMdiSubWindow* frame)
     return frame->mdiArea() ? frame->mdiArea()->viewport()->size() : QSize(1024, 768);
 }
 
+// Moves made by the placement itself, not by the user.
+int s_placing = 0;
+struct Placing {
+    explicit Placing(QWidget* frame) : m_frame(frame) { ++s_placing; }
+    ~Placing()
+    {
+        --s_placing;
+        m_frame->setProperty("placedAt", m_frame->geometry());
+    }
+    QWidget* m_frame;
+};
+
+// A window that gives way and has never been placed by the user stands
+// beside the view it opens with: Button Properties right of it, the list
+// below it.
+const char* const kBesideViewProperty = "besideView";
+
+// The view the windows that give way open with: the keypad, design or list
+// view nearest the client's top left.
+QMdiSubWindow* ViewOpenedWith(const QMdiSubWindow* frame)
+{
+    QMdiSubWindow* view = nullptr;
+    for (QMdiSubWindow* f : FloatingFrames(frame)) {
+        if (GivesWay(f)) continue;
+        const QPoint p = f->pos(), best = view ? view->pos() : QPoint();
+        if (!view || p.y() < best.y() || (p.y() == best.y() && p.x() < best.x())) view = f;
+    }
+    return view;
+}
+
+// The first place of a window that gives way beside that view; null
+// without a view.
+std::optional<QPoint> PlaceBeside(const QMdiSubWindow* frame, const QMdiSubWindow* view)
+{
+    if (!view) return std::nullopt;
+    const QRect v = view->geometry();
+    const std::string name = frame->property(kPlacementProperty).toString().toStdString();
+    if (name == "FuncListView") return QPoint(v.left(), v.bottom() + 1);
+    return QPoint(v.right() + 1, v.top());
+}
+
 // A window that gives way moves off the others it would cover.
 void GiveWay(QMdiSubWindow* frame)
 {
     std::vector<QRect> taken;
     for (QMdiSubWindow* f : FloatingFrames(frame)) taken.push_back(f->geometry());
     const QRect place = FreePlace(frame->geometry(), taken, ClientOf(frame));
+    Placing placing(frame);
     if (place != frame->geometry()) frame->move(place.topLeft());
 }
 
-// The windows that give way and lie under this one move off it.
+// The windows that give way and lie under this one move off it; those
+// still at their first place follow the view they open with.
 void ClearFrom(QMdiSubWindow* frame)
 {
     if (!Floats(frame)) return;
-    for (QMdiSubWindow* other : FloatingFrames(frame))
-        if (GivesWay(other) && other->geometry().intersects(frame->geometry())) GiveWay(other);
+    for (QMdiSubWindow* other : FloatingFrames(frame)) {
+        if (!GivesWay(other)) continue;
+        Placing placing(other);
+        if (other->property(kBesideViewProperty).toBool() && ViewOpenedWith(other) == frame)
+            if (std::optional<QPoint> at = PlaceBeside(other, frame)) other->move(*at);
+        if (other->geometry().intersects(frame->geometry())) GiveWay(other);
+    }
 }
+
+// A window moved by anything but the placement here (the user's drag)
+// keeps its place from then on.
+class FollowsUser : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // A hidden window gets the move of its placement only when shown.
+        auto* frame = static_cast<QWidget*>(watched);
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && s_placing == 0 &&
+            frame->geometry() != frame->property("placedAt").toRect())
+            frame->setProperty(kBesideViewProperty, false);
+        return false;
+    }
+};
 
 // Watches a window that others give way to: shown or resized (a new edit
 // mode, another keypad), it clears its place.
@@ -139,7 +204,14 @@ public:
 void WatchPlacement(QMdiSubWindow* frame, const std::string& name)
 {
     frame->setProperty(kPlacementProperty, QString::fromStdString(name));
-    if (GivesWay(frame) || frame->property("keptClear").toBool()) return;
+    if (GivesWay(frame)) {
+        if (!frame->property("followsUser").toBool()) {
+            frame->setProperty("followsUser", true);
+            frame->installEventFilter(new FollowsUser(frame));
+        }
+        return;
+    }
+    if (frame->property("keptClear").toBool()) return;
     frame->setProperty("keptClear", true);
     frame->installEventFilter(new KeepClear(frame));
 }
@@ -151,16 +223,24 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
     if (!frame) return false;
     WINDOWPLACEMENT wp;
     LoadWindowPlacement(name.c_str(), wp);
-    if (!ProfileValueExists("Settings\\" + name, ".Left")) {
-        // Never placed by the user: the window's own first place.
-        const QPoint at = FirstPlace(name) + QPoint(ProjectWindowLeftLimit(), 0);
+    WatchPlacement(frame, name);
+    const bool firstPlace = !ProfileValueExists("Settings\\" + name, ".Left");
+    // A window the user has placed keeps its place; only a first place follows the view.
+    frame->setProperty(kBesideViewProperty, firstPlace && GivesWay(frame));
+    if (firstPlace) {
+        // Never placed by the user: beside the view it opens with, else the
+        // window's own first place.
+        QPoint at = FirstPlace(name) + QPoint(ProjectWindowLeftLimit(), 0);
+        if (GivesWay(frame)) {
+            if (std::optional<QPoint> beside = PlaceBeside(frame, ViewOpenedWith(frame))) at = *beside;
+        }
         PlacementRect& r = wp.rcNormalPosition;
         r = {at.x(), at.y(), at.x() + (r.right - r.left), at.y() + (r.bottom - r.top)};
     }
     QSize client = ClientOf(frame);
     ClampPlacementToClient(client.width(), client.height(), wp, ProjectWindowLeftLimit(), 0);
     const PlacementRect& r = wp.rcNormalPosition;
-    WatchPlacement(frame, name);
+    Placing placing(frame);
     if (r.right > r.left && r.bottom > r.top) frame->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     // A place stored before the caption grew (or by hand) still shows it whole.
     if (auto* limit = qobject_cast<CLimitFrame*>(frame)) limit->KeepTitleWhole();
@@ -169,10 +249,18 @@ bool RestoreFramePlacement(QWidget* view, const std::string& name)
     return true;
 }
 
+void ResizeAsPlaced(QMdiSubWindow* frame, const QSize& size)
+{
+    Placing placing(frame);
+    frame->resize(size);
+}
+
 bool SaveFramePlacement(QWidget* view, const std::string& name)
 {
     QMdiSubWindow* frame = FrameOf(view);
     if (!frame) return false;
+    // A window the user has not placed opens beside its view next time too.
+    if (frame->property(kBesideViewProperty).toBool()) return true;
     WINDOWPLACEMENT wp;
     QRect g = frame->isMaximized() ? frame->normalGeometry() : frame->geometry();
     wp.showCmd = frame->isMaximized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;

@@ -6,6 +6,7 @@
 class QWidget;
 class QMdiSubWindow;
 class QPoint;
+class QSize;
 
 // The child frame that holds the widget, or null.
 QMdiSubWindow* FrameOf(QWidget* widget);
@@ -22,7 +23,11 @@ QPoint FirstPlace(const std::string& name);
 // at least the tab bar limit, top at least 0) and applies it to the frame.
 // False when the widget has no frame.
 bool RestoreFramePlacement(QWidget* view, const std::string& name);
-// Saves the frame's normal rectangle under the name; false without a frame.
+// Resizes the frame for what it shows, as its placement does: a window
+// still at its first place goes on following its view.
+void ResizeAsPlaced(QMdiSubWindow* frame, const QSize& size);
+// Saves the frame's normal rectangle under the name (a window the user has
+// not placed, standing beside its view, stores nothing); false without a frame.
 bool SaveFramePlacement(QWidget* view, const std::string& name);
 // The frame's normal left edge, or -1 without a frame.
 int FrameLeft(QWidget* view);
