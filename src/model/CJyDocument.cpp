@@ -462,8 +462,10 @@ void CJyDocument::RestoreStep(bool redo)
 {
     CProgressScope scope(2, redo ? "Redo" : "Undo", "Processing...");
     bool moved = false;
+    RememberPlace();
     try {
         moved = redo ? RedoStep() : UndoStep();
+        if (moved) ReturnToPlace();
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         moved = true;

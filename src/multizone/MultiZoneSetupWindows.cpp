@@ -71,7 +71,10 @@ CView* CQRV66Doc::OpenZoneSetupWindow(const SetupWindowModel& model)
         model.zonePlacement, Format("Zone %d Setup", zone->m_nZoneNumber + 1), 300, 393, 400, 503,
         {{"CZoneSetupDlg", IDD_ZONE_SETUP, "Name/Sources",
           [this](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, m_nSourceCount); }},
-         {"CQRVZoneKeypadSetupDlg", IDD_ZONE_KEYPAD, "Keypad", {}},
+         // Its fill leaves the VEXA check alone for a zone without sources:
+         // a kept page starts from a new page's value.
+         {"CQRVZoneKeypadSetupDlg", IDD_ZONE_KEYPAD, "Keypad",
+          [](SetupPage& page) { page.SetValue(SetupCtl::kVexa, 0); }},
          {model.wholeHouseClass, model.wholeHousePage, "Whole House/Mute", {}}},
         false);
 }

@@ -5,12 +5,14 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/EventKeys.h"
 #include "platform/doc/ListSink.h"
+#include "platform/doc/SetupPage.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -197,33 +199,42 @@ bool Lists(const std::vector<EditWindow>& windows, EditWindow w)
     return std::find(windows.begin(), windows.end(), w) != windows.end();
 }
 
-bool IsSetupWindow(EditWindow w)
+bool HasPage(CView* view, const char* pageClass)
 {
-    return w == EditWindow::baseSetup || w == EditWindow::zoneSetup || w == EditWindow::jyPadSetup ||
-           w == EditWindow::dlvpSetup || w == EditWindow::vexa3Setup;
+    auto* host = dynamic_cast<SetupPageHost*>(view);
+    const CRuntimeClass* cls = CRuntimeClass::FromName(pageClass);
+    return host && cls && host->FindPage(cls);
 }
 } // namespace
+
+std::optional<EditWindow> CQRV66Doc::KindOfTabbedWindow(CView* view)
+{
+    if (!view) return std::nullopt;
+    if (auto* list = dynamic_cast<CommandListHost*>(view); list && list->GetCommandList())
+        return EditWindow::buttonProperties;
+    // A setup window by the page only its kind holds. The window says it,
+    // not the edit mode: a unit switch brings the mode its unit left with.
+    static const std::pair<const char*, EditWindow> pages[] = {
+        {"CSourceSetupDlgEx", EditWindow::baseSetup}, {"CZoneSetupDlg", EditWindow::zoneSetup},
+        {"CJyPadSetupDlg", EditWindow::jyPadSetup},   {"CDLVPSetupDlg", EditWindow::dlvpSetup},
+        {"CVEXA3SetupDlg", EditWindow::vexa3Setup}};
+    for (const auto& [page, kind] : pages)
+        if (HasPage(view, page)) return kind;
+    return std::nullopt;
+}
 
 void CQRV66Doc::SetEditMode(int mode)
 {
     // The places the windows store on the way go to the settings file at idle.
     Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
-    const std::vector<EditWindow> was = WindowsOfEditMode(m_nEditMode), now = WindowsOfEditMode(mode);
+    const std::vector<EditWindow> now = WindowsOfEditMode(mode);
     // The one tabbed window is the button properties window (the one with a
-    // key's command list) or the setup window of the mode that opened it.
-    // When the new mode shows it as well it stays and is filled anew.
+    // key's command list) or a setup window. When the new mode shows one of
+    // its kind it stays and is filled anew.
     CView* tabbed = FindViewOfClass("CTabbedDialogView");
-    bool keepTabbed = false;
-    if (tabbed) {
-        auto* list = dynamic_cast<CommandListHost*>(tabbed);
-        if (list && list->GetCommandList()) {
-            keepTabbed = Lists(now, EditWindow::buttonProperties);
-        } else {
-            for (EditWindow w : was)
-                if (IsSetupWindow(w)) keepTabbed = Lists(now, w);
-        }
-    }
+    const std::optional<EditWindow> tabbedKind = KindOfTabbedWindow(tabbed);
+    const bool keepTabbed = tabbedKind && Lists(now, *tabbedKind);
     ProjectWindowHost& host = ProjectWindows::Host();
     // Button properties out of sight is kept for the next key mode; a setup
     // window of another kind is built anew anyway.
