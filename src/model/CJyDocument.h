@@ -291,6 +291,8 @@ private:
 
     Snapshot m_savedState;
     bool m_bHaveSavedState = false;
+    // False from File New until the first save: the file is still empty.
+    bool m_bFileHoldsProject = true;
     bool m_bMarkingModified = false;
 };
 
