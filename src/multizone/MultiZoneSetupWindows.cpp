@@ -38,6 +38,12 @@ CView* CQRV66Doc::OpenOrRefillSetupWindow(const char* placement, const std::stri
         ProjectWindows::Host().RefillView(kept);
         return kept;
     }
+    // The window of this kind an earlier mode put out of sight: retitled, its
+    // pages prepared as new ones and filled again.
+    if (CView* parked = ProjectWindows::Host().UnparkView(*this, placement)) {
+        m_pKeptSetupWindow = parked;
+        return OpenOrRefillSetupWindow(placement, title, minCx, minCy, maxCx, maxCy, pages, showFirstPage);
+    }
     CView* view = nullptr;
     SetupWindow* window = OpenTabbedWindow(*this, GetSetupWindowModel().frame, view);
     if (!window) return view;

@@ -111,7 +111,7 @@ CView* CQRV66Doc::OpenButtonPropertiesWindow()
     spec.minCx = 210, spec.minCy = 205, spec.maxCx = 700, spec.maxCy = 600;
     spec.minLimit = spec.maxLimit = true;
     // The one an earlier mode of this project put out of sight, if any.
-    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CTabbedDialogView")) {
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "PropView")) {
         ProjectWindows::Host().DecorateFrame(v, spec);
         return v;
     }
@@ -155,12 +155,21 @@ void RefillKept(CView* view, const FrameSpec& spec)
 CView* CQRV66Doc::OpenEventsWindow()
 {
     if (CView* v = FindViewOfClass("CMacroSetupView")) return v;
+    // The one an earlier mode put out of sight, if any, filled as a new one.
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CMacroSetupView")) {
+        ProjectWindows::Host().DecorateFrame(v, EventsFrame());
+        return v;
+    }
     return OpenLimitWindow(*this, "CMacroSetupView", EventsFrame());
 }
 
 CView* CQRV66Doc::OpenVirtualButtonListWindow()
 {
     if (CView* v = FindViewOfClass("CFuncListView")) return v;
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CFuncListView")) {
+        ProjectWindows::Host().DecorateFrame(v, VirtualButtonListFrame());
+        return v;
+    }
     return OpenLimitWindow(*this, "CFuncListView", VirtualButtonListFrame());
 }
 
@@ -236,23 +245,19 @@ void CQRV66Doc::SetEditMode(int mode)
     const std::optional<EditWindow> tabbedKind = KindOfTabbedWindow(tabbed);
     const bool keepTabbed = tabbedKind && Lists(now, *tabbedKind);
     ProjectWindowHost& host = ProjectWindows::Host();
-    // Button properties out of sight is kept for the next key mode; a setup
-    // window of another kind is built anew anyway.
-    if (tabbed && !keepTabbed) {
-        auto* list = dynamic_cast<CommandListHost*>(tabbed);
-        if (list && list->GetCommandList()) host.ParkView(tabbed);
-        else host.CloseView(tabbed);
-    }
+    // A window the new mode does not show goes out of sight, kept for the
+    // next mode that shows one of its kind: no click builds or destroys one.
+    if (tabbed && !keepTabbed) host.ParkView(tabbed);
     // The events window and the key list stay when the new mode shows them.
     CView* events = FindViewOfClass("CMacroSetupView");
     CView* buttons = FindViewOfClass("CFuncListView");
     if (buttons && !Lists(now, EditWindow::virtualButtons)) {
-        host.CloseView(buttons);
+        host.ParkView(buttons);
         buttons = nullptr;
     }
     if (CView* v = FindViewOfClass("CQRV66View"); v && !Lists(now, EditWindow::keypadView)) host.ShowView(v, false);
     if (events && !Lists(now, EditWindow::events)) {
-        host.CloseView(events);
+        host.ParkView(events);
         events = nullptr;
     }
     m_nEditMode = mode;
