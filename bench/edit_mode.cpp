@@ -3,9 +3,11 @@
 // the tree item to the new mode's windows painted. The clicks walk zone
 // setup, Jy-Pad keys of one zone and of the next, the events, the base
 // setup and back. Goal: under 8 ms a click. Apart from the walk, the events
-// chosen again while they are shown (the events window stays). Beside it, a plain repaint of
-// the same main frame with the same windows, so that the ratio still shows
-// the gain on a busy machine.
+// chosen again while they are shown (the events window stays), and each
+// click that changes the kind of window (setup, zone, keys, events), after
+// the idle pass and quick (the next click at once). Beside it, a plain
+// repaint of the same main frame with the same windows, so that the ratio
+// still shows the gain on a busy machine.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "shell/ui/CProjectView.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +96,19 @@ struct EditScene : ProgramScene {
         return ClickItem("EVENTS SETUP");
     }
 
+    // From one item to the next, a click that changes the kind of window;
+    // quick: the second click at once, without the idle pass between; ms
+    // of the second click.
+    double TransitionOnce(const char* from, const char* to, bool quick)
+    {
+        ClickItem(from);
+        if (!quick) {
+            windows.MainFrame()->IdlePass();
+            Settle();
+        }
+        return ClickItem(to);
+    }
+
     // The same frame and windows painted again, nothing else.
     double RepaintOnce()
     {
@@ -111,6 +127,33 @@ void BM_EditModeClick(benchmark::State& state)
     for (auto _ : state) state.SetIterationTime(s.ClickOnce() / 1000.0);
 }
 BENCHMARK(BM_EditModeClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(std::size(kClicks) * 3);
+
+// The clicks that change the kind of window (each kind built once before).
+struct Transition {
+    const char* name;
+    const char* from;
+    const char* to;
+};
+const Transition kTransitions[] = {
+    {"SourceSetupToZone", "SOURCE SETUP", "ZONE 1 - Zone 1"},
+    {"ZoneToJyPad", "ZONE 1 - Zone 1", "Jy-Pad - 0"},
+    {"JyPadToEvents", "Jy-Pad - 0", "EVENTS SETUP"},
+    {"EventsToSourceSetup", "EVENTS SETUP", "SOURCE SETUP"},
+};
+
+void BM_WindowKindClick(benchmark::State& state)
+{
+    EditScene& s = TheScene<EditScene>();
+    const Transition& t = kTransitions[state.range(0)];
+    const bool quick = state.range(1) != 0;
+    state.SetLabel(std::string(t.name) + (quick ? " quick" : ""));
+    for (auto _ : state) state.SetIterationTime(s.TransitionOnce(t.from, t.to, quick) / 1000.0);
+}
+BENCHMARK(BM_WindowKindClick)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 void BM_EditModeRepaint(benchmark::State& state)
 {
@@ -135,6 +178,18 @@ int main(int argc, char** argv)
     }
     std::vector<double> events;
     for (int i = 0; i < 15; ++i) events.push_back(TheScene<EditScene>().EventsAgainOnce());
+    // Each window-kind click, after a pause and quick, beside a repaint.
+    for (const Transition& t : kTransitions)
+        for (bool quick : {false, true}) {
+            std::vector<double> times, paints;
+            for (int i = 0; i < 15; ++i) {
+                times.push_back(TheScene<EditScene>().TransitionOnce(t.from, t.to, quick));
+                paints.push_back(TheScene<EditScene>().RepaintOnce());
+            }
+            const double ms = Median(times), paint = Median(paints);
+            std::printf("%s%s: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint (%.2f ms)\n",
+                        t.name, quick ? " quick" : "", ms, ms / kGoalMs, kGoalMs, ms / paint, paint);
+        }
     const double click = Median(clicks), repaint = Median(repaints);
     std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "
                 "windows (%.2f ms)\n",

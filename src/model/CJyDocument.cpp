@@ -202,7 +202,9 @@ void CJyDocument::OnCheckPoint(const Snapshot& snapshot, bool first)
 {
     // The first checkpoint of a new or loaded project, taken while it is
     // unmodified, is the state the file stands for.
-    if (first && !m_bMarkingModified && !IsModified()) SetSavedState(snapshot);
+    // A new project's file is empty until its first save: no state is the
+    // file's, so an undo back to the first checkpoint is still a change.
+    if (first && !m_bMarkingModified && !IsModified() && m_bFileHoldsProject) SetSavedState(snapshot);
 }
 
 void CJyDocument::OfferForReuse(ObjectRecycler& recycler)
@@ -375,7 +377,9 @@ bool CJyDocument::OnNewDocument()
     m_strPhoneNumber = GetProfileString("Settings", "Phone Number");
     m_timeCreated = Services::Time().Now();
     LoadModelToolBar();
-    SetSavedState(TakeSnapshot());
+    m_savedState.clear();
+    m_bHaveSavedState = false;
+    m_bFileHoldsProject = false;
     return true;
 }
 
@@ -388,6 +392,7 @@ bool CJyDocument::OnOpenDocument(const std::string& path)
     // writing of the project serves both.
     m_savedState.clear();
     m_bHaveSavedState = false;
+    m_bFileHoldsProject = true;
     LoadModelToolBar();
     return true;
 }
@@ -402,6 +407,7 @@ bool CJyDocument::OnSaveDocument(const std::string& path)
     } else {
         SetSavedState(TakeSnapshot());
     }
+    m_bFileHoldsProject = true;
     return true;
 }
 
@@ -443,6 +449,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
     const bool wasModified = IsModified();
     const Snapshot savedBefore = m_savedState;
     const bool hadSaved = m_bHaveSavedState;
+    const bool fileHeld = m_bFileHoldsProject;
     // The file is written through a temporary file: a failed save leaves
     // whatever stood under that name untouched, so nothing is deleted here.
     if (!OnSaveDocument(name)) return false;
@@ -452,6 +459,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
         CDocument::SetModifiedFlag(wasModified);
         m_savedState = savedBefore;
         m_bHaveSavedState = hadSaved;
+        m_bFileHoldsProject = fileHeld;
     }
     return true;
 }
@@ -462,8 +470,10 @@ void CJyDocument::RestoreStep(bool redo)
 {
     CProgressScope scope(2, redo ? "Redo" : "Undo", "Processing...");
     bool moved = false;
+    RememberPlace();
     try {
         moved = redo ? RedoStep() : UndoStep();
+        if (moved) ReturnToPlace();
     } catch (const CException& e) {
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         moved = true;

@@ -213,6 +213,11 @@ protected:
     void ToggleZonePowerOffKey(CJyPZone& zone, int keypadType);
     void OnCheckPoint(const Snapshot& snapshot, bool first) override;
     void OfferForReuse(ObjectRecycler& recycler) override;
+    // Around an undo or redo step, which reloads the project: where the user
+    // works (a device document's current element and key) is taken before
+    // the step and brought back after it where the project still has it.
+    virtual void RememberPlace() {}
+    virtual void ReturnToPlace() {}
 
     // For documents whose snapshots come in pieces. While set, Serialize
     // writes and reads only the small parts of the document: the key bag
@@ -286,6 +291,8 @@ private:
 
     Snapshot m_savedState;
     bool m_bHaveSavedState = false;
+    // False from File New until the first save: the file is still empty.
+    bool m_bFileHoldsProject = true;
     bool m_bMarkingModified = false;
 };
 

@@ -157,6 +157,9 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
         LoadUnitIntoWorkingSet(0);
     }
     m_nCurrentZone = 0;
+    // The file holds no edit mode: an opened project is in base setup, as a
+    // new one, and shows that mode's windows.
+    SetEditMode(1);
     progress.Step();
     UpdateViews(kAllHints);
     return true;

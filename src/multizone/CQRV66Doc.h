@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -166,6 +167,9 @@ public:
     virtual CView* OpenVirtualButtonListWindow();
     virtual CView* ShowKeypadView();
     void CloseEditWindows();
+    // Which editing window a tabbed view is, by the pages it holds; none
+    // for a view of no known kind.
+    static std::optional<EditWindow> KindOfTabbedWindow(CView* view);
     // The document's view of that registered class name, or null.
     CView* FindViewOfClass(const char* className) const;
 
@@ -661,6 +665,11 @@ protected:
     bool SnapshotIsFileImage() const override { return false; }
     void StoreSnapshot(Snapshot& out) override;
     void RestoreSnapshot(const Snapshot& target) override;
+    // The reload of a step leaves zone 0 current and no key: the unit, zone,
+    // its source and keypads and the key the user had come back where they
+    // still exist.
+    void RememberPlace() override;
+    void ReturnToPlace() override;
 
 private:
     void ReadWholeSnapshot(const Snapshot& target);
@@ -688,6 +697,19 @@ private:
     KeyPieceCache m_workingKeyPieces;
     KeyPieceCache m_unitCopyKeyPieces;   // the working set's copy in its unit
     std::vector<UnitPieceCache> m_unitPieces;
+
+    // Where the user worked when an undo or redo step began.
+    struct WorkPlace {
+        bool taken = false;
+        int unit = -1;
+        int zone = -1;
+        int source = -1;          // the zone's current source
+        int keypad = -1;          // its selected Jy-Pad or DLVP address
+        int vexaKeypad = -1;      // its selected VEXA 3.1 address
+        bool hasKey = false;
+        int keyZone = 0, keySource = 0, keyTier = 0, key = 0;
+    };
+    WorkPlace m_place;
 
     void LoadVersioned66(CArchive& ar, uint8_t version);
     bool PromptItemName(const std::string& title, const std::string& label, std::string& name);

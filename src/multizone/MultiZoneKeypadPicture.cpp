@@ -258,7 +258,15 @@ void CQRV66Doc::FillImageGallery(ImageListSink* gallery)
     if (!gallery) return;
     CJyPZone* zone = GetCurrentZone();
     CButtonData* cur = m_pCurrentButtonData;
-    if (!zone || !cur || cur->m_nKey == 0xFFFF) return;
+    if (!zone || !cur || cur->m_nKey == 0xFFFF) {
+        // Without a key the gallery shows what it shows when it opens:
+        // nothing of the key that was current.
+        if (gallery->GetShownGroup() != -1 && gallery->GetShownGroup() != 0) {
+            gallery->SetImageSize(0, kDefaultThumb, kDefaultThumb);
+            gallery->SetShownGroup(-1);
+        }
+        return;
+    }
     const int key = cur->m_nKey;
     int face = -1;
     switch (m_nEditMode) {

@@ -38,6 +38,12 @@ CView* CQRV66Doc::OpenOrRefillSetupWindow(const char* placement, const std::stri
         ProjectWindows::Host().RefillView(kept);
         return kept;
     }
+    // The window of this kind an earlier mode put out of sight: retitled, its
+    // pages prepared as new ones and filled again.
+    if (CView* parked = ProjectWindows::Host().UnparkView(*this, placement)) {
+        m_pKeptSetupWindow = parked;
+        return OpenOrRefillSetupWindow(placement, title, minCx, minCy, maxCx, maxCy, pages, showFirstPage);
+    }
     CView* view = nullptr;
     SetupWindow* window = OpenTabbedWindow(*this, GetSetupWindowModel().frame, view);
     if (!window) return view;
@@ -71,7 +77,10 @@ CView* CQRV66Doc::OpenZoneSetupWindow(const SetupWindowModel& model)
         model.zonePlacement, Format("Zone %d Setup", zone->m_nZoneNumber + 1), 300, 393, 400, 503,
         {{"CZoneSetupDlg", IDD_ZONE_SETUP, "Name/Sources",
           [this](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, m_nSourceCount); }},
-         {"CQRVZoneKeypadSetupDlg", IDD_ZONE_KEYPAD, "Keypad", {}},
+         // Its fill leaves the VEXA check alone for a zone without sources:
+         // a kept page starts from a new page's value.
+         {"CQRVZoneKeypadSetupDlg", IDD_ZONE_KEYPAD, "Keypad",
+          [](SetupPage& page) { page.SetValue(SetupCtl::kVexa, 0); }},
          {model.wholeHouseClass, model.wholeHousePage, "Whole House/Mute", {}}},
         false);
 }

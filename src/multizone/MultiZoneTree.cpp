@@ -10,6 +10,7 @@
 #include "shell/WindowOpeners.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,32 @@ std::string KeypadItemText(const std::string& name, const CJyPZone& zone, int mo
 {
     if (zone.CountKeypadsOfModel(model) == 0) return name + " (Not Setup)";
     return name + " - " + zone.GetKeypadAddressList(model);
+}
+
+// An item as the row numbers from the root down to it; a rebuilt tree has
+// new items, and the row the user chose is found again by its place.
+std::vector<int> PathOfItem(TreeBuilder& tree, HTREEITEM item)
+{
+    std::vector<int> path;
+    for (; item; item = tree.GetParentItem(item)) {
+        const HTREEITEM parent = tree.GetParentItem(item);
+        int row = 0;
+        for (HTREEITEM c = tree.GetChildItem(parent ? parent : TVI_ROOT); c && c != item; c = tree.GetNextSiblingItem(c))
+            ++row;
+        path.insert(path.begin(), row);
+    }
+    return path;
+}
+
+HTREEITEM ItemAtPath(TreeBuilder& tree, const std::vector<int>& path)
+{
+    HTREEITEM item = nullptr;
+    for (int row : path) {
+        item = tree.GetChildItem(item ? item : TVI_ROOT);
+        for (int r = 0; item && r < row; ++r) item = tree.GetNextSiblingItem(item);
+        if (!item) return nullptr;
+    }
+    return item;
 }
 
 } // namespace
@@ -63,6 +90,11 @@ void CQRV66Doc::FillProjectTree(TreeBuilder* tree)
     if (!tree) tree = FindProjectTree();
     if (!tree) return;
     auto* view = dynamic_cast<ProjectTreeView*>(tree);
+    // The row the user chose stays chosen when it is still of its kind.
+    const HTREEITEM selected = tree->GetSelectedItem();
+    const auto selectedImage = m_treeImages.find(selected);
+    const int wasImage = selectedImage == m_treeImages.end() ? -1 : selectedImage->second;
+    const std::vector<int> wasPath = selected ? PathOfItem(*tree, selected) : std::vector<int>{};
     tree->DeleteAllItems();
     m_treeImages.clear();
     if (view) view->ClearObjectMap();
@@ -121,6 +153,11 @@ void CQRV66Doc::FillProjectTree(TreeBuilder* tree)
     tree->Expand(sources);
     tree->Expand(zones);
     tree->Expand(devices);
+    if (wasImage != -1)
+        if (HTREEITEM again = ItemAtPath(*tree, wasPath)) {
+            auto it = m_treeImages.find(again);
+            if (it != m_treeImages.end() && it->second == wasImage) tree->SelectItem(again);
+        }
     MarkCurrentTreeItems();
 }
 
@@ -157,6 +194,7 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
     CJyPZone* itemZone = ZoneOfItem(tree, item);
 
     const int before = m_nCurrentZone;
+    const bool hadKey = m_pCurrentButtonData != nullptr;
     uint32_t flags = 0;
     int newZone = -1;
     switch (image) {
@@ -250,6 +288,8 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
         SetCurrentZone(newZone);
         flags |= 0x0B;
     }
+    // The key the new mode let go of leaves the views that show a key.
+    if (hadKey && !m_pCurrentButtonData) flags |= HINT_CURRENT;
     if (flags) UpdateViews(flags);
 }
 

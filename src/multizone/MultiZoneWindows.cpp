@@ -5,12 +5,14 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/EventKeys.h"
 #include "platform/doc/ListSink.h"
+#include "platform/doc/SetupPage.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -109,7 +111,7 @@ CView* CQRV66Doc::OpenButtonPropertiesWindow()
     spec.minCx = 210, spec.minCy = 205, spec.maxCx = 700, spec.maxCy = 600;
     spec.minLimit = spec.maxLimit = true;
     // The one an earlier mode of this project put out of sight, if any.
-    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CTabbedDialogView")) {
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "PropView")) {
         ProjectWindows::Host().DecorateFrame(v, spec);
         return v;
     }
@@ -153,12 +155,21 @@ void RefillKept(CView* view, const FrameSpec& spec)
 CView* CQRV66Doc::OpenEventsWindow()
 {
     if (CView* v = FindViewOfClass("CMacroSetupView")) return v;
+    // The one an earlier mode put out of sight, if any, filled as a new one.
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CMacroSetupView")) {
+        ProjectWindows::Host().DecorateFrame(v, EventsFrame());
+        return v;
+    }
     return OpenLimitWindow(*this, "CMacroSetupView", EventsFrame());
 }
 
 CView* CQRV66Doc::OpenVirtualButtonListWindow()
 {
     if (CView* v = FindViewOfClass("CFuncListView")) return v;
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CFuncListView")) {
+        ProjectWindows::Host().DecorateFrame(v, VirtualButtonListFrame());
+        return v;
+    }
     return OpenLimitWindow(*this, "CFuncListView", VirtualButtonListFrame());
 }
 
@@ -197,51 +208,56 @@ bool Lists(const std::vector<EditWindow>& windows, EditWindow w)
     return std::find(windows.begin(), windows.end(), w) != windows.end();
 }
 
-bool IsSetupWindow(EditWindow w)
+bool HasPage(CView* view, const char* pageClass)
 {
-    return w == EditWindow::baseSetup || w == EditWindow::zoneSetup || w == EditWindow::jyPadSetup ||
-           w == EditWindow::dlvpSetup || w == EditWindow::vexa3Setup;
+    auto* host = dynamic_cast<SetupPageHost*>(view);
+    const CRuntimeClass* cls = CRuntimeClass::FromName(pageClass);
+    return host && cls && host->FindPage(cls);
 }
 } // namespace
+
+std::optional<EditWindow> CQRV66Doc::KindOfTabbedWindow(CView* view)
+{
+    if (!view) return std::nullopt;
+    if (auto* list = dynamic_cast<CommandListHost*>(view); list && list->GetCommandList())
+        return EditWindow::buttonProperties;
+    // A setup window by the page only its kind holds. The window says it,
+    // not the edit mode: a unit switch brings the mode its unit left with.
+    static const std::pair<const char*, EditWindow> pages[] = {
+        {"CSourceSetupDlgEx", EditWindow::baseSetup}, {"CZoneSetupDlg", EditWindow::zoneSetup},
+        {"CJyPadSetupDlg", EditWindow::jyPadSetup},   {"CDLVPSetupDlg", EditWindow::dlvpSetup},
+        {"CVEXA3SetupDlg", EditWindow::vexa3Setup}};
+    for (const auto& [page, kind] : pages)
+        if (HasPage(view, page)) return kind;
+    return std::nullopt;
+}
 
 void CQRV66Doc::SetEditMode(int mode)
 {
     // The places the windows store on the way go to the settings file at idle.
     Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
-    const std::vector<EditWindow> was = WindowsOfEditMode(m_nEditMode), now = WindowsOfEditMode(mode);
+    const std::vector<EditWindow> now = WindowsOfEditMode(mode);
     // The one tabbed window is the button properties window (the one with a
-    // key's command list) or the setup window of the mode that opened it.
-    // When the new mode shows it as well it stays and is filled anew.
+    // key's command list) or a setup window. When the new mode shows one of
+    // its kind it stays and is filled anew.
     CView* tabbed = FindViewOfClass("CTabbedDialogView");
-    bool keepTabbed = false;
-    if (tabbed) {
-        auto* list = dynamic_cast<CommandListHost*>(tabbed);
-        if (list && list->GetCommandList()) {
-            keepTabbed = Lists(now, EditWindow::buttonProperties);
-        } else {
-            for (EditWindow w : was)
-                if (IsSetupWindow(w)) keepTabbed = Lists(now, w);
-        }
-    }
+    const std::optional<EditWindow> tabbedKind = KindOfTabbedWindow(tabbed);
+    const bool keepTabbed = tabbedKind && Lists(now, *tabbedKind);
     ProjectWindowHost& host = ProjectWindows::Host();
-    // Button properties out of sight is kept for the next key mode; a setup
-    // window of another kind is built anew anyway.
-    if (tabbed && !keepTabbed) {
-        auto* list = dynamic_cast<CommandListHost*>(tabbed);
-        if (list && list->GetCommandList()) host.ParkView(tabbed);
-        else host.CloseView(tabbed);
-    }
+    // A window the new mode does not show goes out of sight, kept for the
+    // next mode that shows one of its kind: no click builds or destroys one.
+    if (tabbed && !keepTabbed) host.ParkView(tabbed);
     // The events window and the key list stay when the new mode shows them.
     CView* events = FindViewOfClass("CMacroSetupView");
     CView* buttons = FindViewOfClass("CFuncListView");
     if (buttons && !Lists(now, EditWindow::virtualButtons)) {
-        host.CloseView(buttons);
+        host.ParkView(buttons);
         buttons = nullptr;
     }
     if (CView* v = FindViewOfClass("CQRV66View"); v && !Lists(now, EditWindow::keypadView)) host.ShowView(v, false);
     if (events && !Lists(now, EditWindow::events)) {
-        host.CloseView(events);
+        host.ParkView(events);
         events = nullptr;
     }
     m_nEditMode = mode;

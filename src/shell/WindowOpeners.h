@@ -43,8 +43,9 @@ public:
     // of that document that shows one of its kind. Without a window system
     // it is closed.
     virtual void ParkView(CView* view) { CloseView(view); }
-    // That document's parked window of that class, back in the document,
-    // shown where and with what a new one would open; null when none.
+    // That document's parked window of that kind (a tabbed window's
+    // placement name, else its class name), back in the document, shown
+    // where and with what a new one would open; null when none.
     virtual CView* UnparkView(CJyDocument&, const char*) { return nullptr; }
     // A closing document's parked windows close with it.
     virtual void DropParkedViews(CDocument&) {}

@@ -304,6 +304,48 @@ TEST_F(UndoTest, UndoAfterSaveCountsAsModifiedUntilBackAtTheSavedState)
     EXPECT_FALSE(d->IsModified());
 }
 
+// A new project's file is empty until its first save: going back to the
+// state it was created with is still a change the file lacks.
+TEST_F(UndoTest, ANewProjectStaysModifiedAfterUndoUntilItsFirstSave)
+{
+    CTestDoc* d = NewDoc();
+    fakes.files.choices = {Path("Fresh")};
+    ASSERT_TRUE(d->OnNewDocument());
+    d->RestartHistory();   // the device documents' first checkpoint
+    fakes.messages.shown.clear();
+    EXPECT_FALSE(d->IsModified());
+    ASSERT_EQ(std::filesystem::file_size(Path("Fresh_401.jtp")), 0u);
+    d->Change(1);
+    d->OnEditUndo();
+    EXPECT_EQ(d->value, 0u);
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_EQ(d->GetPaneText(ID_INDICATOR_MODIFIED), "Project Modified");
+    // Closing asks.
+    fakes.messages.answers = {IDNO};
+    EXPECT_TRUE(d->SaveModified());
+    EXPECT_EQ(fakes.messages.shown.size(), 1u);
+    d->OnEditRedo();
+    EXPECT_TRUE(d->IsModified());
+
+    // A copy leaves its own file empty.
+    fakes.files.choices = {Path("Copy_401.jtp")};
+    ASSERT_TRUE(d->DoSave("", false));
+    d->OnEditUndo();
+    EXPECT_TRUE(d->IsModified());
+
+    // Once saved, its saved state is the unmodified one again.
+    d->OnEditRedo();
+    ASSERT_TRUE(d->DoFileSave());
+    EXPECT_FALSE(d->IsModified());
+    d->OnEditUndo();
+    EXPECT_TRUE(d->IsModified());
+    d->OnEditRedo();
+    EXPECT_FALSE(d->IsModified());
+    CTestDoc* back = NewDoc();
+    ASSERT_TRUE(back->OnOpenDocument(Path("Fresh_401.jtp")));
+    EXPECT_EQ(back->value, 1u);
+}
+
 TEST_F(UndoTest, EveryModificationTakesACheckpointAndViewsHearEverything)
 {
     struct Recorder : CView {

@@ -5,7 +5,8 @@
 // Selecting a key raises its use count (or adds a record) and going to
 // another unit and back copies the key records anew, without an undo step;
 // a step takes all that back like a whole read would, though it reuses the
-// pieces of the last checkpoint or step that still match.
+// pieces of the last checkpoint or step that still match, and leaves the
+// user on his unit and key.
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
@@ -83,23 +84,29 @@ protected:
         return doc;
     }
 
-    // The state a whole read of `file` gives: its copy of the working set.
-    Bytes CurrentUnitCopyOf(const std::string& type, const Bytes& file)
+    // The project a whole read of `file` gives, taken to the unit the user
+    // was on (a step keeps him there): its file bytes and the copy of the
+    // working set in its unit.
+    std::pair<Bytes, Bytes> StateInUnit(const std::string& type, const Bytes& file, int unit)
     {
         auto fresh = CreateDocument<CQRV66Doc>(type);
         CMemFile f = CMemFile::View(file);
         CArchive ar(f, CArchive::load);
         fresh->Serialize(ar);
-        return UnitBytes(*fresh->GetUnit(fresh->GetCurrentUnit()));
+        fresh->SwitchToUnit(unit);
+        return {FileBytes(*fresh), UnitBytes(*fresh->GetUnit(fresh->GetCurrentUnit()))};
     }
 
-    void Expect(CQRV66Doc& doc, const std::string& type, const std::vector<Bytes>& states, size_t at,
+    // `key`: the packed address of the key current before the step, 0 none.
+    void Expect(CQRV66Doc& doc, const std::string& type, const std::vector<Bytes>& states, size_t at, uint32_t key,
                 const std::string& where)
     {
-        ASSERT_EQ(FileBytes(doc), states[at]) << where;
-        EXPECT_EQ(UnitBytes(*doc.GetUnit(doc.GetCurrentUnit())), CurrentUnitCopyOf(type, states[at])) << where;
+        const auto [file, unitCopy] = StateInUnit(type, states[at], doc.GetCurrentUnit());
+        ASSERT_EQ(FileBytes(doc), file) << where;
+        EXPECT_EQ(UnitBytes(*doc.GetUnit(doc.GetCurrentUnit())), unitCopy) << where;
         EXPECT_EQ(doc.IsModified(), at != 0) << where;
-        EXPECT_EQ(doc.GetCurrentButtonData(), nullptr) << where;
+        // The key stays current while the state has its record.
+        EXPECT_EQ(doc.GetCurrentButtonData(), key ? doc.m_buttonBag.Lookup(key) : nullptr) << where;
     }
 
     // The edits one by one, then every Undo and every Redo there is, each
@@ -134,18 +141,21 @@ protected:
             }
             }
         };
+        auto current = [&] { return doc.GetCurrentButtonData() ? doc.GetCurrentButtonData()->GetPackedKey() : 0u; };
         while (doc.CanUndo()) {
             select();
+            const uint32_t key = current();
             doc.OnEditUndo();
             --at;
-            Expect(doc, type, states, at, std::string(c.name) + ": undo to state " + std::to_string(at));
+            Expect(doc, type, states, at, key, std::string(c.name) + ": undo to state " + std::to_string(at));
         }
         EXPECT_EQ(at, states.size() - 1 - std::min<size_t>(c.edits.size(), CSnapshotUndo::kUndoLevels)) << c.name;
         while (doc.CanRedo()) {
             select();
+            const uint32_t key = current();
             doc.OnEditRedo();
             ++at;
-            Expect(doc, type, states, at, std::string(c.name) + ": redo to state " + std::to_string(at));
+            Expect(doc, type, states, at, key, std::string(c.name) + ": redo to state " + std::to_string(at));
         }
         EXPECT_EQ(at, states.size() - 1) << c.name;
         // Saved here: this state is now the unmodified one.

@@ -307,7 +307,7 @@ TEST_F(PV20Doc, UndoTakesBackASourceAndKeepsAPanelCurrent)
     doc->OnEditUndo();
     ASSERT_NE(doc->GetCurrentPanel(), nullptr);
     EXPECT_TRUE(doc->GetCurrentPanel()->m_sources.empty());
-    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(doc->IsModified());   // never saved: its file is still empty
     doc->OnEditRedo();
     EXPECT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
 }

@@ -437,7 +437,8 @@ TEST_F(EditWindows, KeyPopupsShowTheirTextsAndPrompts)
         ASSERT_TRUE(router().BuildPopup(&menu, 86, popup));
         QAction* tx = FindItem(menu, 32958);
         ASSERT_NE(tx, nullptr);
-        EXPECT_EQ(Shown(tx), "TX Button's Jy-Code\tF8");
+        // The item's own text names the key, as the menu shows it.
+        EXPECT_EQ(tx->text().toStdString(), "TX Button's Jy-Code\tF8");
         EXPECT_EQ(tx->statusTip().toStdString(), "Transmits Jy-Code associated with the selected Button");
         QAction* clear = FindItem(menu, 32825);
         ASSERT_NE(clear, nullptr);

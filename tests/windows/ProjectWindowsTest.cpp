@@ -264,7 +264,9 @@ TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
     auto* opened = dynamic_cast<CQRV64Doc*>(project->Document());
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(TabTitles(), panes);
-    EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
+    // Base setup, as a new project: no Button Properties without its keys.
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"QRV-64 Setup"});
+    EXPECT_EQ(opened->GetEditMode(), 1);
     EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_QRV64));
 }
 

@@ -111,37 +111,28 @@ void MultiZoneWindowHost::CloseView(CView* view)
 void MultiZoneWindowHost::ParkView(CView* view)
 {
     QMdiSubWindow* frame = FrameOf(view);
-    auto* tabbed = dynamic_cast<CTabbedDialogView*>(view);
     CDocument* doc = view ? view->GetDocument() : nullptr;
-    if (!frame || !tabbed || !doc) return CloseView(view);
-    DropParkedViews(*doc);   // one parked window per document
+    if (!frame || !doc) return CloseView(view);
     // Stored and let go as on a close: no update reaches it while it is away.
-    tabbed->OnDocumentClosing();
+    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->OnDocumentClosing();
+    else if (auto* list = dynamic_cast<CFuncListView*>(view)) list->OnDocumentClosing();
+    else if (auto* events = dynamic_cast<CMacroSetupView*>(view)) events->OnDocumentClosing();
+    else return CloseView(view);
     doc->RemoveView(view);
     if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
     frame->hide();
     // Not a window of a closed document: its own document drops it on close.
     frame->setProperty("documentView", false);
-    m_parked.push_back({doc, view, frame});
+    m_pool.Keep(*doc, view, frame);
 }
 
-void MultiZoneWindowHost::DropParkedViews(CDocument& doc)
-{
-    for (Parked& p : m_parked)
-        if (p.doc == &doc && p.frame) p.frame->close();
-    std::erase_if(m_parked, [&doc](const Parked& p) { return p.doc == &doc || p.frame.isNull(); });
-}
+void MultiZoneWindowHost::DropParkedViews(CDocument& doc) { m_pool.CloseAllOf(doc); }
 
-CView* MultiZoneWindowHost::UnparkView(CJyDocument& doc, const char* className)
+CView* MultiZoneWindowHost::UnparkView(CJyDocument& doc, const char* kind)
 {
-    const CRuntimeClass* cls = CRuntimeClass::FromName(className);
-    auto it = std::find_if(m_parked.begin(), m_parked.end(), [&](const Parked& p) {
-        return p.doc == &doc && p.frame && cls && p.view->IsKindOf(cls) && FrameOf(p.view) == p.frame;
-    });
-    if (it == m_parked.end()) return nullptr;
-    CView* view = it->view;
-    QMdiSubWindow* frame = it->frame;
-    m_parked.erase(it);
+    QMdiSubWindow* frame = nullptr;
+    CView* view = m_pool.Take(doc, kind, &frame);
+    if (!view || FrameOf(view) != frame) return nullptr;
     doc.AddView(view);
     frame->setProperty("documentView", true);
     // On top, shown beside the window the user works in, as a new window opens.
@@ -149,7 +140,7 @@ CView* MultiZoneWindowHost::UnparkView(CJyDocument& doc, const char* className)
     frame->raise();
     ShowBesideActiveWindow(frame);
     if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Reopen(&doc);
-    else view->OnUpdate(nullptr, 0, nullptr);
+    else RefillView(view);
     return view;
 }
 

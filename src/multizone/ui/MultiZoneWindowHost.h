@@ -3,6 +3,7 @@
 // page, popups, and the helper dialogs of the multi-zone commands.
 #include "model/CJyDocument.h"
 #include "multizone/MultiZoneDialogs.h"
+#include "multizone/ui/EditWindowPool.h"
 #include "shell/WindowOpeners.h"
 
 #include <QMdiSubWindow>
@@ -32,12 +33,6 @@ public:
     bool Run(InstallationInfo& info) override;
 
 private:
-    // Windows out of sight, each of the document that gave it up. A frame
-    // closed meanwhile (its document or another one closed) leaves a null.
-    struct Parked {
-        CDocument* doc;
-        CView* view;
-        QPointer<QMdiSubWindow> frame;
-    };
-    std::vector<Parked> m_parked;
+    // Editing windows out of sight, each of the document that gave it up.
+    EditWindowPool m_pool;
 };
