@@ -84,7 +84,7 @@ void CIRRS232Doc::Serialize(CArchive& ar)
         return;
     }
     if (ar.ReadByte() != kFileVersion) {
-        g_bOldFormatLoaded = true;
+        ar.NoteOldFormat();
         ar.Throw(CArchiveException::generic, "adapter part version");
     }
     const uint32_t n = ar.ReadDWord();
@@ -93,7 +93,7 @@ void CIRRS232Doc::Serialize(CArchive& ar)
     std::vector<std::unique_ptr<CodeGroup>> groups;
     for (uint32_t i = 0; i < n; ++i) {
         if (ar.ReadByte() != 1) {
-            g_bOldFormatLoaded = true;
+            ar.NoteOldFormat();
             ar.Throw(CArchiveException::generic, "code group version");
         }
         auto g = std::make_unique<CodeGroup>(ar.ReadByte());

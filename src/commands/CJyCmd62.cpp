@@ -1,6 +1,5 @@
 #include "commands/CJyCmd62.h"
 
-#include "model/AppGlobals.h"
 #include "platform/text/Text.h"
 
 IMPLEMENT_SERIAL(CJyCmd62, CJyCommand, 1)
@@ -14,7 +13,7 @@ void CJyCmd62::Serialize(CArchive& ar)
         return;
     }
     const uint8_t version = ar.ReadByte();
-    if (version != 2) g_bOldFormatLoaded = true;
+    if (version != 2) ar.NoteOldFormat();
     if (version == 1) {
         ar >> m_nTuner >> m_nPreset;
         m_nZone = 0;

@@ -1,7 +1,6 @@
 #include "device/CJyFirmware.h"
 
 #include "device/Crc16.h"
-#include "model/AppGlobals.h"
 #include "platform/archive/CArchive.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -124,7 +123,7 @@ void CJyFirmware::Serialize(CArchive& ar)
 
     ar.ReadString();   // the tag; not compared
     uint8_t format = ar.ReadByte();
-    if (format != kFormat) g_bOldFormatLoaded = true;
+    if (format != kFormat) ar.NoteOldFormat();
     if (format != 1 && format != 2)
         ar.ThrowFormat(Format("firmware format %u is not supported by this version of Jy Tools", format));
 
@@ -174,11 +173,17 @@ void CJyFirmware::Serialize(CArchive& ar)
     m_keyLoaded = key;
 }
 
-void CJyFirmware::ReadFile(const std::string& path)
+void CJyFirmware::ReadFile(const std::string& path, bool* oldFormat)
 {
     CMemFile file(ReadWholeFile(path, kMaxFileBytes));
     CArchive ar(file, CArchive::load, path);
-    Serialize(ar);
+    try {
+        Serialize(ar);
+    } catch (...) {
+        if (oldFormat) *oldFormat = ar.OldFormatRead();
+        throw;
+    }
+    if (oldFormat) *oldFormat = ar.OldFormatRead();
 }
 
 void CJyFirmware::WriteFile(const std::string& path)

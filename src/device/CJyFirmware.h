@@ -28,7 +28,9 @@ public:
     void Serialize(CArchive& ar) override;
     // Reports a file or archive error in a message box and answers false.
     bool LoadFromFile(const std::string& path);
-    void ReadFile(const std::string& path);    // throws
+    // Throws; oldFormat, when given, tells whether the file is of an older
+    // format (also when it is then refused).
+    void ReadFile(const std::string& path, bool* oldFormat = nullptr);
     void WriteFile(const std::string& path);   // throws
     // Null when the file does not load (its error has been shown).
     static std::unique_ptr<CJyFirmware> CreateFromFile(const std::string& path);

@@ -85,7 +85,7 @@ void CJyPDoc::Serialize(CArchive& ar)
     // base part's (the base compares its own).
     if (ar.ReadString() != kDocumentType) ar.ThrowFormat("not a Jy Pad Project");
     const uint8_t version = ar.ReadByte();
-    if (version != kFileVersion) g_bOldFormatLoaded = true;
+    if (version != kFileVersion) ar.NoteOldFormat();
     switch (version) {
     case 5:
     case 4:

@@ -1,6 +1,5 @@
 #include "model/CCorPanel.h"
 
-#include "model/AppGlobals.h"
 #include "model/RecordIo.h"
 
 IMPLEMENT_SERIAL(CCorPanel, CObject, 1)
@@ -15,7 +14,7 @@ void CCorPanel::Serialize(CArchive& ar)
         return;
     }
     uint8_t version = ar.ReadByte();
-    if (version != 3) g_bOldFormatLoaded = true;
+    if (version != 3) ar.NoteOldFormat();
     if (version != 2 && version != 3) ar.ThrowFormat("legacy panel version");
     ar >> m_strName >> m_nValue1 >> m_nValue3;
     if (version == 3) {

@@ -1,6 +1,5 @@
 #include "model/CJyButton.h"
 
-#include "model/AppGlobals.h"
 #include "model/CBtnGalleryImage.h"
 #include "model/CButtonGallery.h"
 #include "model/KeyDrawing.h"
@@ -25,7 +24,7 @@ void CJyButton::Serialize(CArchive& ar)
     }
     uint8_t version = ar.ReadByte();
     if (version != 1 && version != 2) ar.ThrowFormat("key version");
-    if (version != 2) g_bOldFormatLoaded = true;
+    if (version != 2) ar.NoteOldFormat();
     ar >> m_nKeyNumber >> m_nFaceImageId >> m_nIconImageId;
     m_pCustomImage = ar.ReadObjectOf<CBtnGalleryImage>();
     ar >> m_nExtraPointX >> m_nExtraPointY >> m_nX >> m_nY >> m_nExtraByte >> m_nExtra1 >> m_strFontName

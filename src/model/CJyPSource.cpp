@@ -1,6 +1,5 @@
 #include "model/CJyPSource.h"
 
-#include "model/AppGlobals.h"
 #include "model/CJySource.h"
 #include "model/RecordIo.h"
 
@@ -14,7 +13,7 @@ void CJyPSource::Serialize(CArchive& ar)
         return;
     }
     uint8_t version = ar.ReadByte();
-    if (version != 2) g_bOldFormatLoaded = true;
+    if (version != 2) ar.NoteOldFormat();
     if (version == 2) {
         ar >> m_nSourceSlot >> m_nKey;
         uint32_t n = recordio::ReadCount32(ar, recordsize::kButton);

@@ -1,6 +1,5 @@
 #include "model/CJyPZone.h"
 
-#include "model/AppGlobals.h"
 #include "model/CCorPanel.h"
 #include "model/RecordIo.h"
 #include "platform/text/Text.h"
@@ -147,7 +146,7 @@ void CJyPZone::Serialize(CArchive& ar)
     }
 
     uint8_t version = ar.ReadByte();
-    if (version != 5) g_bOldFormatLoaded = true;
+    if (version != 5) ar.NoteOldFormat();
     if (version < 1 || version > 5) ar.ThrowFormat("zone version");
     if (version == 1) {
         EnsureVirtualButtonLists();

@@ -1,7 +1,5 @@
 #include "model/SourceRecord.h"
 
-#include "model/AppGlobals.h"
-
 void SourceRecord::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -11,7 +9,7 @@ void SourceRecord::Serialize(CArchive& ar)
     }
     uint8_t version = ar.ReadByte();
     if (version < 1 || version > 3) ar.ThrowFormat("source record version");
-    if (version != 3) g_bOldFormatLoaded = true;
+    if (version != 3) ar.NoteOldFormat();
     ar >> m_strSourceName >> m_strDescription >> m_strExtra1 >> m_nIconImageId;
     if (version == 1) {
         ar.ReadDWord();

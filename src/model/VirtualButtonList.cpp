@@ -1,7 +1,5 @@
 #include "model/VirtualButtonList.h"
 
-#include "model/AppGlobals.h"
-
 int VirtualButtonList::FindCommandId(uint8_t commandId) const
 {
     for (size_t i = 0; i < m_commandIds.size(); ++i)
@@ -18,7 +16,7 @@ void VirtualButtonList::Serialize(CArchive& ar)
         return;
     }
     if (ar.ReadByte() != 1) {
-        g_bOldFormatLoaded = true;
+        ar.NoteOldFormat();
         ar.ThrowFormat("virtual button list version");
     }
     ar >> m_nSourceId;

@@ -1,4 +1,3 @@
-#include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneModels.h"
 
@@ -39,7 +38,7 @@ void CQRV64Doc::Serialize(CArchive& ar)
     }
     uint8_t version = ar.ReadByte();
     if (version != 1) {
-        g_bOldFormatLoaded = true;
+        ar.NoteOldFormat();
         ar.ThrowFormat("project version");
     }
     for (auto& s : m_sources) s->Serialize(ar);

@@ -134,7 +134,6 @@ bool CQRV66Doc::OnNewDocument() { return NewProject(nullptr); }
 bool CQRV66Doc::OnOpenDocument(const std::string& path)
 {
     CProgressScope progress(4, "Open Project", "Opening project...");
-    m_bUpgradedOnLoad = false;
     m_bWorkingSetIsFirstUnit = false;
     if (!CJyDocument::OnOpenDocument(path)) return false;
     SetPathName(path, true);
@@ -143,11 +142,11 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     progress.Step();
     // A project brought up to date differs from its file: marked before the
     // first checkpoint, which then is not taken for the file's state.
-    if (m_bUpgradedOnLoad) CDocument::SetModifiedFlag(true);
+    if (GetLoadReport().upgraded) CDocument::SetModifiedFlag(true);
     RestartHistory();
     progress.Step();
     // An older file is brought up to date in its units after they were read.
-    if (m_bWorkingSetIsFirstUnit && !g_bOldFormatLoaded) {
+    if (m_bWorkingSetIsFirstUnit && !GetLoadReport().oldFormat) {
         // The same as loading unit 0 again, without copying every key record.
         const ControllerUnit& u = *m_units[0];
         m_pCurrentButtonData = nullptr;
@@ -294,7 +293,7 @@ void CQRV66Doc::Serialize(CArchive& ar)
         return;
     }
     uint8_t version = ar.ReadByte();
-    if (version != 10) g_bOldFormatLoaded = true;
+    if (version != 10) ar.NoteOldFormat();
     if (version < 1 || version > 10) ar.ThrowFormat("project version");
     LoadVersioned66(ar, version);
     if (version < 10) UpgradeOldProject(version);

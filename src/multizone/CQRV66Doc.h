@@ -652,9 +652,6 @@ protected:
     // Reads the key-image library of the keypad pictures.
     void LoadKeypadGallery();
 
-    // An upgrade during the read asks for the modified mark, which is set
-    // once the whole file is in.
-    bool m_bUpgradedOnLoad = false;
     // The file just read holds its first unit as the working set (and as the
     // unit's copy, read last): nothing to copy back in.
     bool m_bWorkingSetIsFirstUnit = false;

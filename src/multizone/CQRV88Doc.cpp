@@ -1,5 +1,4 @@
 #include "commands/Commands.h"
-#include "model/AppGlobals.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneModels.h"
@@ -53,12 +52,17 @@ void CQRV88Doc::Serialize(CArchive& ar)
         return;
     }
     uint8_t version = ar.ReadByte();
-    if (version != 4) g_bOldFormatLoaded = true;
+    if (version != 4) ar.NoteOldFormat();
     if (version < 1 || version > 4) ar.ThrowFormat("project version");
     for (auto& s : m_sources) s->Serialize(ar);
     LoadWorkingZones(ar);
     LoadJacksCodeGroupAndUnits(ar);
-    if (version <= 3) UpgradeOldProject(version);
+    if (version <= 3) {
+        UpgradeOldProject(version);
+        // Marked modified once the file is read (see OnOpenDocument): a
+        // checkpoint now would hold a half-read project.
+        ar.NoteUpgraded();
+    }
     if (version >= 3) {
         LoadExpansionDevices(ar);
         ar >> m_nTunerRegion;
@@ -103,9 +107,6 @@ void CQRV88Doc::UpgradeOldProject(int v)
         CopySourceKeyMacrosToSelectKeys();
         RemoveOrphanButtons();
     }
-    // Marked modified once the file is read (see OnOpenDocument): a
-    // checkpoint now would hold a half-read project.
-    m_bUpgradedOnLoad = true;
 }
 
 void CQRV88Doc::SetTunerRegion(uint8_t region)

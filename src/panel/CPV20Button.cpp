@@ -1,6 +1,5 @@
 #include "panel/CPV20Button.h"
 
-#include "model/AppGlobals.h"
 #include "model/CImage.h"
 #include "model/Galleries.h"
 #include "platform/gfx/Painter.h"
@@ -54,7 +53,7 @@ void CPV20Button::Serialize(CArchive& ar)
         return;
     }
     const uint8_t version = ar.ReadByte();
-    if (version != 2) g_bOldFormatLoaded = true;
+    if (version != 2) ar.NoteOldFormat();
     if (version != 1 && version != 2) ar.ThrowFormat("panel button version");
     if (version == 1) {
         // Two images of the old design, dropped.

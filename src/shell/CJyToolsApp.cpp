@@ -376,7 +376,6 @@ ProjectDocument* CJyToolsApp::OpenDocumentFile(const std::string& path)
 {
     ProjectTemplate* tmpl = TemplateForFile(path);
     if (!tmpl) return nullptr;
-    g_bOldFormatLoaded = false;
     ProjectDocument* doc = tmpl->OpenDocumentFile(path);
     if (doc) AddToRecentFileList(path);
     return doc;
@@ -421,7 +420,6 @@ void CJyToolsApp::OnFileOpen()
         OpenDocumentFile(req.fileName);
         return;
     }
-    g_bOldFormatLoaded = false;
     if (!tmpl->OpenDocumentFile(req.fileName)) return;   // its own message; the open project stays
     AddToRecentFileList(req.fileName);
     CloseProjectsBefore(tmpl);

@@ -64,9 +64,9 @@ TEST_F(AdapterDocument, DamagedFilesAreRefused)
         {"truncated", Bytes(good.begin(), good.end() - 3), false},
     };
     for (const Case& c : cases) {
-        g_bOldFormatLoaded = false;
-        EXPECT_THROW(Load(c.bytes), CArchiveException) << c.what;
-        EXPECT_EQ(g_bOldFormatLoaded, c.oldFormat) << c.what;
+        bool oldFormat = !c.oldFormat;
+        EXPECT_THROW(Load(c.bytes, &oldFormat), CArchiveException) << c.what;
+        EXPECT_EQ(oldFormat, c.oldFormat) << c.what;
     }
 }
 

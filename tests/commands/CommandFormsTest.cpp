@@ -11,11 +11,13 @@ namespace {
 
 Bytes StorePart(CJyCommand& c) { return StoreToBytes([&](CArchive& ar) { c.Serialize(ar); }); }
 
-void LoadPart(CJyCommand& c, const Bytes& b)
+// True when the archive noted an older version.
+bool LoadPart(CJyCommand& c, const Bytes& b)
 {
     CMemFile f(b);
     CArchive ar(f, CArchive::load, "Test_401.jtp");
     c.Serialize(ar);
+    return ar.OldFormatRead();
 }
 
 template <class T>
@@ -210,21 +212,17 @@ TEST(CommandForms, UnknownPartVersionsAndShortPartsThrow)
 
 TEST(CommandForms, OlderTunerPresetAndExpansionPartsLoad)
 {
-    g_bOldFormatLoaded = false;
     CJyCmd62 b;
     b.m_nZone = 9;
-    LoadPart(b, Hex("01 00 00 00 00 00 00  01 04 05"));
+    EXPECT_TRUE(LoadPart(b, Hex("01 00 00 00 00 00 00  01 04 05")));   // older version noted
     EXPECT_EQ(b.m_nTuner, 4);
     EXPECT_EQ(b.m_nPreset, 5);
     EXPECT_EQ(b.m_nZone, 0);
-    EXPECT_TRUE(g_bOldFormatLoaded);
 
-    g_bOldFormatLoaded = false;
     CJyCmd66 f;
-    LoadPart(f, Hex("01 00 00 00 00 00 00  01 03 00 05 01 02"));
+    EXPECT_FALSE(LoadPart(f, Hex("01 00 00 00 00 00 00  01 03 00 05 01 02")));   // not noted
     EXPECT_EQ(f.m_nParam, 5);
     EXPECT_EQ(f.m_data, Hex("01 02"));
-    EXPECT_FALSE(g_bOldFormatLoaded);
     // An empty version-1 array holds no parameter byte to take.
     LoadPart(f, Hex("01 00 00 00 00 00 00  01 00 00"));
     EXPECT_EQ(f.m_nParam, 0);

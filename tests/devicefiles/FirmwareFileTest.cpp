@@ -1,6 +1,5 @@
 #include "device/CJyFirmware.h"
 #include "device/Crc16.h"
-#include "model/AppGlobals.h"
 #include "platform/archive/CArchive.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
@@ -50,9 +49,9 @@ TEST(FirmwareFile, Format2ByteByByte)
     TempDir dir;
     WriteRaw(dir.File("a.jyf"), Cat({kHead2, kBody}));
     CJyFirmware f;
-    g_bOldFormatLoaded = false;
-    f.ReadFile(dir.File("a.jyf"));
-    EXPECT_FALSE(g_bOldFormatLoaded);
+    bool oldFormat = true;
+    f.ReadFile(dir.File("a.jyf"), &oldFormat);
+    EXPECT_FALSE(oldFormat);
     EXPECT_EQ(f.m_strNotes, "Fix");
     EXPECT_EQ(f.m_wVersion, 0x0102);
     EXPECT_EQ(f.m_strVersion, "1.2");
@@ -75,9 +74,9 @@ TEST(FirmwareFile, Format1AndUnknownFormats)
     const Bytes v1 = Cat({Hex("08 46 49 52 4D 57 41 52 45  01  01 78  03 46 69 78  03  03 31 2E 32  05  00 00 00 65"), kBody});
     WriteRaw(dir.File("v1.jyf"), v1);
     CJyFirmware f;
-    g_bOldFormatLoaded = false;
-    f.ReadFile(dir.File("v1.jyf"));
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    bool oldFormat = false;
+    f.ReadFile(dir.File("v1.jyf"), &oldFormat);
+    EXPECT_TRUE(oldFormat);
     EXPECT_EQ(f.m_wVersion, 3);
     EXPECT_EQ(f.m_strNotes, "Fix");
     EXPECT_EQ(Texts(f), kLines);
@@ -85,9 +84,9 @@ TEST(FirmwareFile, Format1AndUnknownFormats)
     Bytes v3 = Cat({kHead2, kBody});
     v3[9] = 3;
     WriteRaw(dir.File("v3.jyf"), v3);
-    g_bOldFormatLoaded = false;
-    EXPECT_THROW(f.ReadFile(dir.File("v3.jyf")), CArchiveException);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    oldFormat = false;
+    EXPECT_THROW(f.ReadFile(dir.File("v3.jyf"), &oldFormat), CArchiveException);
+    EXPECT_TRUE(oldFormat);
     EXPECT_EQ(f.m_wVersion, 3);   // unchanged
 }
 

@@ -23,10 +23,10 @@ protected:
     KeypadFixture() : FamilyFixture("Jy Pad Project", "p.jtp", RegisterKeypadControllerTemplate) {}
 
     // A document that has read these bytes; what was shown before is cleared.
-    std::unique_ptr<CJyPDoc> Load(const Bytes& bytes)
+    std::unique_ptr<CJyPDoc> Load(const Bytes& bytes, bool* oldFormat = nullptr)
     {
         services.messages.shown.clear();
-        return FamilyFixture::Load(bytes);
+        return FamilyFixture::Load(bytes, oldFormat);
     }
 
     // Zone z with a Jy-Pad of the master plate only (keys 0-11) and keypad 1.

@@ -72,8 +72,9 @@ TEST_F(ProjectFile, NewProjectSavesTwoTypeStringsAndReadsBackByteForByte)
     ASSERT_GT(saved.size(), 40u);
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 32), Cat({kType, Hex("05"), kType, Hex("01")}));
 
-    auto back = Load(saved);
-    EXPECT_FALSE(g_bOldFormatLoaded);
+    bool oldFormat = true;
+    auto back = Load(saved, &oldFormat);
+    EXPECT_FALSE(oldFormat);
     EXPECT_EQ(Store(*back), saved);
     ASSERT_EQ(back->m_zones.size(), 6u);
     EXPECT_EQ(back->m_nCodeGroup, 0x21);
@@ -93,14 +94,15 @@ TEST_F(ProjectFile, FileWithoutZonesLoadsWithNoCurrentZone)
 TEST_F(ProjectFile, VersionsThreeAndFourDropTheirPanels)
 {
     const Bytes today = NoZones(5, Repeat(kEmptySource, 8));
-    auto v4 = Load(NoZones(4, Repeat(kEmptySource, 8), Cat({Hex("02000000"), kPanel, kPanel})));
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    bool oldFormat = false;
+    auto v4 = Load(NoZones(4, Repeat(kEmptySource, 8), Cat({Hex("02000000"), kPanel, kPanel})), &oldFormat);
+    EXPECT_TRUE(oldFormat);
     EXPECT_EQ(Store(*v4), today);
 
-    g_bOldFormatLoaded = false;
+    oldFormat = false;
     Bytes oldSources = Cat({Hex("01000100 03"), Str("DVD"), Hex("03"), Str("Den"), Repeat(kOldEmptySource, 7)});
-    auto v3 = Load(NoZones(3, oldSources, Cat({Hex("01000000"), kPanel})));
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    auto v3 = Load(NoZones(3, oldSources, Cat({Hex("01000000"), kPanel})), &oldFormat);
+    EXPECT_TRUE(oldFormat);
     EXPECT_EQ(v3->m_sources[0].m_nIconImageId, 0x10001);
     EXPECT_EQ(v3->m_sources[0].m_strSourceName, "DVD");
     EXPECT_EQ(v3->m_sources[0].m_strExtra1, "DVD");
@@ -112,11 +114,11 @@ TEST_F(ProjectFile, OldestFilesBecomeZonesKeypadsAndKeyMacros)
 {
     for (int version : {1, 2}) {
         SCOPED_TRACE(version);
-        g_bOldFormatLoaded = false;
+        bool oldFormat = false;
         Bytes header = version == 1 ? Hex("01")
                                     : Cat({Hex("02 00 01"), Str("A"), Hex("00 00 00 39300000 01"), Str("9")});
-        auto doc = Load(Cat({kType, header, LegacyBody()}));
-        EXPECT_TRUE(g_bOldFormatLoaded);
+        auto doc = Load(Cat({kType, header, LegacyBody()}), &oldFormat);
+        EXPECT_TRUE(oldFormat);
         if (version == 2) {
             EXPECT_EQ(doc->m_strClientName, "A");
             EXPECT_EQ(doc->m_timeCreated, 0x3039);

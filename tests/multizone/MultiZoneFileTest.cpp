@@ -89,7 +89,6 @@ protected:
     void SetUp() override
     {
         g_strProjectsDir = profile.dir.Path();
-        g_bOldFormatLoaded = false;
         g_nIrDatabase = 2;
     }
     std::string WriteFile(const std::string& name, const Bytes& b)
@@ -264,7 +263,7 @@ TEST_F(MultiZoneFiles, OpeningMakesUnitZeroCurrentAndSavingWritesTheOthers)
 {
     auto doc = Open<CQRV66Doc>(TwoUnitFile());
     ASSERT_TRUE(doc);
-    EXPECT_FALSE(g_bOldFormatLoaded);
+    EXPECT_FALSE(doc->GetLoadReport().oldFormat);
     EXPECT_EQ(doc->GetUnitCount(), 2);
     EXPECT_EQ(doc->GetCurrentUnit(), 0);
     EXPECT_EQ(doc->m_nCodeGroup, 0x34);
@@ -386,7 +385,7 @@ TEST_F(MultiZoneFiles, Version1ConvertsSourcesAndCopiesSourceKeyMacros)
                       Hex("07"), U32(1), U32(0), U32(1), NewZone(0, 0, 3)});
     auto doc = Open<CQRV66Doc>(file);
     ASSERT_TRUE(doc);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(doc->GetLoadReport().oldFormat);
     EXPECT_EQ(doc->GetUnitCount(), 1);
     EXPECT_EQ(doc->m_nJack1Timeout, 10);
     EXPECT_EQ(doc->m_nJack2Timeout, 10);
@@ -409,7 +408,7 @@ TEST_F(MultiZoneFiles, Versions5And9SkipTheirPanelRecords)
                     Zones(6), Hex("0A 0A"), Hex("99"), U32(0)});
     auto doc5 = Open<CQRV66Doc>(v5);
     ASSERT_TRUE(doc5);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(doc5->GetLoadReport().oldFormat);
     EXPECT_EQ(doc5->m_zones.size(), 6u);
 
     // Version 9: items 2-12, one touch-panel record with one source and no
@@ -418,22 +417,24 @@ TEST_F(MultiZoneFiles, Versions5And9SkipTheirPanelRecords)
                        Hex("01 02"), S("CD"), U32(3), U32(0)});
     Bytes v9 = Cat({Header("QRV-66 Project"), kEmptyBag, Hex("09"), Rep(kNewSource, 6), Zones(6), kSystemTail, U32(1),
                     panel, U32(2), Hex("01 07 01"), Hex("01 07 02")});
-    g_bOldFormatLoaded = false;
     auto doc9 = Open<CQRV66Doc>(v9);
     ASSERT_TRUE(doc9);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(doc9->GetLoadReport().oldFormat);
     ASSERT_EQ(doc9->m_expDevices.size(), 2u);
     EXPECT_EQ(doc9->m_expDevices[1]->m_nAddress, 2);
 }
 
 TEST_F(MultiZoneFiles, Qrv64KnowsOnlyVersion1)
 {
-    EXPECT_EQ(Open<CQRV64Doc>(Cat({Header("QRV-64 Project"), kEmptyBag, Hex("02")})), nullptr);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    auto refused = MakeQuiet<CQRV64Doc>();
+    const Bytes v2 = Cat({Header("QRV-64 Project"), kEmptyBag, Hex("02")});
+    EXPECT_FALSE(refused->OnOpenDocument(WriteFile("in_401.jtp", v2)));
+    EXPECT_TRUE(refused->GetLoadReport().oldFormat);
     Bytes v1 = Cat({Header("QRV-64 Project"), kEmptyBag, Hex("01"), Rep(kNewSource, 6), Zones(4), kSystemTail, U32(0),
                     Hex("01")});
     auto doc = Open<CQRV64Doc>(v1);
     ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->GetLoadReport().oldFormat);
     EXPECT_EQ(doc->m_nQRV64Flag, 1);
     EXPECT_EQ(Save(*doc), v1);
 }
@@ -455,7 +456,8 @@ TEST_F(MultiZoneFiles, Qrv88Version1IsUpgraded)
     Bytes v1 = Cat({Header("QRV-88 Project"), keys, Hex("01"), Rep(kNewSource, 8), zones, kSystemTail});
     auto doc = Open<CQRV88Doc>(v1);
     ASSERT_TRUE(doc);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(doc->GetLoadReport().oldFormat);
+    EXPECT_TRUE(doc->GetLoadReport().upgraded);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->UndoCount(), 1);
     EXPECT_EQ(doc->m_sources[0]->m_nKind, 3);
@@ -492,6 +494,9 @@ TEST_F(MultiZoneFiles, Qrv88Version3KeepsItsRegionAndDevices)
                     Hex("01 07 04"), Hex("01")});
     auto doc = Open<CQRV88Doc>(v3);
     ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->GetLoadReport().oldFormat);
+    EXPECT_TRUE(doc->GetLoadReport().upgraded);
+    EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_nTunerRegion, 1);
     EXPECT_EQ(doc->m_expDevices.size(), 1u);
     EXPECT_EQ(doc->m_sources[0]->m_nKind, 3);
@@ -501,6 +506,10 @@ TEST_F(MultiZoneFiles, Qrv88Version3KeepsItsRegionAndDevices)
     EXPECT_EQ(saved.back(), 1);
     auto again = Open<CQRV88Doc>(saved);
     ASSERT_TRUE(again);
+    // Each open reports its own file: nothing of the upgraded one before.
+    EXPECT_FALSE(again->GetLoadReport().oldFormat);
+    EXPECT_FALSE(again->GetLoadReport().upgraded);
+    EXPECT_FALSE(again->IsModified());
     EXPECT_EQ(again->m_nTunerRegion, 1);
     EXPECT_EQ(Open<CQRV88Doc>(Cat({Header("QRV-88 Project"), kEmptyBag, Hex("05")})), nullptr);
 }

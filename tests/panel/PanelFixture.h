@@ -88,11 +88,12 @@ inline Bytes Store(CObject& o)
 }
 
 template <class T>
-void Load(T& o, const Bytes& bytes)
+bool Load(T& o, const Bytes& bytes)
 {
     CMemFile f(bytes);
     CArchive ar(f, CArchive::load);
     o.Serialize(ar);
+    return ar.OldFormatRead();
 }
 
 // A touch-panel project document on the fakes, in a temporary projects folder.

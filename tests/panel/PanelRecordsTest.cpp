@@ -48,10 +48,9 @@ TEST(PanelRecords, NewRecordsAreWrittenFieldByField)
 TEST(PanelRecords, ButtonVersionsTwoAndOneLoad)
 {
     for (uint8_t version : {uint8_t(2), uint8_t(1)}) {
-        g_bOldFormatLoaded = false;
         CPV20Button b;
-        Load(b, TabButton(version));
-        EXPECT_EQ(g_bOldFormatLoaded, version == 1);
+        const bool oldFormat = Load(b, TabButton(version));
+        EXPECT_EQ(oldFormat, version == 1);
         EXPECT_EQ(b.m_nImageId, 0x30002u);
         EXPECT_EQ(b.m_nTabIndex, 255u);
         EXPECT_EQ(b.m_nButtonId, 7);
@@ -63,7 +62,6 @@ TEST(PanelRecords, ButtonVersionsTwoAndOneLoad)
         // Written again, it is the version-2 record.
         EXPECT_EQ(Store(b), TabButton(2));
     }
-    g_bOldFormatLoaded = false;
 }
 
 TEST(PanelRecords, SourceAndPanelRoundTripInArrayOrder)
@@ -136,7 +134,6 @@ TEST(PanelRecords, DamagedRecordsAreRefused)
         CArchive ar(f, CArchive::load);
         EXPECT_THROW(o->Serialize(ar), CArchiveException) << c.what;
     }
-    g_bOldFormatLoaded = false;
 }
 
 TEST(PanelRecords, SourceTemplateFileHoldsTheRecordAlone)

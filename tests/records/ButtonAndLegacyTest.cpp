@@ -40,8 +40,7 @@ TEST(CJyButton, FileFormVersion2)
     EXPECT_EQ(ToHex(StoreRecord(b)), ToHex(withMacro));
 
     CJyButton back;
-    LoadRecord(withMacro, back);
-    EXPECT_FALSE(g_bOldFormatLoaded);
+    EXPECT_FALSE(LoadRecord(withMacro, back).oldFormat);
     EXPECT_EQ(back.m_nKeyNumber, 5);
     EXPECT_EQ(back.m_nX, 30);
     EXPECT_EQ(back.m_nY, 40);
@@ -57,8 +56,7 @@ TEST(CJyButton, ReadsVersion1WithItsCommandArray)
                     RecTestCmdBody(2)});
     CJyButton b;
     b.m_strExtraText = "";
-    LoadRecord(v1, b);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(LoadRecord(v1, b).oldFormat);
     EXPECT_EQ(b.m_strExtraText, "");
     ASSERT_EQ(b.m_macro.GetSize(), 2);
     EXPECT_EQ(static_cast<CRecTestCmd*>(b.m_macro.GetAt(0))->value, 1);
@@ -168,8 +166,7 @@ TEST(CJyPSource, ReadsVersion1WithTaggedKeys)
 {
     Bytes v1 = Cat({Hex("01"), Hex("01 00"), ClassTag("CJyButton"), PlainKeyV2(), Hex("06"), Le32(2)});
     CJyPSource s;
-    LoadRecord(v1, s);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(LoadRecord(v1, s).oldFormat);
     EXPECT_EQ(s.GetSourceIndex(), 6);
     EXPECT_EQ(s.GetKey(), 2);
     ASSERT_EQ(s.m_buttons.size(), 1u);
@@ -197,8 +194,7 @@ TEST(CCorPanel, Version2UnpacksTheWord)
     // bits 0, 1 (mask), 8 and 10 (selection; the highest wins), 16 (flag)
     Bytes v2 = Cat({Hex("02"), S("Panel"), Le32(1), Le32(0), Le32(0x00010503), Le32(1), LegacyZone()});
     CCorPanel p;
-    LoadRecord(v2, p);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(LoadRecord(v2, p).oldFormat);
     EXPECT_EQ(p.m_nSelected, 2);
     EXPECT_EQ(p.m_nMask, 3);
     EXPECT_TRUE(p.m_bFlag);
@@ -222,8 +218,7 @@ TEST(CCorPanel, Version3FileForm)
     Bytes expected = Cat({Hex("03"), S("P"), Le32(1), Le32(0), Le32(1), Hex("04"), Le32(0x21), Le32(0)});
     EXPECT_EQ(ToHex(StoreRecord(p)), ToHex(expected));
     CCorPanel back;
-    LoadRecord(expected, back);
-    EXPECT_FALSE(g_bOldFormatLoaded);
+    EXPECT_FALSE(LoadRecord(expected, back).oldFormat);
     EXPECT_EQ(back.m_nSelected, 4);
 }
 

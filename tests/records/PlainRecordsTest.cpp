@@ -22,8 +22,7 @@ TEST(SourceRecord, WritesVersion3FieldByField)
     EXPECT_EQ(ToHex(StoreRecord(r)), ToHex(expected));
 
     SourceRecord back;
-    LoadRecord(expected, back);
-    EXPECT_FALSE(g_bOldFormatLoaded);
+    EXPECT_FALSE(LoadRecord(expected, back).oldFormat);
     EXPECT_EQ(back.m_strCustomName, "Cab");
     EXPECT_EQ(back.m_nAddress, 0x17);
     EXPECT_EQ(back.m_nKind, 1);
@@ -44,8 +43,7 @@ TEST(SourceRecord, ReadsVersion2AndMovesTheJukeboxName)
                     Le32(kind)});
     };
     SourceRecord jukebox;
-    LoadRecord(v2(2), jukebox);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(LoadRecord(v2(2), jukebox).oldFormat);
     EXPECT_EQ(jukebox.m_strCustomName, "JB");
     EXPECT_EQ(jukebox.m_strExtra2, "");
     EXPECT_EQ(jukebox.m_strSecondName, "second");
@@ -61,8 +59,9 @@ TEST(SourceRecord, ReadsVersion1AndSkipsTwoWords)
 {
     SourceRecord r;
     r.m_nKind = 4;
-    LoadRecord(Cat({Hex("01"), S("CD"), S("Kitchen"), S("x"), Le32(0x10021), Hex("11 22 33 44 55 66 77 88")}), r);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(
+        LoadRecord(Cat({Hex("01"), S("CD"), S("Kitchen"), S("x"), Le32(0x10021), Hex("11 22 33 44 55 66 77 88")}), r)
+            .oldFormat);
     EXPECT_EQ(r.m_strSourceName, "CD");
     EXPECT_EQ(r.m_strDescription, "Kitchen");
     EXPECT_EQ(r.m_nIconImageId, 0x10021);
@@ -122,17 +121,17 @@ TEST(VirtualButtonList, FileForm)
     Bytes expected = Cat({Hex("01 09 02 00 05 06 02 00"), S("One"), S("Two")});
     EXPECT_EQ(ToHex(StoreRecord(l)), ToHex(expected));
     VirtualButtonList back;
-    LoadRecord(expected, back);
+    EXPECT_FALSE(LoadRecord(expected, back).oldFormat);
     EXPECT_EQ(back.m_names, l.m_names);
     EXPECT_EQ(back.m_commandIds, l.m_commandIds);
-    EXPECT_FALSE(g_bOldFormatLoaded);
 }
 
 TEST(VirtualButtonList, RefusesDamagedData)
 {
     // Unknown version: refused, and marked as an old file.
-    EXPECT_TRUE(LoadFails<VirtualButtonList>(Hex("02 09 00 00 00 00")));
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    bool oldFormat = false;
+    EXPECT_TRUE(LoadFails<VirtualButtonList>(Hex("02 09 00 00 00 00"), &oldFormat));
+    EXPECT_TRUE(oldFormat);
     // Names and command ids must pair up.
     EXPECT_TRUE(LoadFails<VirtualButtonList>(Cat({Hex("01 09 02 00 05 06 01 00"), S("One")})));
     // A count far beyond the data is refused before anything is allocated.

@@ -1,6 +1,5 @@
 #pragma once
 // Helpers of the record tests: store an object, load bytes through a reader.
-#include "model/AppGlobals.h"
 #include "platform/archive/CArchive.h"
 #include "support/Bytes.h"
 
@@ -13,33 +12,40 @@ Bytes StoreRecord(T& record)
     return StoreToBytes([&](CArchive& ar) { record.Serialize(ar); });
 }
 
-// Loads the bytes into the record, clearing the old-format flag first; fails
-// the test unless every byte was consumed.
+// What the archive of a load noted.
+struct Loaded {
+    bool oldFormat = false;
+};
+
+// Loads the bytes into the record through an archive of its own; fails the
+// test unless every byte was consumed.
 template <class T>
-void LoadRecord(const Bytes& bytes, T& record)
+Loaded LoadRecord(const Bytes& bytes, T& record)
 {
-    g_bOldFormatLoaded = false;
     CMemFile file(bytes);
     CArchive ar(file, CArchive::load, "project.jtp");
     record.Serialize(ar);
     EXPECT_EQ(ar.BytesLeft(), 0u) << "bytes left unread";
+    return {ar.OldFormatRead()};
 }
 
-// True when loading the bytes raises an archive exception naming the file.
+// True when loading the bytes raises an archive exception naming the file;
+// oldFormat, when given, tells whether the archive noted an older version.
 template <class T>
-bool LoadFails(const Bytes& bytes)
+bool LoadFails(const Bytes& bytes, bool* oldFormat = nullptr)
 {
     T record;
-    g_bOldFormatLoaded = false;
     CMemFile file(bytes);
     CArchive ar(file, CArchive::load, "project.jtp");
+    bool failed = false;
     try {
         record.Serialize(ar);
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.m_strFileName, "project.jtp");
-        return true;
+        failed = true;
     }
-    return false;
+    if (oldFormat) *oldFormat = ar.OldFormatRead();
+    return failed;
 }
 
 inline Bytes Le32(int32_t v)

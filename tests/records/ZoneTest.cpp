@@ -37,8 +37,7 @@ TEST(CJyPZone, ReadsAndRewritesVersion5)
 {
     Bytes file = FullZoneV5();
     CJyPZone z;
-    LoadRecord(file, z);
-    EXPECT_FALSE(g_bOldFormatLoaded);
+    EXPECT_FALSE(LoadRecord(file, z).oldFormat);
     EXPECT_FALSE(z.m_bInitiatesWholeHouse);
     EXPECT_TRUE(z.m_bIgnoresWholeHouse);
     EXPECT_FALSE(z.m_bPreampMuting);
@@ -82,8 +81,7 @@ TEST(CJyPZone, ReadsVersion2To4)
         for (bool corPanel : {false, true}) {
             SCOPED_TRACE(testing::Message() << "version " << int(version) << " panel " << corPanel);
             CJyPZone z;
-            LoadRecord(old(version, corPanel), z);
-            EXPECT_TRUE(g_bOldFormatLoaded);
+            EXPECT_TRUE(LoadRecord(old(version, corPanel), z).oldFormat);
             EXPECT_EQ(z.m_strName, "Old");
             EXPECT_EQ(z.GetPowerOffKey(keypadTypeJyPad), 11);
             EXPECT_EQ(z.GetMuteKey(keypadTypeJyPad), 9);
@@ -119,8 +117,7 @@ TEST(CJyPZone, Version1HoldsNothingMore)
 {
     CJyPZone z;
     z.SetSourceKey(3, 7);
-    LoadRecord(Hex("01"), z);
-    EXPECT_TRUE(g_bOldFormatLoaded);
+    EXPECT_TRUE(LoadRecord(Hex("01"), z).oldFormat);
     EXPECT_EQ(z.GetSourceKey(3), 7);
     ASSERT_NE(z.FindVirtualButtonList(3), nullptr);
 }

@@ -61,18 +61,25 @@ protected:
     {
         g_strProjectsDir = profile.dir.Path();
         g_nIrDatabase = 2;
-        g_bOldFormatLoaded = false;
         m_register();
     }
 
     std::unique_ptr<Doc> New() { return NewDocument<Doc>(m_fileNewName, services, profile.dir.File(m_newFile)); }
     // A document that has read these bytes; throws as the load does.
-    std::unique_ptr<Doc> Load(const Bytes& bytes)
+    // oldFormat, when given, tells whether the archive noted an older
+    // version (also when the load then failed).
+    std::unique_ptr<Doc> Load(const Bytes& bytes, bool* oldFormat = nullptr)
     {
         auto doc = CreateDocument<Doc>(m_fileNewName);
         CMemFile file(bytes);
         CArchive ar(file, CArchive::load, "test.jtp");
-        doc->Serialize(ar);
+        try {
+            doc->Serialize(ar);
+        } catch (...) {
+            if (oldFormat) *oldFormat = ar.OldFormatRead();
+            throw;
+        }
+        if (oldFormat) *oldFormat = ar.OldFormatRead();
         return doc;
     }
     static Bytes Store(Doc& doc)

@@ -242,6 +242,15 @@ public:
     // load map, so that later references keep their indexes.
     void ReadClassReference(const CRuntimeClass* expected);
 
+    // What a load met on its way, for the one that runs it: a record of an
+    // older version than it writes, read into the current layout; and
+    // contents brought up to date while read, so the document differs from
+    // its file.
+    void NoteOldFormat() { m_bOldFormatRead = true; }
+    bool OldFormatRead() const { return m_bOldFormatRead; }
+    void NoteUpgraded() { m_bUpgraded = true; }
+    bool Upgraded() const { return m_bUpgraded; }
+
     [[noreturn]] void ThrowFormat(const std::string& detail = {}) const;
     [[noreturn]] void Throw(CArchiveException::Cause cause, const std::string& detail = {}) const;
 
@@ -324,6 +333,8 @@ private:
     uint64_t m_nSerial;                                     // marks the objects this archive wrote
     std::vector<const CRuntimeClass*> m_loadClasses;        // index -> class (null for objects)
     ObjectRecycler* m_pRecycler = nullptr;
+    bool m_bOldFormatRead = false;
+    bool m_bUpgraded = false;
 };
 
 // Writes an object through an archive into a fresh memory file.

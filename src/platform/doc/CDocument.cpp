@@ -73,10 +73,17 @@ Bytes TypeHead(const Bytes& file)
 
 bool CDocument::OnOpenDocument(const std::string& path)
 {
+    m_loadReport = {};
     try {
         NamedFileIdentity identity;
         CMemFile file(ReadDocumentFile(path, kMaxDocumentFileBytes, &identity));
         CArchive ar(file, CArchive::load, path);
+        // Also what a refused file showed before it was refused.
+        struct Report {
+            const CArchive& ar;
+            LoadReport& out;
+            ~Report() { out = {ar.OldFormatRead(), ar.Upgraded()}; }
+        } report{ar, m_loadReport};
         DeleteContents();
         Serialize(ar);
         m_knownFiles.clear();

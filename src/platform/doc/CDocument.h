@@ -52,6 +52,14 @@ public:
     virtual bool OnNewDocument();
     // Reads the file through Serialize; errors are reported to the user.
     virtual bool OnOpenDocument(const std::string& path);
+    // What the read of the file found, as its archive noted it: a record
+    // older than the version it writes, and contents brought up to date on
+    // the way in. Set by each OnOpenDocument, also one that fails.
+    struct LoadReport {
+        bool oldFormat = false;
+        bool upgraded = false;
+    };
+    const LoadReport& GetLoadReport() const { return m_loadReport; }
     // Writes through Serialize; errors are reported to the user.
     virtual bool OnSaveDocument(const std::string& path);
     // Tells the views and empties the document (the owner destroys it).
@@ -83,6 +91,7 @@ protected:
 private:
     // What each name the document read or wrote led to then, by name.
     std::map<std::string, NamedFileIdentity> m_knownFiles;
+    LoadReport m_loadReport;
     std::string m_strTitle;
     std::string m_strPathName;
     bool m_bModified = false;
