@@ -2,6 +2,7 @@
 
 #include "library/CBCMSet.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryPaneState.h"
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/archive/CMemFile.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <system_error>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -61,6 +63,39 @@ std::string BlameLibrary(std::string text, const std::vector<std::string>& copie
 
 // The library file this run made empty: it never replaces a backup.
 std::string s_createdLibrary;
+
+// A file as the open left it: any write, rename or replacement since
+// changes one of these.
+struct FileIdentity {
+    bool valid = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtime = 0, ctime = 0;   // ns
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// What the open of this run knew, so that the close checks nothing the
+// open checked and copies back no work copy the run never wrote.
+struct OpenRecord {
+    // The library file as it was when its bytes were checked (its plain or
+    // compacting copy passed the engine's check); invalid when the run
+    // started from a recovered work copy.
+    FileIdentity library;
+    // The work copy is a plain copy of that library file.
+    bool plainCopy = false;
+    FileIdentity work;        // right after the open's check
+    CDatabase::Stamp stamp;   // the connection's then
+};
+OpenRecord s_opened;
 
 std::string BackupOf(const std::string& libraryPath)
 {
@@ -382,9 +417,14 @@ bool OpenCommandLibrary(bool compact)
 
     bool copiedHere = false;   // a plain copy of the library: nothing to keep on failure
     std::string why;
+    s_opened = {};
+    // The library file's bytes as the copy below reads them.
+    const FileIdentity libraryRead = source != work ? IdentityOf(lib) : FileIdentity{};
+    bool fromLibrary = false;   // the work copy is made from those bytes
     if (!compact) {
         copiedHere = source != work;
         if (copiedHere && !CopyFileSafely(lib, work, &why)) return copyFailed(lib, work, why);
+        fromLibrary = copiedHere;
     } else {
         CProgressScope progress(4, "Compress Database", "Compressing Database...");
         if (!CopyFileSafely(source, temp, &why)) return copyFailed(source, temp, why);
@@ -400,6 +440,7 @@ bool OpenCommandLibrary(bool compact)
                 Remove(compacted);
                 throw CDbException(10, CDbException::ioError, "'" + work + "': " + ec.message());
             }
+            fromLibrary = source != work;
             progress.Step();
             Remove(temp);
             progress.Step();
@@ -429,6 +470,12 @@ bool OpenCommandLibrary(bool compact)
             throw CDbException(e.m_nCode, CDbException::damaged, e.what());
         }
         s_lastFailure = -1;
+        if (fromLibrary && libraryRead.valid && IdentityOf(lib) == libraryRead) {
+            s_opened.library = libraryRead;
+            s_opened.plainCopy = copiedHere;
+        }
+        s_opened.work = IdentityOf(work);
+        s_opened.stamp = g_libraryDb.ChangeStamp();
         return true;
     } catch (const CDbException& e) {
         // An earlier reason (why there is no work copy) says more than "missing".
@@ -450,11 +497,39 @@ bool OpenCommandLibrary(bool compact)
 bool CloseCommandLibrary()
 {
     if (!g_libraryDb.IsOpen()) return true;
+    // What the panes noted goes into this run's copy first.
+    LibraryPaneState::Instance().Finish();
+    const OpenRecord opened = std::exchange(s_opened, OpenRecord{});
+    const bool written = !(g_libraryDb.ChangeStamp() == opened.stamp);
     g_libraryDb.Close();
     const std::string password = GetLibraryPassword();
     const std::string lib = InFolder(g_strLibraryFile);
     const std::string backup = InFolder(g_strLibraryBackup);
     const std::string work = g_strLibraryWorkFile;
+    // The library file is what the open checked: its check is not repeated.
+    const bool libraryChecked = opened.library.valid && IdentityOf(lib) == opened.library;
+    // A library this run made empty holds nothing the backup lacks.
+    const bool madeHere = !s_createdLibrary.empty() &&
+                          fs::path(lib).lexically_normal() == fs::path(s_createdLibrary).lexically_normal() &&
+                          Exists(backup);
+    s_createdLibrary.clear();   // from now on it holds this run's work
+
+    // A plain copy of the library file that this run never wrote still
+    // holds the bytes of that file, which is still there as the open left
+    // it: nothing to check or copy back. The backup still becomes what the
+    // library was at the start of this session.
+    if (opened.plainCopy && !written && libraryChecked && opened.work.valid && IdentityOf(work) == opened.work) {
+        std::string whyBackup;
+        const bool backedUp = madeHere || SameBytes(lib, backup) || CopyFileSafely(lib, backup, &whyBackup);
+        Remove(work);
+        Remove(OwnerFile(work));
+        if (!backedUp) {
+            AfxMessageBox(Format("The backup of the Command Library '%s' could not be written (%s).", backup.c_str(),
+                                 whyBackup.c_str()));
+            return false;
+        }
+        return true;
+    }
 
     // A damaged file never replaces a good one: not the library its backup,
     // not the work copy the library.
@@ -466,12 +541,7 @@ bool CloseCommandLibrary()
         return false;
     }
     std::string whyBackup;
-    // A library this run made empty holds nothing the backup lacks.
-    const bool madeHere = !s_createdLibrary.empty() &&
-                          fs::path(lib).lexically_normal() == fs::path(s_createdLibrary).lexically_normal() &&
-                          Exists(backup);
-    s_createdLibrary.clear();   // from now on it holds this run's work
-    bool backedUp = madeHere || !Exists(lib) || !IsDatabaseIntact(lib, password) ||
+    bool backedUp = madeHere || !Exists(lib) || (!libraryChecked && !IsDatabaseIntact(lib, password)) ||
                     CopyFileSafely(lib, backup, &whyBackup);
     std::string why;
     bool copiedBack = CopyFileSafely(work, lib, &why);
