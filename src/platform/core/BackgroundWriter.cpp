@@ -10,10 +10,12 @@ struct Registry {
     std::set<BackgroundWriter*> writers;
 };
 
+// Never destroyed: a writer held by a static of its own may end after
+// every other static.
 Registry& Writers()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 } // namespace
 
