@@ -13,6 +13,7 @@
 #include "platform/text/Text.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -83,6 +84,52 @@ FileIdentity IdentityOf(const std::string& path)
     return {true, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
 }
 
+// The digest of the last library bytes that passed the engine's check (a
+// work copy at the close that copies it back, or one the open checked),
+// kept in the profile by library file name: a start whose plain copy has
+// that digest holds those very bytes and needs no check of every page.
+std::string CheckedKey() { return "Checked " + g_strLibraryFile; }
+
+// SHA-256 of the file's bytes in hex; empty when it cannot be read.
+std::string DigestOf(const std::string& path)
+{
+    int fd = -1;
+    try {
+        fd = OpenRegularFileForReading(path);
+    } catch (const CFileException&) {
+        return {};
+    }
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
+    std::vector<unsigned char> buf(1 << 20);
+    while (ok) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        ok = EVP_DigestUpdate(ctx, buf.data(), size_t(n)) == 1;
+    }
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    ok = ok && EVP_DigestFinal_ex(ctx, md, &len) == 1;
+    EVP_MD_CTX_free(ctx);
+    ::close(fd);
+    if (!ok) return {};
+    std::string hex;
+    for (unsigned int i = 0; i < len; ++i) hex += Format("%02x", md[i]);
+    return hex;
+}
+
+void RememberChecked(const std::string& digest)
+{
+    if (!digest.empty()) WriteProfileString("Settings\\Library", CheckedKey(), digest);
+}
+
+bool CheckedBefore(const std::string& digest)
+{
+    return !digest.empty() && GetProfileString("Settings\\Library", CheckedKey()) == digest;
+}
+
 // What the open of this run knew, so that the close checks nothing the
 // open checked and copies back no work copy the run never wrote.
 struct OpenRecord {
@@ -93,6 +140,7 @@ struct OpenRecord {
     // The work copy is a plain copy of that library file.
     bool plainCopy = false;
     FileIdentity work;        // right after the open's check
+    std::string digest;       // of the work copy then (plain copies only)
     CDatabase::Stamp stamp;   // the connection's then
 };
 OpenRecord s_opened;
@@ -462,8 +510,10 @@ bool OpenCommandLibrary(bool compact)
         g_libraryDb.Open(work, password, CDatabase::exclusive);
         // The open reads only the schema: a damaged page elsewhere would show
         // only at exit, after the run's changes went into a damaged file.
+        // A plain copy of bytes that passed the check before is known good.
+        const std::string digest = copiedHere ? DigestOf(work) : std::string();
         try {
-            g_libraryDb.QuickCheck();
+            if (!CheckedBefore(digest)) g_libraryDb.QuickCheck();
         } catch (const CDbException& e) {
             g_libraryDb.Close();
             if (e.m_kind == CDbException::inUse) throw;
@@ -475,6 +525,7 @@ bool OpenCommandLibrary(bool compact)
             s_opened.plainCopy = copiedHere;
         }
         s_opened.work = IdentityOf(work);
+        s_opened.digest = digest;
         s_opened.stamp = g_libraryDb.ChangeStamp();
         return true;
     } catch (const CDbException& e) {
@@ -493,6 +544,20 @@ bool OpenCommandLibrary(bool compact)
         return false;
     }
 }
+
+namespace {
+bool PassesQuickCheck(const std::string& path, const std::string& password)
+{
+    try {
+        CDatabase db;
+        db.Open(path, password, CDatabase::exclusive);
+        db.QuickCheck();
+        return true;
+    } catch (const CDbException&) {
+        return false;
+    }
+}
+} // namespace
 
 bool CloseCommandLibrary()
 {
@@ -523,6 +588,7 @@ bool CloseCommandLibrary()
         const bool backedUp = madeHere || SameBytes(lib, backup) || CopyFileSafely(lib, backup, &whyBackup);
         Remove(work);
         Remove(OwnerFile(work));
+        RememberChecked(opened.digest);
         if (!backedUp) {
             AfxMessageBox(Format("The backup of the Command Library '%s' could not be written (%s).", backup.c_str(),
                                  whyBackup.c_str()));
@@ -532,8 +598,9 @@ bool CloseCommandLibrary()
     }
 
     // A damaged file never replaces a good one: not the library its backup,
-    // not the work copy the library.
-    if (!IsDatabaseIntact(work, password)) {
+    // not the work copy the library. The work copy's check is the open's:
+    // every page read and its structure checked.
+    if (!PassesQuickCheck(work, password)) {
         const std::string kept = KeepDamaged(work);
         AfxMessageBox(Format("The Command Library of this session is damaged and was not saved to '%s'.\n\n"
                              "The damaged copy was kept as '%s'.",
@@ -544,10 +611,12 @@ bool CloseCommandLibrary()
     bool backedUp = madeHere || !Exists(lib) || (!libraryChecked && !IsDatabaseIntact(lib, password)) ||
                     CopyFileSafely(lib, backup, &whyBackup);
     std::string why;
+    const std::string checked = DigestOf(work);   // the bytes just checked
     bool copiedBack = CopyFileSafely(work, lib, &why);
     if (copiedBack) {
         Remove(work);
         Remove(OwnerFile(work));
+        RememberChecked(checked);
     }
     if (!copiedBack) {
         AfxMessageBox(Format("The Command Library could not be saved to '%s' (%s).\n\nThe changes of this session are "
