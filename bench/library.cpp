@@ -1,10 +1,16 @@
 // Library queries on a library of 2,000 brands, 20,000 models and 200,000
 // commands: opening with compaction, the ordinary open with its check of
 // the whole file (and that check's share of it), the brand list, one model's
-// commands, and adding a model with 50 commands. And a click in the library
-// pane that expands or collapses a model (goal under 2 ms whatever the
-// disk), beside the one transaction that writes the marks later: x_write is
-// the click's time over the write's, which each click cost before.
+// commands, and adding a model with 50 commands (the ordinary open checks
+// the whole file only when its bytes did not pass a check before). And the library pane of the
+// largest QRV-66 project in the real main frame, offscreen, through its real
+// tree: a model expanded or collapsed (goal under 2 ms whatever the disk);
+// the pane's write a second later, as the user-interface thread spends it
+// (handing the marks to the library's writer) beside the same write done
+// on that thread (x_sync); and the idle pass right after a click that
+// stored a window's place (goal under 1 ms) beside the same settings
+// written on that thread (x_sync). Each with its ratio to a plain repaint of
+// the pane (x_repaint), so that a busy machine still shows the gain.
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -13,10 +19,15 @@
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
-#include "support/BigLibrary.h"
-#include "support/FakeServices.h"
-#include "support/TempDir.h"
+#include "Median.h"
+#include "ProgramScene.h"
+#include "library/LibraryPaneState.h"
+#include "library/ui/CCmdLibView.h"
+#include "platform/settings/Profile.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CTabBar.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -25,24 +36,89 @@
 #include <filesystem>
 
 namespace {
-struct BigLibrary {
-    TempProfile profile;
-    FakeServices services;
-    int sampleModel = 0;
+constexpr double kClickGoalMs = 2;
+constexpr double kIdleGoalMs = 1;
 
-    BigLibrary()
+// The program with the large library and the largest project open, its
+// library pane in front.
+struct BigLibrary : ProgramScene {
+    int sampleModel = 0;
+    CCmdLibView* pane = nullptr;
+
+    BigLibrary() : ProgramScene(JY_SOURCE_DIR, true, QSize(1600, 1000))
     {
-        g_strLibraryDir = profile.dir.File("Library/");
-        std::filesystem::create_directories(g_strLibraryDir);
-        sampleModel = MakeBigLibrary();
+        CBCMSet set(&g_libraryDb);
+        set.m_filter.Eq("RecordType", BCM_MODEL)
+            .Eq("Brand", Format("BRAND %04d", (1000 * 7919) % 2000))
+            .Eq("Component", "COMPONENT 2")
+            .Eq("Model", "MODEL 1");
+        if (set.OpenSet() && !set.IsEOF()) sampleModel = set.m_BCMID;
+        OpenProject();
+        if (CQRV66Doc* doc = Document()) pane = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
+        if (!pane) Fail("library pane");
+        // The pane's tab in front, as a user has it to work in it.
+        CTabBar* tabs = windows.MainFrame()->TabBar();
+        for (int i = 0; i < tabs->ItemCount(); ++i)
+            if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
+        Settle();
+        if (!pane->isVisible()) Fail("library pane in front");
+    }
+    static void Settle()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    QTreeWidgetItem* AModel()
+    {
+        QTreeWidgetItem* component = pane->Tree()->topLevelItem(0);
+        return component && component->childCount() ? component->child(0) : nullptr;
+    }
+    // A click on a model's expander (it opens a closed model, closes an
+    // open one), until the pane is painted; ms.
+    double ExpandClick()
+    {
+        QTreeWidgetItem* model = AModel();
+        if (!model) Fail("model in the pane");
+        const bool expand = !model->isExpanded();
+        const auto t0 = std::chrono::steady_clock::now();
+        model->setExpanded(expand);
+        pane->Tree()->viewport()->repaint();
+        return MsSince(t0);
+    }
+    // The pane's write as the timer runs it; ms on this thread.
+    double PaneWrite(bool wait)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        services.timers.FireAll();
+        if (wait) g_libraryDb.AwaitReturn();
+        const double ms = MsSince(t0);
+        g_libraryDb.AwaitReturn();
+        return ms;
+    }
+    // A window's place stored on a click, then the idle pass; ms of the pass.
+    double IdlePass(bool wait, int n)
+    {
+        Profile::HoldWritesUntilIdle();
+        WriteProfileInt("Settings\\QRV66ZoneSetupDlg", ".Left", 100 + n % 50);
+        WriteProfileInt("Settings\\QRV66ZoneSetupDlg", "Tab", n % 3);
+        const auto t0 = std::chrono::steady_clock::now();
+        windows.MainFrame()->IdlePass();
+        if (wait) Profile::AwaitWriter();
+        const double ms = MsSince(t0);
+        Profile::AwaitWriter();
+        return ms;
+    }
+    double Repaint()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        pane->repaint();
+        pane->Tree()->viewport()->repaint();
+        return MsSince(t0);
     }
 };
 
-BigLibrary& Library()
-{
-    static BigLibrary lib;
-    return lib;
-}
+BigLibrary& Library() { return TheScene<BigLibrary>(); }
 
 void BM_OpenWithCompaction(benchmark::State& state)
 {
@@ -179,39 +255,40 @@ void BM_StartAndExitCpu(benchmark::State& state)
 }
 BENCHMARK(BM_StartAndExitCpu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One iteration: expand (or collapse) a model node, then the write that
-// the idle pass makes of it.
-void BM_PaneExpandClick(benchmark::State& state)
-{
-    Library();
-    MemoryTree tree;
-    LibraryBrowser browser(&tree);
-    browser.Start();
-    HTREEITEM model = tree.GetChildItem(tree.GetChildItem(TVI_ROOT));
-    if (!model) {
-        state.SkipWithError("no model in the pane");
-        return;
-    }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration clicks{}, writes{};
-    bool expand = true;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        browser.OnItemExpanded(model, expand);
-        const auto t1 = Clock::now();
-        WriteLibraryPaneState();
-        writes += Clock::now() - t1;
-        clicks += t1 - t0;
-        expand = !expand;
-    }
-    const double n = double(state.iterations());
-    const double click = std::chrono::duration<double, std::milli>(clicks).count() / n;
-    const double write = std::chrono::duration<double, std::milli>(writes).count() / n;
-    state.counters["click_ms"] = click;
-    state.counters["write_ms"] = write;
-    state.counters["x_write"] = write > 0 ? click / write : 0;
-}
-BENCHMARK(BM_PaneExpandClick)->Unit(benchmark::kMillisecond)->Iterations(50);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    BigLibrary& s = Library();
+    // The rows alternate with the repaint, so that all see the same machine.
+    std::vector<double> clicks, writes, syncWrites, idles, syncIdles, repaints;
+    for (int i = 0; i < 15; ++i) {
+        clicks.push_back(s.ExpandClick());
+        writes.push_back(s.PaneWrite(false));
+        clicks.push_back(s.ExpandClick());
+        syncWrites.push_back(s.PaneWrite(true));
+        idles.push_back(s.IdlePass(false, 2 * i));
+        syncIdles.push_back(s.IdlePass(true, 2 * i + 1));
+        repaints.push_back(s.Repaint());
+    }
+    const double repaint = Median(repaints), click = Median(clicks), write = Median(writes),
+                 syncWrite = Median(syncWrites), idle = Median(idles), syncIdle = Median(syncIdles);
+    std::printf("Library pane, real tree (median of 15); a plain repaint of the pane %.2f ms:\n", repaint);
+    std::printf("  model expanded or collapsed   %6.3f ms  x_repaint %.2f  (%.2f of the %.0f ms goal)\n", click,
+                click / repaint, click / kClickGoalMs, kClickGoalMs);
+    std::printf("  the pane's write, this thread %6.3f ms  x_repaint %.2f  x_sync %.3f (written here: %.3f ms)\n", write,
+                write / repaint, syncWrite > 0 ? write / syncWrite : 0, syncWrite);
+    std::printf("  idle pass after a click       %6.3f ms  x_repaint %.2f  x_sync %.3f (written here: %.3f ms; %.2f of the "
+                "%.0f ms goal)\n",
+                idle, idle / repaint, syncIdle > 0 ? idle / syncIdle : 0, syncIdle, idle / kIdleGoalMs, kIdleGoalMs);
+    std::fflush(stdout);
+    s.app.CloseAllProjects();
+    CloseCommandLibrary();
+    DropScene<BigLibrary>();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "library/CBCMSet.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryPaneState.h"
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/archive/CMemFile.h"
@@ -12,6 +13,7 @@
 #include "platform/text/Text.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <system_error>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -61,6 +64,86 @@ std::string BlameLibrary(std::string text, const std::vector<std::string>& copie
 
 // The library file this run made empty: it never replaces a backup.
 std::string s_createdLibrary;
+
+// A file as the open left it: any write, rename or replacement since
+// changes one of these.
+struct FileIdentity {
+    bool valid = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtime = 0, ctime = 0;   // ns
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true, st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// The digest of the last library bytes that passed the engine's check (a
+// work copy at the close that copies it back, or one the open checked),
+// kept in the profile by library file name: a start whose plain copy has
+// that digest holds those very bytes and needs no check of every page.
+std::string CheckedKey() { return "Checked " + g_strLibraryFile; }
+
+// SHA-256 of the file's bytes in hex; empty when it cannot be read.
+std::string DigestOf(const std::string& path)
+{
+    int fd = -1;
+    try {
+        fd = OpenRegularFileForReading(path);
+    } catch (const CFileException&) {
+        return {};
+    }
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
+    std::vector<unsigned char> buf(1 << 20);
+    while (ok) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        ok = EVP_DigestUpdate(ctx, buf.data(), size_t(n)) == 1;
+    }
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    ok = ok && EVP_DigestFinal_ex(ctx, md, &len) == 1;
+    EVP_MD_CTX_free(ctx);
+    ::close(fd);
+    if (!ok) return {};
+    std::string hex;
+    for (unsigned int i = 0; i < len; ++i) hex += Format("%02x", md[i]);
+    return hex;
+}
+
+void RememberChecked(const std::string& digest)
+{
+    if (!digest.empty()) WriteProfileString("Settings\\Library", CheckedKey(), digest);
+}
+
+bool CheckedBefore(const std::string& digest)
+{
+    return !digest.empty() && GetProfileString("Settings\\Library", CheckedKey()) == digest;
+}
+
+// What the open of this run knew, so that the close checks nothing the
+// open checked and copies back no work copy the run never wrote.
+struct OpenRecord {
+    // The library file as it was when its bytes were checked (its plain or
+    // compacting copy passed the engine's check); invalid when the run
+    // started from a recovered work copy.
+    FileIdentity library;
+    // The work copy is a plain copy of that library file.
+    bool plainCopy = false;
+    FileIdentity work;        // right after the open's check
+    std::string digest;       // of the work copy then (plain copies only)
+    CDatabase::Stamp stamp;   // the connection's then
+};
+OpenRecord s_opened;
 
 std::string BackupOf(const std::string& libraryPath)
 {
@@ -395,9 +478,14 @@ bool OpenCommandLibrary(bool compact)
 
     bool copiedHere = false;   // a plain copy of the library: nothing to keep on failure
     std::string why;
+    s_opened = {};
+    // The library file's bytes as the copy below reads them.
+    const FileIdentity libraryRead = source != work ? IdentityOf(lib) : FileIdentity{};
+    bool fromLibrary = false;   // the work copy is made from those bytes
     if (!compact) {
         copiedHere = source != work;
         if (copiedHere && !CopyFileSafely(lib, work, &why)) return copyFailed(lib, work, why);
+        fromLibrary = copiedHere;
     } else {
         CProgressScope progress(4, "Compress Database", "Compressing Database...");
         if (!CopyFileSafely(source, temp, &why)) return copyFailed(source, temp, why);
@@ -413,6 +501,7 @@ bool OpenCommandLibrary(bool compact)
                 Remove(compacted);
                 throw CDbException(10, CDbException::ioError, "'" + work + "': " + ec.message());
             }
+            fromLibrary = source != work;
             progress.Step();
             Remove(temp);
             progress.Step();
@@ -434,14 +523,23 @@ bool OpenCommandLibrary(bool compact)
         g_libraryDb.Open(work, password, CDatabase::exclusive);
         // The open reads only the schema: a damaged page elsewhere would show
         // only at exit, after the run's changes went into a damaged file.
+        // A plain copy of bytes that passed the check before is known good.
+        const std::string digest = copiedHere ? DigestOf(work) : std::string();
         try {
-            g_libraryDb.QuickCheck();
+            if (!CheckedBefore(digest)) g_libraryDb.QuickCheck();
         } catch (const CDbException& e) {
             g_libraryDb.Close();
             if (e.m_kind == CDbException::inUse) throw;
             throw CDbException(e.m_nCode, CDbException::damaged, e.what());
         }
         s_lastFailure = -1;
+        if (fromLibrary && libraryRead.valid && IdentityOf(lib) == libraryRead) {
+            s_opened.library = libraryRead;
+            s_opened.plainCopy = copiedHere;
+        }
+        s_opened.work = IdentityOf(work);
+        s_opened.digest = digest;
+        s_opened.stamp = g_libraryDb.ChangeStamp();
         return true;
     } catch (const CDbException& e) {
         // An earlier reason (why there is no work copy) says more than "missing".
@@ -460,18 +558,62 @@ bool OpenCommandLibrary(bool compact)
     }
 }
 
+namespace {
+bool PassesQuickCheck(const std::string& path, const std::string& password)
+{
+    try {
+        CDatabase db;
+        db.Open(path, password, CDatabase::exclusive);
+        db.QuickCheck();
+        return true;
+    } catch (const CDbException&) {
+        return false;
+    }
+}
+} // namespace
+
 bool CloseCommandLibrary()
 {
     if (!g_libraryDb.IsOpen()) return true;
+    // What the panes noted goes into this run's copy first.
+    LibraryPaneState::Instance().Finish();
+    const OpenRecord opened = std::exchange(s_opened, OpenRecord{});
+    const bool written = !(g_libraryDb.ChangeStamp() == opened.stamp);
     g_libraryDb.Close();
     const std::string password = GetLibraryPassword();
     const std::string lib = InFolder(g_strLibraryFile);
     const std::string backup = InFolder(g_strLibraryBackup);
     const std::string work = g_strLibraryWorkFile;
+    // The library file is what the open checked: its check is not repeated.
+    const bool libraryChecked = opened.library.valid && IdentityOf(lib) == opened.library;
+    // A library this run made empty holds nothing the backup lacks.
+    const bool madeHere = !s_createdLibrary.empty() &&
+                          fs::path(lib).lexically_normal() == fs::path(s_createdLibrary).lexically_normal() &&
+                          Exists(backup);
+    s_createdLibrary.clear();   // from now on it holds this run's work
+
+    // A plain copy of the library file that this run never wrote still
+    // holds the bytes of that file, which is still there as the open left
+    // it: nothing to check or copy back. The backup still becomes what the
+    // library was at the start of this session.
+    if (opened.plainCopy && !written && libraryChecked && opened.work.valid && IdentityOf(work) == opened.work) {
+        std::string whyBackup;
+        const bool backedUp = madeHere || SameBytes(lib, backup) || CopyFileSafely(lib, backup, &whyBackup);
+        Remove(work);
+        Remove(OwnerFile(work));
+        RememberChecked(opened.digest);
+        if (!backedUp) {
+            AfxMessageBox(Format("The backup of the Command Library '%s' could not be written (%s).", backup.c_str(),
+                                 whyBackup.c_str()));
+            return false;
+        }
+        return true;
+    }
 
     // A damaged file never replaces a good one: not the library its backup,
-    // not the work copy the library.
-    if (!IsDatabaseIntact(work, password)) {
+    // not the work copy the library. The work copy's check is the open's:
+    // every page read and its structure checked.
+    if (!PassesQuickCheck(work, password)) {
         const std::string kept = KeepDamaged(work);
         AfxMessageBox(Format("The Command Library of this session is damaged and was not saved to '%s'.\n\n"
                              "The damaged copy was kept as '%s'.",
@@ -479,18 +621,15 @@ bool CloseCommandLibrary()
         return false;
     }
     std::string whyBackup;
-    // A library this run made empty holds nothing the backup lacks.
-    const bool madeHere = !s_createdLibrary.empty() &&
-                          fs::path(lib).lexically_normal() == fs::path(s_createdLibrary).lexically_normal() &&
-                          Exists(backup);
-    s_createdLibrary.clear();   // from now on it holds this run's work
-    bool backedUp = madeHere || !Exists(lib) || !IsDatabaseIntact(lib, password) ||
+    bool backedUp = madeHere || !Exists(lib) || (!libraryChecked && !IsDatabaseIntact(lib, password)) ||
                     CopyFileSafely(lib, backup, &whyBackup);
     std::string why;
+    const std::string checked = DigestOf(work);   // the bytes just checked
     bool copiedBack = CopyFileSafely(work, lib, &why);
     if (copiedBack) {
         Remove(work);
         Remove(OwnerFile(work));
+        RememberChecked(checked);
     }
     if (!copiedBack) {
         AfxMessageBox(Format("The Command Library could not be saved to '%s' (%s).\n\nThe changes of this session are "

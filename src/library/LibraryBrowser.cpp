@@ -5,6 +5,7 @@
 #include "commands/CJyCommand.h"
 #include "commands/IrCapture.h"
 #include "library/CommandLibrary.h"
+#include "library/LibraryPaneState.h"
 #include "model/AppGlobals.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -40,35 +41,13 @@ bool ShowDbError(const CDbException& e)
     return false;
 }
 
-// What the panes remember of the user's clicks (expanded nodes, the brand
-// chosen last) waits here and is written in one transaction a moment after
-// the last click, when a pane closes, or at exit: a click never waits for
-// the disk, and a crash loses at most these marks.
-struct PaneState {
-    std::map<int32_t, bool> expanded;   // by BCMID
-    std::optional<std::string> lastBrand;
-    int timer = 0;
-};
-PaneState& Pending()
-{
-    static PaneState s;
-    return s;
-}
-constexpr uint32_t kPaneStateDelayMs = 1000;
+// What the panes remember of the user's clicks waits in the pane state and
+// is written off this thread a moment after the last click (see
+// LibraryPaneState); the cached rows below take each mark as it is handed
+// over, so that the write leaves them current.
+LibraryPaneState& PaneState();
 
-void WriteLater()
-{
-    PaneState& s = Pending();
-    if (s.timer == 0) s.timer = Services::Timers().SetTimer(kPaneStateDelayMs, [] { WriteLibraryPaneState(); });
-}
-
-uint16_t WithPendingExpansion(int32_t bcmid, uint16_t flags)
-{
-    const auto& expanded = Pending().expanded;
-    auto it = expanded.find(bcmid);
-    if (it == expanded.end()) return flags;
-    return it->second ? uint16_t(flags | kExpanded) : uint16_t(flags & ~kExpanded);
-}
+uint16_t WithPendingExpansion(int32_t bcmid, uint16_t flags) { return PaneState().WithPendingExpansion(bcmid, flags); }
 // What the panes read of the library, kept while the library is unchanged,
 // so that the pane of the next project fills from memory: the brand list
 // and, by brand, the tree's nodes in the order they are inserted (a parent
@@ -84,54 +63,35 @@ constexpr size_t kMaxCachedTrees = 32;
 PaneCache& Cache()
 {
     static PaneCache c;
-    const CDatabase::Stamp now = g_libraryDb.ChangeStamp();
-    if (!(c.stamp == now)) {
+    // The pane state's own writes change only what the cache took already.
+    if (!PaneState().UnchangedSince(c.stamp)) {
         c.brands.reset();
         c.trees.clear();
-        c.stamp = now;
+        c.stamp = g_libraryDb.ChangeStamp();
     }
     return c;
 }
+
+LibraryPaneState& PaneState()
+{
+    LibraryPaneState& s = LibraryPaneState::Instance();
+    if (!s.onHandOver)
+        s.onHandOver = [](const std::map<int32_t, bool>& expanded) {
+            PaneCache& cache = Cache();
+            for (auto& [brand, nodes] : cache.trees)
+                for (LibraryBrowser::PlannedNode& n : nodes) {
+                    if (n.rec.IsCommand()) continue;
+                    auto it = expanded.find(n.rec.BCMID);
+                    if (it == expanded.end()) continue;
+                    n.rec.BCMFlags = it->second ? uint16_t(n.rec.BCMFlags | kExpanded)
+                                                : uint16_t(n.rec.BCMFlags & ~kExpanded);
+                }
+        };
+    return s;
+}
 } // namespace
 
-void WriteLibraryPaneState()
-{
-    PaneState& s = Pending();
-    if (s.timer != 0) {
-        Services::Timers().KillTimer(s.timer);
-        s.timer = 0;
-    }
-    if (s.expanded.empty() && !s.lastBrand) return;
-    const std::map<int32_t, bool> expanded = std::move(s.expanded);
-    const std::optional<std::string> lastBrand = std::move(s.lastBrand);
-    s.expanded.clear();
-    s.lastBrand.reset();
-    if (!g_libraryDb.IsOpen()) return;
-    CBCMSet set(&g_libraryDb);
-    set.m_filter.Eq("BCMID", 0);
-    if (!OpenLibrarySet(set)) return;
-    // These marks are all the write changes of what the panes read: the
-    // cached nodes take them and stay.
-    PaneCache& cache = Cache();
-    try {
-        CDbTransaction transaction(g_libraryDb);
-        for (const auto& [bcmid, on] : expanded) {
-            if (!set.FindByBCMID(bcmid)) continue;
-            set.Edit();
-            set.m_BCMFlags = on ? uint16_t(set.m_BCMFlags | kExpanded) : uint16_t(set.m_BCMFlags & ~kExpanded);
-            set.Update();
-            for (auto& [brand, nodes] : cache.trees)
-                for (LibraryBrowser::PlannedNode& n : nodes)
-                    if (!n.rec.IsCommand() && n.rec.BCMID == bcmid) n.rec.BCMFlags = set.m_BCMFlags;
-        }
-        if (lastBrand) set.SetLastBrand(*lastBrand);
-        transaction.Commit();
-        cache.stamp = g_libraryDb.ChangeStamp();
-    } catch (const CDbException& e) {
-        set.CancelUpdate();
-        ReportDbError(e);
-    }
-}
+void WriteLibraryPaneState() { PaneState().Write(); }
 
 std::string CleanName(const std::string& text)
 {
@@ -301,7 +261,7 @@ void LibraryBrowser::FillBrands()
 std::string LibraryBrowser::GetLastBrand()
 {
     if (!IsReady()) return {};
-    if (const auto& waiting = Pending().lastBrand) {
+    if (const auto& waiting = PaneState().PendingLastBrand()) {
         m_strLastBrand = *waiting;
         m_bLastBrandKnown = true;
         return m_strLastBrand;
@@ -312,6 +272,7 @@ std::string LibraryBrowser::GetLastBrand()
     m_strLastBrand = found > 0 ? m_bcm.m_Brand : std::string();
     // Exactly one stored row is what SetLastBrand would leave.
     m_bLastBrandKnown = found == 1;
+    PaneState().LastBrandRead(m_bLastBrandKnown ? std::optional<std::string>(m_strLastBrand) : std::nullopt);
     return m_strLastBrand;
 }
 
@@ -335,13 +296,9 @@ void LibraryBrowser::OnSelchangeBrand(int index)
     }
     m_nBrand = index;
     m_strBrand = m_brands[index];
-    // Choosing the brand just read as the stored last one would rewrite the same row.
-    const bool stored = m_bLastBrandKnown && m_strLastBrand == m_strBrand;
+    // Choosing the brand the last-brand row holds writes nothing.
     m_bLastBrandKnown = false;
-    if (IsReady() && !stored) {
-        Pending().lastBrand = m_strBrand;
-        WriteLater();
-    }
+    if (IsReady()) PaneState().NoteLastBrand(m_strBrand);
     if (onBrandsChanged) onBrandsChanged();
     RefillTree();
 }
@@ -550,18 +507,16 @@ LibraryTreeItem* LibraryBrowser::ItemOf(HTREEITEM item) const
 
 LibraryTreeItem* LibraryBrowser::GetSelectedItem() const { return ItemOf(m_tree->GetSelectedItem()); }
 
-void LibraryBrowser::SetRowExpanded(int32_t bcmid, bool expanded)
-{
-    Pending().expanded[bcmid] = expanded;
-    WriteLater();
-}
+void LibraryBrowser::SetRowExpanded(int32_t bcmid, bool expanded) { PaneState().NoteExpanded(bcmid, expanded); }
 
 void LibraryBrowser::OnItemExpanded(HTREEITEM item, bool expanded)
 {
     if (m_bFilling || !IsReady()) return;
     LibraryTreeItem* rec = ItemOf(item);
     if (!rec || rec->IsCommand()) return;
-    SetRowExpanded(rec->BCMID, expanded);
+    // A node opened that was open (the tree opens the parents of what it
+    // scrolls to) changes nothing to write.
+    PaneState().NoteExpanded(rec->BCMID, expanded, (rec->BCMFlags & kExpanded) != 0);
     rec->BCMFlags = expanded ? (rec->BCMFlags | kExpanded) : (rec->BCMFlags & ~kExpanded);
 }
 

@@ -67,9 +67,10 @@ constexpr uint32_t kLibDefaultColour = 0xFFFFFFFF;
 // The text colour of a node (COLORREF), or kLibDefaultColour.
 uint32_t LibraryNodeColour(const LibraryTreeItem& item);
 
-// Writes what the library panes remember of the user's clicks (expanded
-// nodes, the last brand) in one transaction; a pane closing does it too,
-// and otherwise it happens a moment after the last click.
+// Hands what the library panes remember of the user's clicks (expanded
+// nodes, the last brand) to the library's writer, which writes it in one
+// transaction (LibraryPaneState); a pane closing does it too, and otherwise
+// it happens a moment after the last click.
 void WriteLibraryPaneState();
 
 class LibraryBrowser {

@@ -651,7 +651,7 @@ TEST_F(BrowserTest, EachOpenedPaneShowsTheLibraryAsItIsAndKeepsTheLastBrand)
     EXPECT_EQ(browser->Brands(), (std::vector<std::string>{"ACME", "JVC", "SONY"}));
     EXPECT_EQ(browser->CurrentBrand(), "SONY");
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
-    // Choosing again after the start writes the choice, even the same brand.
+    // Choosing again after the start: the stored brand chosen back leaves the row as it is.
     browser->OnSelchangeBrand(0);
     browser->OnSelchangeBrand(2);
     services.timers.FireAll();

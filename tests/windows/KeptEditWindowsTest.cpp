@@ -121,6 +121,7 @@ TEST_F(KeptEditWindows, PlacesStoredOnAClickReachTheFileAtTheIdlePassOnly)
     EXPECT_NE(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/.Left", -1).toInt(), left);
 
     frame()->IdlePass();
+    Profile::AwaitWriter();   // the idle pass hands them to the settings writer
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/.Left", -1).toInt(), left);
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("Settings/QRV66ZoneSetupDlg/Tab", -1).toInt(), 0);
 

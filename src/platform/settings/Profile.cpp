@@ -1,8 +1,10 @@
 #include "platform/settings/Profile.h"
 
 #include "platform/archive/CMemFile.h"
+#include "platform/core/BackgroundWriter.h"
 #include "platform/text/Text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,8 +13,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 std::string& PathOverride()
@@ -25,9 +29,15 @@ std::string& PathOverride()
 // is not a file (a FIFO would hold the start for ever, a device would be
 // read without end), values kept in memory for this run only; the path is
 // then never opened nor replaced.
+//
+// The values live in memory, read once from the file; what is written goes
+// to the file on a writer thread of its own, from a copy of the changes:
+// the user-interface thread never waits for the disk (the settings library
+// syncs, renames and opens a lock file on each write). Changes reach the
+// writer in the order they were made, and it applies them in that order.
 class ProfileStore {
 public:
-    explicit ProfileStore(const std::string& path)
+    explicit ProfileStore(const std::string& path) : m_path(QString::fromStdString(path))
     {
         const std::string notAFile = "The settings file '" + path +
                                      "' is not a file. Jy Tools starts with its default settings and does not save "
@@ -40,7 +50,7 @@ public:
         // The save keeps the mode of the file it replaces. What is opened is
         // checked again, so that a pipe or device put there meanwhile is
         // never handed to the settings reader either.
-        QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
         bool regular = true;
         if (fd >= 0) {
@@ -55,78 +65,119 @@ public:
             m_problem = notAFile;
             return;
         }
-        m_file = std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat);
+        m_onDisk = true;
+        // The writer's settings object is made on its thread, now: at the
+        // end of the process the settings library can still sync an object
+        // it made, but no longer make one.
+        m_writer.Post([this] {
+            m_file = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+            for (const QString& key : m_file->allKeys()) m_values[key] = m_file->value(key);
+        });
+        m_writer.Wait();
     }
 
-    ~ProfileStore() { Flush(); }
+    // Everything written reaches the file before the store goes.
+    ~ProfileStore()
+    {
+        Sync();
+        m_writer.Post([this] { m_file.reset(); });
+        m_writer.Wait();
+    }
 
     QVariant Value(const QString& key) const
     {
-        if (auto it = m_held.find(key); it != m_held.end()) return it->second;
-        if (m_file) return m_file->value(key);
-        auto it = m_memory.find(key);
-        return it == m_memory.end() ? QVariant() : it->second;
+        auto it = m_values.find(key);
+        return it == m_values.end() ? QVariant() : it->second;
     }
     bool SetValue(const QString& key, const QVariant& v)
     {
-        if (!m_file) {
-            m_memory[key] = v;
-            return true;
-        }
-        if (m_holding) {
-            m_held[key] = v;
-            return true;
-        }
-        m_held.erase(key);
-        m_file->setValue(key, v);
-        return m_file->status() == QSettings::NoError;
+        m_values[key] = v;
+        Queue({Change::set, key, v});
+        return !m_writeFailed;
     }
+    // The value and every value below it, as the settings library removes.
     void Remove(const QString& key)
     {
-        if (m_file) {
-            Flush();
-            return m_file->remove(key);
-        }
         const QString below = key + '/';
-        for (auto it = m_memory.begin(); it != m_memory.end();)
-            it = it->first == key || it->first.startsWith(below) ? m_memory.erase(it) : std::next(it);
+        for (auto it = m_values.lower_bound(key); it != m_values.end();) {
+            if (it->first == key || it->first.startsWith(below)) it = m_values.erase(it);
+            else if (!it->first.startsWith(key)) break;
+            else ++it;
+        }
+        Queue({Change::remove, key, {}});
     }
-    bool Contains(const QString& key) const
-    {
-        if (m_held.count(key)) return true;
-        return m_file ? m_file->contains(key) : m_memory.count(key) != 0;
-    }
+    bool Contains(const QString& key) const { return m_values.count(key) != 0; }
+    // Hands over what waits and returns once the file holds it.
     void Sync()
     {
-        ApplyHeld();
-        if (m_file) m_file->sync();
+        Flush();
+        m_writer.Wait();
     }
     void Hold() { m_holding = true; }
-    // The held values go to the file, in one write.
+    void AwaitWriter() { m_writer.Wait(); }
+    // Ends the hold and hands what waits to the writer.
     void Flush()
     {
-        if (ApplyHeld()) m_file->sync();
+        m_holding = false;
+        HandOver();
     }
     const std::string& Problem() const { return m_problem; }
 
 private:
-    // Ends the hold and hands what was held to the settings object; true
-    // when there was something for the file.
-    bool ApplyHeld()
+    struct Change {
+        enum Kind { set, remove } kind;
+        QString key;
+        QVariant value;
+    };
+
+    void Queue(Change c)
     {
-        m_holding = false;
-        if (m_held.empty() || !m_file) return false;
-        for (const auto& [key, value] : m_held) m_file->setValue(key, value);
-        m_held.clear();
-        return true;
+        if (!m_onDisk) return;
+        m_outbox.push_back(std::move(c));
+        if (!m_holding) HandOver();
     }
 
-    std::unique_ptr<QSettings> m_file;
-    std::map<QString, QVariant> m_memory;
-    // Values written while held: read back from here until the next flush.
-    std::map<QString, QVariant> m_held;
-    bool m_holding = false;
+    void HandOver()
+    {
+        if (m_outbox.empty()) return;
+        m_writer.Post([this, changes = std::move(m_outbox)]() mutable { Write(std::move(changes)); });
+        m_outbox.clear();
+    }
+
+    // On the writer's thread. Changes handed over while it writes are
+    // written with the last of them, in one sync.
+    void Write(std::vector<Change> changes)
+    {
+        for (Change& c : changes) m_unwritten.push_back(std::move(c));
+        if (m_writer.MoreQueued() || !m_file) return;
+        for (const Change& c : m_unwritten) {
+            if (c.kind == Change::set) m_file->setValue(c.key, c.value);
+            else m_file->remove(c.key);
+        }
+        m_file->sync();
+        // This thread runs no event loop: the update the settings object
+        // asks of it is done already.
+        QCoreApplication::removePostedEvents(m_file.get(), QEvent::UpdateRequest);
+        // A failed write keeps its changes for the next one.
+        m_writeFailed = m_file->status() != QSettings::NoError;
+        if (!m_writeFailed) m_unwritten.clear();
+    }
+
+    const QString m_path;
+    bool m_onDisk = false;
     std::string m_problem;
+    // Every value of this run, as last written (read back from here).
+    std::map<QString, QVariant> m_values;
+    // Changes not yet handed to the writer: while held, until the next flush.
+    std::vector<Change> m_outbox;
+    bool m_holding = false;
+    // The writer's own: its settings object, and changes handed over and
+    // not yet in the file.
+    std::unique_ptr<QSettings> m_file;
+    std::vector<Change> m_unwritten;
+    std::atomic<bool> m_writeFailed{false};
+    // Last, so that its thread ends before the rest goes.
+    BackgroundWriter m_writer;
 };
 
 std::unique_ptr<ProfileStore>& Store()
@@ -150,7 +201,12 @@ QString Key(const std::string& section, const std::string& entry)
     QString ent = ToQString(entry);
     ent.replace('/', QStringLiteral("%2F"));
     ent.replace('\\', QStringLiteral("%5C"));
-    return sec.isEmpty() ? ent : sec + '/' + ent;
+    QString key = sec.isEmpty() ? ent : sec + '/' + ent;
+    // As the settings library keys it: no empty step, no slash at either end.
+    while (key.contains(QStringLiteral("//"))) key.replace(QStringLiteral("//"), QStringLiteral("/"));
+    while (key.startsWith('/')) key.remove(0, 1);
+    while (key.endsWith('/')) key.chop(1);
+    return key;
 }
 } // namespace
 
@@ -178,6 +234,11 @@ void HoldWritesUntilIdle() { Settings().Hold(); }
 void Flush()
 {
     if (Store()) Store()->Flush();
+}
+
+void AwaitWriter()
+{
+    if (Store()) Store()->AwaitWriter();
 }
 
 std::string Problem() { return Settings().Problem(); }

@@ -22,15 +22,22 @@ namespace Profile {
 std::string FilePath();
 // Tests and the application point the profile at a file of their own.
 void SetFilePath(const std::string& path);
-// Writes every value to the file now (also what is held).
+// Values written reach the file from a writer thread of the profile's own,
+// a moment after they are written (a crash loses at most those); reads see
+// them at once. Sync hands over what waits and returns once the file holds
+// every value (exit, and whoever reads the file itself).
 void Sync();
 // From now until the next Flush or Sync, values written stay in memory
 // (read back as written): a window changing with a click keeps its place
-// and state without writing the file on the click's path. The idle pass
-// and the exit flush them; a crash in between loses only those values.
+// and state without a write being started on the click's path. The idle
+// pass and the exit flush them; a crash in between loses only those values.
 void HoldWritesUntilIdle();
-// Writes what is held, in one write, and ends the hold.
+// Ends the hold and hands what was held to the writer, in one write; it
+// does not wait for the disk.
 void Flush();
+// Returns once the file holds what was handed to the writer; values held
+// stay held.
+void AwaitWriter();
 // Empty, or what the user is told when the profile's path is not a file:
 // the settings then live in memory for this run and the path is left alone.
 std::string Problem();

@@ -1,0 +1,172 @@
+// What the library pane remembers of the clicks: written a second after the
+// last click of a burst (the program's timer service, scripted), on the
+// library's writer thread while the clicking thread goes on, never into a
+// transaction of the program's own, and not at all when it changes nothing.
+#include "library/LibraryFixture.h"
+
+#include "library/LibraryBrowser.h"
+#include "library/LibraryPaneState.h"
+#include "platform/doc/TreeBuilder.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+const Bytes kIr(40, 'F');
+
+class PaneState : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        OpenFreshLibrary();
+        AddCommand(g_libraryDb, "SONY", "TV", "KV-1", "ON", 'F', kIr);
+        AddCommand(g_libraryDb, "SONY", "TV", "KV-2", "ON", 'F', kIr);
+        AddCommand(g_libraryDb, "JVC", "DVD", "XV-1", "PLAY", 'F', kIr);
+        pane = std::make_unique<LibraryBrowser>(&tree);
+        pane->Start();
+        // The first start stores its brand; from here on the library holds it.
+        WriteLibraryPaneState();
+        LibraryPaneState::Instance().Finish();
+        services.timers.timers.clear();
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        LibraryTest::TearDown();
+    }
+    // Whether the library holds that model or component node open.
+    bool Stored(const std::string& node)
+    {
+        CBCMSet set(&g_libraryDb);
+        set.m_filter.Eq("RecordType", BCM_MODEL).Eq("Model", node);
+        set.Open();
+        if (set.IsEOF()) {
+            set.m_filter.Clear();
+            set.m_filter.Eq("RecordType", BCM_COMPONENT).Eq("Component", node);
+            set.Requery();
+        }
+        return !set.IsEOF() && (set.m_BCMFlags & 1);
+    }
+    std::string LastBrand()
+    {
+        CBCMSet set(&g_libraryDb);
+        set.m_filter.Eq("RecordType", BCM_LAST_BRAND);
+        set.Open();
+        return set.IsEOF() ? "" : set.m_Brand;
+    }
+    void Expand(const std::string& node, bool on = true) { pane->OnItemExpanded(tree.Find(node), on); }
+    // The one timer armed, or 0.
+    int Armed() const
+    {
+        return services.timers.timers.size() == 1 ? services.timers.timers.begin()->first : 0;
+    }
+
+    MemoryTree tree;
+    std::unique_ptr<LibraryBrowser> pane;
+};
+} // namespace
+
+TEST_F(PaneState, EachClickPutsTheWriteASecondAfterItself)
+{
+    ASSERT_EQ(pane->CurrentBrand(), "JVC");
+    pane->SelectBrand("SONY");
+    const int first = Armed();
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(services.timers.timers.at(first).interval, LibraryPaneState::kDelayMs);
+    Expand("KV-1");
+    const int second = Armed();
+    // The timer of the first click is gone: the write waits for the last.
+    ASSERT_NE(second, 0);
+    EXPECT_NE(second, first);
+    Expand("KV-2");
+    EXPECT_NE(Armed(), second);
+    EXPECT_FALSE(Stored("KV-1"));
+    services.timers.FireAll();
+    EXPECT_TRUE(services.timers.timers.empty());
+    EXPECT_TRUE(Stored("KV-1"));
+    EXPECT_TRUE(Stored("KV-2"));
+    EXPECT_EQ(LastBrand(), "SONY");
+}
+
+TEST_F(PaneState, ClicksThatLeaveTheLibraryAsItIsWriteNothing)
+{
+    const CDatabase::Stamp stamp = g_libraryDb.ChangeStamp();
+    // Another brand and back to the stored one; a node opened and closed.
+    pane->SelectBrand("SONY");
+    pane->SelectBrand("JVC");
+    Expand("XV-1");
+    Expand("XV-1", false);
+    EXPECT_EQ(Armed(), 0);
+    // What was written once is not written again: the tree opening a node
+    // that is open (the parents of what it scrolls to) changes nothing.
+    Expand("DVD");
+    services.timers.FireAll();
+    ASSERT_TRUE(Stored("DVD"));
+    EXPECT_FALSE(Stored("XV-1"));
+    const CDatabase::Stamp written = g_libraryDb.ChangeStamp();
+    EXPECT_NE(written, stamp);
+    Expand("DVD");
+    EXPECT_EQ(Armed(), 0);
+    // A new pane shows it open, and its tree's own signals write nothing.
+    pane = std::make_unique<LibraryBrowser>(&tree);
+    pane->Start();
+    EXPECT_TRUE(tree.IsExpanded(tree.Find("DVD")));
+    Expand("DVD");
+    EXPECT_EQ(Armed(), 0);
+    pane.reset();
+    EXPECT_EQ(g_libraryDb.ChangeStamp(), written);
+}
+
+// The commit runs on the writer's thread and may take the disk's time: the
+// click's thread has gone on before it ends, and reads the marks once it has.
+TEST_F(PaneState, TheWriteRunsOffTheClickingThreadAndIsReadBackAfterIt)
+{
+    struct Hook {
+        std::thread::id thread;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        bool waitedForUs = false;
+    } hook;
+    sqlite3_commit_hook(
+        g_libraryDb.Handle(),
+        [](void* p) {
+            auto* h = static_cast<Hook*>(p);
+            h->thread = std::this_thread::get_id();
+            h->waitedForUs = h->released.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+            return 0;
+        },
+        &hook);
+    Expand("XV-1");
+    services.timers.FireAll();   // returns with the commit still waiting
+    EXPECT_TRUE(g_libraryDb.IsLent());
+    hook.release.set_value();
+    EXPECT_TRUE(Stored("XV-1"));   // waits for the connection to come back
+    sqlite3_commit_hook(g_libraryDb.Handle(), nullptr, nullptr);
+    EXPECT_TRUE(hook.waitedForUs);
+    EXPECT_NE(hook.thread, std::this_thread::get_id());
+    EXPECT_NE(hook.thread, std::thread::id());
+}
+
+// A library command of the program's own holds a transaction open (and
+// pumps the timers while its progress shows): the marks wait for its end
+// and go into a transaction of their own.
+TEST_F(PaneState, TheMarksNeverJoinATransactionOfTheProgram)
+{
+    Expand("XV-1");
+    {
+        CDbTransaction transaction(g_libraryDb);
+        AddCommand(g_libraryDb, "SONY", "TV", "KV-3", "ON", 'F', kIr);
+        services.timers.FireAll();
+        EXPECT_FALSE(g_libraryDb.IsLent());
+        EXPECT_NE(Armed(), 0);
+        // Rolled back: the command goes, the marks stay to be written.
+    }
+    EXPECT_FALSE(Stored("XV-1"));
+    services.timers.FireAll();
+    EXPECT_TRUE(Stored("XV-1"));
+    EXPECT_FALSE(Stored("KV-3"));
+}

@@ -1,0 +1,122 @@
+// The profile's values reach the INI file from the profile's writer thread:
+// read back at once, in the file after Sync in the order they were
+// written (however the flushes overlap), and at the end of the process
+// without any Sync.
+#include "platform/settings/Profile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QSettings>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+class ProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override { Profile::SetFilePath(path); }
+    void TearDown() override { Profile::SetFilePath({}); }
+    // The file as a new run reads it.
+    void Reopen() { Profile::SetFilePath(path); }
+    // The file as another reader sees it now.
+    QVariant OnDisk(const QString& key) const { return QSettings(QString::fromStdString(path), QSettings::IniFormat).value(key); }
+
+    TempDir dir;
+    std::string path = dir.File("Jy Tools.ini");
+};
+} // namespace
+
+TEST_F(ProfileFile, ValuesWrittenAreReadAtOnceAndSurviveAReopen)
+{
+    WriteProfileInt("Settings", "Last Port", 3);
+    WriteProfileString("Settings\\SerialData", "Baud", "57600");
+    WriteProfileBinary("Settings", "Placement", Bytes{0, 1, 0xFF, 'a'});
+    WriteProfileInt("", "MergeDB", 1);
+    WriteProfileString("Settings\\Gone", "A", "x");
+    WriteProfileString("Settings\\Gone", "B", "y");
+    DeleteProfileValue("Settings", "Gone");
+    // Read back from memory, the file not waited for.
+    EXPECT_EQ(GetProfileInt("Settings", "Last Port", 0), 3);
+    EXPECT_FALSE(ProfileValueExists("Settings\\Gone", "A"));
+
+    Reopen();
+    EXPECT_EQ(GetProfileInt("Settings", "Last Port", 0), 3);
+    EXPECT_EQ(GetProfileString("Settings\\SerialData", "Baud"), "57600");
+    EXPECT_EQ(GetProfileBinary("Settings", "Placement"), (Bytes{0, 1, 0xFF, 'a'}));
+    EXPECT_EQ(GetProfileInt("", "MergeDB", 0), 1);
+    EXPECT_FALSE(ProfileValueExists("Settings\\Gone", "A"));
+    EXPECT_FALSE(ProfileValueExists("Settings\\Gone", "B"));
+    // The file keeps the settings library's own layout: root values in its
+    // general section, sections by name.
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("[General]\nMergeDB=1\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[Settings]\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("Last%20Port=3\n"), std::string::npos) << text.str();
+}
+
+TEST_F(ProfileFile, HeldValuesWaitForTheFlushAndOverlappingFlushesKeepTheirOrder)
+{
+    Profile::HoldWritesUntilIdle();
+    WriteProfileInt("Settings", "Held", 1);
+    Profile::Sync();   // ends the hold too
+    EXPECT_EQ(OnDisk("Settings/Held").toInt(), 1);
+
+    Profile::HoldWritesUntilIdle();
+    WriteProfileInt("Settings", "Held", 2);
+    // Held: not handed over, so never in the file before the flush.
+    EXPECT_EQ(OnDisk("Settings/Held").toInt(), 1);
+    Profile::Flush();
+
+    // Many flushes in a row, each overtaking the write before it: the
+    // last value of each key wins, a removal stays removed, a value set
+    // after its removal is there.
+    for (int i = 0; i < 200; ++i) {
+        Profile::HoldWritesUntilIdle();
+        WriteProfileInt("Settings", "Counter", i);
+        WriteProfileString("Settings\\Window" + std::to_string(i % 7), "Place", std::to_string(i));
+        if (i == 150) DeleteProfileValue("Settings", "Window3");
+        Profile::Flush();
+        WriteProfileInt("Settings", "Unheld", i);
+    }
+    EXPECT_EQ(GetProfileInt("Settings", "Counter", -1), 199);
+    DeleteProfileValue("Settings", "Window5");
+    Profile::Sync();
+    EXPECT_FALSE(OnDisk("Settings/Window5/Place").isValid());
+    for (const QString& key : {QString("Settings/Counter"), QString("Settings/Unheld")})
+        EXPECT_EQ(OnDisk(key).toInt(), 199) << key.toStdString();
+    EXPECT_EQ(OnDisk("Settings/Held").toInt(), 2);
+    // Window3 was removed at i = 150 and written again up to i = 199.
+    EXPECT_EQ(OnDisk("Settings/Window3/Place").toString(), "199");
+    EXPECT_EQ(OnDisk("Settings/Window6/Place").toString(), "195");
+}
+
+// The program's exit: values written and only flushed (or not even that)
+// are in the file once the process has ended.
+TEST_F(ProfileFile, TheEndOfTheProcessWritesWhatWasNotSynced)
+{
+    const std::string other = dir.File("child.ini");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(20);
+        // A store of the child's own, with a writer thread of its own.
+        Profile::SetFilePath(other);
+        for (int i = 0; i < 100; ++i) WriteProfileInt("Settings", "Value" + std::to_string(i), i);
+        Profile::HoldWritesUntilIdle();
+        WriteProfileString("Settings", "Held", "at exit");
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QSettings file(QString::fromStdString(other), QSettings::IniFormat);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(file.value(QString("Settings/Value%1").arg(i)).toInt(), i);
+    EXPECT_EQ(file.value("Settings/Held").toString(), "at exit");
+}
