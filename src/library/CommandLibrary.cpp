@@ -1,11 +1,14 @@
 #include "library/CommandLibrary.h"
 
+#include "platform/archive/FileDigest.h"
+
 #include "library/CBCMSet.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryPaneState.h"
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
 #include "platform/archive/CMemFile.h"
+#include "platform/archive/FileDigest.h"
 #include "platform/db/CJetReader.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -13,7 +16,6 @@
 #include "platform/text/Text.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -90,35 +92,7 @@ FileIdentity IdentityOf(const std::string& path)
 // that digest holds those very bytes and needs no check of every page.
 std::string CheckedKey() { return "Checked " + g_strLibraryFile; }
 
-// SHA-256 of the file's bytes in hex; empty when it cannot be read.
-std::string DigestOf(const std::string& path)
-{
-    int fd = -1;
-    try {
-        fd = OpenRegularFileForReading(path);
-    } catch (const CFileException&) {
-        return {};
-    }
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
-    std::vector<unsigned char> buf(1 << 20);
-    while (ok) {
-        const ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        ok = EVP_DigestUpdate(ctx, buf.data(), size_t(n)) == 1;
-    }
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    ok = ok && EVP_DigestFinal_ex(ctx, md, &len) == 1;
-    EVP_MD_CTX_free(ctx);
-    ::close(fd);
-    if (!ok) return {};
-    std::string hex;
-    for (unsigned int i = 0; i < len; ++i) hex += Format("%02x", md[i]);
-    return hex;
-}
+std::string DigestOf(const std::string& path) { return Sha256OfFile(path); }
 
 void RememberChecked(const std::string& digest)
 {
