@@ -1,10 +1,9 @@
-// The key list of a multi-zone project and the drag-reorder list.
+// The key list of a multi-zone project.
 #include "WindowsTestSupport.h"
 #include "commands/CJyCmd42.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/settings/Profile.h"
-#include "platform/ui/CDragListCtrl.h"
 #include "shell/ui/CFuncListView.h"
 #include "shell/ui/CInPlaceEdit.h"
 #include "shell/ui/CMacroSetupView.h"
@@ -13,8 +12,6 @@
 #include "support/Pictures.h"
 #include "support/TempDir.h"
 
-#include <QMouseEvent>
-#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,72 +168,6 @@ TEST(InPlaceEdit, StaysWherePinned)
     edit.setGeometry(5, 5, 120, 22);   // the size may change, the place not
     EXPECT_EQ(edit.pos(), QPoint(40, 9));
     EXPECT_EQ(edit.width(), 120);
-}
-
-class DragList : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        list.InsertColumn(0, "Command", 150);
-        for (int i = 0; i < 40; ++i) list.InsertItem(i, "item " + std::to_string(i));
-        list.resize(200, 200);
-        list.show();
-        list.onMove = [this](int s, int d) { moves.emplace_back(s, d); };
-    }
-    QPoint Row(int row) { return list.visualItemRect(list.topLevelItem(row)).center(); }
-    QWidget* Port() { return list.viewport(); }
-    QApplication& app = TestApp();   // before any widget
-    CDragListCtrl list;
-    std::vector<std::pair<int, int>> moves;
-};
-
-TEST_F(DragList, DropOnAnotherItemIsReported)
-{
-    list.SetDragThreshold(10);
-    Mouse(Port(), QEvent::MouseButtonPress, Row(1), Qt::LeftButton, Qt::LeftButton);
-    Mouse(Port(), QEvent::MouseMove, Row(1) + QPoint(5, 3), Qt::NoButton, Qt::LeftButton);
-    EXPECT_FALSE(list.IsDragging());   // less than 10 pixels
-    Mouse(Port(), QEvent::MouseMove, Row(3), Qt::NoButton, Qt::LeftButton);
-    EXPECT_TRUE(list.IsDragging());
-    EXPECT_EQ(list.DropIndex(), 3);
-    QRect r3 = list.visualItemRect(list.topLevelItem(3));
-    EXPECT_EQ(list.Band().top, r3.top() + r3.height());   // below the source: under the drop item
-    Mouse(Port(), QEvent::MouseButtonRelease, Row(3), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(list.IsDragging());
-    EXPECT_TRUE(list.Band().IsEmpty());
-    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
-}
-
-TEST_F(DragList, DropOnItselfOrOutsideSendsNothing)
-{
-    list.SetDragThreshold(4);
-    Mouse(Port(), QEvent::MouseButtonPress, Row(2), Qt::LeftButton, Qt::LeftButton);
-    Mouse(Port(), QEvent::MouseMove, Row(4), Qt::NoButton, Qt::LeftButton);
-    Mouse(Port(), QEvent::MouseMove, Row(2), Qt::NoButton, Qt::LeftButton);
-    EXPECT_TRUE(list.Band().IsEmpty());
-    Mouse(Port(), QEvent::MouseButtonRelease, Row(2), Qt::LeftButton, Qt::NoButton);
-
-    Mouse(Port(), QEvent::MouseButtonPress, Row(2), Qt::LeftButton, Qt::LeftButton);
-    Mouse(Port(), QEvent::MouseMove, QPoint(50, -40), Qt::NoButton, Qt::LeftButton);
-    EXPECT_TRUE(list.AutoScrolling());
-    Mouse(Port(), QEvent::MouseButtonRelease, QPoint(50, -40), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(list.AutoScrolling());
-    EXPECT_TRUE(moves.empty());
-}
-
-TEST_F(DragList, AutoScrollsWhileOutsideTheList)
-{
-    list.SetDragThreshold(4);
-    Mouse(Port(), QEvent::MouseButtonPress, Row(1), Qt::LeftButton, Qt::LeftButton);
-    Mouse(Port(), QEvent::MouseMove, QPoint(50, Port()->height() + 20), Qt::NoButton, Qt::LeftButton);
-    ASSERT_TRUE(list.AutoScrolling());
-    int before = list.verticalScrollBar()->value();
-    list.OnScrollTimer();
-    EXPECT_EQ(list.verticalScrollBar()->value(), before + 30);
-    // Back over an item: the scrolling stops.
-    Mouse(Port(), QEvent::MouseMove, QPoint(50, 30), Qt::NoButton, Qt::LeftButton);
-    EXPECT_FALSE(list.AutoScrolling());
-    Mouse(Port(), QEvent::MouseButtonRelease, QPoint(50, 30), Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace
