@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -84,4 +86,29 @@ TEST(BackgroundWriter, AForkedChildRunsItsOwnJobsItself)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A job may hold a lock of a library it calls while the program forks: the
+// child must not find that lock held by a thread it does not have.
+TEST(BackgroundWriter, AForkWaitsForTheRunningJobSoTheChildFindsItsLocksFree)
+{
+    static std::timed_mutex libraryLock;   // stands for a library's own lock
+    BackgroundWriter writer;
+    std::promise<void> started;
+    writer.Post([&] {
+        std::lock_guard<std::timed_mutex> held(libraryLock);
+        started.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    started.get_future().wait();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const bool free = libraryLock.try_lock_for(std::chrono::seconds(2));
+        ::_exit(free ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    writer.Wait();
 }

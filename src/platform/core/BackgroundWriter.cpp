@@ -111,6 +111,7 @@ void BackgroundWriter::Run()
         job = nullptr;   // what it holds goes here, not under the lock
         lock.lock();
         m_busy = false;
+        m_jobEnded.notify_all();
         if (m_jobs.empty()) m_done.notify_all();
     }
 }
@@ -137,7 +138,14 @@ void BackgroundWriter::BeforeFork()
 {
     Registry& r = Writers();
     r.mutex.lock();
-    for (BackgroundWriter* w : r.writers) w->m_mutex.lock();
+    // A job may hold a lock of a library it calls (the settings library's
+    // own, say): the fork waits until none runs, and the lock kept across it
+    // lets no other start, so the child finds no such lock held.
+    for (BackgroundWriter* w : r.writers) {
+        std::unique_lock<std::mutex> lock(w->m_mutex);
+        if (!w->m_inline && !w->OnWriterThread()) w->m_jobEnded.wait(lock, [w] { return !w->m_busy; });
+        lock.release();
+    }
 }
 
 void BackgroundWriter::AfterForkInParent()

@@ -40,7 +40,8 @@ public:
     bool OnWriterThread() const;
 
     // fork() handlers (pthread_atfork): every writer's lock is taken across
-    // the fork so that the child finds none held by a thread it lacks.
+    // the fork, once its thread runs no job, so that the child finds no lock
+    // held by a thread it lacks.
     static void BeforeFork();
     static void AfterForkInParent();
     static void AfterForkInChild();
@@ -52,6 +53,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
+    std::condition_variable m_jobEnded;   // a job of the thread's has ended
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false;   // a job runs
     bool m_stop = false;
