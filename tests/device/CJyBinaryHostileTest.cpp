@@ -1,7 +1,7 @@
 // Binary image files larger than any controller memory are refused before
 // their bytes are read or any scramble key is tried.
 #include "device/CJyBinary.h"
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "platform/archive/CArchive.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"

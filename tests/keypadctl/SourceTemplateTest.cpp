@@ -2,7 +2,7 @@
 // under a source of another zone.
 #include "KeypadFixture.h"
 
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "model/CJyButton.h"
 #include "support/SparseFiles.h"
 

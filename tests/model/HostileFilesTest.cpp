@@ -1,6 +1,6 @@
 // Project, template and gallery files far larger than anything the models
 // can hold are refused, naming the file, before they are read.
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "model/CButtonGallery.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CDocument.h"

@@ -1,11 +1,11 @@
-// Measuring and drawing labels needs an application object.
-#include <QGuiApplication>
+// Drawing text and widgets needs an application object.
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

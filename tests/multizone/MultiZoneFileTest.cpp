@@ -1,6 +1,6 @@
 // Project files of the three multi-zone models, written out by hand.
 #include "commands/CJyCmd42.h"
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "support/SparseFiles.h"
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"

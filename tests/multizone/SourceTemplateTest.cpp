@@ -3,7 +3,7 @@
 // inserts.
 #include "MultiZoneFixture.h"
 #include "model/CJyPSource.h"
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "platform/archive/CMemFile.h"
 #include "support/SparseFiles.h"
 

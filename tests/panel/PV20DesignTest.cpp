@@ -2,7 +2,7 @@
 // threshold and snap, arrows, hints, the guide grids and their stored value,
 // and the editing commands.
 #include "PanelFixture.h"
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "support/SparseFiles.h"
 
 #include "commands/CJyCommand.h"

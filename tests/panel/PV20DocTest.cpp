@@ -1,7 +1,7 @@
 // The touch-panel document: its file, new and open, ids, key macros and the
 // operations of its commands.
 #include "PanelFixture.h"
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "support/MemoryLimitedChild.h"
 #include "support/SparseFiles.h"
 

@@ -2,7 +2,7 @@
 // folder (damaged files included), the brands, code sets and commands of the
 // command library, the wizard buttons, and the source Finish adds.
 #include "PanelFixture.h"
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "support/LibraryRows.h"
 #include "support/SimulatedPort.h"
 #include "support/SparseFiles.h"

@@ -1,6 +1,6 @@
 #include "support/MemoryLimitedChild.h"
 
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 

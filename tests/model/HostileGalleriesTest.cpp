@@ -1,7 +1,7 @@
 // What a gallery may cost: its pixels and drawing copies together stay under
 // one bound, drawing copies are made when an image is first drawn, and an
 // allocation that fails ends the load with a message.
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "model/CButtonGallery.h"
 #include "support/FakeServices.h"
 #include "support/MemoryLimitedChild.h"

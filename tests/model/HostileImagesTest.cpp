@@ -1,6 +1,6 @@
 // Image headers that claim far more than a key or a panel can show cost
 // nothing: they are refused before the pixels or a drawing copy exist.
-#include "images/PeakMemory.h"
+#include "support/PeakMemory.h"
 #include "model/CButtonGallery.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"

@@ -1,6 +1,7 @@
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/PrintPages.h"
 #include "support/TempDir.h"
+#include "support/WidgetTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ int DarkPixels(const CArgbBitmap& b)
 
 TEST(Painter, ShapesTextAndMapping)
 {
+    WidgetTestApp();   // fonts and printing need an application object
     CArgbBitmap bmp(40, 20, kOpaqueWhite);
     {
         CPainter g(bmp);
@@ -46,6 +48,7 @@ TEST(Painter, ShapesTextAndMapping)
 
 TEST(Painter, PdfPages)
 {
+    WidgetTestApp();   // fonts and printing need an application object
     TempDir dir;
     std::string path = dir.File("report.pdf");
     {
@@ -68,6 +71,7 @@ namespace {
 
 TEST(Painter, ResamplingIsBilinearOnPixelCentres)
 {
+    WidgetTestApp();   // fonts and printing need an application object
     CArgbBitmap src(2, 1);
     src.SetPixel(0, 0, 0xFF000000u);
     src.SetPixel(1, 0, 0xFFFFFFFFu);
