@@ -3,6 +3,9 @@
 // zones (six in a new project) with their Jy-Pad keypads, and the key macros
 // in the base document's key bag. It compiles itself into the controller's
 // memory image and moves that image to and from the controller.
+// Longer than most headers: it is the one declaration of the operations the
+// family's windows, transfers and reports call; their bodies lie in the
+// JyP*.cpp files named for each group.
 #include "model/CJyDocument.h"
 #include "model/CJyPZone.h"
 #include "model/KeypadViewRules.h"

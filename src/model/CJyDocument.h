@@ -3,6 +3,8 @@
 // current key and modes, the first part of every project file, whole-document
 // undo, versioned project file names, and the hooks through which views,
 // pages, lists and the application reach a project of any device model.
+// Longer than most headers: it declares the hooks of every family in one
+// place, each with its default.
 #include "model/CButtonBag.h"
 #include "model/CSnapshotUndo.h"
 #include "model/CUpdateHint.h"

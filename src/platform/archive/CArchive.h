@@ -2,6 +2,8 @@
 // The archive stream of project files and every other file of the program.
 // Little-endian numbers; length-prefixed strings; framework counts; objects
 // tagged with their class in one index space per archive.
+// Longer than most headers: the stream operators are inline, since every
+// record reader and writer calls them byte by byte.
 #include "platform/archive/CMemFile.h"
 #include "platform/archive/CObject.h"
 #include "platform/archive/ObjectRecycler.h"
