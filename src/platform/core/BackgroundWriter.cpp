@@ -100,17 +100,7 @@ void BackgroundWriter::Run()
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
         if (m_jobs.empty()) return;   // stopped, and nothing left
-        std::function<void()> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
-        try {
-            job();
-        } catch (...) {
-        }
-        job = nullptr;   // what it holds goes here, not under the lock
-        lock.lock();
-        m_busy = false;
+        RunFirst(lock);
         m_jobEnded.notify_all();
         if (m_jobs.empty()) m_done.notify_all();
     }
@@ -119,19 +109,22 @@ void BackgroundWriter::Run()
 void BackgroundWriter::RunHere(std::unique_lock<std::mutex>& lock)
 {
     // A job that posts runs its follower after itself, not inside itself.
-    while (!m_busy && !m_jobs.empty()) {
-        std::function<void()> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
-        lock.unlock();
-        try {
-            job();
-        } catch (...) {
-        }
-        job = nullptr;
-        lock.lock();
-        m_busy = false;
+    while (!m_busy && !m_jobs.empty()) RunFirst(lock);
+}
+
+void BackgroundWriter::RunFirst(std::unique_lock<std::mutex>& lock)
+{
+    std::function<void()> job = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    m_busy = true;
+    lock.unlock();
+    try {
+        job();
+    } catch (...) {
     }
+    job = nullptr;   // what it holds goes here, not under the lock
+    lock.lock();
+    m_busy = false;
 }
 
 void BackgroundWriter::BeforeFork()

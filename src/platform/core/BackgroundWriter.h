@@ -49,6 +49,8 @@ public:
 private:
     void Run();
     void RunHere(std::unique_lock<std::mutex>& lock);
+    // Runs the first queued job outside the lock; called and returns with it held.
+    void RunFirst(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
