@@ -4,17 +4,22 @@
 // operation of the pane's menus, over the library's two record sets. The
 // pane supplies the tree and the few things that need a window (the
 // document, the capture preview, the palette file and import dialogs).
+// The browser keeps the brands, the menus and placing a command; the tree
+// and its cache (LibraryTree), the record edits (LibraryRecordEdits) and
+// import and export (LibraryImportExport) do the rest.
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
+#include "library/LibraryComponentType.h"
+#include "library/LibraryImportExport.h"
+#include "library/LibraryRecordEdits.h"
 #include "library/LibraryTransfer.h"
+#include "library/LibraryTree.h"
 #include "library/LibraryTreeItem.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CJyCmd46;
@@ -43,29 +48,6 @@ enum : unsigned {
     ID_LIB_IMPORT_LIBRARY = 32861,
     ID_LIB_DELETE = 57632,
 };
-
-// A typed brand, component or model name as the library keeps it: blanks
-// around removed, 30 characters, upper case, '|' and '"' made '_'. Empty
-// means no name.
-std::string CleanName(const std::string& text);
-// The image of a node: component 0, model 1, commands by type.
-int LibraryNodeImage(const LibraryTreeItem& item);
-// A component or model label with its comment.
-std::string LibraryNodeLabel(const std::string& name, const std::string& comments);
-
-// The component types a touch-panel source is made for (the ComponentType
-// column of component and model rows): the new-source wizard's fourteen,
-// named as their source templates are.
-inline constexpr int kComponentTypeCount = 14;
-// The type's name; empty outside 0 .. 13.
-std::string ComponentTypeName(uint8_t type);
-// The type a component's name suggests: its first word that names one
-// ("DVD PLAYER": DVD); ACC, the accessory, when none does.
-uint8_t ProposeComponentType(const std::string& component);
-
-constexpr uint32_t kLibDefaultColour = 0xFFFFFFFF;
-// The text colour of a node (COLORREF), or kLibDefaultColour.
-uint32_t LibraryNodeColour(const LibraryTreeItem& item);
 
 // Hands what the library panes remember of the user's clicks (expanded
 // nodes, the last brand) to the library's writer, which writes it in one
@@ -100,19 +82,11 @@ public:
     // ---- the tree ----
     void RefillTree();
     void FillTree(const std::string& brand);
-    LibraryTreeItem* GetSelectedItem() const;
-    LibraryTreeItem* ItemOf(HTREEITEM item) const;
-    const std::vector<std::unique_ptr<LibraryTreeItem>>& Items() const { return m_items; }
+    LibraryTreeItem* GetSelectedItem() const { return m_libTree.GetSelectedItem(); }
+    LibraryTreeItem* ItemOf(HTREEITEM item) const { return m_libTree.ItemOf(item); }
+    const std::vector<std::unique_ptr<LibraryTreeItem>>& Items() const { return m_libTree.Items(); }
     void OnItemExpanded(HTREEITEM item, bool expanded);
-    bool IsFilling() const { return m_bFilling; }
-    // A node as the library's rows make it, before it is inserted: its
-    // record (the expanded mark as stored), label and the index of its
-    // parent among the nodes before it (-1: a root).
-    struct PlannedNode {
-        LibraryTreeItem rec;
-        std::string label;
-        int parent = -1;
-    };
+    bool IsFilling() const { return m_libTree.IsFilling(); }
 
     // ---- menus ----
     bool IsEnabled(unsigned id) const;
@@ -166,44 +140,11 @@ public:
     std::function<void()> onTreeChanged;
 
 private:
+    friend class LibraryRecordEdits;
+    friend class LibraryImportExport;
     void ReloadBrandsAndSelectLast();
-    enum class NameAnswer { Take, AskAgain, Abort };
-    bool PromptForName(const char* title, const char* prompt, const char* blankMessage, const std::string& current,
-                       std::string& name, const std::function<NameAnswer(const std::string&)>& check);
-    void EditRows(const std::vector<int32_t>& ids, const std::function<void()>& change);
-    // Changes the command row of this id through `change`; false when the
-    // row is gone or the library refused the change (shown).
-    bool EditCommandRow(int32_t cmdId, const std::function<void()>& change);
-    bool WriteCommandData(int32_t cmdId, const Bytes& data, uint8_t flags);
-    // What a new command row holds besides its name and model.
-    struct NewCommandRow {
-        uint8_t type;
-        Bytes data;
-        uint8_t flags;
-    };
-    // Asks for names and adds a row of `make` for each under the selected
-    // model, then shows the brand again.
-    void AddNewCommands(const char* title, const std::function<NewCommandRow(const std::string&)>& make);
-    void RenameComponent(LibraryTreeItem& sel);
-    void RenameModel(LibraryTreeItem& sel);
-    void RenameCommand(LibraryTreeItem& sel);
-    // Folds model rows of one name under a component into the first.
-    void FoldEqualModels(const std::string& brand, const std::string& component);
-    void SetRowExpanded(int32_t bcmid, bool expanded);
-    // The component row's type, or -1 when it cannot be read.
-    int ComponentTypeOf(int32_t componentBcmid);
-    // Writes the type into the component's row and every model row under
-    // it; false after the library's message.
-    bool StoreComponentType(const std::string& brand, const std::string& component, uint8_t type);
-    // The brand's nodes read from the library; `complete` false when a
-    // read failed (shown).
-    std::vector<PlannedNode> PlanTree(const std::string& brand, bool& complete);
-    void SelectModelNode(const std::string& component, const std::string& model);
     void TreeChanged();
-    HTREEITEM AddNode(std::unique_ptr<LibraryTreeItem> rec, const std::string& label, HTREEITEM parent);
-    std::unique_ptr<LibraryTreeItem> CreateLibraryTreeItem(const CBCMSet& bcm, const CCmdSet* cmd) const;
 
-    TreeBuilder* m_tree;
     std::vector<std::string> m_brands;
     int m_nBrand = -1;
     std::string m_strBrand;
@@ -214,9 +155,7 @@ private:
     CBCMSet m_bcm;
     CCmdSet m_cmd;
     bool m_bReady = false;
-    std::map<std::string, HTREEITEM> m_components;
-    // Keyed by the pair: joined names of different components could meet.
-    std::map<std::pair<std::string, std::string>, HTREEITEM> m_models;
-    bool m_bFilling = false;
-    std::vector<std::unique_ptr<LibraryTreeItem>> m_items;
+    LibraryTree m_libTree;
+    LibraryRecordEdits m_edits;
+    LibraryImportExport m_importExport;
 };

@@ -27,3 +27,12 @@ struct LibraryTreeItem {
 
     bool IsCommand() const { return kind == LIB_NODE_COMMAND; }
 };
+
+// The image of a node: component 0, model 1, commands by type.
+int LibraryNodeImage(const LibraryTreeItem& item);
+// A component or model label with its comment.
+std::string LibraryNodeLabel(const std::string& name, const std::string& comments);
+
+constexpr uint32_t kLibDefaultColour = 0xFFFFFFFF;
+// The text colour of a node (COLORREF), or kLibDefaultColour.
+uint32_t LibraryNodeColour(const LibraryTreeItem& item);
