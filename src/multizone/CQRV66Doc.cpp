@@ -1,4 +1,5 @@
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneSnapshotPieces.h"
 
 #include "model/AppGlobals.h"
 #include "model/CCorPanel.h"
@@ -45,7 +46,7 @@ std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr
 
 // ---- Construction ------------------------------------------------------------
 
-CQRV66Doc::CQRV66Doc()
+CQRV66Doc::CQRV66Doc() : m_snapshotPieces(std::make_unique<MultiZoneSnapshotPieces>(*this))
 {
     m_strModelName = "QRV-66";
     m_nEditMode = -1;
@@ -87,12 +88,11 @@ void CQRV66Doc::DeleteContentsOnClose()
 {
     m_pSelectedExpDevice = nullptr;
     DeferredRelease::Later(std::make_tuple(std::move(m_zones), std::move(m_units), std::move(m_expDevices),
-                                           std::move(m_workingKeyPieces), std::move(m_unitCopyKeyPieces),
-                                           std::move(m_unitPieces)));
+                                           std::move(m_snapshotPieces)));
     m_zones.clear();
     m_units.clear();
     m_expDevices.clear();
-    ForgetPieces();
+    m_snapshotPieces = std::make_unique<MultiZoneSnapshotPieces>(*this);
     CJyDocument::DeleteContentsOnClose();
 }
 
@@ -301,209 +301,8 @@ void CQRV66Doc::Serialize(CArchive& ar)
 
 // ---- Undo snapshots ---------------------------------------------------------------
 
-namespace {
-enum : uint32_t { kPieceHead = 1, kPieceZones, kPieceKeys, kPieceUnit };
-
-[[noreturn]] void ThrowBadSnapshot()
-{
-    throw CArchiveException(CArchiveException::generic, std::string(), "undo snapshot");
-}
-
-struct SnapshotParts {
-    const SnapshotPiece* head = nullptr;
-    const SnapshotPiece* zones = nullptr;
-    std::span<const SnapshotPiecePtr> keys;
-    std::span<const SnapshotPiecePtr> units;
-};
-
-SnapshotParts Split(const Snapshot& s)
-{
-    SnapshotParts parts;
-    if (s.size() < 2 || s[0]->kind != kPieceHead || s[1]->kind != kPieceZones) ThrowBadSnapshot();
-    parts.head = s[0].get();
-    parts.zones = s[1].get();
-    size_t i = 2;
-    const size_t keys = i;
-    while (i < s.size() && s[i]->kind == kPieceKeys) ++i;
-    parts.keys = std::span<const SnapshotPiecePtr>(s).subspan(keys, i - keys);
-    parts.units = std::span<const SnapshotPiecePtr>(s).subspan(i);
-    for (const SnapshotPiecePtr& u : parts.units)
-        if (u->kind != kPieceUnit) ThrowBadSnapshot();
-    return parts;
-}
-
-SnapshotPiecePtr StoreZones(const ZoneList& zones)
-{
-    return StorePiece(kPieceZones, 0, [&](CArchive& ar) {
-        ar << static_cast<uint32_t>(zones.size());
-        for (auto& z : zones) z->Serialize(ar);
-    });
-}
-
-// Serialize writes and reads only the small parts while one of these lives.
-class SnapshotHead {
-public:
-    explicit SnapshotHead(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~SnapshotHead() { m_flag = false; }
-    SnapshotHead(const SnapshotHead&) = delete;
-    SnapshotHead& operator=(const SnapshotHead&) = delete;
-
-private:
-    bool& m_flag;
-};
-} // namespace
-
-// reuse: the key runs and units that still match what was last written are
-// taken as they are; otherwise everything is written anew.
-void CQRV66Doc::WritePieces(Snapshot& out, bool reuse)
-{
-    out.push_back(StorePiece(kPieceHead, 0, [&](CArchive& ar) {
-        SnapshotHead head(m_bSnapshotHead);
-        Serialize(ar);
-    }));
-    out.push_back(StoreZones(m_zones));
-    if (reuse) {
-        m_workingKeyPieces.Store(m_buttonBag, kPieceKeys, out);
-    } else {
-        const size_t keys = out.size();
-        StoreKeyPieces(m_buttonBag, kPieceKeys, out);
-        m_workingKeyPieces.Remember(m_buttonBag, std::span<const SnapshotPiecePtr>(out).subspan(keys));
-    }
-    const int units = GetUnitCount();
-    const int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
-    for (int i = 0; i < units; ++i)
-        if (i != current) out.push_back(StoreUnitPiece(i, reuse));
-}
-
-void CQRV66Doc::StoreSnapshot(Snapshot& out) { WritePieces(out, false); }
-
-Snapshot CQRV66Doc::StandingSnapshot()
-{
-    Snapshot out;
-    WritePieces(out, true);
-    return out;
-}
-
-SnapshotPiecePtr CQRV66Doc::StoreUnitPiece(int i, bool reuse)
-{
-    const ControllerUnit& u = *m_units[i];
-    if (m_unitPieces.size() < m_units.size()) m_unitPieces.resize(m_units.size());
-    UnitPieceCache& c = m_unitPieces[i];
-    SnapshotPiecePtr head = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { u.StoreHead(ar); });
-    if (reuse && c.piece && c.head && c.piece->count == uint32_t(i) && SamePiece(*head, *c.head) &&
-        c.keys.Hold(u.m_keys))
-        return c.piece;
-    c.piece = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { m_units[i]->Serialize(ar); });
-    c.head = std::move(head);
-    c.keys.Take(u.m_keys);
-    return c.piece;
-}
-
-void CQRV66Doc::RememberUnitPiece(int i, SnapshotPiecePtr piece)
-{
-    const ControllerUnit& u = *m_units[i];
-    if (m_unitPieces.size() < m_units.size()) m_unitPieces.resize(m_units.size());
-    UnitPieceCache& c = m_unitPieces[i];
-    c.head = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { u.StoreHead(ar); });
-    c.piece = std::move(piece);
-    c.keys.Take(u.m_keys);
-}
-
-void CQRV66Doc::ForgetPieces()
-{
-    m_workingKeyPieces.Clear();
-    m_unitCopyKeyPieces.Clear();
-    m_unitPieces.clear();
-}
-
-void CQRV66Doc::ReadWholeSnapshot(const Snapshot& target)
-{
-    const SnapshotParts t = Split(target);
-    ForgetPieces();
-    DeleteContents();
-    {
-        SnapshotHead head(m_bSnapshotHead);
-        CMemFile file = CMemFile::View(t.head->bytes);
-        CArchive ar(file, CArchive::load);
-        Serialize(ar);
-    }
-    {
-        CMemFile file = CMemFile::View(t.zones->bytes);
-        CArchive ar(file, CArchive::load);
-        LoadWorkingZones(ar);
-    }
-    RestoreKeyPieces(m_buttonBag, t.keys, {});
-    if (t.units.size() + 1 != m_units.size()) ThrowBadSnapshot();
-    for (const SnapshotPiecePtr& u : t.units) {
-        if (u->count >= m_units.size() || int(u->count) == m_nCurrentUnit) ThrowBadSnapshot();
-        CMemFile file = CMemFile::View(u->bytes);
-        CArchive ar(file, CArchive::load);
-        m_units[u->count]->Serialize(ar);
-        RememberUnitPiece(int(u->count), u);
-    }
-    m_workingKeyPieces.Remember(m_buttonBag, t.keys);
-    SaveWorkingSetToUnit(m_nCurrentUnit);
-}
-
-void CQRV66Doc::RestoreSnapshot(const Snapshot& target)
-{
-    const SnapshotParts t = Split(target);
-    // Since the last checkpoint or step only what no step records has
-    // changed (use counts): the pieces from then that still match stand
-    // for the project, the rest is written.
-    const Snapshot now = StandingSnapshot();
-    const SnapshotParts c = Split(now);
-    // The small parts hold the units' layout: when they differ, all is read.
-    bool sameLayout = SamePiece(*t.head, *c.head) && t.units.size() == c.units.size();
-    for (size_t i = 0; sameLayout && i < t.units.size(); ++i) sameLayout = t.units[i]->count == c.units[i]->count;
-    if (!sameLayout) {
-        ReadWholeSnapshot(target);
-        return;
-    }
-    // What a whole read leaves cleared.
-    m_pCurrentButtonData = nullptr;
-    m_nCurrentZone = 0;
-    m_pSelectedExpDevice = nullptr;
-    m_nRS232TargetType = -1;
-    m_nRS232TargetAddress = -1;
-    if (!SamePiece(*t.zones, *c.zones)) {
-        CMemFile file = CMemFile::View(t.zones->bytes);
-        CArchive ar(file, CArchive::load);
-        LoadWorkingZones(ar);
-    }
-    RestoreKeyPieces(m_buttonBag, t.keys, c.keys);
-    m_workingKeyPieces.Remember(m_buttonBag, t.keys);
-    for (size_t i = 0; i < t.units.size(); ++i) {
-        if (SamePiece(*t.units[i], *c.units[i])) continue;
-        const int unit = int(t.units[i]->count);
-        CMemFile file = CMemFile::View(t.units[i]->bytes);
-        CArchive ar(file, CArchive::load);
-        m_units[unit]->Serialize(ar);
-        RememberUnitPiece(unit, t.units[i]);
-    }
-    RestoreCurrentUnitCopy(target);
-}
-
-void CQRV66Doc::RestoreCurrentUnitCopy(const Snapshot& target)
-{
-    ControllerUnit* u = GetUnit(m_nCurrentUnit);
-    if (!u) return;
-    const SnapshotParts t = Split(target);
-    Snapshot copy;
-    copy.push_back(StoreZones(u->m_zones));
-    m_unitCopyKeyPieces.Store(u->m_keys, kPieceKeys, copy);
-    if (!SamePiece(*t.zones, *copy[0])) {
-        CMemFile file = CMemFile::View(t.zones->bytes);
-        CArchive ar(file, CArchive::load);
-        const uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
-        ReadZoneList(ar, n, u->m_zones);
-    }
-    RestoreKeyPieces(u->m_keys, t.keys, std::span<const SnapshotPiecePtr>(copy).subspan(1));
-    m_unitCopyKeyPieces.Remember(u->m_keys, t.keys);
-    u->m_nCodeGroup = m_nCodeGroup;
-    u->m_nCurrentZone = m_nCurrentZone;
-    u->m_nEditMode = m_nEditMode;
-}
+void CQRV66Doc::StoreSnapshot(Snapshot& out) { m_snapshotPieces->Store(out); }
+void CQRV66Doc::RestoreSnapshot(const Snapshot& target) { m_snapshotPieces->Restore(target); }
 
 void CQRV66Doc::CopySourceKeyMacrosToSelectKeys()
 {

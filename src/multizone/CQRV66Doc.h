@@ -10,6 +10,7 @@
 #include "model/SourceRecord.h"
 #include "multizone/AddressChecks.h"
 #include "multizone/ControllerUnit.h"
+#include "multizone/MultiZoneCompiler.h"
 #include "multizone/SetupPageRules.h"
 #include "model/KeypadViewRules.h"
 #include "platform/doc/CommandIds.h"
@@ -22,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+class MultiZoneSnapshotPieces;
 class PrintDevice;
 struct PrintRecord;
 
@@ -486,11 +488,10 @@ public:
     void ValidateMusicServerAddresses() const;
 
     // ---- Compile, catalogue, events, routing -----------------------------------
-    // The unique-command table of a compile: byte strings in order of first
-    // use, and for every command object the index of its string.
-    using CommandTable = std::vector<Bytes>;
-    using CommandMap = std::unordered_map<const CJyCommand*, size_t>;
-    using StringAddresses = std::unordered_map<std::string, uint32_t>;
+    // MultiZoneCompiler builds the image; these hand over to it.
+    using CommandTable = MultiZoneCompiler::CommandTable;
+    using CommandMap = MultiZoneCompiler::CommandMap;
+    using StringAddresses = MultiZoneCompiler::StringAddresses;
     using CommandList = std::vector<std::unique_ptr<CJyCommand>>;
 
     // The memory image of the current unit for a controller whose project
@@ -527,12 +528,7 @@ public:
     std::unique_ptr<CJyCommand> MakeBuiltInCommand(uint8_t opcode) const;
 
 protected:
-    // What the image of a model adds to the common layout.
-    struct ImageModel {
-        bool fixedHeaderBytes = false;   // 0x12, 0x02 after the length word
-        bool optionByte = false;         // a third system byte before the jack timeouts
-        uint8_t option = 0;
-    };
+    using ImageModel = MultiZoneCompiler::ImageModel;
     bool CompileImage(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount, const ImageModel& model);
     // The orphan sweep; true when it changed a key record.
     virtual bool SweepOrphanButtons() { return SweepKeyRecords(0); }
@@ -656,9 +652,7 @@ protected:
     // unit's copy, read last): nothing to copy back in.
     bool m_bWorkingSetIsFirstUnit = false;
 
-    // Undo snapshots in pieces: the small parts, the working zones, the
-    // working key records in runs, and each other unit; a step reads only
-    // the pieces that differ from the project as it stands.
+    // Undo snapshots in pieces (MultiZoneSnapshotPieces writes and reads them).
     bool SnapshotIsFileImage() const override { return false; }
     void StoreSnapshot(Snapshot& out) override;
     void RestoreSnapshot(const Snapshot& target) override;
@@ -669,31 +663,8 @@ protected:
     void ReturnToPlace() override;
 
 private:
-    void ReadWholeSnapshot(const Snapshot& target);
-    // The working set's copy in its unit made equal to the restored working
-    // set, piece by piece.
-    void RestoreCurrentUnitCopy(const Snapshot& target);
-    // The project's pieces as it stands, for a step to compare with its
-    // target: the small parts and zones written, the key records and other
-    // units taken from the last checkpoint or step where they still match.
-    Snapshot StandingSnapshot();
-    // The document's pieces, appended to `out`.
-    void WritePieces(Snapshot& out, bool reuse);
-    // Unit i's piece; with reuse, the one last written or read while the
-    // unit still matches it.
-    SnapshotPiecePtr StoreUnitPiece(int i, bool reuse);
-    // Unit i now holds `piece`.
-    void RememberUnitPiece(int i, SnapshotPiecePtr piece);
-    void ForgetPieces();
-
-    struct UnitPieceCache {
-        SnapshotPiecePtr head;   // what the unit writes before its keys
-        SnapshotPiecePtr piece;
-        KeyStamps keys;
-    };
-    KeyPieceCache m_workingKeyPieces;
-    KeyPieceCache m_unitCopyKeyPieces;   // the working set's copy in its unit
-    std::vector<UnitPieceCache> m_unitPieces;
+    friend class MultiZoneSnapshotPieces;
+    std::unique_ptr<MultiZoneSnapshotPieces> m_snapshotPieces;
 
     // Where the user worked when an undo or redo step began.
     struct WorkPlace {
