@@ -43,6 +43,9 @@ enum SourceKind : int {
     kSourceNone = 255,
 };
 
+// The source id of a slot's second (output 1) or third (output 2) output.
+constexpr int OutputSourceId(int slot, int output) { return slot + 8 * output; }
+
 // What the "Source Assignments" page shows and edits: one row per source
 // slot, the icons it offers, and which columns may change.
 struct SourceAssignments {
@@ -341,7 +344,7 @@ public:
     // Gives the assigned sources the zone's first unused keys again.
     void ReassignSourceKeys(CJyPZone* zone);
 
-    // ---- Virtual buttons --------------------------------------------------------
+    // ---- Virtual buttons (VirtualButtonEditor) --------------------------------
     void FillVirtualButtonList(ListSink* list) override;
     void OnAddVirtualButton();
     void OnAddMultipleVirtualButtons();
@@ -476,7 +479,7 @@ private:
 
 public:
 
-    // ---- Expansion devices --------------------------------------------------------
+    // ---- Expansion devices and address checks (ExpansionDevices) ------------------
     CExpDevice* FindExpansionDevice(uint8_t type, uint8_t address) const;
     void OnAddExpansionDevice();
     void OnDeleteExpansionDevice();
@@ -680,13 +683,6 @@ private:
     WorkPlace m_place;
 
     void LoadVersioned66(CArchive& ar, uint8_t version);
-    bool PromptItemName(const std::string& title, const std::string& label, std::string& name);
-    VirtualButtonList* CurrentKeyList(uint8_t& commandId);
-    // The current zone when its current source's list takes one more item;
-    // null without a zone, or after the message when the list is full.
-    CJyPZone* ZoneWithRoomForItem(int& source);
-    // The item under a free command id; false when there is none.
-    bool AddItem(CJyPZone& zone, int source, const std::string& name);
 };
 
 class CQRV64Doc : public CQRV66Doc {

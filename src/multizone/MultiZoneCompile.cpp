@@ -41,7 +41,7 @@ int CQRV66Doc::GetNthSourceId(int n) const
             const SourceRecord* r = m_sources[s].get();
             if (!r || r->m_nIconImageId == -1) continue;
             if (pass > 0 && !(r->m_nKind == kSourceAuxInput && r->m_nOption == pass)) continue;
-            if (count++ == n) return s + 8 * pass;
+            if (count++ == n) return OutputSourceId(s, pass);
         }
     }
     return -1;

@@ -192,7 +192,7 @@ bool MultiZoneCompiler::Compile(Bytes& image, uint32_t base, bool shareIdentical
         if (r->m_nKind == kSourceAuxInput && (r->m_nOption == 1 || r->m_nOption == 2)) {
             // An output without a name of its own shows its slot's name, on
             // every model; a name the table does not hold has address 0.
-            int id = s + 8 * r->m_nOption;
+            int id = OutputSourceId(s, r->m_nOption);
             uint32_t outputName = nameAddress(m_doc.GetSourceIdName(id));
             sources.push_back({static_cast<uint8_t>(id), 0, 0, outputName ? outputName : slotName});
         }
