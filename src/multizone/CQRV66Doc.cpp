@@ -26,7 +26,6 @@ constexpr int kMaxUnits = 4;
 constexpr int kSelectKeyBase = 0x30;
 constexpr int kSelectKeyLast = 0x47;
 constexpr int kFirstCommandId = 0x52;
-constexpr int kMaxVirtualButtons = 32;
 constexpr size_t kMaxItemName = 10;
 // Smallest stored zone, source record, panel and device: bound counts read
 // from a file before anything is allocated for them.
@@ -35,12 +34,6 @@ constexpr uint32_t kMinPanelBytes = 8;
 constexpr uint32_t kMinDeviceBytes = 3;
 constexpr uint32_t kMaxExpansionDevices = 256;
 constexpr uint32_t kMaxLegacyPanels = 256;
-
-const char* const kMaxCountText = "The Virtual Button maximum count is 32";
-const char* const kBlankNameText = "Command names cannot be blank! Please enter a name!";
-const char* const kLongNameText = "Names cannot be exceed %d characters in length! Please enter a valid name!";
-const char* const kDuplicateNameText = "Name: %s\n\nThis command name already exists.\nDuplicate commands are not allowed";
-
 
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 } // namespace
