@@ -24,7 +24,7 @@
 //   virtual buttons ............... VirtualButtonEditor
 //   expansion devices, addresses .. ExpansionDevices (AddressChecks.cpp)
 //   the QRV-64 and QRV-88 ......... CQRV64Doc.cpp, CQRV88Doc.cpp
-// The header is longer than most: the Parts give the document some 300
+// The header is longer than most: the document answers to some 300 named
 // operations, each declared here and defined in the file above.
 #include "model/CExpDevice.h"
 #include "model/CJyDocument.h"
