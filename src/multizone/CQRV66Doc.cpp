@@ -1,4 +1,7 @@
 #include "multizone/CQRV66Doc.h"
+#include "multizone/ExpansionDevices.h"
+#include "multizone/MultiZoneSnapshotPieces.h"
+#include "multizone/VirtualButtonEditor.h"
 
 #include "model/AppGlobals.h"
 #include "model/CCorPanel.h"
@@ -19,12 +22,10 @@
 IMPLEMENT_DYNCREATE(CQRV66Doc, CJyDocument)
 
 namespace {
-constexpr uint32_t kAllHints = 0xFFFFFFFFu;
 constexpr int kMaxUnits = 4;
 constexpr int kSelectKeyBase = 0x30;
 constexpr int kSelectKeyLast = 0x47;
 constexpr int kFirstCommandId = 0x52;
-constexpr int kMaxVirtualButtons = 32;
 constexpr size_t kMaxItemName = 10;
 // Smallest stored zone, source record, panel and device: bound counts read
 // from a file before anything is allocated for them.
@@ -34,18 +35,12 @@ constexpr uint32_t kMinDeviceBytes = 3;
 constexpr uint32_t kMaxExpansionDevices = 256;
 constexpr uint32_t kMaxLegacyPanels = 256;
 
-const char* const kMaxCountText = "The Virtual Button maximum count is 32";
-const char* const kBlankNameText = "Command names cannot be blank! Please enter a name!";
-const char* const kLongNameText = "Names cannot be exceed %d characters in length! Please enter a valid name!";
-const char* const kDuplicateNameText = "Name: %s\n\nThis command name already exists.\nDuplicate commands are not allowed";
-
-
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 } // namespace
 
 // ---- Construction ------------------------------------------------------------
 
-CQRV66Doc::CQRV66Doc()
+CQRV66Doc::CQRV66Doc() : m_snapshotPieces(std::make_unique<MultiZoneSnapshotPieces>(*this))
 {
     m_strModelName = "QRV-66";
     m_nEditMode = -1;
@@ -87,12 +82,11 @@ void CQRV66Doc::DeleteContentsOnClose()
 {
     m_pSelectedExpDevice = nullptr;
     DeferredRelease::Later(std::make_tuple(std::move(m_zones), std::move(m_units), std::move(m_expDevices),
-                                           std::move(m_workingKeyPieces), std::move(m_unitCopyKeyPieces),
-                                           std::move(m_unitPieces)));
+                                           std::move(m_snapshotPieces)));
     m_zones.clear();
     m_units.clear();
     m_expDevices.clear();
-    ForgetPieces();
+    m_snapshotPieces = std::make_unique<MultiZoneSnapshotPieces>(*this);
     CJyDocument::DeleteContentsOnClose();
 }
 
@@ -125,7 +119,7 @@ bool CQRV66Doc::NewProject(void (*modelStep)(CQRV66Doc&))
     progress.Step();
     SetEditMode(1);
     progress.Step();
-    UpdateViews(kAllHints);
+    UpdateViews(HINT_ALL);
     return true;
 }
 
@@ -160,7 +154,7 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     // new one, and shows that mode's windows.
     SetEditMode(1);
     progress.Step();
-    UpdateViews(kAllHints);
+    UpdateViews(HINT_ALL);
     return true;
 }
 
@@ -301,209 +295,8 @@ void CQRV66Doc::Serialize(CArchive& ar)
 
 // ---- Undo snapshots ---------------------------------------------------------------
 
-namespace {
-enum : uint32_t { kPieceHead = 1, kPieceZones, kPieceKeys, kPieceUnit };
-
-[[noreturn]] void ThrowBadSnapshot()
-{
-    throw CArchiveException(CArchiveException::generic, std::string(), "undo snapshot");
-}
-
-struct SnapshotParts {
-    const SnapshotPiece* head = nullptr;
-    const SnapshotPiece* zones = nullptr;
-    std::span<const SnapshotPiecePtr> keys;
-    std::span<const SnapshotPiecePtr> units;
-};
-
-SnapshotParts Split(const Snapshot& s)
-{
-    SnapshotParts parts;
-    if (s.size() < 2 || s[0]->kind != kPieceHead || s[1]->kind != kPieceZones) ThrowBadSnapshot();
-    parts.head = s[0].get();
-    parts.zones = s[1].get();
-    size_t i = 2;
-    const size_t keys = i;
-    while (i < s.size() && s[i]->kind == kPieceKeys) ++i;
-    parts.keys = std::span<const SnapshotPiecePtr>(s).subspan(keys, i - keys);
-    parts.units = std::span<const SnapshotPiecePtr>(s).subspan(i);
-    for (const SnapshotPiecePtr& u : parts.units)
-        if (u->kind != kPieceUnit) ThrowBadSnapshot();
-    return parts;
-}
-
-SnapshotPiecePtr StoreZones(const ZoneList& zones)
-{
-    return StorePiece(kPieceZones, 0, [&](CArchive& ar) {
-        ar << static_cast<uint32_t>(zones.size());
-        for (auto& z : zones) z->Serialize(ar);
-    });
-}
-
-// Serialize writes and reads only the small parts while one of these lives.
-class SnapshotHead {
-public:
-    explicit SnapshotHead(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~SnapshotHead() { m_flag = false; }
-    SnapshotHead(const SnapshotHead&) = delete;
-    SnapshotHead& operator=(const SnapshotHead&) = delete;
-
-private:
-    bool& m_flag;
-};
-} // namespace
-
-// reuse: the key runs and units that still match what was last written are
-// taken as they are; otherwise everything is written anew.
-void CQRV66Doc::WritePieces(Snapshot& out, bool reuse)
-{
-    out.push_back(StorePiece(kPieceHead, 0, [&](CArchive& ar) {
-        SnapshotHead head(m_bSnapshotHead);
-        Serialize(ar);
-    }));
-    out.push_back(StoreZones(m_zones));
-    if (reuse) {
-        m_workingKeyPieces.Store(m_buttonBag, kPieceKeys, out);
-    } else {
-        const size_t keys = out.size();
-        StoreKeyPieces(m_buttonBag, kPieceKeys, out);
-        m_workingKeyPieces.Remember(m_buttonBag, std::span<const SnapshotPiecePtr>(out).subspan(keys));
-    }
-    const int units = GetUnitCount();
-    const int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
-    for (int i = 0; i < units; ++i)
-        if (i != current) out.push_back(StoreUnitPiece(i, reuse));
-}
-
-void CQRV66Doc::StoreSnapshot(Snapshot& out) { WritePieces(out, false); }
-
-Snapshot CQRV66Doc::StandingSnapshot()
-{
-    Snapshot out;
-    WritePieces(out, true);
-    return out;
-}
-
-SnapshotPiecePtr CQRV66Doc::StoreUnitPiece(int i, bool reuse)
-{
-    const ControllerUnit& u = *m_units[i];
-    if (m_unitPieces.size() < m_units.size()) m_unitPieces.resize(m_units.size());
-    UnitPieceCache& c = m_unitPieces[i];
-    SnapshotPiecePtr head = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { u.StoreHead(ar); });
-    if (reuse && c.piece && c.head && c.piece->count == uint32_t(i) && SamePiece(*head, *c.head) &&
-        c.keys.Hold(u.m_keys))
-        return c.piece;
-    c.piece = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { m_units[i]->Serialize(ar); });
-    c.head = std::move(head);
-    c.keys.Take(u.m_keys);
-    return c.piece;
-}
-
-void CQRV66Doc::RememberUnitPiece(int i, SnapshotPiecePtr piece)
-{
-    const ControllerUnit& u = *m_units[i];
-    if (m_unitPieces.size() < m_units.size()) m_unitPieces.resize(m_units.size());
-    UnitPieceCache& c = m_unitPieces[i];
-    c.head = StorePiece(kPieceUnit, uint32_t(i), [&](CArchive& ar) { u.StoreHead(ar); });
-    c.piece = std::move(piece);
-    c.keys.Take(u.m_keys);
-}
-
-void CQRV66Doc::ForgetPieces()
-{
-    m_workingKeyPieces.Clear();
-    m_unitCopyKeyPieces.Clear();
-    m_unitPieces.clear();
-}
-
-void CQRV66Doc::ReadWholeSnapshot(const Snapshot& target)
-{
-    const SnapshotParts t = Split(target);
-    ForgetPieces();
-    DeleteContents();
-    {
-        SnapshotHead head(m_bSnapshotHead);
-        CMemFile file = CMemFile::View(t.head->bytes);
-        CArchive ar(file, CArchive::load);
-        Serialize(ar);
-    }
-    {
-        CMemFile file = CMemFile::View(t.zones->bytes);
-        CArchive ar(file, CArchive::load);
-        LoadWorkingZones(ar);
-    }
-    RestoreKeyPieces(m_buttonBag, t.keys, {});
-    if (t.units.size() + 1 != m_units.size()) ThrowBadSnapshot();
-    for (const SnapshotPiecePtr& u : t.units) {
-        if (u->count >= m_units.size() || int(u->count) == m_nCurrentUnit) ThrowBadSnapshot();
-        CMemFile file = CMemFile::View(u->bytes);
-        CArchive ar(file, CArchive::load);
-        m_units[u->count]->Serialize(ar);
-        RememberUnitPiece(int(u->count), u);
-    }
-    m_workingKeyPieces.Remember(m_buttonBag, t.keys);
-    SaveWorkingSetToUnit(m_nCurrentUnit);
-}
-
-void CQRV66Doc::RestoreSnapshot(const Snapshot& target)
-{
-    const SnapshotParts t = Split(target);
-    // Since the last checkpoint or step only what no step records has
-    // changed (use counts): the pieces from then that still match stand
-    // for the project, the rest is written.
-    const Snapshot now = StandingSnapshot();
-    const SnapshotParts c = Split(now);
-    // The small parts hold the units' layout: when they differ, all is read.
-    bool sameLayout = SamePiece(*t.head, *c.head) && t.units.size() == c.units.size();
-    for (size_t i = 0; sameLayout && i < t.units.size(); ++i) sameLayout = t.units[i]->count == c.units[i]->count;
-    if (!sameLayout) {
-        ReadWholeSnapshot(target);
-        return;
-    }
-    // What a whole read leaves cleared.
-    m_pCurrentButtonData = nullptr;
-    m_nCurrentZone = 0;
-    m_pSelectedExpDevice = nullptr;
-    m_nRS232TargetType = -1;
-    m_nRS232TargetAddress = -1;
-    if (!SamePiece(*t.zones, *c.zones)) {
-        CMemFile file = CMemFile::View(t.zones->bytes);
-        CArchive ar(file, CArchive::load);
-        LoadWorkingZones(ar);
-    }
-    RestoreKeyPieces(m_buttonBag, t.keys, c.keys);
-    m_workingKeyPieces.Remember(m_buttonBag, t.keys);
-    for (size_t i = 0; i < t.units.size(); ++i) {
-        if (SamePiece(*t.units[i], *c.units[i])) continue;
-        const int unit = int(t.units[i]->count);
-        CMemFile file = CMemFile::View(t.units[i]->bytes);
-        CArchive ar(file, CArchive::load);
-        m_units[unit]->Serialize(ar);
-        RememberUnitPiece(unit, t.units[i]);
-    }
-    RestoreCurrentUnitCopy(target);
-}
-
-void CQRV66Doc::RestoreCurrentUnitCopy(const Snapshot& target)
-{
-    ControllerUnit* u = GetUnit(m_nCurrentUnit);
-    if (!u) return;
-    const SnapshotParts t = Split(target);
-    Snapshot copy;
-    copy.push_back(StoreZones(u->m_zones));
-    m_unitCopyKeyPieces.Store(u->m_keys, kPieceKeys, copy);
-    if (!SamePiece(*t.zones, *copy[0])) {
-        CMemFile file = CMemFile::View(t.zones->bytes);
-        CArchive ar(file, CArchive::load);
-        const uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
-        ReadZoneList(ar, n, u->m_zones);
-    }
-    RestoreKeyPieces(u->m_keys, t.keys, std::span<const SnapshotPiecePtr>(copy).subspan(1));
-    m_unitCopyKeyPieces.Remember(u->m_keys, t.keys);
-    u->m_nCodeGroup = m_nCodeGroup;
-    u->m_nCurrentZone = m_nCurrentZone;
-    u->m_nEditMode = m_nEditMode;
-}
+void CQRV66Doc::StoreSnapshot(Snapshot& out) { m_snapshotPieces->Store(out); }
+void CQRV66Doc::RestoreSnapshot(const Snapshot& target) { m_snapshotPieces->Restore(target); }
 
 void CQRV66Doc::CopySourceKeyMacrosToSelectKeys()
 {
@@ -577,7 +370,7 @@ void CQRV66Doc::LoadUnitIntoWorkingSet(int unit)
     m_nCodeGroup = u->m_nCodeGroup;
     m_nCurrentZone = u->m_nCurrentZone;
     m_nEditMode = u->m_nEditMode;
-    UpdateViews(kAllHints);
+    UpdateViews(HINT_ALL);
 }
 
 bool CQRV66Doc::SwitchToUnit(int unit)
@@ -808,8 +601,8 @@ void CQRV66Doc::ApplySourceRecords(std::vector<SourceRecord> rows, const SourceA
             int key = z->GetSourceKey(s);
             if (key == -1) {
                 z->RemoveVirtualButtonList(s);
-                z->RemoveVirtualButtonList(s + 8);
-                z->RemoveVirtualButtonList(s + 16);
+                z->RemoveVirtualButtonList(OutputSourceId(s, 1));
+                z->RemoveVirtualButtonList(OutputSourceId(s, 2));
                 continue;
             }
             z->AddVirtualButtonList(s);
@@ -817,10 +610,10 @@ void CQRV66Doc::ApplySourceRecords(std::vector<SourceRecord> rows, const SourceA
             // any other kind would reach the compiled zone.
             const bool second = r.m_nKind == kSourceAuxInput && r.m_nOption == 1;
             const bool third = r.m_nKind == kSourceAuxInput && r.m_nOption == 2;
-            if (second) z->AddVirtualButtonList(s + 8);
-            else z->RemoveVirtualButtonList(s + 8);
-            if (third) z->AddVirtualButtonList(s + 16);
-            else z->RemoveVirtualButtonList(s + 16);
+            if (second) z->AddVirtualButtonList(OutputSourceId(s, 1));
+            else z->RemoveVirtualButtonList(OutputSourceId(s, 1));
+            if (third) z->AddVirtualButtonList(OutputSourceId(s, 2));
+            else z->RemoveVirtualButtonList(OutputSourceId(s, 2));
             if (r.m_nKind == kSourceAuxInput || (model.emptyListOfOtherKinds && r.m_nKind != kSourceNormal))
                 z->ClearVirtualButtons(s);
             z->SetKeyValue(key, r.m_nIconImageId, keypadTypeJyPad);
@@ -832,7 +625,7 @@ void CQRV66Doc::ApplySourceRecords(std::vector<SourceRecord> rows, const SourceA
     }
     ValidateJukeboxAddresses();
     ValidateTunerAddresses();
-    FinishSetupApply(0x13);
+    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
 }
 
 void CQRV66Doc::AssignSourceKey(CJyPZone* zone, int source, int key)
@@ -867,267 +660,29 @@ void CQRV66Doc::ReassignSourceKeys(CJyPZone* zone)
     }
 }
 
-// ---- Virtual buttons ------------------------------------------------------------------------
+// ---- Virtual buttons (VirtualButtonEditor) -----------------------------------------------
 
-void CQRV66Doc::FillVirtualButtonList(ListSink* list)
-{
-    if (!list) return;
-    list->DeleteAllItems();
-    CJyPZone* z = GetCurrentZone();
-    if (!z) return;
-    const VirtualButtonList* l = z->FindVirtualButtonList(z->GetCurrentSource());
-    if (!l) return;
-    for (int i = 0; i < l->GetCount(); ++i) {
-        int row = list->InsertItem(i, std::string());
-        list->SetItemData(row, l->m_commandIds[i]);
-    }
-}
+void CQRV66Doc::FillVirtualButtonList(ListSink* list) { VirtualButtonEditor(*this).Fill(list); }
+bool CQRV66Doc::IsVirtualButtonListEditable() { return VirtualButtonEditor(*this).IsEditable(); }
+void CQRV66Doc::SetVirtualButtonListEditable(bool editable) { VirtualButtonEditor(*this).SetEditable(editable); }
+bool CQRV66Doc::MoveVirtualButton(int from, int to) { return VirtualButtonEditor(*this).Move(from, to); }
+void CQRV66Doc::OnAddVirtualButton() { VirtualButtonEditor(*this).Add(); }
+void CQRV66Doc::OnAddMultipleVirtualButtons() { VirtualButtonEditor(*this).AddMultiple(); }
+void CQRV66Doc::OnRenameVirtualButton() { VirtualButtonEditor(*this).Rename(); }
+void CQRV66Doc::OnDeleteVirtualButton() { VirtualButtonEditor(*this).Delete(); }
+void CQRV66Doc::OnDeleteAllVirtualButtons() { VirtualButtonEditor(*this).DeleteAll(); }
 
-bool CQRV66Doc::IsVirtualButtonListEditable()
-{
-    int kind = GetSourceKind(GetCurrentSourceIndex());
-    return !(kind >= 1 && kind <= 10);
-}
-
-void CQRV66Doc::SetVirtualButtonListEditable(bool editable)
-{
-    CView* view = FindViewOfClass("CFuncListView");
-    if (!view) return;
-    ProjectWindows::Host().SetViewEditable(
-        view, editable, editable ? "Virtual Button List" : "Virtual Button List - NOT EDITABLE");
-}
-
-bool CQRV66Doc::MoveVirtualButton(int from, int to)
-{
-    if (from == to) return true;
-    CJyPZone* z = GetCurrentZone();
-    if (!z) return false;
-    VirtualButtonList* l = z->FindVirtualButtonList(z->GetCurrentSource());
-    if (!l || from < 0 || from >= l->GetCount() || to < 0 || to > l->GetCount()) return false;
-    std::string name = l->m_names[from];
-    uint8_t id = l->m_commandIds[from];
-    l->m_names.erase(l->m_names.begin() + from);
-    l->m_commandIds.erase(l->m_commandIds.begin() + from);
-    int at = from > to ? to : to - 1;
-    l->m_names.insert(l->m_names.begin() + at, name);
-    l->m_commandIds.insert(l->m_commandIds.begin() + at, id);
-    return true;
-}
-
-// Asks for an item name until it is acceptable as to blanks and length;
-// false on Cancel.
-bool CQRV66Doc::PromptItemName(const std::string& title, const std::string& label, std::string& name)
-{
-    for (;;) {
-        if (!Services::Dialogs().Prompt(title, label, name)) return false;
-        name = Trim(name);
-        if (name.empty()) {
-            AfxMessageBox(kBlankNameText, MB_OK);
-            continue;
-        }
-        if (name.size() > kMaxItemName) {
-            AfxMessageBox(Format(kLongNameText, static_cast<int>(kMaxItemName)), MB_OK);
-            name = Cut(name, kMaxItemName);
-            continue;
-        }
-        return true;
-    }
-}
-
-CJyPZone* CQRV66Doc::ZoneWithRoomForItem(int& source)
-{
-    CJyPZone* z = GetCurrentZone();
-    if (!z) return nullptr;
-    source = z->GetCurrentSource();
-    if (z->GetVirtualButtonCount(source) >= kMaxVirtualButtons) {
-        AfxMessageBox(kMaxCountText, MB_OK);
-        return nullptr;
-    }
-    return z;
-}
-
-bool CQRV66Doc::AddItem(CJyPZone& zone, int source, const std::string& name)
-{
-    const int id = FindFreeCommandId(zone.m_nZoneNumber, source, true);
-    if (id == -1) return false;
-    zone.AddVirtualButton(source, static_cast<uint8_t>(id), name);
-    return true;
-}
-
-void CQRV66Doc::OnAddVirtualButton()
-{
-    int cur = -1;
-    CJyPZone* z = ZoneWithRoomForItem(cur);
-    if (!z) return;
-    std::string name;
-    bool orphansRemoved = false;
-    for (;;) {
-        if (!PromptItemName("New Item", "Enter new item name:", name)) return;
-        if (!orphansRemoved) {
-            RemoveOrphanButtons();
-            orphansRemoved = true;
-        }
-        if (z->HasVirtualButtonName(cur, name)) {
-            AfxMessageBox(Format(kDuplicateNameText, name.c_str()), MB_OK);
-            continue;
-        }
-        break;
-    }
-    if (!AddItem(*z, cur, name)) return;
-    SetModifiedFlag(true);
-    UpdateViews(0x01);
-}
-
-void CQRV66Doc::OnAddMultipleVirtualButtons()
-{
-    int cur = -1;
-    CJyPZone* z = ZoneWithRoomForItem(cur);
-    if (!z) return;
-    std::vector<std::string> names;
-    if (!Services::Dialogs().PromptNames("New Source Menu Items", "Enter Item Name", "Item Names", true, names))
-        return;
-    RemoveOrphanButtons();
-    for (const std::string& entered : names) {
-        std::string name = Cut(Trim(entered), kMaxItemName);
-        if (name.empty()) continue;
-        if (z->GetVirtualButtonCount(cur) >= kMaxVirtualButtons) {
-            AfxMessageBox(kMaxCountText, MB_OK);
-            break;
-        }
-        if (z->HasVirtualButtonName(cur, name)) {
-            AfxMessageBox(Format(kDuplicateNameText, name.c_str()), MB_OK);
-            continue;
-        }
-        AddItem(*z, cur, name);
-    }
-    SetModifiedFlag(true);
-    UpdateViews(0x01);
-}
-
-// The list and command id of the current key when it is a virtual button.
-VirtualButtonList* CQRV66Doc::CurrentKeyList(uint8_t& commandId)
-{
-    CButtonData* cur = m_pCurrentButtonData;
-    if (!cur) return nullptr;
-    CJyPZone* z = FindZone(cur->m_nZone);
-    if (!z) return nullptr;
-    VirtualButtonList* l = z->FindVirtualButtonList(cur->m_nSource);
-    if (!l || cur->m_nKey > 0xFF || l->FindCommandId(static_cast<uint8_t>(cur->m_nKey)) < 0) return nullptr;
-    commandId = static_cast<uint8_t>(cur->m_nKey);
-    return l;
-}
-
-void CQRV66Doc::OnRenameVirtualButton()
-{
-    uint8_t id = 0;
-    VirtualButtonList* l = CurrentKeyList(id);
-    if (!l) return;
-    int index = l->FindCommandId(id);
-    std::string name = l->m_names[index];
-    if (!PromptItemName("Rename Command", "Enter new command name:", name)) return;
-    for (int i = 0; i < l->GetCount(); ++i) {
-        if (i != index && l->m_names[i] == name) {
-            AfxMessageBox(Format(kDuplicateNameText, name.c_str()), MB_OK);
-            return;
-        }
-    }
-    l->m_names[index] = name;
-    SetModifiedFlag(true);
-    UpdateViews(0x01);
-}
-
-void CQRV66Doc::OnDeleteVirtualButton()
-{
-    uint8_t id = 0;
-    VirtualButtonList* l = CurrentKeyList(id);
-    if (!l) return;
-    int index = l->FindCommandId(id);
-    l->m_names.erase(l->m_names.begin() + index);
-    l->m_commandIds.erase(l->m_commandIds.begin() + index);
-    m_pCurrentButtonData = nullptr;
-    RemoveOrphanButtons();
-    SetModifiedFlag(true);
-    UpdateViews(0x01);
-}
-
-void CQRV66Doc::OnDeleteAllVirtualButtons()
-{
-    CJyPZone* z = GetCurrentZone();
-    if (!z) return;
-    int cur = z->GetCurrentSource();
-    if (AfxMessageBox("This will delete EVERY Virtual Button.\n\nDo you want to continue?", MB_YESNO) != IDYES)
-        return;
-    SelectButtonData(-1, -1, -1, -1);
-    z->ClearVirtualButtons(cur);
-    RemoveOrphanButtons();
-    SetModifiedFlag(true);
-    UpdateViews(0x01);
-}
-
-// ---- Expansion devices -------------------------------------------------------------------------
+// ---- Expansion devices (ExpansionDevices) ------------------------------------------------------
 
 CExpDevice* CQRV66Doc::FindExpansionDevice(uint8_t type, uint8_t address) const
 {
-    for (const auto& d : m_expDevices)
-        if (d->m_nType == type && d->m_nAddress == address) return d.get();
-    return nullptr;
+    return ExpansionDevices::Find(m_expDevices, type, address);
 }
-
-void CQRV66Doc::OnAddExpansionDevice()
-{
-    Bytes candidates;
-    for (int a = 0; a < 16; ++a)
-        if (!FindExpansionDevice(kKda10ProductCode, static_cast<uint8_t>(a))) candidates.push_back(static_cast<uint8_t>(a));
-    if (candidates.empty()) {
-        AfxMessageBox("The maximum number of units has been reached!", MB_OK);
-        return;
-    }
-    int chosen = candidates.front();
-    if (!Services::Dialogs().PickAddress("Expansion Device Setup", "Select the address of this KDA-1.0 unit.",
-                                         candidates, chosen))
-        return;
-    if (std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) return;
-    m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, static_cast<uint8_t>(chosen)));
-    UpdateViews(0x10);
-    SetModifiedFlag(true);
-}
-
+void CQRV66Doc::OnAddExpansionDevice() { ExpansionDevices(*this).Add(); }
 bool CQRV66Doc::OnUpdateDeleteExpansionDevice() const { return m_pSelectedExpDevice != nullptr; }
-
-void CQRV66Doc::SelectExpansionDevice(CExpDevice* device)
-{
-    m_pSelectedExpDevice = device;
-    m_nRS232TargetType = device ? device->m_nType : -1;
-    m_nRS232TargetAddress = device ? device->m_nAddress : -1;
-}
-
-void CQRV66Doc::OnDeleteExpansionDevice()
-{
-    auto it = std::find_if(m_expDevices.begin(), m_expDevices.end(),
-                           [&](const auto& d) { return d.get() == m_pSelectedExpDevice; });
-    if (!m_pSelectedExpDevice || it == m_expDevices.end()) return;
-    m_expDevices.erase(it);
-    SelectExpansionDevice(nullptr);
-    SetModifiedFlag(true);
-    UpdateViews(kAllHints);
-}
-
-void CQRV66Doc::ValidateJukeboxAddresses() const
-{
-    if (JukeboxAddressesConflict(m_sources)) AfxMessageBox(kJukeboxConflictText, MB_OK);
-}
-
-void CQRV66Doc::ValidateTunerAddresses() const
-{
-    if (TunerAddressesConflict(m_sources)) AfxMessageBox(kTunerConflictText, MB_OK);
-}
-
-void CQRV66Doc::ValidateArcamAddresses() const
-{
-    if (ArcamAddressesConflict(m_sources)) AfxMessageBox(kArcamConflictText, MB_OK);
-}
-
-void CQRV66Doc::ValidateMusicServerAddresses() const
-{
-    if (MusicServerAddressesConflict(m_sources)) AfxMessageBox(kMusicServerConflictText, MB_OK);
-}
+void CQRV66Doc::SelectExpansionDevice(CExpDevice* device) { ExpansionDevices(*this).Select(device); }
+void CQRV66Doc::OnDeleteExpansionDevice() { ExpansionDevices(*this).DeleteSelected(); }
+void CQRV66Doc::ValidateJukeboxAddresses() const { ExpansionDevices::ValidateJukeboxAddresses(m_sources); }
+void CQRV66Doc::ValidateTunerAddresses() const { ExpansionDevices::ValidateTunerAddresses(m_sources); }
+void CQRV66Doc::ValidateArcamAddresses() const { ExpansionDevices::ValidateArcamAddresses(m_sources); }
+void CQRV66Doc::ValidateMusicServerAddresses() const { ExpansionDevices::ValidateMusicServerAddresses(m_sources); }

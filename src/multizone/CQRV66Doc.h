@@ -4,13 +4,38 @@
 // one to four linked units; the unit being edited lives in the document (the
 // working set: zones, key bag, code group, current zone, edit mode), the
 // others in their unit records.
+//
+// Where the members are (CQRV66Doc.cpp holds construction, file, units,
+// zones, keys, sources and the hand-overs named below):
+//   windows, setup windows ........ MultiZoneWindows.cpp, MultiZoneSetupWindows.cpp
+//   project tree, zone commands ... MultiZoneTree.cpp
+//   events tree, orphan sweep ..... MultiZoneEvents.cpp
+//   setup pages ................... MultiZoneSetupPages.cpp
+//   placement rules ............... MultiZonePlacement.cpp
+//   key properties, priorities .... MultiZoneKeyProperties.cpp, MultiZoneKeys.cpp
+//   clipboard ..................... MultiZoneClipboard.cpp
+//   keypad picture ................ MultiZoneKeypadPicture.cpp
+//   icon layouts, source templates  IconLayoutTemplates.cpp, MultiZoneSourceTemplates.cpp
+//   compile ....................... MultiZoneCompile.cpp, hands over to MultiZoneCompiler
+//   catalogue, routing ............ MultiZoneCatalogue.cpp, MultiZoneCommands.cpp
+//   transfer, download ............ MultiZoneTransfer.cpp, MultiZoneDownload.cpp
+//   installation report ........... MultiZoneReport.cpp
+//   undo snapshots ................ MultiZoneSnapshotPieces; the place kept: MultiZonePlace.cpp
+//   virtual buttons ............... VirtualButtonEditor
+//   expansion devices, addresses .. ExpansionDevices (AddressChecks.cpp)
+//   the QRV-64 and QRV-88 ......... CQRV64Doc.cpp, CQRV88Doc.cpp
+// The header is longer than most: the document answers to some 300 named
+// operations, each declared here and defined in the file above.
 #include "model/CExpDevice.h"
 #include "model/CJyDocument.h"
 #include "model/CJyPZone.h"
 #include "model/SourceRecord.h"
 #include "multizone/AddressChecks.h"
 #include "multizone/ControllerUnit.h"
+#include "multizone/MultiZoneCommandIds.h"
+#include "multizone/MultiZoneCompiler.h"
 #include "multizone/SetupPageRules.h"
+#include "multizone/SourceAssignments.h"
 #include "model/KeypadViewRules.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ShellGlobals.h"   // the source template folders
@@ -22,111 +47,9 @@
 #include <unordered_map>
 #include <vector>
 
+class MultiZoneSnapshotPieces;
 class PrintDevice;
 struct PrintRecord;
-
-// Source kinds of a source record.
-enum SourceKind : int {
-    kSourceNormal = 0,
-    kSourceAuxInput = 1,
-    kSourceJukebox = 2,
-    kSourceBuiltInTuner = 3,
-    kSourceNrtTuner = 4,
-    kSourcePolkXm = 5,
-    kSourceFireball = 6,
-    kSourceArcam = 7,
-    kSourceOnkyo = 8,
-    kSourceIntegra = 9,
-    kSourceJukevo = 10,
-    kSourceNone = 255,
-};
-
-// What the "Source Assignments" page shows and edits: one row per source
-// slot, the icons it offers, and which columns may change.
-struct SourceAssignments {
-    // Which columns of a row may change.
-    struct Access {
-        bool name = true;      // the source-name list
-        bool custom = true;    // the custom name
-        bool others = true;    // label, description, address, option and second name
-    };
-    std::vector<Access> access;                            // one per row
-    std::vector<std::pair<uint32_t, std::string>> icons;   // image id, image name
-    std::vector<SourceRecord> rows;                        // address: its low 4 bits only
-};
-
-// Product code of the KDA-1.0 adapter on the expansion bus.
-constexpr int kKda10ProductCode = 7;
-
-// Command ids of the document's own menu commands.
-enum : unsigned {
-    ID_ADD_EXPANSION_DEVICE = 32770,
-    ID_ADD_MULTIPLE_VIRTUAL_BUTTONS = 32771,
-    ID_ADD_VIRTUAL_BUTTON = 32772,
-    ID_DELETE_VIRTUAL_BUTTON = 32822,
-    ID_DELETE_EXPANSION_DEVICE = 32828,
-    ID_DELETE_ALL_VIRTUAL_BUTTONS = 32941,
-    ID_RENAME_VIRTUAL_BUTTON = 32942,
-    ID_INSTALLATION_INFO = 32864,
-};
-
-// Command ids of key editing: placement, key properties, clipboard, templates.
-enum : unsigned {
-    ID_COPY_SOURCE_BANK_COMMANDS = 32785,
-    ID_DELETE_KEY_COMMANDS = 32825,
-    ID_DELETE_ICON = 32829,
-    ID_EXPORT_PRONTO_HEX = 32838,
-    ID_EXPORT_ICON_LAYOUT = 32839,
-    ID_FORCE_GLOBAL_PRIORITY_OFF = 32858,
-    ID_FORCE_GLOBAL_PRIORITY_ON = 32859,
-    ID_IMPORT_ICON_LAYOUT = 32862,
-    ID_MUTE_RELAY_KEY = 32902,
-    ID_ZONE_POWER_OFF_KEY = 32913,
-    ID_PRIORITY_OFF = 32915,
-    ID_PRIORITY_ON = 32916,
-    ID_PUNCH_KEYS_COMMANDS = 32920,
-    ID_PUNCH_PRIORITY_SETTING = 32921,
-    ID_KEYPAD_ADDRESS_0 = 32922,         // .. 32937 for address F
-    ID_COMMON_SOURCE_POWER_OFF = 32938,
-    ID_FORCE_SOURCE_PRIORITY_OFF = 32939,
-    ID_FORCE_SOURCE_PRIORITY_ON = 32940,
-    ID_SWITCH_TO_TIER_1 = 32947,         // .. 32950 for tier 4
-    ID_EDIT_TIER_1 = 32951,              // .. 32953 for tier 3
-    ID_TOGGLE_POWER_MANAGEMENT = 32955,
-    ID_FORCE_ZONE_PRIORITY_OFF = 32967,
-    ID_FORCE_ZONE_PRIORITY_ON = 32968,
-};
-
-// Command ids of the project tree, the zone operations, key stepping, the
-// mute relay inserts, the source templates and the QRV-88's tuner region.
-enum : unsigned {
-    ID_DELETE_ZONE = 32777,
-    ID_DELETE_ALL_COMMANDS = 32832,
-    ID_CLONE_ZONE = 32917,
-    ID_MOVE_ZONE = 32918,
-    ID_NEXT_KEY = 32912,
-    ID_PREVIOUS_KEY = 32914,
-    ID_EXPORT_SOURCE_TEMPLATE = 32843,
-    ID_IMPORT_SOURCE_TEMPLATE = 32863,
-    ID_MUTE_GLOBAL_OFF = 32855,          // .. 32857 toggle
-    ID_MUTE_KEYPAD_OFF = 32897,          // .. 32899 toggle
-    ID_MUTE_ZONE_OFF = 32964,            // .. 32966 toggle
-    ID_TUNER_REGION_NORTH_AMERICA = 32969,
-    ID_TUNER_REGION_EUROPE = 32970,
-    ID_PLACE_DEFAULT_AV_ROUTING = 32971,
-};
-
-// The windows an edit mode opens, in the order they open.
-enum class EditWindow { baseSetup, zoneSetup, jyPadSetup, dlvpSetup, vexa3Setup, keypadView, buttonProperties,
-                        events, virtualButtons };
-std::vector<EditWindow> WindowsOfEditMode(int mode);
-
-// Command ids of the keypad items' popups of the project tree.
-enum : unsigned {
-    ID_JYPAD_SETUP = 32846,
-    ID_DLVP_SETUP = 32972,
-    ID_VEXA3_SETUP = 32973,
-};
 
 class CQRV66Doc : public CJyDocument, public VirtualButtonHost {
     DECLARE_DYNCREATE(CQRV66Doc)
@@ -339,7 +262,7 @@ public:
     // Gives the assigned sources the zone's first unused keys again.
     void ReassignSourceKeys(CJyPZone* zone);
 
-    // ---- Virtual buttons --------------------------------------------------------
+    // ---- Virtual buttons (VirtualButtonEditor) --------------------------------
     void FillVirtualButtonList(ListSink* list) override;
     void OnAddVirtualButton();
     void OnAddMultipleVirtualButtons();
@@ -474,7 +397,7 @@ private:
 
 public:
 
-    // ---- Expansion devices --------------------------------------------------------
+    // ---- Expansion devices and address checks (ExpansionDevices) ------------------
     CExpDevice* FindExpansionDevice(uint8_t type, uint8_t address) const;
     void OnAddExpansionDevice();
     void OnDeleteExpansionDevice();
@@ -486,11 +409,10 @@ public:
     void ValidateMusicServerAddresses() const;
 
     // ---- Compile, catalogue, events, routing -----------------------------------
-    // The unique-command table of a compile: byte strings in order of first
-    // use, and for every command object the index of its string.
-    using CommandTable = std::vector<Bytes>;
-    using CommandMap = std::unordered_map<const CJyCommand*, size_t>;
-    using StringAddresses = std::unordered_map<std::string, uint32_t>;
+    // MultiZoneCompiler builds the image; these hand over to it.
+    using CommandTable = MultiZoneCompiler::CommandTable;
+    using CommandMap = MultiZoneCompiler::CommandMap;
+    using StringAddresses = MultiZoneCompiler::StringAddresses;
     using CommandList = std::vector<std::unique_ptr<CJyCommand>>;
 
     // The memory image of the current unit for a controller whose project
@@ -527,12 +449,7 @@ public:
     std::unique_ptr<CJyCommand> MakeBuiltInCommand(uint8_t opcode) const;
 
 protected:
-    // What the image of a model adds to the common layout.
-    struct ImageModel {
-        bool fixedHeaderBytes = false;   // 0x12, 0x02 after the length word
-        bool optionByte = false;         // a third system byte before the jack timeouts
-        uint8_t option = 0;
-    };
+    using ImageModel = MultiZoneCompiler::ImageModel;
     bool CompileImage(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount, const ImageModel& model);
     // The orphan sweep; true when it changed a key record.
     virtual bool SweepOrphanButtons() { return SweepKeyRecords(0); }
@@ -656,9 +573,7 @@ protected:
     // unit's copy, read last): nothing to copy back in.
     bool m_bWorkingSetIsFirstUnit = false;
 
-    // Undo snapshots in pieces: the small parts, the working zones, the
-    // working key records in runs, and each other unit; a step reads only
-    // the pieces that differ from the project as it stands.
+    // Undo snapshots in pieces (MultiZoneSnapshotPieces writes and reads them).
     bool SnapshotIsFileImage() const override { return false; }
     void StoreSnapshot(Snapshot& out) override;
     void RestoreSnapshot(const Snapshot& target) override;
@@ -669,31 +584,8 @@ protected:
     void ReturnToPlace() override;
 
 private:
-    void ReadWholeSnapshot(const Snapshot& target);
-    // The working set's copy in its unit made equal to the restored working
-    // set, piece by piece.
-    void RestoreCurrentUnitCopy(const Snapshot& target);
-    // The project's pieces as it stands, for a step to compare with its
-    // target: the small parts and zones written, the key records and other
-    // units taken from the last checkpoint or step where they still match.
-    Snapshot StandingSnapshot();
-    // The document's pieces, appended to `out`.
-    void WritePieces(Snapshot& out, bool reuse);
-    // Unit i's piece; with reuse, the one last written or read while the
-    // unit still matches it.
-    SnapshotPiecePtr StoreUnitPiece(int i, bool reuse);
-    // Unit i now holds `piece`.
-    void RememberUnitPiece(int i, SnapshotPiecePtr piece);
-    void ForgetPieces();
-
-    struct UnitPieceCache {
-        SnapshotPiecePtr head;   // what the unit writes before its keys
-        SnapshotPiecePtr piece;
-        KeyStamps keys;
-    };
-    KeyPieceCache m_workingKeyPieces;
-    KeyPieceCache m_unitCopyKeyPieces;   // the working set's copy in its unit
-    std::vector<UnitPieceCache> m_unitPieces;
+    friend class MultiZoneSnapshotPieces;
+    std::unique_ptr<MultiZoneSnapshotPieces> m_snapshotPieces;
 
     // Where the user worked when an undo or redo step began.
     struct WorkPlace {
@@ -709,13 +601,6 @@ private:
     WorkPlace m_place;
 
     void LoadVersioned66(CArchive& ar, uint8_t version);
-    bool PromptItemName(const std::string& title, const std::string& label, std::string& name);
-    VirtualButtonList* CurrentKeyList(uint8_t& commandId);
-    // The current zone when its current source's list takes one more item;
-    // null without a zone, or after the message when the list is full.
-    CJyPZone* ZoneWithRoomForItem(int& source);
-    // The item under a free command id; false when there is none.
-    bool AddItem(CJyPZone& zone, int source, const std::string& name);
 };
 
 class CQRV64Doc : public CQRV66Doc {

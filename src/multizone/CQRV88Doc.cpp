@@ -1,4 +1,5 @@
 #include "commands/Commands.h"
+#include "model/CUpdateHint.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneModels.h"
@@ -115,7 +116,7 @@ void CQRV88Doc::SetTunerRegion(uint8_t region)
         m_nTunerRegion = region;
         SetTunerDescriptions();
         SetModifiedFlag(true);
-        UpdateViews(0xFFFFFFFFu);
+        UpdateViews(HINT_ALL);
     }
     WriteProfileInt("Settings", "Tuner Region", region);
 }

@@ -1,84 +1,16 @@
-// The memory image of the multi-zone controllers. One layout serves the three
-// models; they differ in the number of zones and source slots, in two fixed
-// bytes of the QRV-64 header and in the third byte of the system record.
-//
-// Every number wider than a byte is big-endian; every reference is an
-// absolute 16-bit controller address (base + offset). Sections follow each
-// other without gaps: header, strings, source table, virtual-button blocks,
-// system record, zone records, key tables (tiers 0, 1, 2, events) and the
-// unique-command table.
-#include "commands/Commands.h"
+// The multi-zone document's compile steps: the models' image options, the
+// tidy-up before a compile and the memory report. MultiZoneCompiler builds
+// the image.
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
-#include "device/Crc16.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneCompiler.h"
 #include "platform/services/CProgressDlg.h"
-#include "platform/text/Text.h"
 #include "shell/ProjectVerify.h"
-
-#include <array>
-#include <string_view>
 
 namespace {
 
-constexpr int kMaxCommandsPerKey = 64;
-constexpr size_t kMaxCommandBytes = 254;        // the entry's length byte holds length + 1
-constexpr uint32_t kAddressSpace = 0x10000;
-constexpr size_t kMinImageSize = 100;
 constexpr uint32_t kMemoryReportBase = 0x1000;
-constexpr int kSelectKeyBase = 0x30;
-constexpr size_t kZoneNameField = 11;          // 10 characters and at least one 0 byte
-constexpr size_t kZoneNameMax = 10;
-
-const char* const kTooManyText = "(ERROR!) Too many commands underneath a key.\t";
-const char* const kInvalidText =
-    "(ERROR!) Compilation stopped! The following command is invalid:\n\n\tZone: %d, Source: %d, Button: %d, "
-    "Command: '%s'\n\nPlease fix and try again!";
-const char* const kAddressRangeText =
-    "(ERROR!) Compilation stopped! The project does not fit the controller's address range.\n\n"
-    "\tStart Address: \t0x%X\n\tProject size: \t%d bytes\n\tZone: %d, Source: %d, Button: %d\n\n"
-    "Please reduce the project and try again!";
-const char* const kAddressRangeNoKeyText =
-    "(ERROR!) Compilation stopped! The project does not fit the controller's address range.\n\n"
-    "\tStart Address: \t0x%X\n\tProject size: \t%d bytes\n\nPlease reduce the project and try again!";
-
-void Put16(Bytes& b, size_t at, uint32_t v)
-{
-    b[at] = static_cast<uint8_t>(v >> 8);
-    b[at + 1] = static_cast<uint8_t>(v);
-}
-
-void Append16(Bytes& b, uint32_t v)
-{
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-
-uint8_t KeyByte(int key) { return key < 0 ? 0xFF : static_cast<uint8_t>(key); }
-
-// Byte strings as keys of the sharing index.
-struct BytesHash {
-    size_t operator()(const Bytes& b) const noexcept
-    {
-        return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-    }
-};
-
-struct SourceEntry {
-    uint8_t id;
-    uint8_t kind;
-    uint8_t address;
-    uint32_t nameAddress;
-};
-
-// One record of a key table: the key's bytes and its commands' table indexes.
-struct KeyEntry {
-    const CButtonData* key;
-    uint8_t code;
-    uint8_t zoneSource;
-    uint8_t count;
-    std::vector<size_t> commands;
-};
 
 int TotalCommandCount(const CButtonBag& bag)
 {
@@ -109,93 +41,25 @@ int CQRV66Doc::GetNthSourceId(int n) const
             const SourceRecord* r = m_sources[s].get();
             if (!r || r->m_nIconImageId == -1) continue;
             if (pass > 0 && !(r->m_nKind == kSourceAuxInput && r->m_nOption == pass)) continue;
-            if (count++ == n) return s + 8 * pass;
+            if (count++ == n) return OutputSourceId(s, pass);
         }
     }
     return -1;
 }
 
-// ---- String table ------------------------------------------------------------------
+// ---- Handed to the compiler ---------------------------------------------------------
 
 int CQRV66Doc::BuildStringTable(Bytes& strings, StringAddresses& addresses, uint32_t firstAddress) const
 {
-    addresses.clear();
-    int count = 0;
-    auto enter = [&](const std::string& text) {
-        if (text.empty() || addresses.count(text)) return;
-        addresses.emplace(text, firstAddress + static_cast<uint32_t>(strings.size()));
-        strings.insert(strings.end(), text.begin(), text.end());
-        strings.push_back(0);
-        ++count;
-    };
-    for (int id = 0; id < CJyPZone::kSourceIds; ++id)
-        if (FindSourceRecord(id)) enter(GetSourceIdName(id));
-    for (int z = 0; z < m_nZonesPerUnit; ++z) {
-        const CJyPZone* zone = FindZone(z);
-        if (!zone) continue;
-        for (const auto& list : zone->GetVirtualButtonLists())
-            for (const std::string& name : list->m_names) enter(name);
-    }
-    return count;
+    return MultiZoneCompiler(*this).BuildStringTable(strings, addresses, firstAddress);
 }
-
-// ---- Command pass ---------------------------------------------------------------------
 
 int CQRV66Doc::CompileUniqueCommands(CommandTable& table, CommandMap& map, CButtonBag& bag, bool shareIdentical)
 {
-    CProgressScope progress(50, "Compile Commands", "Compiling Commands...");
-    const int keys = bag.GetSize();
-    if (keys == 0) return static_cast<int>(table.size());
-
-    // Sharing finds the first equal string of the table; an index keeps that
-    // from being a search of the whole table for every command.
-    std::unordered_map<Bytes, size_t, BytesHash> index;
-    if (shareIdentical) {
-        index.reserve(table.size() * 2 + 64);
-        for (size_t i = 0; i < table.size(); ++i) index.emplace(table[i], i);
-    }
-
-    Bytes bytes;
-    for (int k = 0; k < keys; ++k) {
-        progress.SetProgress(k, keys);
-        CButtonData* key = bag.GetAt(k);
-        if (key->m_macro.GetSize() > kMaxCommandsPerKey) {
-            AfxMessageBox(kTooManyText, MB_OK | MB_ICONSTOP);
-            return -1;
-        }
-        for (const auto& cmd : key->m_macro.Commands()) {
-            bytes.clear();
-            // A string whose length byte would wrap is refused like one that
-            // does not encode: the controller would read a different table.
-            if (!cmd->Encode(bytes) || bytes.size() > kMaxCommandBytes) {
-                AfxMessageBox(Format(kInvalidText, key->m_nZone + 1, key->m_nSource + 1, key->m_nKey,
-                                     cmd->GetName().c_str()),
-                              MB_OK | MB_ICONSTOP);
-                return -1;
-            }
-            if (shareIdentical) {
-                auto [it, added] = index.emplace(bytes, table.size());
-                if (added) table.push_back(bytes);
-                map[cmd.get()] = it->second;
-            } else {
-                map[cmd.get()] = table.size();
-                table.push_back(bytes);
-            }
-        }
-    }
-    return static_cast<int>(table.size());
+    return MultiZoneCompiler::CompileUniqueCommands(table, map, bag, shareIdentical);
 }
 
-// ---- Image check -----------------------------------------------------------------------
-
-bool CQRV66Doc::CheckImage(const Bytes& image)
-{
-    if (image.size() < kMinImageSize) return false;
-    const uint32_t length = (uint32_t(image[2]) << 8) | image[3];
-    if (length != image.size()) return false;
-    const uint16_t crc = static_cast<uint16_t>((image[0] << 8) | image[1]);
-    return crc == Crc16(image.data() + 2, image.size() - 2);
-}
+bool CQRV66Doc::CheckImage(const Bytes& image) { return MultiZoneCompiler::CheckImage(image); }
 
 // ---- Compile -------------------------------------------------------------------------------
 
@@ -225,7 +89,6 @@ bool CQRV88Doc::CompileProject(Bytes& image, uint32_t base, bool shareIdentical,
     model.option = m_nTunerRegion & 1;
     return CompileImage(image, base, shareIdentical, uniqueCount, model);
 }
-
 bool CQRV66Doc::CompileImage(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount,
                              const ImageModel& model)
 {
@@ -235,265 +98,7 @@ bool CQRV66Doc::CompileImage(Bytes& image, uint32_t base, bool shareIdentical, i
     // the project stays as modified as it was and no undo step is taken.
     SweepOrphanButtons();
     progress.Step();
-
-    const int zones = m_nZonesPerUnit;
-    const int slots = m_nSourceCount;
-    const size_t headerSize = 4 + (model.fixedHeaderBytes ? 2 : 0) + 2 + 2 * size_t(zones) + 2 + 16;
-
-    Bytes strings;
-    StringAddresses names;
-    BuildStringTable(strings, names, base + static_cast<uint32_t>(headerSize));
-    auto nameAddress = [&](const std::string& text) -> uint32_t {
-        auto it = names.find(text);
-        return it == names.end() ? 0 : it->second;
-    };
-
-    // The address checks only warn; the image is built with the addresses as they are.
-    ValidateJukeboxAddresses();
-    ValidateTunerAddresses();
-
-    // Source table: each assigned slot, its second or third output right after it.
-    std::vector<SourceEntry> sources;
-    for (int s = 0; s < slots && s < static_cast<int>(m_sources.size()); ++s) {
-        const SourceRecord* r = m_sources[s].get();
-        if (!r || r->m_nIconImageId == -1) continue;
-        const uint8_t address = r->m_nAddress;
-        uint32_t slotName = nameAddress(GetSourceIdName(s));
-        sources.push_back({static_cast<uint8_t>(s), static_cast<uint8_t>(r->m_nKind), address, slotName});
-        if (r->m_nKind == kSourceAuxInput && (r->m_nOption == 1 || r->m_nOption == 2)) {
-            // An output without a name of its own shows its slot's name, on
-            // every model; a name the table does not hold has address 0.
-            int id = s + 8 * r->m_nOption;
-            uint32_t outputName = nameAddress(GetSourceIdName(id));
-            sources.push_back({static_cast<uint8_t>(id), 0, 0, outputName ? outputName : slotName});
-        }
-    }
-    const size_t sourceCount = std::min(sources.size(), static_cast<size_t>(std::max(0, CountSourceMenus())));
-
-    // Working copy of the key records: the first pass counts the project's
-    // own commands, the second compiles them with the output selections.
-    CButtonBag work;
-    work.CopyFrom(m_buttonBag);
-    {
-        CommandTable table;
-        CommandMap map;
-        int own = CompileUniqueCommands(table, map, work, shareIdentical);
-        if (uniqueCount) *uniqueCount = own;
-        // The first pass has shown its message; a second would show it again.
-        if (own < 0) return false;
-    }
-    for (int z = 0; z < zones; ++z) {
-        const CJyPZone* zone = FindZone(z);
-        if (!zone) continue;
-        for (int j = 0; j < static_cast<int>(zone->GetVirtualButtonLists().size()); ++j) {
-            int id = zone->GetSourceIdAt(j);
-            const SourceRecord* r = FindSourceRecord(id);
-            if (!r || r->m_nKind != kSourceAuxInput) continue;
-            CButtonData* key = work.Find(z, id, 0, kSelectKeyBase + id);
-            if (!key) key = work.FindOrAdd(z, id, 0, kSelectKeyBase + id);
-            auto select = std::make_unique<CJyCmd90>();
-            select->m_nSubAddress = r->m_nAddress;
-            select->m_p1 = 0;
-            select->m_p2 = 0;
-            select->m_p3 = 0x80;
-            select->m_p4 = static_cast<uint8_t>(id / 8 + 1);
-            key->m_macro.InsertAt(0, std::move(select));
-        }
-    }
-    CommandTable table;
-    CommandMap map;
-    if (CompileUniqueCommands(table, map, work, shareIdentical) < 0) return false;
-    progress.Step();
-
-    std::vector<uint32_t> entryOffset(table.size());
-    size_t uniqueSize = 0;
-    for (size_t i = 0; i < table.size(); ++i) {
-        entryOffset[i] = static_cast<uint32_t>(uniqueSize);
-        uniqueSize += 1 + table[i].size();
-    }
-
-    std::array<std::vector<KeyEntry>, 4> tables;
-    for (const auto& r : work.Records()) {
-        if (r->m_macro.IsEmpty()) continue;
-        int t = r->m_nTier <= 2 ? r->m_nTier : r->m_nTier == kEventTier ? 3 : -1;
-        if (t < 0) continue;
-        KeyEntry e{r.get(), static_cast<uint8_t>(r->m_nKey),
-                   static_cast<uint8_t>(((r->m_nSource & 0x1F) << 3) | (r->m_nZone & 7)),
-                   static_cast<uint8_t>(r->m_macro.GetSize() | (r->IsPriorityOff() ? 0x80 : 0)),
-                   {}};
-        e.commands.reserve(r->m_macro.GetSize());
-        for (const auto& cmd : r->m_macro.Commands()) e.commands.push_back(map.at(cmd.get()));
-        tables[t].push_back(std::move(e));
-    }
-    progress.Step();
-
-    // ---- Layout ----
-    Bytes out(headerSize, 0);
-    out.insert(out.end(), strings.begin(), strings.end());
-
-    const size_t sourceTable = out.size();
-    out.push_back(static_cast<uint8_t>(sourceCount));
-    for (size_t i = 0; i < sourceCount; ++i) {
-        const SourceEntry& e = sources[i];
-        out.push_back(e.id);
-        out.push_back(static_cast<uint8_t>(kSelectKeyBase + 1 + e.id));
-        out.push_back(e.kind);
-        out.push_back(e.address);
-        Append16(out, e.nameAddress);
-    }
-
-    std::vector<uint32_t> zoneBlocks(zones);
-    for (int z = 0; z < zones; ++z) {
-        zoneBlocks[z] = base + static_cast<uint32_t>(out.size());
-        const CJyPZone* zone = FindZone(z);
-        if (!zone) continue;
-        for (const auto& list : zone->GetVirtualButtonLists()) {
-            uint32_t textSize = 2;
-            for (const std::string& name : list->m_names) textSize += static_cast<uint32_t>(name.size()) + 3;
-            Append16(out, textSize);
-            out.push_back(list->m_nSourceId);
-            out.push_back(static_cast<uint8_t>(list->GetCount()));
-            for (int i = 0; i < list->GetCount(); ++i) {
-                out.push_back(static_cast<uint8_t>(list->m_commandIds[i] + 1));
-                out.push_back(0);
-                Append16(out, i < static_cast<int>(list->m_names.size()) ? nameAddress(list->m_names[i]) : 0);
-            }
-        }
-    }
-
-    const size_t systemRecord = out.size();
-    {
-        uint8_t flags = 0;
-        if (!m_bJack1Doorbell) flags |= 0x01;
-        if (!m_bJack2Doorbell) flags |= 0x02;
-        const int units = GetUnitCount();
-        const int unit = m_nCurrentUnit < 0 ? 0 : m_nCurrentUnit;
-        if (unit == 0) {
-            static const uint8_t kMasterRole[] = {0x00, 0x00, 0x24, 0x64, 0xE4};
-            if (units >= 0 && units <= 4) flags |= kMasterRole[units];
-        } else if (unit <= 3) {
-            flags |= static_cast<uint8_t>((unit + 1) << 2);
-        }
-        out.push_back(m_nCodeGroup);
-        out.push_back(flags);
-        if (model.optionByte) out.push_back(model.option);
-        out.push_back(m_nJack1Timeout);
-        out.push_back(m_nJack2Timeout);
-    }
-
-    std::vector<size_t> zoneRecords(zones);
-    for (int z = 0; z < zones; ++z) {
-        zoneRecords[z] = out.size();
-        const CJyPZone* zone = FindZone(z);
-        const int n = zone ? zone->CountSources() : 0;
-        const size_t at = out.size();
-        out.resize(at + 28 + slots + n, 0);
-        Put16(out, at + 26, zoneBlocks[z]);
-        out[at + 22] = out[at + 23] = out[at + 24] = out[at + 25] = 0xFF;
-        for (int s = 0; s < slots; ++s) out[at + 28 + s] = 0xFF;
-        // A working set without this zone (a damaged file) gets an empty zone.
-        if (!zone) continue;
-        out[at] = static_cast<uint8_t>(n);
-        const std::string& name = zone->m_strName;
-        for (size_t i = 0; i < name.size() && i < kZoneNameMax; ++i) out[at + 1 + i] = static_cast<uint8_t>(name[i]);
-        static_assert(kZoneNameField == kZoneNameMax + 1);
-        uint16_t padMask = 0, vexaMask = 0;
-        for (const auto& k : zone->GetKeypads()) {
-            if (k->m_nAddress < 0 || k->m_nAddress > 15) continue;
-            (k->m_nModel == keypadModelVEXA3 ? vexaMask : padMask) |= static_cast<uint16_t>(1u << k->m_nAddress);
-        }
-        Put16(out, at + 12, padMask);
-        Put16(out, at + 16, vexaMask);
-        const int graphic = zone->GetGraphicKeypadModel();
-        out[at + 18] = static_cast<uint8_t>(graphic);
-        out[at + 19] = zone->m_nBacklight;
-        out[at + 20] = (graphic == 2 || graphic == 3) && zone->GetDLVP() ? zone->GetDLVP()->GetLedIntensity() : 0;
-        out[at + 21] = static_cast<uint8_t>((zone->m_bInitiatesWholeHouse ? 0x02 : 0) |
-                                            (zone->m_bIgnoresWholeHouse ? 0x04 : 0) |
-                                            (zone->m_bPreampMuting ? 0x08 : 0));
-        out[at + 22] = KeyByte(zone->GetPowerOffKey(keypadTypeJyPad));
-        out[at + 23] = KeyByte(zone->GetPowerOffKey(keypadTypeVEXA3));
-        out[at + 24] = KeyByte(zone->GetMuteKey(keypadTypeJyPad));
-        out[at + 25] = KeyByte(zone->GetMuteKey(keypadTypeVEXA3));
-        for (int s = 0; s < slots; ++s) out[at + 28 + s] = KeyByte(zone->GetSourceKey(s));
-        for (int k = 0; k < n; ++k) out[at + 28 + slots + k] = zone->GetSourceIdAt(k);
-    }
-
-    // Key tables: their places follow from the record sizes; the unique
-    // table starts where the event table ends.
-    std::array<size_t, 4> tableAt{};
-    size_t running = out.size();
-    for (int t = 0; t < 4; ++t) {
-        tableAt[t] = running;
-        for (const KeyEntry& e : tables[t]) running += 3 + 2 * e.commands.size();
-    }
-    const uint32_t uniqueAddress = base + static_cast<uint32_t>(running);
-    const size_t total = running + uniqueSize;
-
-    // Addresses are 16 bits wide: an image that passes the end of the
-    // address space would point its keys at the wrong bytes.
-    if (total > 0xFFFF || uint64_t(base) + total > kAddressSpace) {
-        const CButtonData* culprit = nullptr;
-        size_t recordAt = tableAt[0];
-        for (int t = 0; t < 4 && !culprit; ++t) {
-            for (const KeyEntry& e : tables[t]) {
-                size_t end = recordAt + 3 + 2 * e.commands.size();
-                bool past = uint64_t(base) + end > kAddressSpace;
-                for (size_t idx : e.commands)
-                    if (uint64_t(uniqueAddress) + entryOffset[idx] + 1 + table[idx].size() > kAddressSpace) past = true;
-                recordAt = end;
-                if (past) {
-                    culprit = e.key;
-                    break;
-                }
-            }
-        }
-        if (culprit)
-            AfxMessageBox(Format(kAddressRangeText, base, static_cast<int>(total), culprit->m_nZone + 1,
-                                 culprit->m_nSource + 1, culprit->m_nKey),
-                          MB_OK | MB_ICONSTOP);
-        else
-            AfxMessageBox(Format(kAddressRangeNoKeyText, base, static_cast<int>(total)), MB_OK | MB_ICONSTOP);
-        return false;
-    }
-
-    out.reserve(total);
-    for (int t = 0; t < 4; ++t) {
-        for (const KeyEntry& e : tables[t]) {
-            out.push_back(e.code);
-            out.push_back(e.zoneSource);
-            out.push_back(e.count);
-            for (size_t idx : e.commands) Append16(out, uniqueAddress + entryOffset[idx]);
-        }
-    }
-    for (const Bytes& b : table) {
-        out.push_back(static_cast<uint8_t>(b.size() + 1));
-        out.insert(out.end(), b.begin(), b.end());
-    }
-
-    // Header.
-    size_t h = 2;
-    Put16(out, h, static_cast<uint32_t>(out.size()));
-    h += 2;
-    if (model.fixedHeaderBytes) {
-        out[h] = 0x12;
-        out[h + 1] = 0x02;
-        h += 2;
-    }
-    Put16(out, h, base + static_cast<uint32_t>(systemRecord));
-    h += 2;
-    for (int z = 0; z < zones; ++z, h += 2) Put16(out, h, base + static_cast<uint32_t>(zoneRecords[z]));
-    Put16(out, h, base + static_cast<uint32_t>(sourceTable));
-    h += 2;
-    for (int t = 0; t < 4; ++t, h += 4) {
-        Put16(out, h, static_cast<uint32_t>(tables[t].size()));
-        Put16(out, h + 2, base + static_cast<uint32_t>(tableAt[t]));
-    }
-    Put16(out, 0, Crc16(out.data() + 2, out.size() - 2));
-
-    image = std::move(out);
-    progress.Step();
-    return true;
+    return MultiZoneCompiler(*this).Compile(image, base, shareIdentical, uniqueCount, model, progress);
 }
 
 // ---- Memory usage ------------------------------------------------------------------------------

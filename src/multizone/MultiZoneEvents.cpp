@@ -2,6 +2,7 @@
 // zone and the remapping of routing, level and tone commands when macros move
 // to another zone or source.
 #include "commands/Commands.h"
+#include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/EventKeys.h"
 
@@ -191,7 +192,7 @@ void CQRV66Doc::PlaceRoutingCommands(int zoneId, int video)
         macro.InsertAt(0, std::move(picture));
     }
     RemoveOrphanButtons();
-    UpdateViews(0x13);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 

@@ -1,6 +1,7 @@
 // What the setup pages of a multi-zone project show and store.
 #include "model/CDLVP.h"
 #include "model/CJyPad.h"
+#include "model/CUpdateHint.h"
 #include "model/CVEXA3.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/text/Text.h"
@@ -187,7 +188,7 @@ void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         zone->m_bPreampMuting = p.GetValue(kMuteChoice) == 0;
         zone->m_bInitiatesWholeHouse = p.GetValue(kInitiates) == 1;
         zone->m_bIgnoresWholeHouse = p.GetValue(kIgnores) == 1;
-        FinishSetupApply(0x17);
+        FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         break;
     case PageKind::keypad: ApplyKeypadFamily(p, *zone); break;
     case PageKind::zoneName: ApplyZoneName(p, *zone); break;
@@ -199,14 +200,14 @@ void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId)
             ApplyKeypadAddresses(p, *zone, zone->GetGraphicKeypadModel());
             SetSourceKeyIcons(*this, *zone, keypadTypeDLVP);
             zone->SelectFirstSource();
-            FinishSetupApply(0x17);
+            FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         }
         break;
     case PageKind::vexa:
         if (zone->GetVEXA3()) {
             ApplyKeypadAddresses(p, *zone, keypadModelVEXA3);
             zone->SelectFirstSource();
-            FinishSetupApply(0x17);
+            FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         }
         break;
     default: break;
@@ -254,7 +255,7 @@ void CQRV66Doc::ApplyMiscPage(SetupPage& page)
             SaveWorkingSetToUnit(GetUnitCount() - 1);
         }
     }
-    FinishSetupApply(0x13);
+    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
 }
 
 void CQRV66Doc::ApplyKeypadFamily(SetupPage& page, CJyPZone& zone)
@@ -304,7 +305,7 @@ void CQRV66Doc::ApplyKeypadFamily(SetupPage& page, CJyPZone& zone)
         }
         changed = true;
     }
-    if (changed) FinishSetupApply(0x17);
+    if (changed) FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
 }
 
 void CQRV66Doc::ApplyZoneName(SetupPage& page, CJyPZone& zone)
@@ -325,7 +326,7 @@ void CQRV66Doc::ApplyZoneName(SetupPage& page, CJyPZone& zone)
     }
     zone.m_strName = Cut(page.GetText(kZoneName), kMaxZoneName);
     zone.SelectFirstSource();
-    FinishSetupApply(0x17);
+    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
 }
 
 void CQRV66Doc::ApplyJyPadPage(SetupPage& page, CJyPZone& zone)
@@ -346,7 +347,7 @@ void CQRV66Doc::ApplyJyPadPage(SetupPage& page, CJyPZone& zone)
         SetSourceKeyIcons(*this, zone, keypadTypeJyPad);
     }
     zone.SelectFirstSource();
-    FinishSetupApply(0x17);
+    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
 }
 
 void CQRV66Doc::ApplySourcePage(SetupPage& page)

@@ -389,7 +389,7 @@ void CQRV66Doc::OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item)
     }
     m_pCurrentButtonData = nullptr;
     RemoveOrphanButtons();
-    UpdateViews(0x17);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 
@@ -410,7 +410,7 @@ void CQRV66Doc::OnDeleteZone()
     zone->m_nZoneNumber = number;
     m_pCurrentButtonData = nullptr;
     RemoveOrphanButtons();
-    UpdateViews(0x1B);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_B | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 
@@ -438,7 +438,7 @@ void CQRV66Doc::CloneOrMoveZone(bool clone)
     CopyOrMoveZoneKeys(s, d, clone);
     SetCurrentZone(d);
     to->SelectFirstSource();
-    UpdateViews(0x17);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 
@@ -447,7 +447,7 @@ void CQRV66Doc::OnDeleteAllCommands()
     if (!OnUpdateHasCurrentZone()) return;
     for (const auto& r : m_buttonBag.Records())
         if (r->m_nZone == m_nCurrentZone && r->m_nTier != kEventTier) r->m_macro.RemoveAll();
-    UpdateViews(0x0B);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_B);
     SetModifiedFlag(true);
 }
 
