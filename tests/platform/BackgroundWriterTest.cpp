@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -86,6 +87,26 @@ TEST(BackgroundWriter, AForkedChildRunsItsOwnJobsItself)
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The parent's thread waits for work when the program forks: a child that
+// ends normally destroys its writer without waiting for that thread.
+TEST(BackgroundWriter, AForkedChildEndsWithoutWaitingForTheParentsThread)
+{
+    auto writer = std::make_unique<BackgroundWriter>();
+    writer->Post([] {});
+    writer->Wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));   // the thread waits again
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::alarm(10);   // a hang ends the child, and the test fails
+        writer.reset();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A job may hold a lock of a library it calls while the program forks: the

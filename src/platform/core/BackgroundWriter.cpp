@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <new>
+
 #include <set>
 
 namespace {
@@ -155,6 +157,12 @@ void BackgroundWriter::AfterForkInChild()
         // The parent's thread did not come along: its handle is let go of
         // unjoined, and what it was given is the parent's to write.
         if (w->m_thread) (void)w->m_thread.release();
+        // The parent's thread may have been waiting on these: in the child
+        // that waiter never leaves, and destroying them at exit would wait
+        // for it. They are made afresh, the old ones let go of.
+        new (&w->m_wake) std::condition_variable();
+        new (&w->m_done) std::condition_variable();
+        new (&w->m_jobEnded) std::condition_variable();
         w->m_inline = true;
         w->m_busy = false;
         w->m_jobs.clear();
