@@ -296,6 +296,7 @@ int CJyToolsApp::ExitInstance()
     m_recent.WriteList();
     Profile::Sync();
     DeferredRelease::ReleaseNow();
+    DeferredRelease::WaitFreed();
     return 0;
 }
 
