@@ -296,7 +296,6 @@ int CJyToolsApp::ExitInstance()
     m_recent.WriteList();
     Profile::Sync();
     DeferredRelease::ReleaseNow();
-    DeferredRelease::WaitFreed();
     return 0;
 }
 

@@ -1,11 +1,8 @@
 #pragma once
 // What a closing project lets go of (its key records, its undo steps) is
-// freed off the path of the command that closed it, so the next project
-// shows first: the idle pass hands it to a thread of its own, which frees
-// it while the user-interface thread goes on. Nothing else refers to these
-// objects (plain data; shared pieces count their owners atomically): they
-// are only waiting to be freed.
-#include <cstddef>
+// freed at the next idle pass rather than on the path of the command that
+// closed it, so the next project shows first. Nothing else holds these
+// objects: they are only waiting to be freed.
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -13,7 +10,7 @@
 namespace DeferredRelease {
 void Add(std::shared_ptr<void> parcel);
 
-// Takes `value` over, to be destroyed once ReleaseNow has handed it on.
+// Takes `value` over, to be destroyed by the next ReleaseNow.
 template <class T>
 void Later(T&& value)
 {
@@ -21,11 +18,8 @@ void Later(T&& value)
     Add(std::make_shared<std::decay_t<T>>(std::move(value)));
 }
 
-// Hands everything waiting to the freeing thread (idle pass, exit) and
-// returns at once.
+// Frees everything handed over so far (idle pass, exit).
 void ReleaseNow();
-// How many parcels wait for the next ReleaseNow.
+// How many parcels wait.
 size_t Pending();
-// Returns once every parcel handed on has been freed (exit, tests).
-void WaitFreed();
 } // namespace DeferredRelease
