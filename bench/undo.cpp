@@ -5,13 +5,18 @@
 // each also reports x_copy: its time over that of a plain copy of the
 // snapshot's bytes into a fresh buffer, measured alongside in the same run.
 // Edit > Undo and Redo of one placed command through the real main frame,
-// offscreen, on the largest QRV-66 project: goal under 5 ms a step, printed
-// with its ratio to the copy at the end.
+// offscreen, on the largest QRV-66 project with the 200,000-command library
+// (made once and kept in the build folder's bench-cache, as the start-and-
+// exit bench keeps it), the command placed from the library pane as the
+// user places it (Enter on a command of its tree): goal under 5 ms a step,
+// printed with its ratio to the copy at the end.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "app/ProjectTypes.h"
 #include "commands/CJyCmd42.h"
 #include "commands/Commands.h"
+#include "library/CommandLibrary.h"
+#include "library/ui/CCmdLibView.h"
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
 #include "multizone/CQRV66Doc.h"
@@ -19,12 +24,18 @@
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CMainFrame.h"
+#include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CShellWindows.h"
+#include "shell/ui/CTabBar.h"
+#include "support/BigLibrary.h"
 #include "support/FakeServices.h"
 #include "support/LargestProject.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -160,21 +172,75 @@ void BM_SaveAndOpenFile(benchmark::State& state)
 }
 BENCHMARK(BM_SaveAndOpenFile)->Unit(benchmark::kMillisecond);
 
-// The largest project opened in the main frame, a command placed on one of
-// its keys: Undo and Redo of that command as the user gives them.
+// The 200,000-command library as this run's library: the copy kept in the
+// build folder, made there first when it is missing.
+void UseBigLibrary()
+{
+    namespace fs = std::filesystem;
+    char self[4096] = {};
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) std::abort();
+    const std::string cache = fs::path(self).parent_path().parent_path().string() + "/bench-cache/big-library";
+    const std::string kept = cache + "/Jy Library.lib";
+    const std::string mine = g_strLibraryDir + "Jy Library.lib";
+    if (!fs::exists(kept)) {
+        std::printf("Making the 200,000-command library once (kept in %s)...\n", cache.c_str());
+        std::fflush(stdout);
+        MakeBigLibrary();
+        CloseCommandLibrary();
+        fs::create_directories(cache);
+        fs::copy_file(mine, kept + ".part", fs::copy_options::overwrite_existing);
+        fs::rename(kept + ".part", kept);
+    } else {
+        fs::copy_file(kept, mine, fs::copy_options::overwrite_existing);
+    }
+    SetLibraryFileNames(2);
+    if (!OpenCommandLibrary(false)) std::abort();
+}
+
+// The largest project opened in the main frame with the large library, a
+// command placed on one of its keys from the library pane: Undo and Redo of
+// that command as the user gives them.
 struct FrameScene : ProgramScene {
     CQRV66Doc* doc = nullptr;
 
     FrameScene() : ProgramScene(JY_SOURCE_DIR, false)
     {
+        UseBigLibrary();
         OpenProject();
         doc = Document();
         if (!doc) Fail("QRV-66 project");
         const CButtonData* key = doc->m_buttonBag.GetAt(doc->m_buttonBag.GetSize() / 2);
         doc->SelectButtonData(key->m_nZone, key->m_nSource, key->m_nTier, key->m_nKey);
-        std::unique_ptr<CJyCommand> cmd = std::make_unique<CJyCmd66>();
-        if (!doc->AddCommand(cmd)) Fail("placed command");
+        const int before = key->m_macro.GetSize();
+        PlaceFromLibrary();
         QApplication::processEvents();
+        if (key->m_macro.GetSize() != before + 1) Fail("command placed from the library pane");
+    }
+
+    // The pane's tab chosen, a brand, its component and model opened, and
+    // Enter on the model's first command.
+    void PlaceFromLibrary()
+    {
+        auto* lib = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
+        if (!lib) Fail("library pane");
+        CTabBar* tabs = windows.MainFrame()->TabBar();
+        for (int i = 0; i < tabs->ItemCount(); ++i)
+            if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
+        lib->BrandCombo()->setCurrentIndex(lib->BrandCombo()->findText("BRAND 1000"));
+        QTreeWidget* tree = lib->Tree();
+        const auto components = tree->findItems("COMPONENT 2", Qt::MatchExactly);
+        if (components.isEmpty()) Fail("library component");
+        components.front()->setExpanded(true);
+        QTreeWidgetItem* model = nullptr;
+        for (int i = 0; i < components.front()->childCount(); ++i)
+            if (components.front()->child(i)->text(0) == "MODEL 1") model = components.front()->child(i);
+        if (!model) Fail("library model");
+        model->setExpanded(true);
+        if (model->childCount() == 0) Fail("library commands");
+        tree->setCurrentItem(model->child(0));
+        tree->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(tree, &enter);
     }
 
     double Run(unsigned id)
@@ -267,6 +333,7 @@ int main(int argc, char** argv)
                 step, step / undo, snap, snap / whole);
     std::fflush(stdout);
     TheScene<FrameScene>().app.CloseAllProjects();
+    CloseCommandLibrary();
     DropScene<FrameScene>();
     benchmark::Shutdown();
     return 0;

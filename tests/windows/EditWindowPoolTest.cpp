@@ -85,14 +85,18 @@ TEST_F(EditWindowPool, NoEditModeClickBuildsOrDestroysAWindowOnceEachKindIsBuilt
             EXPECT_FALSE(EditWindows(frame()).empty()) << item;
         }
 
-    // Closing the project closes them all, those out of sight too.
+    // Closing the project closes them all, those out of sight too; only the
+    // panes kept for the next project of the family stay, out of sight.
     doc->SetModifiedFlag(false);
     ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
     frame()->IdlePass();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const QPointer<QObject>& o : watched) EXPECT_TRUE(o.isNull());
-    EXPECT_TRUE(frame()->MDIClient()->subWindowList().empty());
+    const QList<QMdiSubWindow*> left = frame()->MDIClient()->subWindowList();
+    EXPECT_EQ(size_t(left.size()), windows->KeptPanes().Waiting());
+    for (const QPointer<QObject>& o : watched)
+        EXPECT_TRUE(o.isNull() || left.contains(qobject_cast<QMdiSubWindow*>(o.data())));
+    for (QMdiSubWindow* sub : left) EXPECT_FALSE(sub->isVisible());
     doc = nullptr;
 }
 

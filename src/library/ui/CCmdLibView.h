@@ -6,6 +6,7 @@
 #include "library/LibraryBrowser.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
+#include "platform/ui/KeptPane.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -25,7 +26,7 @@ enum : unsigned {
     IDB_LIB_TREE_IMAGES = 3,
 };
 
-class CCmdLibView : public QWidget, public CView, public CCmdTarget {
+class CCmdLibView : public QWidget, public CView, public CCmdTarget, public KeptPane {
     Q_OBJECT
     DECLARE_DYNCREATE(CCmdLibView)
 public:
@@ -35,6 +36,8 @@ public:
     using CCmdTarget::OnUpdate;
     // Document updates change nothing here.
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override {}
+    // The brands and the last brand chosen, as a new pane starts.
+    void RefillAsNew() override { m_browser->Start(); }
 
     LibraryBrowser& Browser() { return *m_browser; }
     CClickSelectTree* Tree() const { return m_tree; }

@@ -5,13 +5,14 @@
 #include "model/CJyDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
+#include "platform/ui/KeptPane.h"
 #include "shell/ui/CTreeCtrl.h"
 
 #include <unordered_map>
 
 class CJyDocument;
 
-class CProjectView : public CTreeCtrl, public CView, public CCmdTarget, public ProjectTreeView {
+class CProjectView : public CTreeCtrl, public CView, public CCmdTarget, public ProjectTreeView, public KeptPane {
     Q_OBJECT
     DECLARE_DYNCREATE(CProjectView)
 public:
@@ -37,6 +38,8 @@ public:
     using CCmdTarget::OnUpdate;
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
+    // Empty, as a new tree: the next document fills it.
+    void RefillAsNew() override { DeleteAllItems(); }
 
     bool IsDragging() const { return m_bDragging; }
     HTREEITEM GetDragSource() const override { return m_dragSource; }

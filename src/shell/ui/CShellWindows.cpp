@@ -155,13 +155,24 @@ void CShellWindows::DocumentsClosed()
     // A view whose document has closed has nothing left to show.
     for (QMdiSubWindow* sub : m_frame->MDIClient()->subWindowList())
         if (auto* view = dynamic_cast<CView*>(sub->widget());
-            view && !view->GetDocument() && sub->property("documentView").toBool())
+            view && !view->GetDocument() && sub->property("documentView").toBool() && !m_panes.Keep(sub))
             sub->close();
 }
 
 CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, unsigned resourceId, bool limitFrame)
 {
     if (!m_frame || !viewClass) return nullptr;
+    QMdiArea* area = m_frame->MDIClient();
+    const std::string family = PaneKeeper::FamilyOf(doc, resourceId);
+    if (!limitFrame)
+        if (QMdiSubWindow* kept = m_panes.Take(doc, family, viewClass)) {
+            // Shown as a new one opens, beside the window the user works in.
+            QMdiSubWindow* before = area->activeSubWindow();
+            ShowBesideActiveWindow(kept);
+            if (before && area->subWindowList().contains(before) && area->activeSubWindow() != before)
+                area->setActiveSubWindow(before);
+            return dynamic_cast<CView*>(kept->widget());
+        }
     std::unique_ptr<CObject> obj = viewClass->CreateObject();
     auto* view = dynamic_cast<CView*>(obj.get());
     auto* widget = dynamic_cast<QWidget*>(obj.get());
@@ -170,12 +181,12 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
     frame->setObjectName(QString("frame%1").arg(resourceId));
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setProperty("documentView", true);
+    PaneKeeper::MarkFamily(frame, family);
     frame->setWidget(widget);
     obj.release();   // the frame owns its view now
     doc.AddView(view);
     // A new window opens beside the one the user works in: the opener decides
     // whether it takes the focus (panes wait for their tab).
-    QMdiArea* area = m_frame->MDIClient();
     QMdiSubWindow* before = area->activeSubWindow();
     frame->setAttribute(Qt::WA_ShowWithoutActivating);
     area->addSubWindow(frame);

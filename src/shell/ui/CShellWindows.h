@@ -3,6 +3,7 @@
 // what the application asks of them.
 #include "platform/doc/DocHost.h"
 #include "shell/AppHost.h"
+#include "shell/ui/PaneKeeper.h"
 
 #include <QObject>
 #include <functional>
@@ -43,6 +44,7 @@ public:
     // Brings the main window to the front (asked by a later start).
     void BringToFront();
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    const PaneKeeper& KeptPanes() const { return m_panes; }
 
     // The options dialog, when the helper dialogs offer one.
     std::function<bool(int&, int&, bool&, bool&)> runOptions;
@@ -51,4 +53,5 @@ private:
     CJyToolsApp& m_app;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CProgressWnd> m_progress;
+    PaneKeeper m_panes;   // a closed project's panes, for the next of its family
 };
