@@ -47,8 +47,8 @@ TEST(SerialAccess, AHeldDeviceIsInUseAndNamesItsHolder)
     const std::string holder = "test_platform (process " + std::to_string(::getpid()) + ")";
     EXPECT_EQ(report.holder, holder);
     EXPECT_EQ(SerialAccessNote(report), "in use by " + holder);
-    EXPECT_EQ(SerialAccessProblem("/dev/ttyUSB0", report),
-              "/dev/ttyUSB0 is in use by " + holder + ".\n\nClose that program, then try again.");
+    EXPECT_EQ(SerialAccessProblem("/nonexistent/ttyUSB0", report),
+              "/nonexistent/ttyUSB0 is in use by " + holder + ".\n\nClose that program, then try again.");
     // The line that failed to open says the same.
     std::unique_ptr<SerialLine> second = MakeTermiosLine();
     EXPECT_EQ(second->Open(pty.SlavePath(), 57600), SerialOpenStep::Open);
