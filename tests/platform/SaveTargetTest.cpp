@@ -354,7 +354,9 @@ TEST(SaveTarget, TheEmptyFileOfASaveKilledBeforeItsFirstWriteIsSwept)
     fs::create_symlink(dir.File("empty"), path + ".saving-LnK0ab");   // a link: stays, its file too
     Write(path + ".saving-N0tMin", "");                                // another user's: stays
     const bool root = ::geteuid() == 0;
-    if (root) ASSERT_EQ(::chown((path + ".saving-N0tMin").c_str(), kOther, kOther), 0);
+    if (root) {
+        ASSERT_EQ(::chown((path + ".saving-N0tMin").c_str(), kOther, kOther), 0);
+    }
     Write(path + ".saving-Sh0rt", "");                                 // not the pattern: stays
 
     TypedDocument doc;

@@ -49,7 +49,9 @@ protected:
     void Click(const std::string& text, unsigned command = 0)
     {
         ASSERT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), text)) << text;
-        if (command) ASSERT_TRUE(router().Execute(command)) << text;
+        if (command) {
+            ASSERT_TRUE(router().Execute(command)) << text;
+        }
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
