@@ -35,11 +35,7 @@ protected:
     void SetUp() override
     {
         TestApp();
-        g_strLibraryDir = dir.File("Library/");
-        Paths::MakeDirs(g_strLibraryDir);
-        SetLibraryFileNames(2);
-        ASSERT_TRUE(CreateCommandLibraryIfMissing());
-        ASSERT_TRUE(OpenCommandLibrary(false));
+        ASSERT_TRUE(OpenEmptyLibraryIn(dir));
         Command("PIONEER", "DVD", "M1", "PLAY");
         Command("PIONEER", "DVD2", "M2", "OPEN");
         Command("SONY", "TV", "T1", "POWER");

@@ -148,15 +148,7 @@ std::vector<std::string> CutTexts(QWidget* root, const std::string& where)
 
 class LabelWidths : public ShellFixture {
 protected:
-    void RegisterFamily() override
-    {
-        RegisterKeypadControllerTemplate();
-        RegisterMultiZoneTemplates();
-        RegisterAdapterTemplate();
-        RegisterPV20Template();
-        InstallAdapterWindows();
-        InstallPanelWindows();
-    }
+    void RegisterFamily() override { RegisterEveryFamilyAndItsWindows(); }
     void SetUp() override
     {
         TestApp();

@@ -35,11 +35,7 @@ protected:
     void SetUp() override
     {
         TestApp();
-        g_strLibraryDir = dir.File("Library/");
-        Paths::MakeDirs(g_strLibraryDir);
-        SetLibraryFileNames(2);
-        ASSERT_TRUE(CreateCommandLibraryIfMissing());
-        ASSERT_TRUE(OpenCommandLibrary(false));
+        ASSERT_TRUE(OpenEmptyLibraryIn(dir));
         ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
         QApplication::setActiveWindow(frame());
     }

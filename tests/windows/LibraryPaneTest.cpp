@@ -41,11 +41,7 @@ protected:
     {
         TestApp();
         g_bAutoProto = false;
-        g_strLibraryDir = dir.File("Library/");
-        Paths::MakeDirs(g_strLibraryDir);
-        SetLibraryFileNames(2);
-        ASSERT_TRUE(CreateCommandLibraryIfMissing());
-        ASSERT_TRUE(OpenCommandLibrary(false));
+        ASSERT_TRUE(OpenEmptyLibraryIn(dir));
         Command("DVD", "M1", "PLAY", Hex("46 00 00 00 10 01 02 03"), 0x81);
         Command("DVD", "M1", "LEARN", Hex("46 00 00 00 80"), 0);
         Command("DVD2", "M1", "EJECT", Hex("46 00 00 00 10 04 05 06"), 1);

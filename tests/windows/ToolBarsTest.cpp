@@ -32,15 +32,7 @@ namespace {
 
 class ToolBars : public ShownProgram {
 protected:
-    void RegisterFamily() override
-    {
-        RegisterMultiZoneTemplates();
-        RegisterKeypadControllerTemplate();
-        RegisterAdapterTemplate();
-        RegisterPV20Template();
-        InstallAdapterWindows();
-        InstallPanelWindows();
-    }
+    void RegisterFamily() override { RegisterEveryFamilyAndItsWindows(); }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());

@@ -32,15 +32,7 @@ namespace {
 
 class WindowPlaces : public ShownProgram {
 protected:
-    void RegisterFamily() override
-    {
-        RegisterMultiZoneTemplates();
-        RegisterKeypadControllerTemplate();
-        RegisterAdapterTemplate();
-        RegisterPV20Template();
-        InstallAdapterWindows();
-        InstallPanelWindows();
-    }
+    void RegisterFamily() override { RegisterEveryFamilyAndItsWindows(); }
     void SetUp() override
     {
         SetScreenSizeProvider([] { return std::optional<ScreenSize>(ScreenSize{1600, 1000}); });

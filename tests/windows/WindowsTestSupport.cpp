@@ -1,8 +1,13 @@
 #include "WindowsTestSupport.h"
 
+#include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
 #include "keypadctl/CJyPDoc.h"
+#include "library/CommandLibrary.h"
+#include "model/AppGlobals.h"
+#include "platform/settings/Profile.h"
 #include "model/CBtnGalleryImage.h"
+#include "panel/CPV20Doc.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "multizone/CQRV66Doc.h"
 #include "model/Galleries.h"
@@ -34,6 +39,24 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::
 {
     QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+}
+
+void RegisterEveryFamilyAndItsWindows()
+{
+    RegisterMultiZoneTemplates();
+    RegisterKeypadControllerTemplate();
+    RegisterAdapterTemplate();
+    RegisterPV20Template();
+    InstallAdapterWindows();
+    InstallPanelWindows();
+}
+
+bool OpenEmptyLibraryIn(const TempDir& dir)
+{
+    g_strLibraryDir = dir.File("Library/");
+    Paths::MakeDirs(g_strLibraryDir);
+    SetLibraryFileNames(2);
+    return CreateCommandLibraryIfMissing() && OpenCommandLibrary(false);
 }
 
 std::vector<std::string> TabTitles(CMainFrame* frame)

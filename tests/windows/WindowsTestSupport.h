@@ -25,6 +25,11 @@ void WhenShown(std::function<void()> action);
 void SquareGallery();
 // One mouse event sent straight to the widget (press, move or release).
 void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons);
+// An empty command library of the new database in `dir`'s Library folder,
+// made and opened; false when either fails.
+bool OpenEmptyLibraryIn(const TempDir& dir);
+// Every family's project template and windows, for a fixture's RegisterFamily.
+void RegisterEveryFamilyAndItsWindows();
 
 // The titles of the main window's project tabs, in order.
 std::vector<std::string> TabTitles(CMainFrame* frame);
