@@ -13,7 +13,6 @@
 IMPLEMENT_DYNCREATE(CJyPDoc, CJyDocument)
 
 namespace {
-constexpr uint32_t kAllHints = 0xFFFFFFFFu;
 constexpr const char* kDocumentType = "Jy Pad Project";
 // Bounds on counts read from a file: the controller has six zones and a
 // keypad bus of sixteen addresses; older files never held more than these.
@@ -216,7 +215,7 @@ bool CJyPDoc::OnNewDocument()
     progress.Step();
     SetEditMode(1);
     progress.Step();
-    UpdateViews(kAllHints);
+    UpdateViews(HINT_ALL);
     return true;
 }
 
@@ -234,7 +233,7 @@ bool CJyPDoc::OnOpenDocument(const std::string& path)
     // records the sweep dropped.
     RemoveOrphanButtons();
     RestartHistory();
-    UpdateViews(kAllHints);
+    UpdateViews(HINT_ALL);
     progress.Step();
     return true;
 }
@@ -360,7 +359,7 @@ void CJyPDoc::DeleteZone(CJyPZone* zone)
     if (!zone) return;
     zone->Reset();
     RemoveOrphanButtons();
-    UpdateViews(0x1B);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_B | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 
@@ -396,7 +395,7 @@ void CJyPDoc::PasteZone(CJyPZone* zone)
     keys->RebuildIndex();
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();
-    UpdateViews(0x17);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 
@@ -428,7 +427,7 @@ void CJyPDoc::CloneZone(CJyPZone* from, CJyPZone* to)
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();
     FollowCurrentZone();
-    UpdateViews(0x17);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 
@@ -447,7 +446,7 @@ void CJyPDoc::MoveZone(CJyPZone* from, CJyPZone* to)
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();
     FollowCurrentZone();
-    UpdateViews(0x17);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
     SetModifiedFlag(true);
 }
 
@@ -457,7 +456,7 @@ void CJyPDoc::OnDeleteAllCommands()
     if (!zone) return;
     for (const auto& r : m_buttonBag.Records())
         if (r->m_nZone == zone->m_nZoneNumber) r->m_macro.RemoveAll();
-    UpdateViews(0xB);
+    UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_B);
     SetModifiedFlag(true);
 }
 

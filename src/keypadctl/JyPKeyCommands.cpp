@@ -273,7 +273,7 @@ void CJyPDoc::OnForceSourcePriority(bool off)
         return;
     SetSourcePriority(zone, zone->GetCurrentSource(), off);
     SetModifiedFlag(true);
-    UpdateViews(0x03);
+    UpdateViews(HINT_CURRENT | HINT_PANEL);
 }
 
 void CJyPDoc::OnPunchPriority()

@@ -88,7 +88,7 @@ void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
         if (!zone) return;
         SetCurrentZone(zone->m_nZoneNumber);
         if (zone->GetJyPad()) {
-            flags |= 3;
+            flags |= HINT_CURRENT | HINT_PANEL;
             SetEditMode(keypadTypeJyPad);
         } else {
             SetEditMode(3);
@@ -102,7 +102,7 @@ void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
     }
     if (zone != before) {
         SetCurrentZone(zone ? zone->m_nZoneNumber : -1);
-        flags |= 0xB;
+        flags |= HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_B;
     }
     if (flags) UpdateViews(flags);
 }

@@ -122,14 +122,14 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
                 for (int s = 0; s < kSourceCount; ++s)
                     if (z->GetSourceKey(s) != -1) pad->SetKeyValue(z->GetSourceKey(s), m_sources[s].m_nIconImageId);
         RemoveOrphanButtons();
-        UpdateViews(0x13);
+        UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
         SetModifiedFlag(true);
         break;
     }
     case IDD_JYP_MISC:
         m_nCodeGroup = static_cast<uint8_t>(page->GetValue(IDC_JYP_CODE_GROUP));
         RemoveOrphanButtons();
-        UpdateViews(0x13);
+        UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
         SetModifiedFlag(true);
         break;
     case IDD_JYP_JYPAD: {
@@ -176,7 +176,7 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         }
         zone->SelectFirstSource();
         RemoveOrphanButtons();
-        UpdateViews(0x17);
+        UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         SetModifiedFlag(true);
         break;
     }
@@ -204,7 +204,7 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         }
         zone->m_strName = page->GetText(IDC_JYP_ZONE_NAME);
         RemoveOrphanButtons();
-        UpdateViews(0x17);
+        UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         SetModifiedFlag(true);
         break;
     }
@@ -212,7 +212,7 @@ void CJyPDoc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         if (!zone) return;
         zone->m_bInitiatesWholeHouse = page->GetValue(IDC_JYP_WHOLE_HOUSE) == 1;
         RemoveOrphanButtons();
-        UpdateViews(0x17);
+        UpdateViews(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         SetModifiedFlag(true);
         break;
     default:

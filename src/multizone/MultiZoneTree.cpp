@@ -207,7 +207,7 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
             LoadUnitIntoWorkingSet(u);
             SetEditMode(m_nEditMode);
             newZone = m_nCurrentZone;
-            flags |= 0x1B;
+            flags |= HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_B | HINT_STRUCTURE;
         } else {
             SetEditMode(1);
         }
@@ -219,7 +219,7 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
         SetCurrentZone(newZone);
         if (int a = parentZone->FindKeypadAddressOfModel(kJyPadModel); a != -1) {
             parentZone->SelectKeypad(a, keypadTypeJyPad);
-            flags |= 3;
+            flags |= HINT_CURRENT | HINT_PANEL;
             SetEditMode(keypadTypeJyPad);
         } else {
             SetEditMode(3);
@@ -235,7 +235,7 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
                 if (a == -1) a = parentZone->FindKeypadAddressOfModel(kDLVP11Model);
                 if (a == -1) a = parentZone->FindKeypadAddressOfModel(kDLVP21Model);
                 parentZone->SelectKeypad(a, keypadTypeDLVP);
-                flags |= 3;
+                flags |= HINT_CURRENT | HINT_PANEL;
                 SetEditMode(keypadTypeDLVP);
             } else {
                 SetEditMode(12);
@@ -249,7 +249,7 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
         if (parentZone->GetVEXA3()) {
             if (int a = parentZone->FindKeypadAddressOfModel(kVEXAModel); a != -1) {
                 parentZone->SelectKeypad(a, keypadTypeVEXA3);
-                flags |= 3;
+                flags |= HINT_CURRENT | HINT_PANEL;
                 SetEditMode(keypadTypeVEXA3);
             } else {
                 SetEditMode(14);
@@ -278,7 +278,7 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
                 m_nRS232TargetType = device->m_nType;
                 m_nRS232TargetAddress = device->m_nAddress;
             }
-            flags |= 0x10;
+            flags |= HINT_STRUCTURE;
         }
         break;
     }
@@ -286,7 +286,7 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
     }
     if (newZone != before) {
         SetCurrentZone(newZone);
-        flags |= 0x0B;
+        flags |= HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_B;
     }
     // The key the new mode let go of leaves the views that show a key.
     if (hadKey && !m_pCurrentButtonData) flags |= HINT_CURRENT;
