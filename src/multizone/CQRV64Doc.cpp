@@ -1,12 +1,12 @@
-#include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
 #include "multizone/MultiZoneModels.h"
 
 IMPLEMENT_DYNCREATE(CQRV64Doc, CQRV66Doc)
 
 CQRV64Doc::CQRV64Doc()
 {
-    SetMultiZoneModel(*this, kQRV64Model);
-    AppendSourceRecordsUpTo(m_nSourceCount);
+    SetModel(kQRV64Model);
+    AppendSourceRecordsUpTo(GetSourceCount());
 }
 
 // The sources are system settings, changed on the first unit only: a slave
@@ -41,7 +41,7 @@ void CQRV64Doc::Serialize(CArchive& ar)
         ar.NoteOldFormat();
         ar.ThrowFormat("project version");
     }
-    for (auto& s : m_sources) s->Serialize(ar);
+    for (auto& s : GetSources()) s->Serialize(ar);
     LoadWorkingZones(ar);
     LoadJacksCodeGroupAndUnits(ar);
     LoadExpansionDevices(ar);

@@ -34,6 +34,7 @@
 #include "multizone/ControllerUnit.h"
 #include "multizone/MultiZoneCommandIds.h"
 #include "multizone/MultiZoneCompiler.h"
+#include "multizone/MultiZoneModels.h"
 #include "multizone/SetupPageRules.h"
 #include "multizone/SourceAssignments.h"
 #include "model/KeypadViewRules.h"
@@ -147,19 +148,6 @@ public:
 
 
     // ---- Setup pages ----------------------------------------------------------------
-    // What the setup windows of a model hold: its own "Misc." and "Whole
-    // House/Mute" pages, their classes, the windows' placement names and the
-    // frame resource. One row per model.
-    struct SetupWindowModel {
-        unsigned miscPage;
-        unsigned wholeHousePage;
-        const char* miscClass;
-        const char* wholeHouseClass;
-        const char* basePlacement;
-        const char* zonePlacement;
-        unsigned frame;
-        bool builtInTuners;
-    };
     virtual const SetupWindowModel& GetSetupWindowModel() const;
     // The pages of the setup windows by dialog id; an id the model does not
     // know is ignored. An apply that changes the project tidies the key
@@ -178,12 +166,6 @@ public:
     bool ImportDefaultIconLayout(CJyPZone* zone, const std::string& path, int keypadType);
 
 protected:
-    // How a model's source apply differs.
-    struct SourceApplyModel {
-        int firstCheckedSlot = 0;       // slots below it are built in: only their custom names change
-        bool emptyListOfOtherKinds = true;   // kinds 2 and up also empty their own list
-        bool allAddressChecks = true;
-    };
     void ApplySourceRecords(std::vector<SourceRecord> rows, const SourceApplyModel& model);
     CView* OpenBaseSetupWindow(const SetupWindowModel& model);
     CView* OpenZoneSetupWindow(const SetupWindowModel& model);
@@ -224,6 +206,9 @@ public:
     // ---- Units ---------------------------------------------------------------
     int GetUnitCount() const { return static_cast<int>(m_units.size()); }
     int GetCurrentUnit() const { return m_nCurrentUnit; }
+    // Says which unit the working set stands for, moving no data (a project
+    // built in place); SwitchToUnit is the user's way.
+    void SetCurrentUnit(int unit) { m_nCurrentUnit = unit; }
     void SaveWorkingSetToUnit(int unit);
     void LoadUnitIntoWorkingSet(int unit);
     // Leaves the current unit for another one: the working set is saved into
@@ -367,16 +352,6 @@ public:
     void CopyOrMoveZoneKeys(int fromZone, int toZone, bool copy);
 
 protected:
-    // What the models' placement and power rules differ in.
-    struct PlacementModel {
-        bool sourceKeysBySlot = false;     // tiers 1-2: only keys that select a slot are source keys
-        bool ownSerialPort = false;        // RS-232 without an adapter goes to the controller's port
-        bool videoRouting = true;          // false: 'I' commands are not carried
-        bool tunerControlInEvents = true;
-        // Events: an expansion port command of a model that names no unit is refused.
-        bool unitModelsOnly = false;
-        int statusInputs = 2;
-    };
     virtual PlacementModel GetPlacementModel() const { return {}; }
     enum class Placement { placed, refused, dropped };
     Placement PlaceByRules(int zone, int source, int tier, int key, std::unique_ptr<CJyCommand>& cmd);
@@ -483,47 +458,39 @@ public:
     // Top-left of a key of the edit mode's keypad.
     POINT GetKeypadKeyPosition(const CJyPZone& zone, int key) const;
 
-    // ---- Model constants (set by each model's constructor) --------------------
-    std::string m_strBuiltInModel = "A/V Ctlr";
-    int m_nSourceCount = 6;
-    int m_nZonesPerUnit = 6;
-    int m_nProductCode = 5;
-    std::string m_strSourceTemplateDir;
-    int m_nZoneSlotCount = 24;
-    int m_nClipZone = 6;
-    int m_nClipJyPadBank = 7;
-    int m_nClipDLVPBank = 8;
-    int m_nClipKey = 10;
-    int m_nClipEvent = 11;
-    int m_nClipVEXABank = 9;
-
     // ---- Project data ------------------------------------------------------------
-    std::vector<std::unique_ptr<CJyPZone>> m_zones;            // the working set's zones
-    std::vector<std::unique_ptr<ControllerUnit>> m_units;
-    std::vector<std::unique_ptr<CExpDevice>> m_expDevices;
-    std::vector<std::unique_ptr<SourceRecord>> m_sources;
-    int m_nCurrentZone = 0;
-    bool m_bJack1Doorbell = true;
-    bool m_bJack2Doorbell = true;
-    uint8_t m_nJack1Timeout = 10;
-    uint8_t m_nJack2Timeout = 10;
-    int m_nCurrentUnit = -1;
-    CExpDevice* m_pSelectedExpDevice = nullptr;
-    int m_nRS232TargetType = -1;
-    int m_nRS232TargetAddress = -1;
-    // The zones of the last drop on the tree (Clone and Move act on them);
-    // numbers, never tree items, which die at every rebuild.
-    int m_nDragZone = -1;
-    int m_nDropZone = -1;
-    // The image (kind) of every item of the last project tree fill; emptied
-    // and made again with every fill, so it holds no handle of a dead item.
-    std::unordered_map<HTREEITEM, int> m_treeImages;
-    // What the events tree was built for (jack kinds, zones, sources): a
-    // change there rebuilds it.
-    int64_t m_nEventsTreeShape = -1;
-    // While SetEditMode opens the new mode's windows: the tabbed window of the
-    // previous mode that the new one shows as well.
-    CView* m_pKeptSetupWindow = nullptr;
+    using ZoneList = std::vector<std::unique_ptr<CJyPZone>>;
+    using UnitList = std::vector<std::unique_ptr<ControllerUnit>>;
+    using DeviceList = std::vector<std::unique_ptr<CExpDevice>>;
+    const ZoneList& GetZones() const { return m_zones; }   // the working set's zones
+    ZoneList& GetZones() { return m_zones; }
+    const UnitList& GetUnits() const { return m_units; }
+    UnitList& GetUnits() { return m_units; }
+    const DeviceList& GetExpDevices() const { return m_expDevices; }
+    DeviceList& GetExpDevices() { return m_expDevices; }
+    const SourceList& GetSources() const { return m_sources; }
+    SourceList& GetSources() { return m_sources; }
+    // Jacks 1 and 2: doorbell (else intercom) and timeout.
+    bool IsJackDoorbell(int jack) const { return jack == 1 ? m_bJack1Doorbell : m_bJack2Doorbell; }
+    uint8_t GetJackTimeout(int jack) const { return jack == 1 ? m_nJack1Timeout : m_nJack2Timeout; }
+    void SetJackDoorbell(int jack, bool doorbell) { (jack == 1 ? m_bJack1Doorbell : m_bJack2Doorbell) = doorbell; }
+    void SetJackTimeout(int jack, uint8_t timeout) { (jack == 1 ? m_nJack1Timeout : m_nJack2Timeout) = timeout; }
+    // Where RS-232 commands go: an expansion device's type and address, -1 none.
+    int GetRS232TargetType() const { return m_nRS232TargetType; }
+    int GetRS232TargetAddress() const { return m_nRS232TargetAddress; }
+    CExpDevice* GetSelectedExpDevice() const { return m_pSelectedExpDevice; }
+
+    // ---- Model constants (set by each model's constructor) --------------------
+    int GetSourceCount() const { return m_nSourceCount; }
+    int GetZonesPerUnit() const { return m_nZonesPerUnit; }
+    int GetProductCode() const { return m_nProductCode; }
+    // Clipboard kinds of a zone, its key banks, a key and an event.
+    int GetClipZone() const { return m_nClipZone; }
+    int GetClipJyPadBank() const { return m_nClipJyPadBank; }
+    int GetClipDLVPBank() const { return m_nClipDLVPBank; }
+    int GetClipVEXABank() const { return m_nClipVEXABank; }
+    int GetClipKey() const { return m_nClipKey; }
+    int GetClipEvent() const { return m_nClipEvent; }
 
     // ---- Transfer and device tests ---------------------------------------------
     // Menu commands (MultiZoneTransfer.h has their ids).
@@ -584,7 +551,10 @@ protected:
     void ReturnToPlace() override;
 
 private:
+    // The snapshot pieces read the project data in place; the expansion
+    // devices keep the selection and the RS-232 target.
     friend class MultiZoneSnapshotPieces;
+    friend class ExpansionDevices;
     std::unique_ptr<MultiZoneSnapshotPieces> m_snapshotPieces;
 
     // Where the user worked when an undo or redo step began.
@@ -601,77 +571,54 @@ private:
     WorkPlace m_place;
 
     void LoadVersioned66(CArchive& ar, uint8_t version);
-};
-
-class CQRV64Doc : public CQRV66Doc {
-    DECLARE_DYNCREATE(CQRV64Doc)
-public:
-    CQRV64Doc();
-    // ---- Placement rules ------------------------------------------------------
-    PlacementModel GetPlacementModel() const override;
-    void Serialize(CArchive& ar) override;
-    bool OnNewDocument() override;
-    void FillSourceAssignments(SourceAssignments& page) override;
-    void ApplySourceAssignments(std::vector<SourceRecord> rows) override;
-    const SetupWindowModel& GetSetupWindowModel() const override;
-    CView* OpenBaseSetup() override;
-    CView* OpenZoneSetup() override;
-
-    // Only a file brings a value; new projects start with 0.
-    uint8_t m_nQRV64Flag = 0;
-
-    // ---- Compile, catalogue, routing ------------------------------------------
-    bool CompileProject(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount) override;
-    void BuildCommandCatalogue(TreeBuilder* tree, CommandList& commands) override;
-    void NameBuiltInCommand(CJyCommand* cmd) override;
-    void PlaceDefaultAVRouting(int zoneId) override;
-    void RemapRoutingCommand(CJyCommand* cmd, int oldZone, int newZone, int oldSource, int newSource) override;
-};
-
-class CQRV88Doc : public CQRV66Doc {
-    DECLARE_DYNCREATE(CQRV88Doc)
-public:
-    CQRV88Doc();
-    // ---- Placement rules ------------------------------------------------------
-    PlacementModel GetPlacementModel() const override;
-    void Serialize(CArchive& ar) override;
-    bool OnNewDocument() override;
-    void UpgradeOldProject(int loadedVersion) override;
-    // Slots 0 and 1 are the built-in tuners: only their custom names change.
-    void FillSourceAssignments(SourceAssignments& page) override;
-    void ApplySourceAssignments(std::vector<SourceRecord> rows) override;
-    const SetupWindowModel& GetSetupWindowModel() const override;
-    CView* OpenBaseSetup() override;
-    CView* OpenZoneSetup() override;
-
-    void OnTunerRegionNorthAmerica() { SetTunerRegion(0); }
-    void OnTunerRegionEurope() { SetTunerRegion(1); }
-    bool OnUpdateTunerRegionNorthAmerica() const { return m_nTunerRegion == 0; }   // check mark
-    bool OnUpdateTunerRegionEurope() const { return m_nTunerRegion == 1; }
-
-    uint8_t m_nTunerRegion = 0;    // 0 North America, 1 Europe
-
-    // ---- Compile, catalogue, events, routing ------------------------------------
-    bool CompileProject(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount) override;
-    void RemoveOrphanButtons() override;
-    void BuildCommandCatalogue(TreeBuilder* tree, CommandList& commands) override;
-    void NameBuiltInCommand(CJyCommand* cmd) override;
-    void PlaceDefaultAVRouting(int zoneId) override;
-    void RemapRoutingCommand(CJyCommand* cmd, int oldZone, int newZone, int oldSource, int newSource) override;
-
-    int FirstIrOutputSource() const override { return 2; }
 
 protected:
-    // The built-in tuners have no per-source system events.
-    bool SweepOrphanButtons() override { return SweepKeyRecords(2); }
-
-public:
+    // Each model's constructor, before it makes the model's source records.
+    void SetModel(const MultiZoneModel& model);
 
 private:
-    void BuildTunerRegionCommands();
-    void SetTunerRegion(uint8_t region);
-    void SetTunerDescriptions();
-    void RenumberTunerPresets();
+    // ---- Model constants (set by each model's constructor) --------------------
+    std::string m_strBuiltInModel = "A/V Ctlr";
+    int m_nSourceCount = 6;
+    int m_nZonesPerUnit = 6;
+    int m_nProductCode = 5;
+    std::string m_strSourceTemplateDir;
+    int m_nZoneSlotCount = 24;
+    int m_nClipZone = 6;
+    int m_nClipJyPadBank = 7;
+    int m_nClipDLVPBank = 8;
+    int m_nClipKey = 10;
+    int m_nClipEvent = 11;
+    int m_nClipVEXABank = 9;
+
+
+    // Project data.
+    std::vector<std::unique_ptr<CJyPZone>> m_zones;            // the working set's zones
+    std::vector<std::unique_ptr<ControllerUnit>> m_units;
+    std::vector<std::unique_ptr<CExpDevice>> m_expDevices;
+    std::vector<std::unique_ptr<SourceRecord>> m_sources;
+    int m_nCurrentZone = 0;
+    bool m_bJack1Doorbell = true;
+    bool m_bJack2Doorbell = true;
+    uint8_t m_nJack1Timeout = 10;
+    uint8_t m_nJack2Timeout = 10;
+    int m_nCurrentUnit = -1;
+    CExpDevice* m_pSelectedExpDevice = nullptr;
+    int m_nRS232TargetType = -1;
+    int m_nRS232TargetAddress = -1;
+    // The zones of the last drop on the tree (Clone and Move act on them);
+    // numbers, never tree items, which die at every rebuild.
+    int m_nDragZone = -1;
+    int m_nDropZone = -1;
+    // The image (kind) of every item of the last project tree fill; emptied
+    // and made again with every fill, so it holds no handle of a dead item.
+    std::unordered_map<HTREEITEM, int> m_treeImages;
+    // What the events tree was built for (jack kinds, zones, sources): a
+    // change there rebuilds it.
+    int64_t m_nEventsTreeShape = -1;
+    // While SetEditMode opens the new mode's windows: the tabbed window of the
+    // previous mode that the new one shows as well.
+    CView* m_pKeptSetupWindow = nullptr;
 };
 
 // Registers the document templates of the three models.

@@ -1,7 +1,7 @@
 #include "commands/Commands.h"
 #include "model/CUpdateHint.h"
 #include "model/Galleries.h"
-#include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneModels.h"
 #include "platform/settings/Profile.h"
 
@@ -18,11 +18,11 @@ void FillTunerSources(CQRV66Doc& doc);
 
 CQRV88Doc::CQRV88Doc()
 {
-    SetMultiZoneModel(*this, kQRV88Model);
+    SetModel(kQRV88Model);
     BuildTunerRegionCommands();
     uint8_t region = static_cast<uint8_t>(GetProfileInt("Settings", "Tuner Region", 0));
     m_nTunerRegion = region > 1 ? 0 : region;
-    AppendSourceRecordsUpTo(m_nSourceCount);
+    AppendSourceRecordsUpTo(GetSourceCount());
 }
 
 bool CQRV88Doc::OnNewDocument() { return NewProject(&FillTunerSources); }
@@ -30,7 +30,7 @@ bool CQRV88Doc::OnNewDocument() { return NewProject(&FillTunerSources); }
 void CQRV88Doc::FillSourceAssignments(SourceAssignments& page)
 {
     CQRV66Doc::FillSourceAssignments(page);
-    const bool master = m_nCurrentUnit == 0;
+    const bool master = GetCurrentUnit() == 0;
     for (size_t i = 0; i < page.access.size() && i < 2; ++i) page.access[i] = {false, master, false};
 }
 
@@ -55,7 +55,7 @@ void CQRV88Doc::Serialize(CArchive& ar)
     uint8_t version = ar.ReadByte();
     if (version != 4) ar.NoteOldFormat();
     if (version < 1 || version > 4) ar.ThrowFormat("project version");
-    for (auto& s : m_sources) s->Serialize(ar);
+    for (auto& s : GetSources()) s->Serialize(ar);
     LoadWorkingZones(ar);
     LoadJacksCodeGroupAndUnits(ar);
     if (version <= 3) {
@@ -73,13 +73,13 @@ void CQRV88Doc::Serialize(CArchive& ar)
 void CQRV88Doc::SetTunerDescriptions()
 {
     const char* suffix = m_nTunerRegion == 1 ? "EURO" : "AMER";
-    m_sources[0]->m_strDescription = std::string("QRV-88 Tuner 1 - ") + suffix;
-    m_sources[1]->m_strDescription = std::string("QRV-88 Tuner 2 - ") + suffix;
+    GetSources()[0]->m_strDescription = std::string("QRV-88 Tuner 1 - ") + suffix;
+    GetSources()[1]->m_strDescription = std::string("QRV-88 Tuner 2 - ") + suffix;
 }
 
 void CQRV88Doc::RenumberTunerPresets()
 {
-    for (auto& unit : m_units) {
+    for (auto& unit : GetUnits()) {
         for (const auto& rec : unit->m_keys.Records()) {
             for (const auto& cmd : rec->m_macro.Commands()) {
                 if (cmd->m_nOpcode != 'b') continue;
@@ -94,14 +94,14 @@ void CQRV88Doc::RenumberTunerPresets()
 
 void CQRV88Doc::UpgradeOldProject(int v)
 {
-    m_sources[0]->m_nKind = kSourceBuiltInTuner;
-    m_sources[1]->m_nKind = kSourceBuiltInTuner;
+    GetSources()[0]->m_nKind = kSourceBuiltInTuner;
+    GetSources()[1]->m_nKind = kSourceBuiltInTuner;
     if (v == 1 || v == 2) SetTunerDescriptions();
     if (v == 1) {
-        m_sources[0]->m_strSourceName = m_sources[0]->m_strExtra1 = "TUNER 1";
-        m_sources[0]->m_nIconImageId = kTunerImage1;
-        m_sources[1]->m_strSourceName = m_sources[1]->m_strExtra1 = "TUNER 2";
-        m_sources[1]->m_nIconImageId = kTunerImage2;
+        GetSources()[0]->m_strSourceName = GetSources()[0]->m_strExtra1 = "TUNER 1";
+        GetSources()[0]->m_nIconImageId = kTunerImage1;
+        GetSources()[1]->m_strSourceName = GetSources()[1]->m_strExtra1 = "TUNER 2";
+        GetSources()[1]->m_nIconImageId = kTunerImage2;
     }
     if (v >= 1 && v <= 3) RenumberTunerPresets();
     if (v == 1 || v == 2) {
@@ -128,7 +128,7 @@ void FillTunerSources(CQRV66Doc& doc)
         if ((image->GetId() >> 16) != 1) continue;
         int slot = image->GetName() == "TUNER 1" ? 0 : image->GetName() == "TUNER 2" ? 1 : -1;
         if (slot < 0) continue;
-        SourceRecord& r = *doc.m_sources[slot];
+        SourceRecord& r = *doc.GetSources()[slot];
         r.m_strSourceName = image->GetName();
         r.m_nIconImageId = static_cast<int32_t>(image->GetId());
         r.m_strDescription = slot == 0 ? "QRV-88 Tuner 1" : "QRV-88 Tuner 2";

@@ -17,7 +17,7 @@ void ExpansionDevices::Add()
 {
     Bytes candidates;
     for (int a = 0; a < 16; ++a)
-        if (!Find(m_doc.m_expDevices, kKda10ProductCode, static_cast<uint8_t>(a))) candidates.push_back(static_cast<uint8_t>(a));
+        if (!Find(m_doc.GetExpDevices(), kKda10ProductCode, static_cast<uint8_t>(a))) candidates.push_back(static_cast<uint8_t>(a));
     if (candidates.empty()) {
         AfxMessageBox("The maximum number of units has been reached!", MB_OK);
         return;
@@ -27,7 +27,7 @@ void ExpansionDevices::Add()
                                          candidates, chosen))
         return;
     if (std::find(candidates.begin(), candidates.end(), chosen) == candidates.end()) return;
-    m_doc.m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, static_cast<uint8_t>(chosen)));
+    m_doc.GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, static_cast<uint8_t>(chosen)));
     m_doc.UpdateViews(HINT_STRUCTURE);
     m_doc.SetModifiedFlag(true);
 }
@@ -41,10 +41,10 @@ void ExpansionDevices::Select(CExpDevice* device)
 
 void ExpansionDevices::DeleteSelected()
 {
-    auto it = std::find_if(m_doc.m_expDevices.begin(), m_doc.m_expDevices.end(),
-                           [&](const auto& d) { return d.get() == m_doc.m_pSelectedExpDevice; });
-    if (!m_doc.m_pSelectedExpDevice || it == m_doc.m_expDevices.end()) return;
-    m_doc.m_expDevices.erase(it);
+    auto it = std::find_if(m_doc.GetExpDevices().begin(), m_doc.GetExpDevices().end(),
+                           [&](const auto& d) { return d.get() == m_doc.GetSelectedExpDevice(); });
+    if (!m_doc.GetSelectedExpDevice() || it == m_doc.GetExpDevices().end()) return;
+    m_doc.GetExpDevices().erase(it);
     Select(nullptr);
     m_doc.SetModifiedFlag(true);
     m_doc.UpdateViews(HINT_ALL);

@@ -2,6 +2,8 @@
 // commands view offers them, and the names those commands carry.
 #include "commands/Commands.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -52,8 +54,8 @@ void FillCatalogue(CQRV66Doc& doc, TreeBuilder* tree, CQRV66Doc::CommandList& co
     if (!tree) return;
     tree->DeleteAllItems();
 
-    const int zones = doc.m_nZonesPerUnit;
-    const int sources = doc.m_nSourceCount;
+    const int zones = doc.GetZonesPerUnit();
+    const int sources = doc.GetSourceCount();
 
     HTREEITEM control = tree->InsertItem("Control Commands (Events will not Trigger)", 0, 0);
     HTREEITEM level = tree->InsertItem("Audio Level Commands", 0, 0);

@@ -1,6 +1,7 @@
 // The command map of the multi-zone documents: every menu, toolbar, key and
 // popup command of the three models, with its enable, check and text rule.
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneTransfer.h"
 #include "platform/doc/ListSink.h"
 

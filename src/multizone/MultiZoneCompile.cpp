@@ -4,6 +4,8 @@
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneCompiler.h"
 #include "platform/services/CProgressDlg.h"
 #include "shell/ProjectVerify.h"

@@ -93,7 +93,7 @@ int MultiZoneCompiler::BuildStringTable(Bytes& strings, StringAddresses& address
     };
     for (int id = 0; id < CJyPZone::kSourceIds; ++id)
         if (m_doc.FindSourceRecord(id)) enter(m_doc.GetSourceIdName(id));
-    for (int z = 0; z < m_doc.m_nZonesPerUnit; ++z) {
+    for (int z = 0; z < m_doc.GetZonesPerUnit(); ++z) {
         const CJyPZone* zone = m_doc.FindZone(z);
         if (!zone) continue;
         for (const auto& list : zone->GetVirtualButtonLists())
@@ -165,8 +165,8 @@ bool MultiZoneCompiler::CheckImage(const Bytes& image)
 bool MultiZoneCompiler::Compile(Bytes& image, uint32_t base, bool shareIdentical, int* uniqueCount,
                                 const ImageModel& model, CProgressScope& progress) const
 {
-    const int zones = m_doc.m_nZonesPerUnit;
-    const int slots = m_doc.m_nSourceCount;
+    const int zones = m_doc.GetZonesPerUnit();
+    const int slots = m_doc.GetSourceCount();
     const size_t headerSize = 4 + (model.fixedHeaderBytes ? 2 : 0) + 2 + 2 * size_t(zones) + 2 + 16;
 
     Bytes strings;
@@ -183,8 +183,8 @@ bool MultiZoneCompiler::Compile(Bytes& image, uint32_t base, bool shareIdentical
 
     // Source table: each assigned slot, its second or third output right after it.
     std::vector<SourceEntry> sources;
-    for (int s = 0; s < slots && s < static_cast<int>(m_doc.m_sources.size()); ++s) {
-        const SourceRecord* r = m_doc.m_sources[s].get();
+    for (int s = 0; s < slots && s < static_cast<int>(m_doc.GetSources().size()); ++s) {
+        const SourceRecord* r = m_doc.GetSources()[s].get();
         if (!r || r->m_nIconImageId == -1) continue;
         const uint8_t address = r->m_nAddress;
         uint32_t slotName = nameAddress(m_doc.GetSourceIdName(s));
@@ -293,10 +293,10 @@ bool MultiZoneCompiler::Compile(Bytes& image, uint32_t base, bool shareIdentical
     const size_t systemRecord = out.size();
     {
         uint8_t flags = 0;
-        if (!m_doc.m_bJack1Doorbell) flags |= 0x01;
-        if (!m_doc.m_bJack2Doorbell) flags |= 0x02;
+        if (!m_doc.IsJackDoorbell(1)) flags |= 0x01;
+        if (!m_doc.IsJackDoorbell(2)) flags |= 0x02;
         const int units = m_doc.GetUnitCount();
-        const int unit = m_doc.m_nCurrentUnit < 0 ? 0 : m_doc.m_nCurrentUnit;
+        const int unit = m_doc.GetCurrentUnit() < 0 ? 0 : m_doc.GetCurrentUnit();
         if (unit == 0) {
             static const uint8_t kMasterRole[] = {0x00, 0x00, 0x24, 0x64, 0xE4};
             if (units >= 0 && units <= 4) flags |= kMasterRole[units];
@@ -306,8 +306,8 @@ bool MultiZoneCompiler::Compile(Bytes& image, uint32_t base, bool shareIdentical
         out.push_back(m_doc.m_nCodeGroup);
         out.push_back(flags);
         if (model.optionByte) out.push_back(model.option);
-        out.push_back(m_doc.m_nJack1Timeout);
-        out.push_back(m_doc.m_nJack2Timeout);
+        out.push_back(m_doc.GetJackTimeout(1));
+        out.push_back(m_doc.GetJackTimeout(2));
     }
 
     std::vector<size_t> zoneRecords(zones);

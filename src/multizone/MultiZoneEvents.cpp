@@ -4,6 +4,8 @@
 #include "commands/Commands.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/EventKeys.h"
 
 #include <algorithm>

@@ -10,19 +10,19 @@ const MultiZoneModel kQRV64Model{"QRV-64", "Audio Ctlr", 6, 4, 12, &g_strQRV64So
 const MultiZoneModel kQRV88Model{"QRV-88", "A/V Ctlr", 8, 8, 6, &g_strQRV88SourceDir, 32,
                                  12, 13, 14, 15, 16, 17};
 
-void SetMultiZoneModel(CQRV66Doc& doc, const MultiZoneModel& model)
+void CQRV66Doc::SetModel(const MultiZoneModel& model)
 {
-    doc.m_strModelName = model.modelName;
-    doc.m_strBuiltInModel = model.builtInModel;
-    doc.m_nSourceCount = model.sourceCount;
-    doc.m_nZonesPerUnit = model.zonesPerUnit;
-    doc.m_nProductCode = model.productCode;
-    doc.m_strSourceTemplateDir = *model.sourceTemplateDir;
-    doc.m_nZoneSlotCount = model.zoneSlotCount;
-    doc.m_nClipZone = model.clipZone;
-    doc.m_nClipJyPadBank = model.clipJyPadBank;
-    doc.m_nClipDLVPBank = model.clipDLVPBank;
-    doc.m_nClipVEXABank = model.clipVEXABank;
-    doc.m_nClipKey = model.clipKey;
-    doc.m_nClipEvent = model.clipEvent;
+    m_strModelName = model.modelName;
+    m_strBuiltInModel = model.builtInModel;
+    m_nSourceCount = model.sourceCount;
+    m_nZonesPerUnit = model.zonesPerUnit;
+    m_nProductCode = model.productCode;
+    m_strSourceTemplateDir = *model.sourceTemplateDir;
+    m_nZoneSlotCount = model.zoneSlotCount;
+    m_nClipZone = model.clipZone;
+    m_nClipJyPadBank = model.clipJyPadBank;
+    m_nClipDLVPBank = model.clipDLVPBank;
+    m_nClipVEXABank = model.clipVEXABank;
+    m_nClipKey = model.clipKey;
+    m_nClipEvent = model.clipEvent;
 }

@@ -5,6 +5,8 @@
 #include "device/Product.h"
 #include "model/PowerConditions.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneDialogs.h"
 #include "platform/text/Text.h"
 
@@ -86,7 +88,7 @@ int ZoneOf(const CJyCommand& c)
 }
 } // namespace
 
-CQRV66Doc::PlacementModel CQRV64Doc::GetPlacementModel() const
+PlacementModel CQRV64Doc::GetPlacementModel() const
 {
     PlacementModel m;
     m.sourceKeysBySlot = true;
@@ -96,7 +98,7 @@ CQRV66Doc::PlacementModel CQRV64Doc::GetPlacementModel() const
     return m;
 }
 
-CQRV66Doc::PlacementModel CQRV88Doc::GetPlacementModel() const
+PlacementModel CQRV88Doc::GetPlacementModel() const
 {
     PlacementModel m;
     m.sourceKeysBySlot = true;

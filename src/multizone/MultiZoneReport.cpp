@@ -78,11 +78,11 @@ void Report::Run()
     Header();
 
     const int units = m_doc.GetUnitCount();
-    CProgressScope progress(std::max(1, units * m_doc.m_nZonesPerUnit), "Print Project", "Printing...");
+    CProgressScope progress(std::max(1, units * m_doc.GetZonesPerUnit()), "Print Project", "Printing...");
     for (int u = 0; u < units; ++u) {
         UnitData unit;
         if (u == m_doc.GetCurrentUnit()) {
-            unit.zones = &m_doc.m_zones;
+            unit.zones = &m_doc.GetZones();
             unit.keys = &m_doc.m_buttonBag;
             unit.codeGroup = m_doc.m_nCodeGroup;
         } else {
@@ -93,7 +93,7 @@ void Report::Run()
             unit.codeGroup = record->m_nCodeGroup;
         }
         Unit(u, unit);
-        for (int z = 0; z < m_doc.m_nZonesPerUnit; ++z) {
+        for (int z = 0; z < m_doc.GetZonesPerUnit(); ++z) {
             progress.Step();
             if (const CJyPZone* zone = unit.FindZone(z)) Zone(unit, *zone);
         }
@@ -106,7 +106,7 @@ void Report::Unit(int u, const UnitData& unit)
 {
     const char* model = m_doc.m_strModelName.c_str();
     m_p.PrintText(1, u == 0 ? Format("%s - Master Properties", model) : Format("%s - Slave %d Properties", model, u));
-    for (int s = 0; s < m_doc.m_nSourceCount; ++s) {
+    for (int s = 0; s < m_doc.GetSourceCount(); ++s) {
         const SourceRecord* r = m_doc.FindSourceRecord(s);
         if (!r || r->m_nKind == kSourceNone) {
             m_p.PrintText(2, Format("Source #%d:\t\tSource Not Assigned", s + 1));
@@ -135,7 +135,7 @@ void Report::EventMacro(const CMacro* macro, const char* heading)
 
 void Report::Events(const UnitData& unit)
 {
-    const int n = m_doc.m_nSourceCount;
+    const int n = m_doc.GetSourceCount();
     m_p.PrintText(1, "Events Programming");
     m_p.AdvanceHalfLine(2);
     auto system = [&](const char* heading, int key) {
@@ -153,10 +153,10 @@ void Report::Events(const UnitData& unit)
         m_p.AdvanceHalfLine(3);
         EventMacro(unit.Macro(zone, 0, kEventTier, key), nullptr);
     };
-    for (int z = 0; z < m_doc.m_nZonesPerUnit; ++z) plain(Format("Zone %d Turning ON", z + 1), z, kEventZoneOn);
-    for (int z = 0; z < m_doc.m_nZonesPerUnit; ++z) plain(Format("Zone %d Turning OFF", z + 1), z, kEventZoneOff);
-    if (m_doc.m_bJack1Doorbell) plain("Doorbell Trigger #1", 0, kEventDoorbell1);
-    if (m_doc.m_bJack2Doorbell) plain("Doorbell Trigger #2", 0, kEventDoorbell2);
+    for (int z = 0; z < m_doc.GetZonesPerUnit(); ++z) plain(Format("Zone %d Turning ON", z + 1), z, kEventZoneOn);
+    for (int z = 0; z < m_doc.GetZonesPerUnit(); ++z) plain(Format("Zone %d Turning OFF", z + 1), z, kEventZoneOff);
+    if (m_doc.IsJackDoorbell(1)) plain("Doorbell Trigger #1", 0, kEventDoorbell1);
+    if (m_doc.IsJackDoorbell(2)) plain("Doorbell Trigger #2", 0, kEventDoorbell2);
     plain("Party Mode Start-Up", 0, kEventPartyMode);
     m_p.AdvanceHalfLine(1);
 }

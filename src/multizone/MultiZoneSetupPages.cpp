@@ -4,6 +4,8 @@
 #include "model/CUpdateHint.h"
 #include "model/CVEXA3.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/text/Text.h"
 
 using namespace SetupCtl;
@@ -11,7 +13,7 @@ using namespace SetupCtl;
 namespace {
 // The pages the three models do not share, and where their windows keep
 // their placement.
-const CQRV66Doc::SetupWindowModel kSetupModels[] = {
+const SetupWindowModel kSetupModels[] = {
     {IDD_QRV66_MISC, IDD_QRV66_WHOLE_HOUSE, "CQRV66SetupDlg", "CQRV66ZoneSetupDlg", "QRV66BaseSetupDlg",
      "QRV66ZoneSetupDlg", IDR_QRV66, false},
     {IDD_QRV64_MISC, IDD_QRV64_WHOLE_HOUSE, "CQRV64SetupDlg", "CQRV64ZoneSetupDlg", "QRV64BaseSetupDlg",
@@ -22,7 +24,7 @@ const CQRV66Doc::SetupWindowModel kSetupModels[] = {
 
 enum class PageKind { none, misc, wholeHouse, keypad, sources, jyPad, dlvp, vexa, zoneName };
 
-PageKind KindOfPage(const CQRV66Doc::SetupWindowModel& model, unsigned id)
+PageKind KindOfPage(const SetupWindowModel& model, unsigned id)
 {
     if (id == model.miscPage) return PageKind::misc;
     if (id == model.wholeHousePage) return PageKind::wholeHouse;
@@ -41,7 +43,7 @@ std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr
 
 void SetSourceKeyIcons(CQRV66Doc& doc, CJyPZone& zone, int keypadType)
 {
-    for (int s = 0; s < doc.m_nSourceCount; ++s) {
+    for (int s = 0; s < doc.GetSourceCount(); ++s) {
         const int icon = doc.GetSourceImageId(s);
         const int key = zone.GetSourceKey(s);
         if (icon != -1 && key != -1) zone.SetKeyValue(key, icon, keypadType);
@@ -49,9 +51,9 @@ void SetSourceKeyIcons(CQRV66Doc& doc, CJyPZone& zone, int keypadType)
 }
 } // namespace
 
-const CQRV66Doc::SetupWindowModel& CQRV66Doc::GetSetupWindowModel() const { return kSetupModels[0]; }
-const CQRV66Doc::SetupWindowModel& CQRV64Doc::GetSetupWindowModel() const { return kSetupModels[1]; }
-const CQRV66Doc::SetupWindowModel& CQRV88Doc::GetSetupWindowModel() const { return kSetupModels[2]; }
+const SetupWindowModel& CQRV66Doc::GetSetupWindowModel() const { return kSetupModels[0]; }
+const SetupWindowModel& CQRV64Doc::GetSetupWindowModel() const { return kSetupModels[1]; }
+const SetupWindowModel& CQRV88Doc::GetSetupWindowModel() const { return kSetupModels[2]; }
 
 void CQRV66Doc::FinishSetupApply(uint32_t hint)
 {

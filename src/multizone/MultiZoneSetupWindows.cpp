@@ -2,6 +2,8 @@
 // and page classes only by their registered names, so it stays free of
 // widgets.
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/doc/SetupPage.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/text/Text.h"

@@ -1,4 +1,6 @@
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/doc/CDocTemplate.h"
 
 void RegisterMultiZoneTemplates()

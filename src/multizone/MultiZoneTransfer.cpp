@@ -32,7 +32,7 @@ void SendContext(CJyProtocol& protocol, uint8_t zone, uint8_t source)
 
 ProjectStorageSteps MultiZoneStorageSteps(const CQRV66Doc& doc)
 {
-    return {doc.m_strModelName, static_cast<uint8_t>(doc.m_nProductCode)};
+    return {doc.m_strModelName, static_cast<uint8_t>(doc.GetProductCode())};
 }
 
 std::string FormatMemoryReport(uint32_t limit, uint32_t size)

@@ -47,9 +47,9 @@ const Edit kFirstKeyGone = [](CQRV66Doc& d) { d.m_buttonBag.Remove(d.m_buttonBag
 const Edit kNewKeyAtEnd = [](CQRV66Doc& d) {
     d.m_buttonBag.FindOrAdd(1, 2, 0, 0x70)->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(7)));
 };
-const Edit kZoneRenamed = [](CQRV66Doc& d) { d.m_zones.back()->m_strName = "Renamed"; };
+const Edit kZoneRenamed = [](CQRV66Doc& d) { d.GetZones().back()->m_strName = "Renamed"; };
 const Edit kOtherUnitKey = [](CQRV66Doc& d) {
-    ControllerUnit& u = *d.m_units[d.GetCurrentUnit() == 1 ? 0 : 1];
+    ControllerUnit& u = *d.GetUnits()[d.GetCurrentUnit() == 1 ? 0 : 1];
     u.m_keys.GetAt(u.m_keys.GetSize() - 1)->m_macro.RemoveAll();
 };
 const Edit kOtherUnitCurrent = [](CQRV66Doc& d) {
@@ -79,7 +79,7 @@ protected:
             for (int k = 0; k < 40; ++k)
                 doc->m_buttonBag.FindOrAdd(z, k % 4, 0, k)->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(k)));
         doc->SaveWorkingSetToUnit(0);
-        doc->m_units.push_back(std::make_unique<ControllerUnit>());
+        doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
         doc->SaveWorkingSetToUnit(1);
         return doc;
     }

@@ -1,6 +1,8 @@
 // The built-in command catalogues of the three models and the names of
 // built-in commands.
 #include "MultiZoneProject.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 
 #include <map>
 

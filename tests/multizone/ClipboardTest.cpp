@@ -83,7 +83,7 @@ TEST_F(Clipboard, KeyPastedIntoAnotherBankFollowsItsSource)
     Put(0, 1, 2, 10, Delay(3));
     doc->SelectButtonData(0, 1, 0, 10);
     doc->OnEditCopy();
-    ASSERT_TRUE(g_appClipboard.Holds(doc->m_nClipKey));
+    ASSERT_TRUE(g_appClipboard.Holds(doc->GetClipKey()));
     EXPECT_FALSE(doc->IsModified());
 
     Put(0, 4, 1, 11, Delay(9));   // replaced: all three tiers are pasted
@@ -131,7 +131,7 @@ TEST_F(Clipboard, CutKeyPastesOnceAndARefusalKeepsIt)
     const Bytes before = State(*doc);
     doc->OnEditPaste();
     EXPECT_EQ(State(*doc), before);
-    EXPECT_TRUE(g_appClipboard.Holds(doc->m_nClipKey));
+    EXPECT_TRUE(g_appClipboard.Holds(doc->GetClipKey()));
 
     doc->SelectButtonData(0, 0, 0, 11);
     doc->OnEditPaste();
@@ -153,13 +153,13 @@ TEST_F(Clipboard, EventCommandsOnOneTier)
     Put(0, 0, 15, 3, Delay(2));
     doc->SelectButtonData(0, 0, 15, 3);
     doc->OnEditCopy();
-    ASSERT_TRUE(g_appClipboard.Holds(doc->m_nClipEvent));
+    ASSERT_TRUE(g_appClipboard.Holds(doc->GetClipEvent()));
     Put(0, 0, 0, 10, Delay(7));
     doc->SelectButtonData(0, 0, 2, 10);
     doc->OnEditPaste();
     EXPECT_EQ(Key(0, 0, 2, 10)->m_macro.GetSize(), 1);
     EXPECT_EQ(Key(0, 0, 0, 10)->m_macro.GetSize(), 1);
-    EXPECT_TRUE(g_appClipboard.Holds(doc->m_nClipEvent));   // copied, not cut
+    EXPECT_TRUE(g_appClipboard.Holds(doc->GetClipEvent()));   // copied, not cut
 }
 
 TEST_F(Clipboard, JyPadSourceBank)
@@ -175,7 +175,7 @@ TEST_F(Clipboard, JyPadSourceBank)
     doc->SelectButtonData(0, 1, 0, 3);
     ASSERT_TRUE(doc->OnUpdateCopySourceBankCommands());
     doc->OnCopySourceBankCommands();
-    ASSERT_TRUE(g_appClipboard.Holds(doc->m_nClipJyPadBank));
+    ASSERT_TRUE(g_appClipboard.Holds(doc->GetClipJyPadBank()));
     EXPECT_EQ(g_appClipboard.m_nExtra, 3);
 
     CJyPZone* to = doc->FindZone(1);
@@ -198,14 +198,14 @@ TEST_F(Clipboard, JyPadSourceBank)
     EXPECT_EQ(Key(1, 2, 0, 0x32)->m_macro.GetSize(), 1);   // the source key's commands came along
     EXPECT_EQ(to->GetJyPad()->GetKeyValue(10), 0x20005);
     EXPECT_EQ(to->GetJyPad()->GetKeyValue(11), 0x20009);   // source icons are not copied
-    EXPECT_TRUE(g_appClipboard.Holds(doc->m_nClipJyPadBank));
+    EXPECT_TRUE(g_appClipboard.Holds(doc->GetClipJyPadBank()));
 
     // Not in another keypad mode, and not onto another DLVP variant.
     doc->m_nEditMode = keypadTypeDLVP;
     EXPECT_EQ(doc->GetEditPasteText(), "");
     auto dlvp = std::make_unique<CDLVP>();
     dlvp->SetVariant(CDLVP::variantDLVP11);
-    g_appClipboard.Set(CAppClipboard::modeCopy, std::move(dlvp), std::make_unique<CButtonBag>(), doc->m_nClipDLVPBank,
+    g_appClipboard.Set(CAppClipboard::modeCopy, std::move(dlvp), std::make_unique<CButtonBag>(), doc->GetClipDLVPBank(),
                        3);
     auto other = std::make_unique<CDLVP>();
     other->SetVariant(CDLVP::variantDLVP21);
@@ -229,7 +229,7 @@ TEST_F(Clipboard, VexaBankCarriesTheSourceMenu)
     doc->m_nEditMode = keypadTypeVEXA3;
     doc->SetCurrentZone(0);
     doc->OnCopySourceBankCommands();
-    ASSERT_TRUE(g_appClipboard.Holds(doc->m_nClipVEXABank));
+    ASSERT_TRUE(g_appClipboard.Holds(doc->GetClipVEXABank()));
     auto* clip = dynamic_cast<CVexaBankClip*>(g_appClipboard.m_pObject.get());
     ASSERT_NE(clip, nullptr);
     ASSERT_NE(clip->m_pList, nullptr);

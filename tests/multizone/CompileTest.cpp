@@ -4,6 +4,8 @@
 #include "device/Crc16.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/text/Text.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
@@ -27,11 +29,11 @@ protected:
     std::unique_ptr<CQRV66Doc> SmallQrv66()
     {
         auto doc = New<CQRV66Doc>();
-        Assign(*doc->m_sources[0], "DVD", 0x10001, kSourceNormal, 0x00);
-        Assign(*doc->m_sources[1], "AUX", 0x10002, kSourceAuxInput, 0x13, 1, "AUX2");
+        Assign(*doc->GetSources()[0], "DVD", 0x10001, kSourceNormal, 0x00);
+        Assign(*doc->GetSources()[1], "AUX", 0x10002, kSourceAuxInput, 0x13, 1, "AUX2");
         doc->m_nCodeGroup = 3;
-        doc->m_bJack2Doorbell = false;
-        doc->m_nJack2Timeout = 20;
+        doc->SetJackDoorbell(2, false);
+        doc->SetJackTimeout(2, 20);
         CJyPZone& z = *doc->FindZone(0);
         z.m_strName = "Living Room Big";
         z.m_nBacklight = 30;
@@ -97,8 +99,8 @@ TEST_F(Compile, EmptyQrv64)
 TEST_F(Compile, TunerOnlyQrv88At0x1000)
 {
     auto doc = New<CQRV88Doc>();
-    Assign(*doc->m_sources[0], "TUNER 1", 0x10026, kSourceBuiltInTuner, 0);
-    Assign(*doc->m_sources[1], "TUNER 2", 0x10027, kSourceBuiltInTuner, 1);
+    Assign(*doc->GetSources()[0], "TUNER 1", 0x10026, kSourceBuiltInTuner, 0);
+    Assign(*doc->GetSources()[1], "TUNER 2", 0x10027, kSourceBuiltInTuner, 1);
     const std::string z = "00 0000000000000000000000 0000 0000 0000 00 FF 00 0A FFFFFFFF 1045 FFFFFFFFFFFFFFFF ";
     std::string zones;
     for (int i = 0; i < 8; ++i) zones += z;
@@ -144,8 +146,8 @@ TEST_F(Compile, SmallQrv66)
 TEST_F(Compile, SmallQrv64)
 {
     auto doc = New<CQRV64Doc>();
-    doc->m_nQRV64Flag = 1;
-    Assign(*doc->m_sources[0], "CD", 0x10003, kSourceAuxInput, 0x21, 2, "CD3");
+    doc->SetQRV64Flag(1);
+    Assign(*doc->GetSources()[0], "CD", 0x10003, kSourceAuxInput, 0x21, 2, "CD3");
     CJyPZone& z = *doc->FindZone(0);
     z.m_strName = "Den";
     z.SetSourceKey(0, 0);
@@ -180,12 +182,12 @@ TEST_F(Compile, SmallQrv64)
 TEST_F(Compile, SmallQrv88MasterOfThree)
 {
     auto doc = New<CQRV88Doc>();
-    doc->m_nTunerRegion = 1;
-    while (doc->GetUnitCount() < 3) doc->m_units.push_back(std::make_unique<ControllerUnit>());
+    doc->SetTunerRegionValue(1);
+    while (doc->GetUnitCount() < 3) doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
     // A tuner record whose address byte is not its number.
-    Assign(*doc->m_sources[0], "TUNER 1", 0x10026, kSourceBuiltInTuner, 7);
-    Assign(*doc->m_sources[1], "TUNER 2", 0x10027, kSourceBuiltInTuner, 1);
-    Assign(*doc->m_sources[2], "AUX", 0x10004, kSourceAuxInput, 0x35, 1, "AUX-B");
+    Assign(*doc->GetSources()[0], "TUNER 1", 0x10026, kSourceBuiltInTuner, 7);
+    Assign(*doc->GetSources()[1], "TUNER 2", 0x10027, kSourceBuiltInTuner, 1);
+    Assign(*doc->GetSources()[2], "AUX", 0x10004, kSourceAuxInput, 0x35, 1, "AUX-B");
     CJyPZone& z = *doc->FindZone(0);
     z.m_strName = "Kitchen";
     z.SetSourceKey(0, 0);
@@ -231,8 +233,8 @@ TEST_F(Compile, SmallQrv88MasterOfThree)
     EXPECT_EQ(ToHex(Image(*doc, 0x1000, true, &unique)), ToHex(expect));
     EXPECT_EQ(unique, 4);
     // The tuners' records carry the addresses the image gives them.
-    EXPECT_EQ(doc->m_sources[0]->m_nAddress, 0);
-    EXPECT_EQ(doc->m_sources[1]->m_nAddress, 1);
+    EXPECT_EQ(doc->GetSources()[0]->m_nAddress, 0);
+    EXPECT_EQ(doc->GetSources()[1]->m_nAddress, 1);
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, kEventTier, 1), nullptr);   // swept as an orphan
 }
 
@@ -250,10 +252,10 @@ TEST_F(Compile, SystemFlagsOfLinkedUnitsAndJacks)
     };
     for (const Case& c : cases) {
         auto doc = New<CQRV66Doc>();
-        while (doc->GetUnitCount() < c.units) doc->m_units.push_back(std::make_unique<ControllerUnit>());
-        doc->m_nCurrentUnit = c.current;
-        doc->m_bJack1Doorbell = c.bell1;
-        doc->m_bJack2Doorbell = c.bell2;
+        while (doc->GetUnitCount() < c.units) doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
+        doc->SetCurrentUnit(c.current);
+        doc->SetJackDoorbell(1, c.bell1);
+        doc->SetJackDoorbell(2, c.bell2);
         doc->FindZone(0)->m_strName = "ABCDEFGHIJ";   // exactly ten: the field still ends with a 0 byte
         Bytes image = Image(*doc, 0);
         EXPECT_EQ(image[0x26], c.flags) << c.units << " units, unit " << c.current;
@@ -390,7 +392,7 @@ TEST_F(Compile, SharingAcrossZonesAndEvents)
         z.AddVirtualButton(0, 0x52, "Go");
         Key(*doc, zone, 0, 0, 0x52)->m_macro.Add(Closure(*doc, 0, 0));
     }
-    Assign(*doc->m_sources[0], "SAT", 0x10005, kSourceNormal, 0);
+    Assign(*doc->GetSources()[0], "SAT", 0x10005, kSourceNormal, 0);
     Bytes image = Image(*doc, 0);
     const size_t tier0 = (image[0x16] << 8) | image[0x17];
     ASSERT_EQ(((image[0x14] << 8) | image[0x15]), 2);
@@ -425,9 +427,9 @@ TEST_F(Compile, UniqueCommandPass)
 TEST_F(Compile, SourceIdOrder)
 {
     auto doc = New<CQRV66Doc>();
-    Assign(*doc->m_sources[0], "A", 1, kSourceNormal, 0);
-    Assign(*doc->m_sources[2], "B", 2, kSourceAuxInput, 3, 2);
-    Assign(*doc->m_sources[3], "C", 3, kSourceAuxInput, 4, 1);
+    Assign(*doc->GetSources()[0], "A", 1, kSourceNormal, 0);
+    Assign(*doc->GetSources()[2], "B", 2, kSourceAuxInput, 3, 2);
+    Assign(*doc->GetSources()[3], "C", 3, kSourceAuxInput, 4, 1);
     std::vector<int> ids;
     for (int n = 0; n < 6; ++n) ids.push_back(doc->GetNthSourceId(n));
     EXPECT_EQ(ids, (std::vector<int>{0, 2, 3, 11, 18, -1}));

@@ -71,8 +71,8 @@ TEST_F(DefaultLayouts, ANewZoneKeypadOfEachModelGetsItsDefaultFaces)
     ASSERT_TRUE(doc->OnNewDocument());
     ASSERT_FALSE(g_keypadGallery.IsEmpty());   // the installed library
     fakes.messages.shown.clear();
-    doc->m_sources[0]->m_nIconImageId = 0x10010;
-    doc->m_sources[0]->m_strSourceName = "CD";
+    doc->GetSources()[0]->m_nIconImageId = 0x10010;
+    doc->GetSources()[0]->m_strSourceName = "CD";
     CJyPZone* zone = doc->FindZone(1);
     doc->AssignSourceKey(zone, 0, 0);
     doc->SetCurrentZone(1);

@@ -1,6 +1,8 @@
 // Event records and the orphan sweep, the default A/V routing and the remap
 // of routing, level and tone commands.
 #include "MultiZoneProject.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 
 #include <set>
 #include <tuple>
@@ -46,7 +48,7 @@ TEST_F(Events, EventRecordsOfEachModel)
     EXPECT_EQ(qrv64->m_buttonBag.GetSize(), 28);
 
     auto qrv66 = New<CQRV66Doc>();
-    qrv66->m_bJack1Doorbell = false;
+    qrv66->SetJackDoorbell(1, false);
     qrv66->RemoveOrphanButtons();
     EXPECT_EQ(Records(*qrv66), EventRecords(6, 0, 6, false, true));
 
@@ -62,10 +64,10 @@ TEST_F(Events, DoorbellEventFollowsTheJack)
     auto doc = New<CQRV66Doc>();
     doc->RemoveOrphanButtons();
     doc->m_buttonBag.Find(0, 0, kEventTier, 6)->m_macro.Add(AllOff(*doc));
-    doc->m_bJack2Doorbell = false;
+    doc->SetJackDoorbell(2, false);
     doc->RemoveOrphanButtons();
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, kEventTier, 6), nullptr);
-    doc->m_bJack2Doorbell = true;
+    doc->SetJackDoorbell(2, true);
     doc->RemoveOrphanButtons();
     const CButtonData* bell = doc->m_buttonBag.Find(0, 0, kEventTier, 6);
     ASSERT_NE(bell, nullptr);
@@ -99,7 +101,7 @@ TEST_F(Events, JyPadKeysAndTheirSourceKey)
 TEST_F(Events, VirtualButtonsByKindAndBank)
 {
     auto doc = New<CQRV66Doc>();
-    Assign(*doc->m_sources[1], "AUX", 1, kSourceAuxInput, 2, 1, "AUX2");
+    Assign(*doc->GetSources()[1], "AUX", 1, kSourceAuxInput, 2, 1, "AUX2");
     CJyPZone& z = *doc->FindZone(0);
     z.AddVirtualButton(1, 0x52, "One");
     z.AddVirtualButton(9, 0x53, "Two");

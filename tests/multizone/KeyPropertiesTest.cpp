@@ -82,7 +82,7 @@ TEST_F(KeyProperties, MuteKeyTakesNoCommands)
 
 TEST_F(KeyProperties, GlobalPriorityReachesEveryUnit)
 {
-    doc->m_units.push_back(std::make_unique<ControllerUnit>());
+    doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
     CJyPZone* z = doc->FindZone(0);
     z->SetMuteKey(keypadTypeJyPad, 6);
     z->SetPowerOffKey(keypadTypeJyPad, 7);

@@ -180,12 +180,12 @@ protected:
         z->SetVEXA3(std::make_unique<CVEXA3>());
         z->SetJyPad(std::make_unique<CJyPad>());
         z->GetJyPad()->SetPlates(0, -1, -1, false);
-        for (int s : {0, 1, 2}) doc->m_sources[s]->m_nIconImageId = 0x10010;
-        doc->m_sources[1]->m_nIconImageId = -1;   // unassigned: no panel row
+        for (int s : {0, 1, 2}) doc->GetSources()[s]->m_nIconImageId = 0x10010;
+        doc->GetSources()[1]->m_nIconImageId = -1;   // unassigned: no panel row
         z->SetSourceKey(0, 0);
         z->SetSourceKey(2, 1);
         for (int id : {0, 1, 2, 3}) z->AddVirtualButtonList(id);
-        doc->m_sources[3]->m_nIconImageId = 0x10010;
+        doc->GetSources()[3]->m_nIconImageId = 0x10010;
         doc->SetCurrentZone(0);
         z->SetCurrentSource(0);
         doc->m_nEditMode = mode;

@@ -6,6 +6,8 @@
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/settings/Profile.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
@@ -156,10 +158,10 @@ TEST_F(MultiZoneFiles, NewQrv64)
     Bytes expect = Cat({Header("QRV-64 Project"), kEmptyBag, Hex("01"), Rep(kNewSource, 6), Zones(4), kSystemTail,
                         Hex("00000000"), Hex("00")});
     EXPECT_EQ(ToHex(Save(*doc)), ToHex(expect));
-    EXPECT_EQ(doc->m_zones.size(), 4u);
+    EXPECT_EQ(doc->GetZones().size(), 4u);
     EXPECT_EQ(doc->GetCurrentZoneId(), 0);
     EXPECT_EQ(doc->m_nCodeGroup, 0);
-    EXPECT_TRUE(doc->m_bJack1Doorbell && doc->m_bJack2Doorbell);
+    EXPECT_TRUE(doc->IsJackDoorbell(1) && doc->IsJackDoorbell(2));
     EXPECT_EQ(doc->UndoCount(), 1);
 }
 
@@ -170,8 +172,8 @@ TEST_F(MultiZoneFiles, NewQrv88EndsWithDevicesAndRegion)
     Bytes saved = Save(*doc);
     Bytes tail(saved.end() - 5, saved.end());
     EXPECT_EQ(tail, Hex("00000000 01"));     // no expansion devices, region Europe
-    EXPECT_EQ(doc->m_zones.size(), 8u);
-    EXPECT_EQ(doc->m_sources.size(), 8u);
+    EXPECT_EQ(doc->GetZones().size(), 8u);
+    EXPECT_EQ(doc->GetSources().size(), 8u);
     size_t body = Header("QRV-88 Project").size() + kEmptyBag.size();
     EXPECT_EQ(saved[body], 4);     // the version written
 }
@@ -187,8 +189,8 @@ TEST_F(MultiZoneFiles, NewQrv88TakesItsTunersFromTheKeyImages)
     }
     services.files.choices.push_back(profile.dir.File("new.jtp"));
     ASSERT_TRUE(doc->OnNewDocument());
-    const SourceRecord& t1 = *doc->m_sources[0];
-    const SourceRecord& t2 = *doc->m_sources[1];
+    const SourceRecord& t1 = *doc->GetSources()[0];
+    const SourceRecord& t2 = *doc->GetSources()[1];
     EXPECT_EQ(t1.m_strSourceName, "TUNER 1");
     EXPECT_EQ(t1.m_nIconImageId, 0x10026);
     EXPECT_EQ(t1.m_strDescription, "QRV-88 Tuner 1");
@@ -225,7 +227,7 @@ TEST_F(MultiZoneFiles, RegionSettingAboveOneGivesNorthAmerica)
 {
     WriteProfileInt("Settings", "Tuner Region", 2);
     CQRV88Doc doc;
-    EXPECT_EQ(doc.m_nTunerRegion, 0);
+    EXPECT_EQ(doc.GetTunerRegion(), 0);
 }
 
 
@@ -269,10 +271,10 @@ TEST_F(MultiZoneFiles, OpeningMakesUnitZeroCurrentAndSavingWritesTheOthers)
     EXPECT_EQ(doc->m_nCodeGroup, 0x34);
     ASSERT_NE(doc->m_buttonBag.Find(1, 2, 1, 7), nullptr);
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
-    EXPECT_FALSE(doc->m_bJack2Doorbell);
-    EXPECT_EQ(doc->m_nJack2Timeout, 60);
-    ASSERT_EQ(doc->m_expDevices.size(), 1u);
-    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 3);
+    EXPECT_FALSE(doc->IsJackDoorbell(2));
+    EXPECT_EQ(doc->GetJackTimeout(2), 60);
+    ASSERT_EQ(doc->GetExpDevices().size(), 1u);
+    EXPECT_EQ(doc->GetExpDevices()[0]->m_nAddress, 3);
 
     // Unit 0 is now the working set and unit 1 waits in its record.
     EXPECT_EQ(ToHex(Save(*doc)), ToHex(UnitZeroCurrentFile()));
@@ -287,7 +289,7 @@ TEST_F(MultiZoneFiles, OpeningWithUnitZeroCurrentKeepsItsRecordsInTheWorkingSetA
     EXPECT_EQ(doc->m_nCodeGroup, 0x34);
     ASSERT_NE(doc->m_buttonBag.Find(1, 2, 1, 7), nullptr);
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
-    EXPECT_EQ(doc->m_zones.size(), 6u);
+    EXPECT_EQ(doc->GetZones().size(), 6u);
     EXPECT_EQ(ToHex(Save(*doc)), ToHex(file));
     // Unit 0's own copy holds the same records: away to unit 1 and back.
     ASSERT_TRUE(doc->SwitchToUnit(1));
@@ -387,13 +389,13 @@ TEST_F(MultiZoneFiles, Version1ConvertsSourcesAndCopiesSourceKeyMacros)
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->GetLoadReport().oldFormat);
     EXPECT_EQ(doc->GetUnitCount(), 1);
-    EXPECT_EQ(doc->m_nJack1Timeout, 10);
-    EXPECT_EQ(doc->m_nJack2Timeout, 10);
-    EXPECT_FALSE(doc->m_bJack2Doorbell);
+    EXPECT_EQ(doc->GetJackTimeout(1), 10);
+    EXPECT_EQ(doc->GetJackTimeout(2), 10);
+    EXPECT_FALSE(doc->IsJackDoorbell(2));
     EXPECT_EQ(doc->m_nCodeGroup, 7);
-    EXPECT_EQ(doc->m_sources[5]->m_nIconImageId, 0x10015);
-    EXPECT_EQ(doc->m_sources[5]->m_strSourceName, "CD");
-    EXPECT_EQ(doc->m_sources[5]->m_strDescription, "Den");
+    EXPECT_EQ(doc->GetSources()[5]->m_nIconImageId, 0x10015);
+    EXPECT_EQ(doc->GetSources()[5]->m_strSourceName, "CD");
+    EXPECT_EQ(doc->GetSources()[5]->m_strDescription, "Den");
     CButtonData* select = doc->m_buttonBag.Find(0, 0, 0, 0x30);
     ASSERT_NE(select, nullptr);
     ASSERT_EQ(select->m_macro.GetSize(), 1);
@@ -409,7 +411,7 @@ TEST_F(MultiZoneFiles, Versions5And9SkipTheirPanelRecords)
     auto doc5 = Open<CQRV66Doc>(v5);
     ASSERT_TRUE(doc5);
     EXPECT_TRUE(doc5->GetLoadReport().oldFormat);
-    EXPECT_EQ(doc5->m_zones.size(), 6u);
+    EXPECT_EQ(doc5->GetZones().size(), 6u);
 
     // Version 9: items 2-12, one touch-panel record with one source and no
     // buttons, then the expansion devices.
@@ -420,8 +422,8 @@ TEST_F(MultiZoneFiles, Versions5And9SkipTheirPanelRecords)
     auto doc9 = Open<CQRV66Doc>(v9);
     ASSERT_TRUE(doc9);
     EXPECT_TRUE(doc9->GetLoadReport().oldFormat);
-    ASSERT_EQ(doc9->m_expDevices.size(), 2u);
-    EXPECT_EQ(doc9->m_expDevices[1]->m_nAddress, 2);
+    ASSERT_EQ(doc9->GetExpDevices().size(), 2u);
+    EXPECT_EQ(doc9->GetExpDevices()[1]->m_nAddress, 2);
 }
 
 TEST_F(MultiZoneFiles, Qrv64KnowsOnlyVersion1)
@@ -435,7 +437,7 @@ TEST_F(MultiZoneFiles, Qrv64KnowsOnlyVersion1)
     auto doc = Open<CQRV64Doc>(v1);
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->GetLoadReport().oldFormat);
-    EXPECT_EQ(doc->m_nQRV64Flag, 1);
+    EXPECT_EQ(doc->GetQRV64Flag(), 1);
     EXPECT_EQ(Save(*doc), v1);
 }
 
@@ -460,12 +462,12 @@ TEST_F(MultiZoneFiles, Qrv88Version1IsUpgraded)
     EXPECT_TRUE(doc->GetLoadReport().upgraded);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->UndoCount(), 1);
-    EXPECT_EQ(doc->m_sources[0]->m_nKind, 3);
-    EXPECT_EQ(doc->m_sources[1]->m_nKind, 3);
-    EXPECT_EQ(doc->m_sources[0]->m_strSourceName, "TUNER 1");
-    EXPECT_EQ(doc->m_sources[0]->m_strExtra1, "TUNER 1");
-    EXPECT_EQ(doc->m_sources[1]->m_nIconImageId, 0x10027);
-    EXPECT_EQ(doc->m_sources[1]->m_strDescription, "QRV-88 Tuner 2 - EURO");
+    EXPECT_EQ(doc->GetSources()[0]->m_nKind, 3);
+    EXPECT_EQ(doc->GetSources()[1]->m_nKind, 3);
+    EXPECT_EQ(doc->GetSources()[0]->m_strSourceName, "TUNER 1");
+    EXPECT_EQ(doc->GetSources()[0]->m_strExtra1, "TUNER 1");
+    EXPECT_EQ(doc->GetSources()[1]->m_nIconImageId, 0x10027);
+    EXPECT_EQ(doc->GetSources()[1]->m_strDescription, "QRV-88 Tuner 2 - EURO");
     CButtonData* key = doc->m_buttonBag.Find(2, 3, 0, 4);
     ASSERT_NE(key, nullptr);
     auto* p0 = static_cast<CJyCmd62*>(key->m_macro.GetAt(0));
@@ -497,10 +499,10 @@ TEST_F(MultiZoneFiles, Qrv88Version3KeepsItsRegionAndDevices)
     EXPECT_TRUE(doc->GetLoadReport().oldFormat);
     EXPECT_TRUE(doc->GetLoadReport().upgraded);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->m_nTunerRegion, 1);
-    EXPECT_EQ(doc->m_expDevices.size(), 1u);
-    EXPECT_EQ(doc->m_sources[0]->m_nKind, 3);
-    EXPECT_EQ(doc->m_sources[0]->m_strDescription, "");   // descriptions only for versions 1 and 2
+    EXPECT_EQ(doc->GetTunerRegion(), 1);
+    EXPECT_EQ(doc->GetExpDevices().size(), 1u);
+    EXPECT_EQ(doc->GetSources()[0]->m_nKind, 3);
+    EXPECT_EQ(doc->GetSources()[0]->m_strDescription, "");   // descriptions only for versions 1 and 2
     // Saved as version 4 with the region last; read back whatever the profile says.
     Bytes saved = Save(*doc);
     EXPECT_EQ(saved.back(), 1);
@@ -510,7 +512,7 @@ TEST_F(MultiZoneFiles, Qrv88Version3KeepsItsRegionAndDevices)
     EXPECT_FALSE(again->GetLoadReport().oldFormat);
     EXPECT_FALSE(again->GetLoadReport().upgraded);
     EXPECT_FALSE(again->IsModified());
-    EXPECT_EQ(again->m_nTunerRegion, 1);
+    EXPECT_EQ(again->GetTunerRegion(), 1);
     EXPECT_EQ(Open<CQRV88Doc>(Cat({Header("QRV-88 Project"), kEmptyBag, Hex("05")})), nullptr);
 }
 
@@ -520,7 +522,7 @@ TEST_F(MultiZoneFiles, TunerRegionCommand)
     int undo = doc->UndoCount();
     doc->OnTunerRegionEurope();
     EXPECT_TRUE(doc->OnUpdateTunerRegionEurope());
-    EXPECT_EQ(doc->m_sources[0]->m_strDescription, "QRV-88 Tuner 1 - EURO");
+    EXPECT_EQ(doc->GetSources()[0]->m_strDescription, "QRV-88 Tuner 1 - EURO");
     EXPECT_EQ(doc->UndoCount(), undo + 1);
     WriteProfileInt("Settings", "Tuner Region", 0);
     doc->OnTunerRegionEurope();                   // no change, no undo step, setting written again
@@ -528,6 +530,6 @@ TEST_F(MultiZoneFiles, TunerRegionCommand)
     EXPECT_EQ(GetProfileInt("Settings", "Tuner Region", 9), 1);
     // Undo brings the old region back: the snapshot holds the changed state.
     doc->OnEditUndo();
-    EXPECT_EQ(doc->m_nTunerRegion, 0);
+    EXPECT_EQ(doc->GetTunerRegion(), 0);
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Lookups, virtual-button lists and expansion devices of the multi-zone documents.
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
 #include "support/FamilyProject.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
@@ -23,9 +24,9 @@ protected:
     }
     void Assign(CQRV66Doc& doc, int slot, int kind, int option = 0, int icon = 0x10010)
     {
-        doc.m_sources[slot]->m_nKind = kind;
-        doc.m_sources[slot]->m_nOption = option;
-        doc.m_sources[slot]->m_nIconImageId = icon;
+        doc.GetSources()[slot]->m_nKind = kind;
+        doc.GetSources()[slot]->m_nOption = option;
+        doc.GetSources()[slot]->m_nIconImageId = icon;
     }
     std::vector<std::string> Names(CQRV66Doc& doc)
     {
@@ -40,8 +41,8 @@ protected:
 TEST_F(MultiZoneOps, SourceLookups)
 {
     auto doc66 = New<CQRV66Doc>("QRV-66 Project");
-    EXPECT_EQ(doc66->FindSourceRecord(13), doc66->m_sources[5].get());
-    EXPECT_EQ(doc66->FindSourceRecord(17), doc66->m_sources[1].get());
+    EXPECT_EQ(doc66->FindSourceRecord(13), doc66->GetSources()[5].get());
+    EXPECT_EQ(doc66->FindSourceRecord(17), doc66->GetSources()[1].get());
     EXPECT_EQ(doc66->FindSourceRecord(24), nullptr);
     EXPECT_EQ(doc66->FindSourceRecord(6), nullptr);
     EXPECT_EQ(doc66->FindSourceRecord(7), nullptr);
@@ -55,14 +56,14 @@ TEST_F(MultiZoneOps, SourceLookups)
     Assign(*doc66, 1, 1, 2);
     Assign(*doc66, 3, 2);
     EXPECT_EQ(doc66->CountSourceMenus(), 4);
-    doc66->m_sources[1]->m_nOption = 3;
+    doc66->GetSources()[1]->m_nOption = 3;
     EXPECT_EQ(doc66->CountSourceMenus(), 2);
 }
 
 TEST_F(MultiZoneOps, SourceNames)
 {
     auto doc = New<CQRV66Doc>("QRV-66 Project");
-    SourceRecord& aux = *doc->m_sources[0];
+    SourceRecord& aux = *doc->GetSources()[0];
     aux.m_nKind = 1;
     aux.m_strSourceName = "AUX";
     aux.m_strSecondName = "AUX2";
@@ -71,7 +72,7 @@ TEST_F(MultiZoneOps, SourceNames)
     aux.m_strCustomName = "Deck";
     EXPECT_EQ(doc->GetSourceIdName(0), "Deck");
 
-    SourceRecord& jbx = *doc->m_sources[2];
+    SourceRecord& jbx = *doc->GetSources()[2];
     jbx.m_nKind = 2;
     jbx.m_strSourceName = "JBX1";
     jbx.m_strSecondName = "Rock";
@@ -88,7 +89,7 @@ TEST_F(MultiZoneOps, ZonesOverAllUnits)
 {
     auto doc = New<CQRV64Doc>("QRV-64 Project");
     for (int u = 1; u < 4; ++u) {
-        doc->m_units.push_back(std::make_unique<ControllerUnit>());
+        doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
         doc->SaveWorkingSetToUnit(u);
     }
     ASSERT_TRUE(doc->SwitchToUnit(3));
@@ -205,43 +206,43 @@ TEST_F(MultiZoneOps, VirtualButtonListIsEditableOnlyForPlainSources)
     CJyPZone* z = doc->GetCurrentZone();
     z->SetSourceKey(1, 2);
     z->SetCurrentSource(1);
-    doc->m_sources[1]->m_nKind = 0;
+    doc->GetSources()[1]->m_nKind = 0;
     EXPECT_TRUE(doc->IsVirtualButtonListEditable());
-    doc->m_sources[1]->m_nKind = 4;
+    doc->GetSources()[1]->m_nKind = 4;
     EXPECT_FALSE(doc->IsVirtualButtonListEditable());
 }
 
 TEST_F(MultiZoneOps, ExpansionDevices)
 {
     auto doc = New<CQRV66Doc>("QRV-66 Project");
-    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, 0));
-    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, 2));
-    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, 5));
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(7, 0));
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(7, 2));
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(7, 5));
     services.dialogs.addressAnswers = {1};
     doc->OnAddExpansionDevice();
     ASSERT_EQ(services.dialogs.addressCandidates.size(), 1u);
     EXPECT_EQ(services.dialogs.addressCandidates[0].size(), 13u);
     EXPECT_EQ(services.dialogs.addressPreselected[0], 1);
-    ASSERT_EQ(doc->m_expDevices.size(), 4u);
-    EXPECT_EQ(doc->m_expDevices[3]->m_nAddress, 1);
+    ASSERT_EQ(doc->GetExpDevices().size(), 4u);
+    EXPECT_EQ(doc->GetExpDevices()[3]->m_nAddress, 1);
     EXPECT_TRUE(doc->IsModified());
 
     services.dialogs.addressAnswers = {-1};   // Cancel
     doc->OnAddExpansionDevice();
-    EXPECT_EQ(doc->m_expDevices.size(), 4u);
+    EXPECT_EQ(doc->GetExpDevices().size(), 4u);
 
     EXPECT_FALSE(doc->OnUpdateDeleteExpansionDevice());
-    doc->SelectExpansionDevice(doc->m_expDevices[1].get());
-    EXPECT_EQ(doc->m_nRS232TargetAddress, 2);
+    doc->SelectExpansionDevice(doc->GetExpDevices()[1].get());
+    EXPECT_EQ(doc->GetRS232TargetAddress(), 2);
     doc->OnDeleteExpansionDevice();
-    ASSERT_EQ(doc->m_expDevices.size(), 3u);
-    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 0);
-    EXPECT_EQ(doc->m_expDevices[1]->m_nAddress, 5);
-    EXPECT_EQ(doc->m_expDevices[2]->m_nAddress, 1);
-    EXPECT_EQ(doc->m_nRS232TargetType, -1);
+    ASSERT_EQ(doc->GetExpDevices().size(), 3u);
+    EXPECT_EQ(doc->GetExpDevices()[0]->m_nAddress, 0);
+    EXPECT_EQ(doc->GetExpDevices()[1]->m_nAddress, 5);
+    EXPECT_EQ(doc->GetExpDevices()[2]->m_nAddress, 1);
+    EXPECT_EQ(doc->GetRS232TargetType(), -1);
 
     for (int a = 0; a < 16; ++a)
-        if (!doc->FindExpansionDevice(7, uint8_t(a))) doc->m_expDevices.push_back(std::make_unique<CExpDevice>(7, uint8_t(a)));
+        if (!doc->FindExpansionDevice(7, uint8_t(a))) doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(7, uint8_t(a)));
     services.messages.shown.clear();
     doc->OnAddExpansionDevice();
     EXPECT_EQ(services.messages.Last(), "The maximum number of units has been reached!");
@@ -250,8 +251,8 @@ TEST_F(MultiZoneOps, ExpansionDevices)
 TEST_F(MultiZoneOps, AddressWarningsAreShownOnce)
 {
     auto doc = New<CQRV66Doc>("QRV-66 Project");
-    doc->m_sources[0]->m_nKind = 4;
-    doc->m_sources[1]->m_nKind = 4;      // both tuners at address 0
+    doc->GetSources()[0]->m_nKind = 4;
+    doc->GetSources()[1]->m_nKind = 4;      // both tuners at address 0
     doc->ValidateTunerAddresses();
     doc->ValidateJukeboxAddresses();
     ASSERT_EQ(services.messages.shown.size(), 1u);
@@ -268,7 +269,7 @@ class SourceAssignmentsTest : public MultiZoneOps {};
 TEST_F(SourceAssignmentsTest, SlaveUnitsCannotChangeTheSources)
 {
     auto doc = New<CQRV64Doc>("QRV-64 Project");
-    doc->m_units.push_back(std::make_unique<ControllerUnit>());
+    doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
     doc->SaveWorkingSetToUnit(1);
     ASSERT_TRUE(doc->SwitchToUnit(1));
     SourceAssignments page;
@@ -280,10 +281,10 @@ TEST_F(SourceAssignmentsTest, SlaveUnitsCannotChangeTheSources)
     std::vector<SourceRecord> rows = page.rows;
     rows[0].m_nIconImageId = 0x10011;
     doc->ApplySourceAssignments(rows);
-    EXPECT_EQ(doc->m_sources[0]->m_nIconImageId, -1);
+    EXPECT_EQ(doc->GetSources()[0]->m_nIconImageId, -1);
 
     auto doc66 = New<CQRV66Doc>("QRV-66 Project");
-    doc66->m_units.push_back(std::make_unique<ControllerUnit>());
+    doc66->GetUnits().push_back(std::make_unique<ControllerUnit>());
     doc66->SaveWorkingSetToUnit(1);
     ASSERT_TRUE(doc66->SwitchToUnit(1));
     doc66->FillSourceAssignments(page);
@@ -294,9 +295,9 @@ TEST_F(SourceAssignmentsTest, ApplyKeepsUsedSourcesAndAsksBeforeAChange)
 {
     auto doc = New<CQRV66Doc>("QRV-66 Project");
     Assign(*doc, 0, 0, 0, 0x10010);
-    doc->m_sources[0]->m_strSourceName = "CD";
+    doc->GetSources()[0]->m_strSourceName = "CD";
     Assign(*doc, 1, 0, 0, 0x10012);
-    doc->m_sources[1]->m_strSourceName = "DVD";
+    doc->GetSources()[1]->m_strSourceName = "DVD";
     CJyPZone* z = doc->FindZone(0);
     z->SetSourceKey(0, 2);
     const int undo = doc->UndoCount();
@@ -311,7 +312,7 @@ TEST_F(SourceAssignmentsTest, ApplyKeepsUsedSourcesAndAsksBeforeAChange)
 
     services.messages.answers = {IDOK, IDNO};
     doc->ApplySourceAssignments(rows);
-    EXPECT_EQ(doc->m_sources[1]->m_nIconImageId, 0x10012);   // No: nothing changed
+    EXPECT_EQ(doc->GetSources()[1]->m_nIconImageId, 0x10012);   // No: nothing changed
     EXPECT_EQ(doc->UndoCount(), undo);
     ASSERT_EQ(services.messages.shown.size(), 2u);
     EXPECT_EQ(services.messages.shown[0].text.rfind("The 'CD' source is no longer assigned", 0), 0u);
@@ -320,9 +321,9 @@ TEST_F(SourceAssignmentsTest, ApplyKeepsUsedSourcesAndAsksBeforeAChange)
 
     services.messages.answers = {IDOK, IDYES};
     doc->ApplySourceAssignments(rows);
-    EXPECT_EQ(doc->m_sources[0]->m_nIconImageId, 0x10010);
-    EXPECT_EQ(doc->m_sources[1]->m_nIconImageId, 0x10013);
-    EXPECT_EQ(doc->m_sources[2]->m_strCustomName, "ABCDEFGHIJ");
+    EXPECT_EQ(doc->GetSources()[0]->m_nIconImageId, 0x10010);
+    EXPECT_EQ(doc->GetSources()[1]->m_nIconImageId, 0x10013);
+    EXPECT_EQ(doc->GetSources()[2]->m_strCustomName, "ABCDEFGHIJ");
     EXPECT_NE(z->FindVirtualButtonList(0), nullptr);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->UndoCount(), undo + 1);

@@ -134,8 +134,8 @@ TEST_F(Placement, SerialCommandTargets)
         SCOPED_TRACE(std::string(c.model) + " adapter " + std::to_string(c.adapter));
         auto doc = New(c.model);
         if (c.adapter >= 0) {
-            doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, uint8_t(c.adapter)));
-            doc->SelectExpansionDevice(doc->m_expDevices.back().get());
+            doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, uint8_t(c.adapter)));
+            doc->SelectExpansionDevice(doc->GetExpDevices().back().get());
         }
         doc->SelectButtonData(0, 0, 0, 10);
         // Inside a power condition the serial command itself is addressed.

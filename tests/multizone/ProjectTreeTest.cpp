@@ -3,6 +3,7 @@
 #include "MultiZoneFixture.h"
 #include "model/AppClipboard.h"
 #include "model/CUpdateHint.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/doc/CView.h"
 #include "shell/WindowOpeners.h"
 
@@ -77,7 +78,7 @@ TEST_F(ProjectTree, StandaloneAndLinkedUnits)
 
     // Master and two slaves: only the current unit has children.
     for (int u = 1; u < 3; ++u) {
-        doc->m_units.push_back(std::make_unique<ControllerUnit>());
+        doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
         doc->SaveWorkingSetToUnit(u);
     }
     doc->UpdateViews(HINT_STRUCTURE);
@@ -87,7 +88,7 @@ TEST_F(ProjectTree, StandaloneAndLinkedUnits)
     EXPECT_NE(view.GetChildItem(view.Find("QRV-66 - Master")), nullptr);
 
     // Another unit keeps the mode it was left in.
-    doc->m_units[2]->m_nEditMode = 8;
+    doc->GetUnits()[2]->m_nEditMode = 8;
     Click(*doc, "QRV-66 - Slave 2");
     EXPECT_EQ(doc->GetCurrentUnit(), 2);
     EXPECT_EQ(doc->GetEditMode(), 8);
@@ -118,7 +119,7 @@ TEST_F(ProjectTree, ZonesSourcesKeypadsAndDevices)
     s2->m_nOption = 1;
     s2->m_strSecondName = "Tape";
     s2->m_strDescription = "Den";
-    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
     Attach(*doc);
 
     EXPECT_NE(view.Find("ZONE 1 - Kitchen"), nullptr) << view.Dump();
@@ -151,18 +152,18 @@ TEST_F(ProjectTree, ZonesSourcesKeypadsAndDevices)
     EXPECT_EQ(doc->GetCurrentZoneId(), -1);
 
     // A device click selects it, a second click deselects it.
-    const std::string device = doc->m_expDevices[0]->GetDisplayName() + " - 3";
+    const std::string device = doc->GetExpDevices()[0]->GetDisplayName() + " - 3";
     Click(*doc, device);
     EXPECT_NE(view.Find(device + " SELECTED"), nullptr) << view.Dump();
     Click(*doc, device + " SELECTED");
     EXPECT_NE(view.Find(device), nullptr);
-    EXPECT_EQ(doc->m_nRS232TargetType, -1);
+    EXPECT_EQ(doc->GetRS232TargetType(), -1);
 }
 
 TEST_F(ProjectTree, ContextMenuByKind)
 {
     auto doc = New("QRV-66 Project");
-    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
     Attach(*doc);
     doc->SetCurrentZone(1);
     struct Case { const char* item; std::vector<std::string> popups; } cases[] = {
@@ -251,7 +252,7 @@ TEST_F(ProjectTree, EventsTreeFollowsTheJacksAndTheModel)
     EXPECT_EQ(events.GetImage(events.Find("Zone 1 Turning ON")), -1);
 
     // Jack 2 as a status input: its doorbell event goes, in the same window.
-    doc->m_bJack2Doorbell = false;
+    doc->SetJackDoorbell(2, false);
     doc->FillEventsTree(&events);
     EXPECT_EQ(events.Find("Doorbell Trigger #2"), nullptr);
     EXPECT_NE(events.Find("Doorbell Trigger #1"), nullptr);

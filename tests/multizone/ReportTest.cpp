@@ -5,6 +5,7 @@
 #include "model/CDLVP.h"
 #include "model/CJyPad.h"
 #include "model/CVEXA3.h"
+#include "multizone/CQRV88Doc.h"
 #include "support/FakePrintDialog.h"
 #include "support/ReportProject.h"
 #include "support/WidgetTestApp.h"
@@ -46,7 +47,7 @@ TEST_F(Report, UnitsZonesKeysAndEventsOfATwoUnitProject)
 {
     auto doc = New("QRV-66 Project");
     FillReportProject(*doc);
-    doc->m_bJack1Doorbell = false;
+    doc->SetJackDoorbell(1, false);
     doc->SetCurrentZone(0);
     CButtonData* selected = doc->m_buttonBag.Find(0, 0, 0, 6);
     doc->m_pCurrentButtonData = selected;
@@ -108,9 +109,9 @@ TEST_F(Report, VexaSourceButtonAndVirtualButtons)
 {
     auto doc = New("QRV-66 Project");
     FillReportProject(*doc, false);
-    doc->m_sources[2]->m_nKind = kSourceNormal;
-    doc->m_sources[2]->m_strSourceName = "Tuner";
-    doc->m_sources[2]->m_strDescription = "Den";
+    doc->GetSources()[2]->m_nKind = kSourceNormal;
+    doc->GetSources()[2]->m_strSourceName = "Tuner";
+    doc->GetSources()[2]->m_strDescription = "Den";
     CJyPZone* zone = doc->FindZone(0);
     zone->SetVEXA3(std::make_unique<CVEXA3>());
     zone->AddKeypad(7, 4);
@@ -182,8 +183,8 @@ TEST_F(Report, SourceKeysShowTheirOwnSourcesCommands)
 {
     auto doc = New("QRV-66 Project");
     FillReportProject(*doc, false);   // slot 0 "CD Player" on key 2
-    doc->m_sources[1]->m_nKind = kSourceNormal;
-    doc->m_sources[1]->m_strSourceName = "DVD Player";
+    doc->GetSources()[1]->m_nKind = kSourceNormal;
+    doc->GetSources()[1]->m_strSourceName = "DVD Player";
     CJyPZone* zone = doc->FindZone(0);
     doc->AssignSourceKey(zone, 1, 7);
     for (const char* name : {"Screen Down", "Projector On", "Lights Off", "DVD Play"}) {

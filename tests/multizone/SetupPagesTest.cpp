@@ -6,6 +6,8 @@
 #include "model/CDLVP.h"
 #include "model/CJyPad.h"
 #include "model/CVEXA3.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/SetupPageRules.h"
 #include "platform/archive/CMemFile.h"
 #include "shell/ShellGlobals.h"
@@ -263,8 +265,8 @@ protected:
         auto doc = New("QRV-66 Project");
         Images();
         for (int s : {0, 2}) {
-            doc->m_sources[s]->m_nIconImageId = int(Icon(20 + s));
-            doc->m_sources[s]->m_strSourceName = s == 0 ? "CD" : "DVD";
+            doc->GetSources()[s]->m_nIconImageId = int(Icon(20 + s));
+            doc->GetSources()[s]->m_strSourceName = s == 0 ? "CD" : "DVD";
         }
         CJyPZone* z = doc->FindZone(0);
         doc->AssignSourceKey(z, 0, 0);
@@ -318,8 +320,8 @@ TEST_F(SetupPages, MiscPageOnMasterAndSlave)
     doc->ApplySetupPage(&page, 44);
     EXPECT_EQ(doc->UndoCount(), undo + 1);
     ASSERT_EQ(doc->GetUnitCount(), 3);
-    EXPECT_FALSE(doc->m_bJack2Doorbell);
-    EXPECT_EQ(doc->m_nJack1Timeout, 25);
+    EXPECT_FALSE(doc->IsJackDoorbell(2));
+    EXPECT_EQ(doc->GetJackTimeout(1), 25);
     for (int u : {1, 2}) {
         ASSERT_TRUE(doc->SwitchToUnit(u));
         EXPECT_EQ(doc->FindZone(0)->m_strName, "Kitchen");
@@ -340,7 +342,7 @@ TEST_F(SetupPages, MiscPageOnMasterAndSlave)
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->m_nCodeGroup, 0x05);
     EXPECT_EQ(doc->GetUnitCount(), 3);
-    EXPECT_FALSE(doc->m_bJack2Doorbell);
+    EXPECT_FALSE(doc->IsJackDoorbell(2));
 
     // The timeouts are enabled on the master only while the jack is a doorbell.
     MemorySetupPage master(44);
@@ -473,7 +475,7 @@ TEST_F(SetupPages, NameAndSources)
     EXPECT_FALSE(page.IsEnabled(kSourceCheck + 1));
 
     // Source 0 leaves, source 1 joins on the first free key.
-    doc->m_sources[1]->m_nIconImageId = int(Icon(25));
+    doc->GetSources()[1]->m_nIconImageId = int(Icon(25));
     page.SetValue(kSourceCheck + 0, 0);
     page.SetValue(kSourceCheck + 1, 1);
     page.SetText(kZoneName, std::string(35, 'k'));
@@ -594,14 +596,14 @@ TEST_F(SetupPages, SourceAssignmentsThroughThePage)
     services.messages.answers = {IDNO};
     doc->ApplySetupPage(&page, 62);
     EXPECT_EQ(services.messages.shown.size(), 1u);
-    EXPECT_EQ(doc->m_sources[3]->m_nIconImageId, -1);
+    EXPECT_EQ(doc->GetSources()[3]->m_nIconImageId, -1);
     EXPECT_FALSE(doc->IsModified());
 
     services.messages.answers = {IDYES};
     doc->ApplySetupPage(&page, 62);
-    EXPECT_EQ(doc->m_sources[3]->m_nKind, 7);
-    EXPECT_EQ(doc->m_sources[3]->m_nAddress, 0x85);
-    EXPECT_EQ(doc->m_sources[2]->m_strSourceName, "VCR");
+    EXPECT_EQ(doc->GetSources()[3]->m_nKind, 7);
+    EXPECT_EQ(doc->GetSources()[3]->m_nAddress, 0x85);
+    EXPECT_EQ(doc->GetSources()[2]->m_strSourceName, "VCR");
     EXPECT_TRUE(doc->IsModified());
 
     // No address chosen: the apply is refused with a message.
@@ -609,7 +611,7 @@ TEST_F(SetupPages, SourceAssignmentsThroughThePage)
     services.messages.shown.clear();
     doc->ApplySetupPage(&page, 62);
     EXPECT_EQ(services.messages.shown.size(), 1u);
-    EXPECT_EQ(doc->m_sources[3]->m_nAddress, 0x85);
+    EXPECT_EQ(doc->GetSources()[3]->m_nAddress, 0x85);
 
     // A jukebox on a zone's key loses the second-output lists it cannot have.
     z->AddVirtualButtonList(10);
@@ -619,7 +621,7 @@ TEST_F(SetupPages, SourceAssignmentsThroughThePage)
     Row(page, 2, "JUKE", Icon(50), 0, 1);
     services.messages.answers = {IDYES};
     doc->ApplySetupPage(&page, 62);
-    EXPECT_EQ(doc->m_sources[2]->m_nKind, 2);
+    EXPECT_EQ(doc->GetSources()[2]->m_nKind, 2);
     EXPECT_EQ(z->FindVirtualButtonList(10), nullptr);
     EXPECT_EQ(z->FindVirtualButtonList(18), nullptr);
     EXPECT_EQ(z->GetVirtualButtonCount(2), 0);
@@ -629,10 +631,10 @@ TEST_F(SetupPages, BuiltInTunersOfTheQRV88)
 {
     auto doc = New<CQRV88Doc>("QRV-88 Project");
     Images();
-    doc->m_sources[0]->m_nIconImageId = int(Icon(38));
-    doc->m_sources[0]->m_strSourceName = "TUNER 1";
-    doc->m_sources[1]->m_nIconImageId = int(Icon(39));
-    for (int t : {0, 1}) doc->m_sources[t]->m_nKind = kSourceBuiltInTuner;
+    doc->GetSources()[0]->m_nIconImageId = int(Icon(38));
+    doc->GetSources()[0]->m_strSourceName = "TUNER 1";
+    doc->GetSources()[1]->m_nIconImageId = int(Icon(39));
+    for (int t : {0, 1}) doc->GetSources()[t]->m_nKind = kSourceBuiltInTuner;
     SourceAssignments a;
     doc->FillSourceAssignments(a);
     ASSERT_EQ(a.access.size(), 8u);
@@ -642,9 +644,9 @@ TEST_F(SetupPages, BuiltInTunersOfTheQRV88)
     EXPECT_TRUE(a.access[2].others);
 
     // Slot 4: kind 1 with option 1 becomes a jukebox.
-    doc->m_sources[4]->m_nIconImageId = int(Icon(43));
-    doc->m_sources[4]->m_nKind = 1;
-    doc->m_sources[4]->m_nOption = 1;
+    doc->GetSources()[4]->m_nIconImageId = int(Icon(43));
+    doc->GetSources()[4]->m_nKind = 1;
+    doc->GetSources()[4]->m_nOption = 1;
     CJyPZone* z = doc->FindZone(0);
     doc->AssignSourceKey(z, 4, 2);
     z->AddVirtualButton(4, 1, "ONE");
@@ -662,10 +664,10 @@ TEST_F(SetupPages, BuiltInTunersOfTheQRV88)
     EXPECT_EQ(services.messages.shown.size(), 1u);
     EXPECT_EQ(z->FindVirtualButtonList(12), nullptr);
     EXPECT_EQ(z->GetVirtualButtonCount(4), 1);
-    EXPECT_EQ(doc->m_sources[0]->m_strCustomName, "MORNINGNEW");
-    EXPECT_EQ(doc->m_sources[0]->m_nKind, kSourceBuiltInTuner);
-    EXPECT_EQ(doc->m_sources[0]->m_strSourceName, "TUNER 1");
-    EXPECT_NE(doc->m_sources[1]->m_nIconImageId, -1);
+    EXPECT_EQ(doc->GetSources()[0]->m_strCustomName, "MORNINGNEW");
+    EXPECT_EQ(doc->GetSources()[0]->m_nKind, kSourceBuiltInTuner);
+    EXPECT_EQ(doc->GetSources()[0]->m_strSourceName, "TUNER 1");
+    EXPECT_NE(doc->GetSources()[1]->m_nIconImageId, -1);
 }
 
 TEST_F(SetupPages, KeypadSetupCommandsNeedAZone)

@@ -1,6 +1,8 @@
 // The name address of a source-table entry: one rule for every model, every
 // slot and every output. An output without a name of its own shows its
 // slot's name; a name the table does not hold gets address 0.
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneProject.h"
 
 #include <algorithm>
@@ -24,9 +26,9 @@ protected:
     void Check(uint8_t first = 0x13, uint8_t second = 0x24)
     {
         auto doc = New<Doc>();
-        Assign(*doc->m_sources[0], "AUX", 0x10002, kSourceAuxInput, 0x13, 1);          // output unnamed
-        Assign(*doc->m_sources[1], "CD", 0x10003, kSourceAuxInput, 0x24, 2, "CD-3");   // output named
-        doc->m_sources[1]->m_strCustomName = "";
+        Assign(*doc->GetSources()[0], "AUX", 0x10002, kSourceAuxInput, 0x13, 1);          // output unnamed
+        Assign(*doc->GetSources()[1], "CD", 0x10003, kSourceAuxInput, 0x24, 2, "CD-3");   // output named
+        doc->GetSources()[1]->m_strCustomName = "";
         const Bytes image = Image(*doc, 0x1000);
         const int aux = EntryName(image, 0, kSourceAuxInput, first);
         const int cd = EntryName(image, 1, kSourceAuxInput, second);

@@ -3,6 +3,7 @@
 // inserts.
 #include "MultiZoneFixture.h"
 #include "model/CJyPSource.h"
+#include "multizone/CQRV64Doc.h"
 #include "support/PeakMemory.h"
 #include "platform/archive/CMemFile.h"
 #include "support/SparseFiles.h"

@@ -6,6 +6,7 @@
 #include "app/ProjectTypes.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ProjectFileRules.h"
 #include "platform/archive/CArchive.h"

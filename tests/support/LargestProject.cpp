@@ -34,8 +34,8 @@ std::unique_ptr<CQRV66Doc> MakeLargestQrv66Project(TempProfile& profile, FakeSer
     services.files.choices.push_back(profile.dir.File("largest.jtp"));
     if (!doc || !doc->OnNewDocument()) std::abort();
 
-    for (int s = 0; s < doc->m_nSourceCount; ++s) {
-        SourceRecord& r = *doc->m_sources[s];
+    for (int s = 0; s < doc->GetSourceCount(); ++s) {
+        SourceRecord& r = *doc->GetSources()[s];
         r.m_strSourceName = "SOURCE " + std::to_string(s + 1);
         r.m_nIconImageId = 0x10010 + s;
         r.m_nKind = s == 5 ? kSourceAuxInput : kSourceNormal;
@@ -43,7 +43,7 @@ std::unique_ptr<CQRV66Doc> MakeLargestQrv66Project(TempProfile& profile, FakeSer
         r.m_strSecondName = s == 5 ? "SECOND" : "";
         r.m_nAddress = static_cast<uint8_t>(s);
     }
-    for (int z = 0; z < doc->m_nZonesPerUnit; ++z) {
+    for (int z = 0; z < doc->GetZonesPerUnit(); ++z) {
         CJyPZone& zone = *doc->FindZone(z);
         zone.m_strName = "Zone " + std::to_string(z + 1);
         auto pad = std::make_unique<CJyPad>();
@@ -52,17 +52,17 @@ std::unique_ptr<CQRV66Doc> MakeLargestQrv66Project(TempProfile& profile, FakeSer
         for (const auto& b : pad->GetKeys()) keys.push_back(b->m_nKeyNumber);
         zone.SetJyPad(std::move(pad));
         zone.AddKeypad(z, keypadModelJyPad);
-        for (int s = 0; s < doc->m_nSourceCount; ++s) {
+        for (int s = 0; s < doc->GetSourceCount(); ++s) {
             zone.SetSourceKey(s, keys[s]);
             zone.AddVirtualButtonList(s);
             if (s == 5) zone.AddVirtualButtonList(13);
             zone.AddVirtualButton(s, 0x52, "Menu");
             zone.AddVirtualButton(s, 0x53, "Guide");
         }
-        for (int s = 0; s < doc->m_nSourceCount; ++s) {
+        for (int s = 0; s < doc->GetSourceCount(); ++s) {
             doc->m_buttonBag.FindOrAdd(z, s, 0, 0x30 + s)->m_macro.Add(Code(s, 0x30, 0));
             for (int t = 0; t < 3; ++t) {
-                for (size_t k = doc->m_nSourceCount; k < keys.size(); ++k) {
+                for (size_t k = doc->GetSourceCount(); k < keys.size(); ++k) {
                     CButtonData* rec = doc->m_buttonBag.FindOrAdd(z, s, t, keys[k]);
                     const int n = (k == keys.size() - 1 && t == 0) ? kBusiestCommands : kCommandsPerKey;
                     for (int i = 0; i < n; ++i) rec->m_macro.Add(Code(s, keys[k], i + t * 64));
@@ -73,7 +73,7 @@ std::unique_ptr<CQRV66Doc> MakeLargestQrv66Project(TempProfile& profile, FakeSer
     // Three slaves with the same zones and keys.
     doc->SaveWorkingSetToUnit(0);
     while (doc->GetUnitCount() < 4) {
-        doc->m_units.push_back(std::make_unique<ControllerUnit>());
+        doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
         doc->SaveWorkingSetToUnit(doc->GetUnitCount() - 1);
     }
     return doc;

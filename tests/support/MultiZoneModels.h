@@ -1,6 +1,8 @@
 #pragma once
 // The File New name of each multi-zone model's template.
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 
 #include <type_traits>
 

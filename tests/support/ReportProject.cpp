@@ -18,9 +18,9 @@ void AddDelay(CQRV66Doc& doc, int zone, int source, int tier, int key, const cha
 
 void FillReportProject(CQRV66Doc& doc, bool secondUnit)
 {
-    for (auto& s : doc.m_sources) s->m_nKind = kSourceNone;
-    doc.m_sources[0]->m_nKind = kSourceNormal;
-    doc.m_sources[0]->m_strSourceName = "CD Player";
+    for (auto& s : doc.GetSources()) s->m_nKind = kSourceNone;
+    doc.GetSources()[0]->m_nKind = kSourceNormal;
+    doc.GetSources()[0]->m_strSourceName = "CD Player";
     CJyPZone* zone = doc.FindZone(0);
     zone->m_strName = "Kitchen";
     zone->m_nBacklight = 90;
@@ -34,9 +34,9 @@ void FillReportProject(CQRV66Doc& doc, bool secondUnit)
     zone->SetMuteKey(keypadTypeJyPad, 5);
     AddDelay(doc, 0, 0, 0, 6, "Lights Down");
     AddDelay(doc, 0, 0, 1, 7, "Tier Two Only");
-    AddDelay(doc, 0, doc.m_nSourceCount, kEventTier, 2, "Amp On");
+    AddDelay(doc, 0, doc.GetSourceCount(), kEventTier, 2, "Amp On");
     if (!secondUnit) return;
-    doc.m_units.push_back(std::make_unique<ControllerUnit>());
+    doc.GetUnits().push_back(std::make_unique<ControllerUnit>());
     doc.SaveWorkingSetToUnit(doc.GetUnitCount() - 1);
 }
 

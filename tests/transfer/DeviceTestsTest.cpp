@@ -165,8 +165,8 @@ TEST_F(DeviceTests, EachFailingStepOfAnImageWriteNamesItself)
 
 TEST_F(DeviceTests, CommandOnTheProjectsControllerRunsInTheCurrentZone)
 {
-    doc->m_zones[0]->SetSourceKey(2, 5);
-    doc->m_zones[0]->SetCurrentSource(2);
+    doc->GetZones()[0]->SetSourceKey(2, 5);
+    doc->GetZones()[0]->SetCurrentSource(2);
     auto cmd = Closure(4);
     cmd->m_nTargetAddress = 9;
     cmd->m_nSubAddress = 3;
@@ -304,7 +304,7 @@ TEST(JyCode, BytesOfAKey)
 TEST_F(DeviceTests, TransmitKeyCodeSendsTheKeysNecCode)
 {
     doc->m_nCodeGroup = 0x47;
-    doc->m_zones[0]->SetSourceKey(3, 5);
+    doc->GetZones()[0]->SetSourceKey(3, 5);
     doc->SelectButtonData(0, 3, 0, 5);
     doc->OnTransmitKeyCode();
     // The device check and the transmission each under the wait cursor, gone after.

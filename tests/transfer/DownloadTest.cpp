@@ -2,6 +2,8 @@
 // against the simulated controller.
 #include "device/CJyBinary.h"
 #include "device/Crc16.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneTransfer.h"
 #include "platform/text/Text.h"
 #include "transfer/ProjectBuilder.h"

@@ -20,7 +20,7 @@ inline std::unique_ptr<CJyCommand> ProjectIrCode(uint8_t zone, uint8_t key, uint
 inline void FillProject(CQRV66Doc& doc, int keysPerZone, int irPerKey)
 {
     auto assign = [&](int slot, const char* name, int icon) {
-        SourceRecord& s = *doc.m_sources[slot];
+        SourceRecord& s = *doc.GetSources()[slot];
         if (s.m_nIconImageId != -1) return;   // a built-in source of the model
         s.m_strSourceName = name;
         s.m_nIconImageId = icon;
@@ -29,7 +29,7 @@ inline void FillProject(CQRV66Doc& doc, int keysPerZone, int irPerKey)
     assign(0, "DVD", 0x10001);
     assign(1, "CD", 0x10003);
     doc.m_nCodeGroup = 3;
-    for (auto& zone : doc.m_zones) {
+    for (auto& zone : doc.GetZones()) {
         const int z = zone->m_nZoneNumber;
         zone->m_strName = "Zone " + std::to_string(z + 1);
         zone->SetSourceKey(0, 0);

@@ -31,7 +31,7 @@ protected:
         ASSERT_NE(doc, nullptr);
         // Zones 1 and 2 each with a VEXA at its own address and source 0 on
         // key 0; zone 2's list of source 0 holds two buttons.
-        doc->m_sources[0]->m_nIconImageId = 0x10010;
+        doc->GetSources()[0]->m_nIconImageId = 0x10010;
         for (int z : {0, 1}) {
             CJyPZone* zone = doc->FindZone(z);
             zone->SetVEXA3(std::make_unique<CVEXA3>());
@@ -59,14 +59,14 @@ TEST_F(KeptEventsAndKeyList, EventsWindowShownAgainHoldsTheNewTreeWithNothingSel
     ASSERT_NE(events, nullptr);
     CClickSelectTree* tree = events->Tree();
     ASSERT_GT(tree->topLevelItemCount(), 0);
-    const bool doorbell = doc->m_bJack1Doorbell;
+    const bool doorbell = doc->IsJackDoorbell(1);
     EXPECT_EQ(tree->findItems("Doorbell Trigger #1", Qt::MatchExactly).size(), doorbell ? 1 : 0);
     tree->setCurrentItem(tree->topLevelItem(0)->child(0));
     tree->collapseItem(tree->topLevelItem(0));
 
     // The heading of the devices keeps the mode; the jack changes meanwhile. The events again: the same window, the tree as a new one's.
     Click("Expansion Devices");
-    doc->m_bJack1Doorbell = !doorbell;
+    doc->SetJackDoorbell(1, !doorbell);
     Click("EVENTS SETUP");
     EXPECT_EQ(ViewOf<CMacroSetupView>(*doc), events);
     EXPECT_EQ(LimitFrameCaption(events), "Events Setup");
@@ -78,7 +78,7 @@ TEST_F(KeptEventsAndKeyList, EventsWindowShownAgainHoldsTheNewTreeWithNothingSel
 
 TEST_F(KeptEventsAndKeyList, KeyListOfAnotherZoneShowsThatZonesButtonsAndTitle)
 {
-    doc->m_sources[0]->m_nKind = 2;   // a source with its own menu: read-only in zone 1
+    doc->GetSources()[0]->m_nKind = 2;   // a source with its own menu: read-only in zone 1
     Click("VEXA3.1/Free - 5");
     auto* list = ViewOf<CFuncListView>(*doc);
     ASSERT_NE(list, nullptr);
@@ -86,7 +86,7 @@ TEST_F(KeptEventsAndKeyList, KeyListOfAnotherZoneShowsThatZonesButtonsAndTitle)
     EXPECT_FALSE(list->isEnabled());
     EXPECT_EQ(list->topLevelItemCount(), 0);
 
-    doc->m_sources[0]->m_nKind = 0;
+    doc->GetSources()[0]->m_nKind = 0;
     Click("VEXA3.1/Free - 6");
     EXPECT_EQ(ViewOf<CFuncListView>(*doc), list);
     EXPECT_EQ(LimitFrameCaption(list), "Virtual Button List");

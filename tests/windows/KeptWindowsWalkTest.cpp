@@ -16,6 +16,8 @@
 #include "model/ui/CButtonView.h"
 #include "model/ui/CImageListCtrl.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/ui/CQRV66View.h"
 #include "multizone/ui/MultiZoneWindowHost.h"
 #include "platform/doc/CommandIds.h"
@@ -213,8 +215,8 @@ protected:
         Doc* doc = FileNew<Doc>(newCommand, "Walk.jtp");
         if (!doc) return {};
         for (int s : {2, 3}) {
-            doc->m_sources[s]->m_strSourceName = s == 2 ? "DVD" : "CD";
-            doc->m_sources[s]->m_nIconImageId = 0x10010;
+            doc->GetSources()[s]->m_strSourceName = s == 2 ? "DVD" : "CD";
+            doc->GetSources()[s]->m_nIconImageId = 0x10010;
         }
         CJyPZone* hall = doc->FindZone(0);
         hall->m_strName = "Hall";
@@ -236,11 +238,11 @@ protected:
         third->GetJyPad()->SetPlates(0, -1, -1, true);
         third->SetVEXA3(std::make_unique<CVEXA3>());
         doc->AssignSourceKey(third, 3, third->FindUnusedSourceKey());
-        doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+        doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
         doc->RemoveOrphanButtons();
         doc->SaveWorkingSetToUnit(0);
         for (int u : {1, 2}) {
-            doc->m_units.push_back(std::make_unique<ControllerUnit>());
+            doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
             doc->SaveWorkingSetToUnit(u);
         }
         doc->SetModifiedFlag(true);

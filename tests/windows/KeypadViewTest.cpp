@@ -52,7 +52,7 @@ protected:
         z->GetDLVP()->SetVariant(CDLVP::variantDLVP11);
         z->SetVEXA3(std::make_unique<CVEXA3>());
         for (int s : {0, 1, 2, 3}) {
-            doc->m_sources[s]->m_nIconImageId = 0x10010;
+            doc->GetSources()[s]->m_nIconImageId = 0x10010;
             z->AddVirtualButtonList(s);
         }
         z->SetSourceKey(0, 0);

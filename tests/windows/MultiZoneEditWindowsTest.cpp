@@ -50,7 +50,7 @@ protected:
         z->SetJyPad(std::make_unique<CJyPad>());
         z->SetVEXA3(std::make_unique<CVEXA3>());
         for (int s : {0, 1, 2, 3}) {
-            doc->m_sources[s]->m_nIconImageId = 0x10010;   // assigned: a row of the VEXA's panel
+            doc->GetSources()[s]->m_nIconImageId = 0x10010;   // assigned: a row of the VEXA's panel
             z->AddVirtualButtonList(s);
         }
         z->SetSourceKey(0, 0);
@@ -69,7 +69,7 @@ protected:
     // Zone 1's free VEXA 3.1 list shown, source 0 an IR source; the list.
     CFuncListView* FreeVexaList(CQRV66Doc& doc)
     {
-        doc.m_sources[0]->m_nKind = 0;
+        doc.GetSources()[0]->m_nKind = 0;
         doc.FindZone(0)->SetCurrentSource(0);
         Click(doc, "VEXA3.1/Free - 5");
         return dynamic_cast<CFuncListView*>(doc.FindViewOfClass("CFuncListView"));
@@ -96,8 +96,8 @@ TEST_F(EditWindows, VirtualButtonListIsReadOnlyForASourceOfItsOwnMenu)
 {
     CQRV66Doc* doc = Project();
     ASSERT_NE(doc, nullptr);
-    doc->m_sources[0]->m_nKind = 2;   // a source that brings its own menu
-    doc->m_sources[2]->m_nKind = 0;
+    doc->GetSources()[0]->m_nKind = 2;   // a source that brings its own menu
+    doc->GetSources()[2]->m_nKind = 0;
     CJyPZone* z = doc->FindZone(0);
     z->SetCurrentSource(0);
     Click(*doc, "VEXA3.1/Free - 5");
@@ -215,7 +215,7 @@ TEST_F(EditWindows, WindowsOfOneEditModeDoNotCoverEachOtherAtFirst)
 {
     CQRV66Doc* doc = Project();
     ASSERT_NE(doc, nullptr);
-    doc->m_sources[0]->m_nKind = 0;
+    doc->GetSources()[0]->m_nKind = 0;
     struct Case {
         const char* item;
         std::vector<std::string> titles;
@@ -384,18 +384,18 @@ TEST_F(EditWindows, TheExpansionDevicePressedTwiceCanBeDeleted)
 {
     CQRV66Doc* doc = Project();
     ASSERT_NE(doc, nullptr);
-    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
-    doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
     doc->UpdateViews(HINT_STRUCTURE);
     auto* tree = dynamic_cast<CProjectView*>(doc->FindViewOfClass("CProjectView"));
     ASSERT_NE(tree, nullptr);
     Click(*doc, "ZONE 1");
     ASSERT_EQ(doc->GetCurrentZoneId(), 0);
-    const std::string device = doc->m_expDevices[0]->GetDisplayName() + " - 3";
+    const std::string device = doc->GetExpDevices()[0]->GetDisplayName() + " - 3";
     Click(*doc, device);
     EXPECT_EQ(doc->GetCurrentZoneId(), -1);
-    EXPECT_EQ(doc->m_nRS232TargetType, kKda10ProductCode);
-    EXPECT_EQ(doc->m_nRS232TargetAddress, 3);
+    EXPECT_EQ(doc->GetRS232TargetType(), kKda10ProductCode);
+    EXPECT_EQ(doc->GetRS232TargetAddress(), 3);
 
     HTREEITEM item = tree->FindItem(nullptr, device + " SELECTED");
     ASSERT_NE(item, nullptr);
@@ -419,9 +419,9 @@ TEST_F(EditWindows, TheExpansionDevicePressedTwiceCanBeDeleted)
     }
     ASSERT_TRUE(offered);
     EXPECT_TRUE(enabled);
-    ASSERT_EQ(doc->m_expDevices.size(), 1u);
-    EXPECT_EQ(doc->m_expDevices[0]->m_nAddress, 4);
-    EXPECT_EQ(doc->m_nRS232TargetType, -1);
+    ASSERT_EQ(doc->GetExpDevices().size(), 1u);
+    EXPECT_EQ(doc->GetExpDevices()[0]->m_nAddress, 4);
+    EXPECT_EQ(doc->GetRS232TargetType(), -1);
     EXPECT_TRUE(doc->IsModified());
 }
 

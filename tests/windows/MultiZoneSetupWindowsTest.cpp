@@ -6,6 +6,8 @@
 #include "model/CJyPad.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/SetupPageRules.h"
 #include "multizone/ui/SetupPages.h"
 #include "platform/doc/CDocTemplate.h"
@@ -99,9 +101,9 @@ TEST_F(SetupWindows, SourceAssignmentsThroughTheBaseWindow)
     EXPECT_EQ(Control<QComboBox>(page, kAddress + 0)->count(), 8);
     Choose(page, kAddress + 0, "5");
     Click(page, IDC_APPLY);
-    EXPECT_EQ(doc->m_sources[0]->m_strSourceName, "MUSIC SERVER");
-    EXPECT_EQ(doc->m_sources[0]->m_nKind, 7);
-    EXPECT_EQ(doc->m_sources[0]->m_nAddress, 0x85);
+    EXPECT_EQ(doc->GetSources()[0]->m_strSourceName, "MUSIC SERVER");
+    EXPECT_EQ(doc->GetSources()[0]->m_nKind, 7);
+    EXPECT_EQ(doc->GetSources()[0]->m_nAddress, 0x85);
     EXPECT_TRUE(doc->IsModified());
     Close(view);
 }
@@ -109,8 +111,8 @@ TEST_F(SetupWindows, SourceAssignmentsThroughTheBaseWindow)
 TEST_F(SetupWindows, BaseWindowsOfTheOtherModels)
 {
     auto qrv88 = New<CQRV88Doc>("QRV-88 Project");
-    qrv88->m_sources[0]->m_nIconImageId = 0x10026;
-    qrv88->m_sources[0]->m_strSourceName = "TUNER 1";
+    qrv88->GetSources()[0]->m_nIconImageId = 0x10026;
+    qrv88->GetSources()[0]->m_strSourceName = "TUNER 1";
     CTabbedDialogView* view = Tabbed(qrv88->OpenBaseSetup());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetName(), "QRV88BaseSetupDlg");
@@ -136,7 +138,7 @@ TEST_F(SetupWindows, BaseWindowsOfTheOtherModels)
     Click(misc, 209);
     EXPECT_FALSE(Control<QWidget>(misc, kJack1Timeout)->isEnabled());
     Click(misc, IDC_APPLY);
-    EXPECT_FALSE(qrv64->m_bJack1Doorbell);
+    EXPECT_FALSE(qrv64->IsJackDoorbell(1));
     Close(view);
 }
 
@@ -145,8 +147,8 @@ TEST_F(SetupWindows, ZoneWindowAndItsKeypadPage)
     auto doc = New("QRV-66 Project");
     doc->SetCurrentZone(-1);
     EXPECT_EQ(doc->OpenZoneSetup(), nullptr);   // no zone is current
-    doc->m_sources[0]->m_nIconImageId = 0x10014;
-    doc->m_sources[0]->m_strSourceName = "CD";
+    doc->GetSources()[0]->m_nIconImageId = 0x10014;
+    doc->GetSources()[0]->m_strSourceName = "CD";
     CJyPZone* zone = doc->FindZone(2);
     doc->AssignSourceKey(zone, 0, 0);
     doc->SetCurrentZone(2);

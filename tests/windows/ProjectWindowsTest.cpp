@@ -8,6 +8,8 @@
 #include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/CQRV64Doc.h"
+#include "multizone/CQRV88Doc.h"
 #include "multizone/EventKeys.h"
 #include "commands/Commands.h"
 #include "multizone/MultiZoneTransfer.h"
@@ -115,7 +117,7 @@ TEST_F(ProjectWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditModes)
         EXPECT_TRUE(copy->isEnabled());
         g_appClipboard.Clear();
         copy->trigger();
-        EXPECT_EQ(g_appClipboard.m_nKind, doc->m_nClipZone);
+        EXPECT_EQ(g_appClipboard.m_nKind, doc->GetClipZone());
     }
     Click(tree, "Jy-Pad (Not Setup)");
     EXPECT_EQ(doc->GetEditMode(), 3);
@@ -351,9 +353,9 @@ TEST_F(ProjectWindows, ModelCommandsReachTheDocumentThroughTheRouter)
     EXPECT_EQ(router().Query(ID_TOGGLE_TEST_MODE).m_nCheck, 1);
     // The tuner region commands of the QRV-88 menu carry their check mark.
     const auto* regions = router().Query(ID_TUNER_REGION_EUROPE).m_nCheck ? "EU" : "NA";
-    EXPECT_STREQ(regions, doc->m_nTunerRegion == 1 ? "EU" : "NA");
+    EXPECT_STREQ(regions, doc->GetTunerRegion() == 1 ? "EU" : "NA");
     EXPECT_TRUE(router().Execute(ID_TUNER_REGION_EUROPE));
-    EXPECT_EQ(doc->m_nTunerRegion, 1);
+    EXPECT_EQ(doc->GetTunerRegion(), 1);
     EXPECT_EQ(router().Query(ID_TUNER_REGION_EUROPE).m_nCheck, 1);
     EXPECT_EQ(router().Query(ID_TUNER_REGION_NORTH_AMERICA).m_nCheck, 0);
     // Never while a multi-zone project is open.

@@ -41,7 +41,7 @@ protected:
             for (int s : {0, 1}) doc->AssignSourceKey(zone, s, zone->FindUnusedSourceKey());
             zone->AddKeypad(z, keypadModelJyPad);
         }
-        doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+        doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
         doc->RemoveOrphanButtons();
         doc->SaveWorkingSetToUnit(0);
         doc->SetModifiedFlag(true);
@@ -143,7 +143,7 @@ TEST_F(WorkPlace, UndoAndRedoLeaveTheUserOnHisZoneKeypadAndKey)
 
 TEST_F(WorkPlace, UndoLeavesTheUserOnTheUnitHeWentTo)
 {
-    doc->m_units.push_back(std::make_unique<ControllerUnit>());
+    doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
     doc->SaveWorkingSetToUnit(1);
     doc->SetModifiedFlag(true);
     doc->UpdateViews(HINT_STRUCTURE);
@@ -171,12 +171,12 @@ TEST_F(WorkPlace, AnAdapterChosenBetweenKeypadClicksIsTheTargetOfTheNextRs232Com
     Click("Jy-Pad - 0");
     ClickKey(PlainKey());
     ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
-    const std::string device = doc->m_expDevices[0]->GetDisplayName() + " - 3";
+    const std::string device = doc->GetExpDevices()[0]->GetDisplayName() + " - 3";
     Click(device);
     EXPECT_EQ(doc->GetCurrentZoneId(), -1);
     EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
-    EXPECT_EQ(doc->m_nRS232TargetType, kKda10ProductCode);
-    EXPECT_EQ(doc->m_nRS232TargetAddress, 3);
+    EXPECT_EQ(doc->GetRS232TargetType(), kKda10ProductCode);
+    EXPECT_EQ(doc->GetRS232TargetAddress(), 3);
     ClickKey(PlainKey());
     EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
     // Nothing of a keypad is drawn: the whole view is one colour.
