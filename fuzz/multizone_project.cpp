@@ -34,7 +34,7 @@ Bytes MakeBaseProject()
             },
             [](CQRV66Doc& d) { return d.MakeBuiltInCommand('L'); });
         doc.SaveWorkingSetToUnit(0);
-        doc.m_units.push_back(std::make_unique<ControllerUnit>());
+        doc.GetUnits().push_back(std::make_unique<ControllerUnit>());
         doc.SaveWorkingSetToUnit(1);
     }, JY_SOURCE_DIR "/resources");
 }
