@@ -1,4 +1,5 @@
 #include "multizone/CQRV64Doc.h"
+#include "multizone/MultiZoneFileBody.h"
 #include "multizone/MultiZoneModels.h"
 
 IMPLEMENT_DYNCREATE(CQRV64Doc, CQRV66Doc)
@@ -32,7 +33,7 @@ void CQRV64Doc::Serialize(CArchive& ar)
     CJyDocument::Serialize(ar);
     if (ar.IsStoring()) {
         ar << uint8_t(1);
-        StoreBody(ar, true);
+        MultiZoneFileBody(*this).Store(ar, true);
         ar << m_nQRV64Flag;
         return;
     }
@@ -42,8 +43,8 @@ void CQRV64Doc::Serialize(CArchive& ar)
         ar.ThrowFormat("project version");
     }
     for (auto& s : GetSources()) s->Serialize(ar);
-    LoadWorkingZones(ar);
-    LoadJacksCodeGroupAndUnits(ar);
-    LoadExpansionDevices(ar);
+    MultiZoneFileBody(*this).LoadWorkingZones(ar);
+    MultiZoneFileBody(*this).LoadJacksCodeGroupAndUnits(ar);
+    MultiZoneFileBody(*this).LoadExpansionDevices(ar);
     ar >> m_nQRV64Flag;
 }

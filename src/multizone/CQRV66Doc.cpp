@@ -1,15 +1,14 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ExpansionDevices.h"
+#include "multizone/MultiZoneFileBody.h"
+#include "multizone/MultiZonePlaceKeeper.h"
 #include "multizone/MultiZoneSnapshotPieces.h"
 #include "multizone/VirtualButtonEditor.h"
 
 #include "model/AppGlobals.h"
-#include "model/CCorPanel.h"
 #include "model/CUpdateHint.h"
 #include "model/Galleries.h"
 #include "model/KeypadGalleryLoad.h"
-#include "model/RecordIo.h"
-#include "panel/CPV20Panel.h"
 #include "platform/core/DeferredRelease.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
@@ -22,25 +21,19 @@
 IMPLEMENT_DYNCREATE(CQRV66Doc, CJyDocument)
 
 namespace {
-constexpr int kMaxUnits = 4;
 constexpr int kSelectKeyBase = 0x30;
 constexpr int kSelectKeyLast = 0x47;
 constexpr int kFirstCommandId = 0x52;
 constexpr size_t kMaxItemName = 10;
-// Smallest stored zone, source record, panel and device: bound counts read
-// from a file before anything is allocated for them.
-constexpr uint32_t kMinZoneBytes = 20;
-constexpr uint32_t kMinPanelBytes = 8;
-constexpr uint32_t kMinDeviceBytes = 3;
-constexpr uint32_t kMaxExpansionDevices = 256;
-constexpr uint32_t kMaxLegacyPanels = 256;
 
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 } // namespace
 
 // ---- Construction ------------------------------------------------------------
 
-CQRV66Doc::CQRV66Doc() : m_snapshotPieces(std::make_unique<MultiZoneSnapshotPieces>(*this))
+CQRV66Doc::CQRV66Doc()
+    : m_snapshotPieces(std::make_unique<MultiZoneSnapshotPieces>(*this)),
+      m_placeKeeper(std::make_unique<MultiZonePlaceKeeper>(*this))
 {
     m_strModelName = "QRV-66";
     m_nEditMode = -1;
@@ -158,138 +151,18 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
     return true;
 }
 
-// ---- File --------------------------------------------------------------------------
-
-void CQRV66Doc::StoreBody(CArchive& ar, bool withDevices)
-{
-    for (auto& s : m_sources) s->Serialize(ar);
-    if (!m_bSnapshotHead) {
-        ar << static_cast<uint32_t>(m_zones.size());
-        for (auto& z : m_zones) z->Serialize(ar);
-    }
-    ar << static_cast<uint32_t>(m_bJack1Doorbell ? 1 : 0) << static_cast<uint32_t>(m_bJack2Doorbell ? 1 : 0);
-    ar << m_nJack1Timeout << m_nJack2Timeout << m_nCodeGroup;
-    int units = GetUnitCount();
-    int current = (m_nCurrentUnit >= 0 && m_nCurrentUnit < units) ? m_nCurrentUnit : 0;
-    ar << static_cast<uint32_t>(current) << static_cast<uint32_t>(units > 0 ? units - 1 : 0);
-    for (int i = 0; i < units && !m_bSnapshotHead; ++i) {
-        if (i == current) continue;
-        ar << static_cast<uint32_t>(i);
-        m_units[i]->Serialize(ar);
-    }
-    if (withDevices) {
-        ar << static_cast<uint32_t>(m_expDevices.size());
-        for (auto& d : m_expDevices) d->Serialize(ar);
-    }
-}
-
-void CQRV66Doc::LoadWorkingZones(CArchive& ar)
-{
-    if (m_bSnapshotHead) return;
-    uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
-    if (n > static_cast<uint32_t>(m_nZonesPerUnit)) ar.ThrowFormat("zone count");
-    ReadZoneList(ar, n, m_zones);
-}
-
-void CQRV66Doc::LoadJacksCodeGroupAndUnits(CArchive& ar)
-{
-    m_bJack1Doorbell = ar.ReadDWord() != 0;
-    m_bJack2Doorbell = ar.ReadDWord() != 0;
-    ar >> m_nJack1Timeout >> m_nJack2Timeout >> m_nCodeGroup;
-    uint32_t current = ar.ReadDWord();
-    uint32_t others = ar.ReadDWord();
-    // A project has at most four units; the current one and every other
-    // index must name one of them exactly once.
-    if (others > kMaxUnits - 1) ar.ThrowFormat("unit count");
-    if (current > others) ar.ThrowFormat("current unit");
-    m_units.clear();
-    for (uint32_t i = 0; i <= others; ++i) m_units.push_back(std::make_unique<ControllerUnit>());
-    if (m_bSnapshotHead) {
-        m_nCurrentUnit = static_cast<int>(current);
-        return;
-    }
-    std::vector<bool> seen(others + 1, false);
-    seen[current] = true;
-    for (uint32_t k = 0; k < others; ++k) {
-        uint32_t index = ar.ReadDWord();
-        if (index > others || seen[index]) ar.ThrowFormat("unit index");
-        seen[index] = true;
-        m_units[index]->Serialize(ar);
-        if (m_units[index]->m_zones.size() > static_cast<size_t>(m_nZonesPerUnit)) ar.ThrowFormat("zone count");
-    }
-    m_nCurrentUnit = static_cast<int>(current);
-    SaveWorkingSetToUnit(m_nCurrentUnit);
-    m_bWorkingSetIsFirstUnit = m_nCurrentUnit == 0;
-}
-
-void CQRV66Doc::LoadExpansionDevices(CArchive& ar)
-{
-    uint32_t n = recordio::ReadCount32(ar, kMinDeviceBytes);
-    if (n > kMaxExpansionDevices) ar.ThrowFormat("expansion device count");
-    m_expDevices.clear();
-    m_pSelectedExpDevice = nullptr;
-    for (uint32_t i = 0; i < n; ++i) {
-        auto d = std::make_unique<CExpDevice>();
-        d->Serialize(ar);
-        m_expDevices.push_back(std::move(d));
-    }
-}
-
-namespace {
-// Old files carry panel records of the earlier panel designs: read, dropped.
-template <class Panel>
-void SkipPanels(CArchive& ar)
-{
-    uint32_t n = recordio::ReadCount32(ar, kMinPanelBytes);
-    if (n > kMaxLegacyPanels) ar.ThrowFormat("panel count");
-    for (uint32_t i = 0; i < n; ++i) {
-        Panel p;
-        p.Serialize(ar);
-    }
-}
-} // namespace
-
-void CQRV66Doc::LoadVersioned66(CArchive& ar, uint8_t version)
-{
-    if (version <= 5) {
-        if (version <= 2) {
-            for (auto& s : m_sources) {
-                s->m_nIconImageId = static_cast<int32_t>(ar.ReadDWord());
-                ar >> s->m_strSourceName >> s->m_strDescription;
-            }
-        } else {
-            for (auto& s : m_sources) s->Serialize(ar);
-        }
-        ar >> m_nCodeGroup;
-        m_bJack1Doorbell = ar.ReadDWord() != 0;
-        m_bJack2Doorbell = ar.ReadDWord() != 0;
-        LoadWorkingZones(ar);
-        if (version >= 2) ar >> m_nJack1Timeout >> m_nJack2Timeout;
-        if (version >= 4) ar.ReadByte();
-        if (version == 5) SkipPanels<CCorPanel>(ar);
-        CreateFirstUnit();
-        return;
-    }
-    for (auto& s : m_sources) s->Serialize(ar);
-    LoadWorkingZones(ar);
-    if (version == 6) SkipPanels<CCorPanel>(ar);
-    LoadJacksCodeGroupAndUnits(ar);
-    if (version == 9) SkipPanels<CPV20Panel>(ar);
-    if (version >= 8) LoadExpansionDevices(ar);
-}
-
 void CQRV66Doc::Serialize(CArchive& ar)
 {
     CJyDocument::Serialize(ar);
     if (ar.IsStoring()) {
         ar << uint8_t(10);
-        StoreBody(ar, true);
+        MultiZoneFileBody(*this).Store(ar, true);
         return;
     }
     uint8_t version = ar.ReadByte();
     if (version != 10) ar.NoteOldFormat();
     if (version < 1 || version > 10) ar.ThrowFormat("project version");
-    LoadVersioned66(ar, version);
+    MultiZoneFileBody(*this).LoadVersioned66(ar, version);
     if (version < 10) UpgradeOldProject(version);
 }
 
@@ -297,6 +170,8 @@ void CQRV66Doc::Serialize(CArchive& ar)
 
 void CQRV66Doc::StoreSnapshot(Snapshot& out) { m_snapshotPieces->Store(out); }
 void CQRV66Doc::RestoreSnapshot(const Snapshot& target) { m_snapshotPieces->Restore(target); }
+void CQRV66Doc::RememberPlace() { m_placeKeeper->Remember(); }
+void CQRV66Doc::ReturnToPlace() { m_placeKeeper->Return(); }
 
 void CQRV66Doc::CopySourceKeyMacrosToSelectKeys()
 {

@@ -48,6 +48,7 @@
 #include <unordered_map>
 #include <vector>
 
+class MultiZonePlaceKeeper;
 class MultiZoneSnapshotPieces;
 class PrintDevice;
 struct PrintRecord;
@@ -290,12 +291,12 @@ public:
     bool ImportIconLayout(CJyPZone* zone, const std::string& path, int keypadType);
 
     // Key and source properties.
-    void OnForceGlobalPriorityOff() { ForceGlobalPriority(true); }
-    void OnForceGlobalPriorityOn() { ForceGlobalPriority(false); }
-    void OnForceZonePriorityOff() { ForceZonePriority(true); }
-    void OnForceZonePriorityOn() { ForceZonePriority(false); }
-    void OnForceSourcePriorityOff() { ForceSourcePriority(true); }
-    void OnForceSourcePriorityOn() { ForceSourcePriority(false); }
+    void OnForceGlobalPriorityOff();
+    void OnForceGlobalPriorityOn();
+    void OnForceZonePriorityOff();
+    void OnForceZonePriorityOn();
+    void OnForceSourcePriorityOff();
+    void OnForceSourcePriorityOn();
     bool OnUpdateForcePriority() const { return true; }   // global and zone
     bool OnUpdateSourceCommand();
     void SetZonePriority(CJyPZone* zone, bool off);
@@ -362,11 +363,6 @@ private:
     // The zone of a zone item (image 1 with data), or null.
     CJyPZone* ZoneOfItem(TreeBuilder* tree, HTREEITEM item) const;
     CButtonData* KeyRecord(int zone, int source, int tier, int key, bool create);
-    void ForceGlobalPriority(bool off);
-    void ForceZonePriority(bool off);
-    void ForceSourcePriority(bool off);
-    void SetPriority(CJyPZone* zone, int source, int firstKey, int lastKey, bool off);
-    void SetKeyPriorityOnTiers(int zone, int source, int key, bool off);
     void CopyCurrentKey(bool cut);
     bool PasteSourceBank(int family);
 
@@ -483,6 +479,7 @@ public:
     // ---- Model constants (set by each model's constructor) --------------------
     int GetSourceCount() const { return m_nSourceCount; }
     int GetZonesPerUnit() const { return m_nZonesPerUnit; }
+    int GetZoneSlotCount() const { return m_nZoneSlotCount; }   // every unit's zones
     int GetProductCode() const { return m_nProductCode; }
     // Clipboard kinds of a zone, its key banks, a key and an event.
     int GetClipZone() const { return m_nClipZone; }
@@ -520,12 +517,6 @@ public:
     int PrintProject(PrintDevice* device, std::vector<PrintRecord>* recorder = nullptr);
 
 protected:
-    // Sources, working zones, jacks, code group and units, as every model
-    // writes them after its version byte; expansion devices when withDevices.
-    void StoreBody(CArchive& ar, bool withDevices);
-    void LoadWorkingZones(CArchive& ar);
-    void LoadJacksCodeGroupAndUnits(CArchive& ar);
-    void LoadExpansionDevices(CArchive& ar);
     void CreateFirstUnit();
     // New project steps shared by the models; modelStep runs after the unit
     // exists (the QRV-88 fills its tuner sources there).
@@ -551,26 +542,16 @@ protected:
     void ReturnToPlace() override;
 
 private:
-    // The snapshot pieces read the project data in place; the expansion
-    // devices keep the selection and the RS-232 target.
+    // The file body and the snapshot pieces read the project data in place;
+    // the expansion devices keep the selection and the RS-232 target.
+    friend class MultiZoneFileBody;
     friend class MultiZoneSnapshotPieces;
     friend class ExpansionDevices;
     std::unique_ptr<MultiZoneSnapshotPieces> m_snapshotPieces;
 
     // Where the user worked when an undo or redo step began.
-    struct WorkPlace {
-        bool taken = false;
-        int unit = -1;
-        int zone = -1;
-        int source = -1;          // the zone's current source
-        int keypad = -1;          // its selected Jy-Pad or DLVP address
-        int vexaKeypad = -1;      // its selected VEXA 3.1 address
-        bool hasKey = false;
-        int keyZone = 0, keySource = 0, keyTier = 0, key = 0;
-    };
-    WorkPlace m_place;
+    std::unique_ptr<MultiZonePlaceKeeper> m_placeKeeper;
 
-    void LoadVersioned66(CArchive& ar, uint8_t version);
 
 protected:
     // Each model's constructor, before it makes the model's source records.

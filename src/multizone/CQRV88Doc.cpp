@@ -2,6 +2,7 @@
 #include "model/CUpdateHint.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV88Doc.h"
+#include "multizone/MultiZoneFileBody.h"
 #include "multizone/MultiZoneModels.h"
 #include "platform/settings/Profile.h"
 
@@ -48,7 +49,7 @@ void CQRV88Doc::Serialize(CArchive& ar)
     CJyDocument::Serialize(ar);
     if (ar.IsStoring()) {
         ar << uint8_t(4);
-        StoreBody(ar, true);
+        MultiZoneFileBody(*this).Store(ar, true);
         ar << m_nTunerRegion;
         return;
     }
@@ -56,8 +57,8 @@ void CQRV88Doc::Serialize(CArchive& ar)
     if (version != 4) ar.NoteOldFormat();
     if (version < 1 || version > 4) ar.ThrowFormat("project version");
     for (auto& s : GetSources()) s->Serialize(ar);
-    LoadWorkingZones(ar);
-    LoadJacksCodeGroupAndUnits(ar);
+    MultiZoneFileBody(*this).LoadWorkingZones(ar);
+    MultiZoneFileBody(*this).LoadJacksCodeGroupAndUnits(ar);
     if (version <= 3) {
         UpgradeOldProject(version);
         // Marked modified once the file is read (see OnOpenDocument): a
@@ -65,7 +66,7 @@ void CQRV88Doc::Serialize(CArchive& ar)
         ar.NoteUpgraded();
     }
     if (version >= 3) {
-        LoadExpansionDevices(ar);
+        MultiZoneFileBody(*this).LoadExpansionDevices(ar);
         ar >> m_nTunerRegion;
     }
 }

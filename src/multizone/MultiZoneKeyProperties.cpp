@@ -2,17 +2,12 @@
 // power-off keys, icons, tier switches and deleting a key's commands.
 #include "commands/Commands.h"
 #include "multizone/CQRV66Doc.h"
-#include "platform/services/CProgressDlg.h"
+#include "multizone/KeyPriorities.h"
 #include "platform/text/Text.h"
 
 namespace {
-constexpr int kSourceIds = 24;
 constexpr int kKeyTiers = 3;
 
-const char kEveryKeyText[] = "This will affect EVERY KEY!\n\nDo you want to continue?";
-const char kZoneKeysText[] = "This will affect EVERY KEY that is under this zone!\n\nDo you want to continue?";
-const char kSourceKeysText[] = "This will affect EVERY KEY under this source!\n\nDo you want to continue?";
-const char kPunchPriorityText[] = "This will affect the same key under every source!\n\nDo you want to continue?";
 const char kMuteCommandsText[] =
     "Commands can not exist on Mute (Relay/Preamp) Keys!\n\nDo you want to continue and have the command(s) deleted "
     "automatically?";
@@ -32,149 +27,23 @@ bool CQRV66Doc::OnUpdateSourceCommand()
     return GetCurrentZone() && cur && cur->m_nTier < kKeyTiers && IsSourceKey(cur->m_nZone, cur->m_nKey);
 }
 
-// ---- Priorities ------------------------------------------------------------------------
+// ---- Priorities (KeyPriorities) ------------------------------------------------------------
 
-// The same as setting the flag on every key address of the range and then
-// dropping the records nothing uses, without making the thousands of records
-// that the sweep would delete again: the sweep first makes every record in
-// use, a VEXA keypad (whose records the sweep only keeps) gets its keys'.
-void CQRV66Doc::SetPriority(CJyPZone* zone, int source, int firstKey, int lastKey, bool off)
-{
-    const int id = zone->m_nZoneNumber;
-    const int firstSource = source < 0 ? 0 : source, lastSource = source < 0 ? kSourceIds - 1 : source;
-    RemoveOrphanButtons();
-    if (const CVEXA3* vexa = zone->GetVEXA3()) {
-        for (int s = firstSource; s <= lastSource; ++s) {
-            if (!zone->IsSourceUsed(s)) continue;
-            std::vector<int> keys{0x30 + s};
-            for (int i = 0; i < vexa->GetKeyCount(); ++i) keys.push_back(vexa->GetKeyCodeAt(i));
-            for (int key : keys)
-                if (key >= firstKey && key <= lastKey)
-                    for (int tier = 0; tier < kKeyTiers; ++tier) FindOrCreateButtonData(id, s, tier, key, true);
-        }
-    }
-    for (const auto& r : m_buttonBag.Records()) {
-        const int s = r->m_nSource, key = r->m_nKey;
-        if (r->m_nZone != id || r->m_nTier >= kKeyTiers || s < firstSource || s > lastSource) continue;
-        if (key < firstKey || key > lastKey || zone->IsMuteKey(key) || zone->IsPowerOffKey(key)) continue;
-        // A key that selects the source always works.
-        const bool alwaysOn = source < 0 ? IsSourceKey(id, key)
-                                         : key == 0x30 + s || (s < CJyPZone::kSourceSlots && key == zone->GetSourceKey(s));
-        r->SetPriorityOff(off && !alwaysOn);
-    }
-    RemoveOrphanButtons();
-}
-
-void CQRV66Doc::SetZonePriority(CJyPZone* zone, bool off)
-{
-    if (zone) SetPriority(zone, -1, 0, 255, off);
-}
-
-void CQRV66Doc::SetSourcePriority(CJyPZone* zone, int source, bool off)
-{
-    if (zone && source >= 0 && source < kSourceIds) SetPriority(zone, source, 0, 127, off);
-}
-
-// Every zone of every unit: each unit's key records are edited while it is
-// the working unit, and the unit that was current comes back at the end.
-void CQRV66Doc::ForceGlobalPriority(bool off)
-{
-    if (!Confirm(kEveryKeyText)) return;
-    CProgressScope progress(m_nZoneSlotCount, "Adjust Priority", "Adjusting Priority...");
-    const int home = m_nCurrentUnit;
-    CButtonData* cur = m_pCurrentButtonData;
-    const bool hadKey = cur != nullptr;
-    const int zone = hadKey ? cur->m_nZone : 0, source = hadKey ? cur->m_nSource : 0;
-    const int tier = hadKey ? cur->m_nTier : 0, key = hadKey ? cur->m_nKey : 0;
-    for (int n = 0; n < m_nZoneSlotCount; ++n) {
-        progress.Step();
-        if (m_nZonesPerUnit <= 0) continue;
-        const int unit = n / m_nZonesPerUnit;
-        if (!GetUnit(unit)) continue;
-        if (unit != m_nCurrentUnit) SwitchToUnit(unit);
-        if (CJyPZone* z = FindZone(n % m_nZonesPerUnit)) SetZonePriority(z, off);
-    }
-    if (home != m_nCurrentUnit) SwitchToUnit(home);
-    if (hadKey) m_pCurrentButtonData = m_buttonBag.Find(zone, source, tier, key);
-    SetModifiedFlag(true);
-}
-
-void CQRV66Doc::ForceZonePriority(bool off)
-{
-    CJyPZone* z = GetCurrentZone();
-    if (!z || !Confirm(kZoneKeysText)) return;
-    CProgressScope progress(m_nZoneSlotCount, "Adjust Priority", "Adjusting Priority...");
-    SetZonePriority(z, off);
-    SetModifiedFlag(true);
-}
-
-void CQRV66Doc::ForceSourcePriority(bool off)
-{
-    CJyPZone* z = GetCurrentZone();
-    if (!z) return;
-    int source = z->GetCurrentSource();
-    if (source == -1 || !Confirm(kSourceKeysText)) return;
-    SetSourcePriority(z, source, off);
-    SetModifiedFlag(true);
-    UpdateViews(HINT_CURRENT | HINT_PANEL);
-}
-
-void CQRV66Doc::SetKeyPriorityOnTiers(int zone, int source, int key, bool off)
-{
-    for (int tier = 0; tier < kKeyTiers; ++tier) FindOrCreateButtonData(zone, source, tier, key, true)->SetPriorityOff(off);
-}
-
-bool CQRV66Doc::OnUpdatePunchPrioritySetting()
-{
-    CJyPZone* z = GetCurrentZone();
-    CButtonData* cur = m_pCurrentButtonData;
-    return z && cur && !IsSourceKey(cur->m_nZone, cur->m_nKey) && !z->IsMuteKey(cur->m_nKey) &&
-           !z->IsPowerOffKey(cur->m_nKey);
-}
-
-void CQRV66Doc::OnPunchPrioritySetting()
-{
-    CJyPZone* z = GetCurrentZone();
-    CButtonData* cur = m_pCurrentButtonData;
-    if (!z || !cur || IsSourceKey(cur->m_nZone, cur->m_nKey)) return;
-    if (!Confirm(kPunchPriorityText)) return;
-    const bool off = cur->IsPriorityOff();
-    const int key = cur->m_nKey;
-    if (off && (z->IsMuteKey(key) || z->IsPowerOffKey(key))) return;
-    for (int s = 0; s < m_nSourceCount; ++s)
-        if (z->GetSourceKey(s) != -1) SetKeyPriorityOnTiers(z->m_nZoneNumber, s, key, off);
-    SetModifiedFlag(true);
-    UpdateViews(HINT_CURRENT);
-}
-
-bool CQRV66Doc::OnUpdatePriorityOff()
-{
-    CJyPZone* z = GetCurrentZone();
-    CButtonData* cur = m_pCurrentButtonData;
-    return z && cur && !z->IsMuteKey(cur->m_nKey) && !z->IsPowerOffKey(cur->m_nKey) &&
-           !IsSourceKey(cur->m_nZone, cur->m_nKey);
-}
-
+void CQRV66Doc::SetZonePriority(CJyPZone* zone, bool off) { KeyPriorities(*this).SetZone(zone, off); }
+void CQRV66Doc::SetSourcePriority(CJyPZone* zone, int source, bool off) { KeyPriorities(*this).SetSource(zone, source, off); }
+void CQRV66Doc::OnForceGlobalPriorityOff() { KeyPriorities(*this).ForceGlobal(true); }
+void CQRV66Doc::OnForceGlobalPriorityOn() { KeyPriorities(*this).ForceGlobal(false); }
+void CQRV66Doc::OnForceZonePriorityOff() { KeyPriorities(*this).ForceZone(true); }
+void CQRV66Doc::OnForceZonePriorityOn() { KeyPriorities(*this).ForceZone(false); }
+void CQRV66Doc::OnForceSourcePriorityOff() { KeyPriorities(*this).ForceSource(true); }
+void CQRV66Doc::OnForceSourcePriorityOn() { KeyPriorities(*this).ForceSource(false); }
+bool CQRV66Doc::OnUpdatePunchPrioritySetting() { return KeyPriorities(*this).CanPunch(); }
+void CQRV66Doc::OnPunchPrioritySetting() { KeyPriorities(*this).Punch(); }
+bool CQRV66Doc::OnUpdatePriorityOff() { return KeyPriorities(*this).CanSetKeyOff(); }
+void CQRV66Doc::OnPriorityOff() { KeyPriorities(*this).SetKeyOff(); }
+void CQRV66Doc::OnPriorityOn() { KeyPriorities(*this).SetKeyOn(); }
 bool CQRV66Doc::IsPriorityOffChecked() const { return m_pCurrentButtonData && m_pCurrentButtonData->IsPriorityOff(); }
 bool CQRV66Doc::IsPriorityOnChecked() const { return m_pCurrentButtonData && !m_pCurrentButtonData->IsPriorityOff(); }
-
-void CQRV66Doc::OnPriorityOff()
-{
-    if (!OnUpdatePriorityOff()) return;
-    CButtonData* cur = m_pCurrentButtonData;
-    SetKeyPriorityOnTiers(cur->m_nZone, cur->m_nSource, cur->m_nKey, true);
-    UpdateViews(HINT_CURRENT);
-    SetModifiedFlag(true);
-}
-
-void CQRV66Doc::OnPriorityOn()
-{
-    CButtonData* cur = m_pCurrentButtonData;
-    if (!cur) return;
-    SetKeyPriorityOnTiers(cur->m_nZone, cur->m_nSource, cur->m_nKey, false);
-    UpdateViews(HINT_CURRENT);
-    SetModifiedFlag(true);
-}
 
 // ---- Mute and power-off keys ------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "multizone/MultiZoneSnapshotPieces.h"
 
 #include "model/RecordIo.h"
+#include "multizone/MultiZoneFileBody.h"
 
 #include <span>
 
@@ -133,7 +134,7 @@ void MultiZoneSnapshotPieces::ReadWhole(const Snapshot& target)
     {
         CMemFile file = CMemFile::View(t.zones->bytes);
         CArchive ar(file, CArchive::load);
-        m_doc.LoadWorkingZones(ar);
+        MultiZoneFileBody(m_doc).LoadWorkingZones(ar);
     }
     CQRV66Doc::RestoreKeyPieces(m_doc.m_buttonBag, t.keys, {});
     if (t.units.size() + 1 != m_doc.m_units.size()) ThrowBadSnapshot();
@@ -172,7 +173,7 @@ void MultiZoneSnapshotPieces::Restore(const Snapshot& target)
     if (!SamePiece(*t.zones, *c.zones)) {
         CMemFile file = CMemFile::View(t.zones->bytes);
         CArchive ar(file, CArchive::load);
-        m_doc.LoadWorkingZones(ar);
+        MultiZoneFileBody(m_doc).LoadWorkingZones(ar);
     }
     CQRV66Doc::RestoreKeyPieces(m_doc.m_buttonBag, t.keys, c.keys);
     m_workingKeyPieces.Remember(m_doc.m_buttonBag, t.keys);
