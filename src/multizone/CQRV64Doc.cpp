@@ -1,6 +1,7 @@
 #include "multizone/CQRV64Doc.h"
 #include "multizone/MultiZoneFileBody.h"
 #include "multizone/MultiZoneModels.h"
+#include "multizone/MultiZoneSetupPages.h"
 
 IMPLEMENT_DYNCREATE(CQRV64Doc, CQRV66Doc)
 
@@ -23,7 +24,7 @@ void CQRV64Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
     SourceApplyModel model;
     model.emptyListOfOtherKinds = false;
     model.allAddressChecks = false;
-    ApplySourceRecords(std::move(rows), model);
+    MultiZoneSetupPages(*this).ApplySourceRecords(std::move(rows), model);
 }
 
 bool CQRV64Doc::OnNewDocument() { return NewProject(nullptr); }

@@ -2,6 +2,7 @@
 #include "multizone/ExpansionDevices.h"
 #include "multizone/MultiZoneFileBody.h"
 #include "multizone/MultiZonePlaceKeeper.h"
+#include "multizone/MultiZoneSetupPages.h"
 #include "multizone/MultiZoneSnapshotPieces.h"
 #include "multizone/VirtualButtonEditor.h"
 
@@ -434,74 +435,7 @@ void CQRV66Doc::FillSourceAssignments(SourceAssignments& page)
     }
 }
 
-void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows) { ApplySourceRecords(std::move(rows), {}); }
-
-void CQRV66Doc::ApplySourceRecords(std::vector<SourceRecord> rows, const SourceApplyModel& model)
-{
-    if (m_nCurrentUnit != 0) return;
-    if (static_cast<int>(rows.size()) < m_nSourceCount) return;
-    for (SourceRecord& r : rows) {
-        r.m_strSecondName = Cut(r.m_strSecondName, kMaxItemName);
-        r.m_strCustomName = Cut(r.m_strCustomName, kMaxItemName);
-    }
-    for (int i = model.firstCheckedSlot; i < m_nSourceCount; ++i) {
-        const SourceRecord& stored = *m_sources[i];
-        if (stored.m_nIconImageId == -1) continue;
-        SourceRecord& now = rows[i];
-        if (now.m_nIconImageId == -1 && IsSourceUsedInAnyZone(i)) {
-            AfxMessageBox(Format("The '%s' source is no longer assigned, but it is currently being used by at least 1 "
-                                 "zone!\n\nThis source must be deleted from every zone, before deleting the source "
-                                 "assignment!",
-                                 stored.m_strSourceName.c_str()),
-                          MB_OK | MB_ICONSTOP);
-            now = stored;
-        } else if (now.m_nIconImageId != stored.m_nIconImageId) {
-            std::string q = Format("The '%s' source has been changed to a '%s' source.\nThis change may not be "
-                                   "sychronized with existing commands in existing zones.\t\t\t\t\n\nDo you still "
-                                   "want to continue?",
-                                   stored.m_strSourceName.c_str(), now.m_strSourceName.c_str());
-            if (AfxMessageBox(q, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
-        }
-    }
-    for (int i = 0; i < m_nSourceCount; ++i) {
-        if (i < model.firstCheckedSlot) m_sources[i]->m_strCustomName = rows[i].m_strCustomName;
-        else m_sources[i]->CopyFrom(rows[i]);
-    }
-
-    for (int n = 0; n < m_nZoneSlotCount; ++n) {
-        CJyPZone* z = FindZoneInAllUnits(n);
-        if (!z) continue;
-        for (int s = 0; s < m_nSourceCount; ++s) {
-            const SourceRecord& r = *m_sources[s];
-            int key = z->GetSourceKey(s);
-            if (key == -1) {
-                z->RemoveVirtualButtonList(s);
-                z->RemoveVirtualButtonList(OutputSourceId(s, 1));
-                z->RemoveVirtualButtonList(OutputSourceId(s, 2));
-                continue;
-            }
-            z->AddVirtualButtonList(s);
-            // Only an auxiliary input has second and third outputs; lists of
-            // any other kind would reach the compiled zone.
-            const bool second = r.m_nKind == kSourceAuxInput && r.m_nOption == 1;
-            const bool third = r.m_nKind == kSourceAuxInput && r.m_nOption == 2;
-            if (second) z->AddVirtualButtonList(OutputSourceId(s, 1));
-            else z->RemoveVirtualButtonList(OutputSourceId(s, 1));
-            if (third) z->AddVirtualButtonList(OutputSourceId(s, 2));
-            else z->RemoveVirtualButtonList(OutputSourceId(s, 2));
-            if (r.m_nKind == kSourceAuxInput || (model.emptyListOfOtherKinds && r.m_nKind != kSourceNormal))
-                z->ClearVirtualButtons(s);
-            z->SetKeyValue(key, r.m_nIconImageId, keypadTypeJyPad);
-        }
-    }
-    if (model.allAddressChecks) {
-        ValidateArcamAddresses();
-        ValidateMusicServerAddresses();
-    }
-    ValidateJukeboxAddresses();
-    ValidateTunerAddresses();
-    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
-}
+void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows) { MultiZoneSetupPages(*this).ApplySourceRecords(std::move(rows), {}); }
 
 void CQRV66Doc::AssignSourceKey(CJyPZone* zone, int source, int key)
 {

@@ -167,30 +167,6 @@ public:
     bool ImportDefaultIconLayout(CJyPZone* zone, const std::string& path, int keypadType);
 
 protected:
-    void ApplySourceRecords(std::vector<SourceRecord> rows, const SourceApplyModel& model);
-    CView* OpenBaseSetupWindow(const SetupWindowModel& model);
-    CView* OpenZoneSetupWindow(const SetupWindowModel& model);
-    CView* OpenKeypadSetupWindow(const char* placement, const char* title, const char* pageClass, unsigned page);
-    struct SetupPageSpec {
-        const char* pageClass;
-        unsigned dialogId;
-        const char* title;
-        std::function<void(SetupPage&)> prepare;
-    };
-    // The setup window the edit mode keeps (retitled, its pages prepared and
-    // filled anew), else a new one with these pages; its view or null.
-    CView* OpenOrRefillSetupWindow(const char* placement, const std::string& title, int minCx, int minCy, int maxCx,
-                                   int maxCy, const std::vector<SetupPageSpec>& pages, bool showFirstPage);
-    void FinishSetupApply(uint32_t hint);
-    void FillKeypadAddresses(SetupPage& page, CJyPZone& zone, int model, int otherOwn);
-    int ApplyKeypadAddresses(SetupPage& page, CJyPZone& zone, int model);
-    void FillMiscPage(SetupPage& page);
-    void ApplyMiscPage(SetupPage& page);
-    void ApplyKeypadFamily(SetupPage& page, CJyPZone& zone);
-    void ApplyZoneName(SetupPage& page, CJyPZone& zone);
-    void ApplyJyPadPage(SetupPage& page, CJyPZone& zone);
-    void FillSourcePage(SetupPage& page);
-    void ApplySourcePage(SetupPage& page);
     bool ReadIconLayout(CJyPZone* zone, const std::string& path, int keypadType, bool quiet, bool& changed);
 
 public:
@@ -547,6 +523,8 @@ private:
     friend class MultiZoneFileBody;
     friend class MultiZoneSnapshotPieces;
     friend class ExpansionDevices;
+    // The setup windows hand the kept window over.
+    friend class MultiZoneSetupWindows;
     std::unique_ptr<MultiZoneSnapshotPieces> m_snapshotPieces;
 
     // Where the user worked when an undo or redo step began.

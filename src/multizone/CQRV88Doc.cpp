@@ -4,6 +4,7 @@
 #include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneFileBody.h"
 #include "multizone/MultiZoneModels.h"
+#include "multizone/MultiZoneSetupPages.h"
 #include "platform/settings/Profile.h"
 
 IMPLEMENT_DYNCREATE(CQRV88Doc, CQRV66Doc)
@@ -41,7 +42,7 @@ void CQRV88Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
     model.firstCheckedSlot = 2;
     model.emptyListOfOtherKinds = false;
     model.allAddressChecks = false;
-    ApplySourceRecords(std::move(rows), model);
+    MultiZoneSetupPages(*this).ApplySourceRecords(std::move(rows), model);
 }
 
 void CQRV88Doc::Serialize(CArchive& ar)

@@ -1,4 +1,6 @@
 // What the setup pages of a multi-zone project show and store.
+#include "multizone/MultiZoneSetupPages.h"
+
 #include "model/CDLVP.h"
 #include "model/CJyPad.h"
 #include "model/CUpdateHint.h"
@@ -39,6 +41,8 @@ PageKind KindOfPage(const SetupWindowModel& model, unsigned id)
     }
 }
 
+constexpr size_t kMaxItemName = 10;
+
 std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
 void SetSourceKeyIcons(CQRV66Doc& doc, CJyPZone& zone, int keypadType)
@@ -55,22 +59,25 @@ const SetupWindowModel& CQRV66Doc::GetSetupWindowModel() const { return kSetupMo
 const SetupWindowModel& CQRV64Doc::GetSetupWindowModel() const { return kSetupModels[1]; }
 const SetupWindowModel& CQRV88Doc::GetSetupWindowModel() const { return kSetupModels[2]; }
 
-void CQRV66Doc::FinishSetupApply(uint32_t hint)
+void CQRV66Doc::FillSetupPage(SetupPage* page, unsigned dialogId) { MultiZoneSetupPages(*this).Fill(page, dialogId); }
+void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId) { MultiZoneSetupPages(*this).Apply(page, dialogId); }
+
+void MultiZoneSetupPages::Finish(uint32_t hint)
 {
-    RemoveOrphanButtons();
-    UpdateViews(hint);
-    SetModifiedFlag(true);
+    m_doc.RemoveOrphanButtons();
+    m_doc.UpdateViews(hint);
+    m_doc.SetModifiedFlag(true);
 }
 
 // ---- Fill ---------------------------------------------------------------------------------
 
-void CQRV66Doc::FillSetupPage(SetupPage* page, unsigned dialogId)
+void MultiZoneSetupPages::Fill(SetupPage* page, unsigned dialogId)
 {
     if (!page) return;
-    const PageKind kind = KindOfPage(GetSetupWindowModel(), dialogId);
+    const PageKind kind = KindOfPage(m_doc.GetSetupWindowModel(), dialogId);
     if (kind == PageKind::misc) return FillMiscPage(*page);
     if (kind == PageKind::sources) return FillSourcePage(*page);
-    CJyPZone* zone = GetCurrentZone();
+    CJyPZone* zone = m_doc.GetCurrentZone();
     if (!zone) return;
     SetupPage& p = *page;
     switch (kind) {
@@ -93,8 +100,8 @@ void CQRV66Doc::FillSetupPage(SetupPage* page, unsigned dialogId)
     case PageKind::zoneName:
         p.SetText(kZoneName, zone->m_strName);
         for (int s = 0; s < CJyPZone::kSourceSlots; ++s) {
-            const bool slot = s < m_nSourceCount;
-            p.SetText(kSourceLabel + s, slot ? m_sources[s]->m_strSourceName : std::string());
+            const bool slot = s < m_doc.GetSourceCount();
+            p.SetText(kSourceLabel + s, slot ? m_doc.GetSources()[s]->m_strSourceName : std::string());
             p.SetValue(kSourceCheck + s, slot && zone->GetSourceKey(s) != -1 ? 1 : 0);
         }
         break;
@@ -126,7 +133,7 @@ void CQRV66Doc::FillSetupPage(SetupPage* page, unsigned dialogId)
     }
 }
 
-void CQRV66Doc::FillKeypadAddresses(SetupPage& page, CJyPZone& zone, int model, int otherOwn)
+void MultiZoneSetupPages::FillKeypadAddresses(SetupPage& page, CJyPZone& zone, int model, int otherOwn)
 {
     for (int a = 0; a < 16; ++a) {
         const KeypadRecord* kp = zone.FindKeypad(a);
@@ -136,25 +143,25 @@ void CQRV66Doc::FillKeypadAddresses(SetupPage& page, CJyPZone& zone, int model, 
     }
 }
 
-void CQRV66Doc::FillMiscPage(SetupPage& page)
+void MultiZoneSetupPages::FillMiscPage(SetupPage& page)
 {
-    const bool master = m_nCurrentUnit == 0;
+    const bool master = m_doc.GetCurrentUnit() == 0;
     for (int id : {kJack1Timeout, kJack2Timeout, kUnitCount, kJack1Mode, kJack2Mode}) page.Enable(id, master);
     page.Enable(kCodeGroup, true);
     page.SetValue(kMaster, master ? 1 : 0);
-    page.SetValue(kCodeGroup, m_nCodeGroup);
-    const int units = GetUnitCount();
+    page.SetValue(kCodeGroup, m_doc.m_nCodeGroup);
+    const int units = m_doc.GetUnitCount();
     page.SetValue(kUnitCount, units >= 2 && units <= 4 ? units - 1 : 0);
-    page.SetValue(kJack1Mode, m_bJack1Doorbell ? 0 : 1);
-    page.SetValue(kJack2Mode, m_bJack2Doorbell ? 0 : 1);
-    page.SetValue(kJack1Timeout, m_nJack1Timeout);
-    page.SetValue(kJack2Timeout, m_nJack2Timeout);
+    page.SetValue(kJack1Mode, m_doc.IsJackDoorbell(1) ? 0 : 1);
+    page.SetValue(kJack2Mode, m_doc.IsJackDoorbell(2) ? 0 : 1);
+    page.SetValue(kJack1Timeout, m_doc.GetJackTimeout(1));
+    page.SetValue(kJack2Timeout, m_doc.GetJackTimeout(2));
 }
 
-void CQRV66Doc::FillSourcePage(SetupPage& page)
+void MultiZoneSetupPages::FillSourcePage(SetupPage& page)
 {
     SourceAssignments a;
-    FillSourceAssignments(a);
+    m_doc.FillSourceAssignments(a);
     for (size_t i = 0; i < a.rows.size() && i < 8; ++i) {
         const int r = static_cast<int>(i);
         const SourceRecord& row = a.rows[i];
@@ -176,13 +183,13 @@ void CQRV66Doc::FillSourcePage(SetupPage& page)
 
 // ---- Apply ---------------------------------------------------------------------------------
 
-void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId)
+void MultiZoneSetupPages::Apply(SetupPage* page, unsigned dialogId)
 {
     if (!page) return;
-    const PageKind kind = KindOfPage(GetSetupWindowModel(), dialogId);
+    const PageKind kind = KindOfPage(m_doc.GetSetupWindowModel(), dialogId);
     if (kind == PageKind::misc) return ApplyMiscPage(*page);
     if (kind == PageKind::sources) return ApplySourcePage(*page);
-    CJyPZone* zone = GetCurrentZone();
+    CJyPZone* zone = m_doc.GetCurrentZone();
     if (!zone) return;
     SetupPage& p = *page;
     switch (kind) {
@@ -190,7 +197,7 @@ void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId)
         zone->m_bPreampMuting = p.GetValue(kMuteChoice) == 0;
         zone->m_bInitiatesWholeHouse = p.GetValue(kInitiates) == 1;
         zone->m_bIgnoresWholeHouse = p.GetValue(kIgnores) == 1;
-        FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
+        Finish(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         break;
     case PageKind::keypad: ApplyKeypadFamily(p, *zone); break;
     case PageKind::zoneName: ApplyZoneName(p, *zone); break;
@@ -200,23 +207,23 @@ void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId)
             if (p.GetValue(kBacklight) >= 0) zone->m_nBacklight = IndexToBacklight(p.GetValue(kBacklight));
             if (p.GetValue(kLedIntensity) >= 0) dlvp->SetLedIntensity(IndexToLed(p.GetValue(kLedIntensity)));
             ApplyKeypadAddresses(p, *zone, zone->GetGraphicKeypadModel());
-            SetSourceKeyIcons(*this, *zone, keypadTypeDLVP);
+            SetSourceKeyIcons(m_doc, *zone, keypadTypeDLVP);
             zone->SelectFirstSource();
-            FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
+            Finish(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         }
         break;
     case PageKind::vexa:
         if (zone->GetVEXA3()) {
             ApplyKeypadAddresses(p, *zone, keypadModelVEXA3);
             zone->SelectFirstSource();
-            FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
+            Finish(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
         }
         break;
     default: break;
     }
 }
 
-int CQRV66Doc::ApplyKeypadAddresses(SetupPage& page, CJyPZone& zone, int model)
+int MultiZoneSetupPages::ApplyKeypadAddresses(SetupPage& page, CJyPZone& zone, int model)
 {
     int checked = 0;
     for (int a = 0; a < 16; ++a) {
@@ -231,36 +238,36 @@ int CQRV66Doc::ApplyKeypadAddresses(SetupPage& page, CJyPZone& zone, int model)
     return checked;
 }
 
-void CQRV66Doc::ApplyMiscPage(SetupPage& page)
+void MultiZoneSetupPages::ApplyMiscPage(SetupPage& page)
 {
     const int group = page.GetValue(kCodeGroup);
-    if (group >= 0 && group <= 0xFF) m_nCodeGroup = static_cast<uint8_t>(group);
-    if (m_nCurrentUnit != 0) {
+    if (group >= 0 && group <= 0xFF) m_doc.m_nCodeGroup = static_cast<uint8_t>(group);
+    if (m_doc.GetCurrentUnit() != 0) {
         // A slave has only its own code group.
-        SetModifiedFlag(true);
+        m_doc.SetModifiedFlag(true);
         return;
     }
-    m_bJack1Doorbell = page.GetValue(kJack1Mode) == 0;
-    m_bJack2Doorbell = page.GetValue(kJack2Mode) == 0;
+    m_doc.SetJackDoorbell(1, page.GetValue(kJack1Mode) == 0);
+    m_doc.SetJackDoorbell(2, page.GetValue(kJack2Mode) == 0);
     // An entry typed into a timeout list selects nothing: the stored value stays.
     const int t1 = page.GetValue(kJack1Timeout), t2 = page.GetValue(kJack2Timeout);
-    if (t1 >= 0 && t1 <= 60) m_nJack1Timeout = static_cast<uint8_t>(t1);
-    if (t2 >= 0 && t2 <= 60) m_nJack2Timeout = static_cast<uint8_t>(t2);
+    if (t1 >= 0 && t1 <= 60) m_doc.SetJackTimeout(1, static_cast<uint8_t>(t1));
+    if (t2 >= 0 && t2 <= 60) m_doc.SetJackTimeout(2, static_cast<uint8_t>(t2));
     const int index = page.GetValue(kUnitCount);
-    const int count = index >= 0 && index <= 3 ? index + 1 : GetUnitCount();
-    if (count != GetUnitCount()) {
+    const int count = index >= 0 && index <= 3 ? index + 1 : m_doc.GetUnitCount();
+    if (count != m_doc.GetUnitCount()) {
         // Only the master gets here, and unit 0 stays below any new count.
-        SaveWorkingSetToUnit(m_nCurrentUnit);
-        if (static_cast<int>(m_units.size()) > count) m_units.resize(static_cast<size_t>(count));
-        while (static_cast<int>(m_units.size()) < count) {
-            m_units.push_back(std::make_unique<ControllerUnit>());
-            SaveWorkingSetToUnit(GetUnitCount() - 1);
+        m_doc.SaveWorkingSetToUnit(m_doc.GetCurrentUnit());
+        if (static_cast<int>(m_doc.GetUnits().size()) > count) m_doc.GetUnits().resize(static_cast<size_t>(count));
+        while (static_cast<int>(m_doc.GetUnits().size()) < count) {
+            m_doc.GetUnits().push_back(std::make_unique<ControllerUnit>());
+            m_doc.SaveWorkingSetToUnit(m_doc.GetUnitCount() - 1);
         }
     }
-    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
+    Finish(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
 }
 
-void CQRV66Doc::ApplyKeypadFamily(SetupPage& page, CJyPZone& zone)
+void MultiZoneSetupPages::ApplyKeypadFamily(SetupPage& page, CJyPZone& zone)
 {
     // The family choices are disabled while the zone has no source: what the
     // page holds then is nothing the user chose.
@@ -273,32 +280,32 @@ void CQRV66Doc::ApplyKeypadFamily(SetupPage& page, CJyPZone& zone)
         zone.SetDLVP(nullptr);
         zone.SetJyPad(nullptr);
         for (int m : {keypadModelJyPad, keypadModelDLVP11, keypadModelDLVP21}) zone.RemoveKeypadsOfModel(m);
-        RemoveOrphanButtons();
+        m_doc.RemoveOrphanButtons();
         if (family == 1) {
             auto pad = std::make_unique<CJyPad>();
             pad->SetPlates(0, -1, -1, true);
             zone.SetJyPad(std::move(pad));
-            ImportDefaultIconLayout(&zone, g_strJyPadIconDir + "QRV-66 Jy-Pad Default Layout.tem", keypadTypeJyPad);
+            m_doc.ImportDefaultIconLayout(&zone, g_strJyPadIconDir + "QRV-66 Jy-Pad Default Layout.tem", keypadTypeJyPad);
             zone.SetMuteKey(keypadTypeJyPad, 9);
             zone.SetPowerOffKey(keypadTypeJyPad, 11);
         } else if (family == 2 || family == 3) {
             auto dlvp = std::make_unique<CDLVP>();
             dlvp->SetVariant(family);
             zone.SetDLVP(std::move(dlvp));
-            ImportDefaultIconLayout(&zone,
+            m_doc.ImportDefaultIconLayout(&zone,
                                     g_strDLVPIconDir + (family == 2 ? "DLVP-1.1 Default Layout.tem"
                                                                     : "DLVP-2.1 Default Layout.tem"),
                                     keypadTypeDLVP);
             zone.SetMuteKey(keypadTypeDLVP, 0x15);
             zone.SetPowerOffKey(keypadTypeDLVP, 0x17);
         }
-        ReassignSourceKeys(&zone);
+        m_doc.ReassignSourceKeys(&zone);
         changed = true;
     }
     if (vexa != (zone.GetVEXA3() != nullptr)) {
         if (vexa) {
             zone.SetVEXA3(std::make_unique<CVEXA3>());
-            ImportDefaultIconLayout(&zone, g_strVEXA31IconDir + "VEXA-3.1 Default Layout.tem", keypadTypeVEXA3);
+            m_doc.ImportDefaultIconLayout(&zone, g_strVEXA31IconDir + "VEXA-3.1 Default Layout.tem", keypadTypeVEXA3);
             zone.SetMuteKey(keypadTypeVEXA3, 0x49);
             zone.SetPowerOffKey(keypadTypeVEXA3, 0x4B);
         } else {
@@ -307,12 +314,12 @@ void CQRV66Doc::ApplyKeypadFamily(SetupPage& page, CJyPZone& zone)
         }
         changed = true;
     }
-    if (changed) FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
+    if (changed) Finish(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
 }
 
-void CQRV66Doc::ApplyZoneName(SetupPage& page, CJyPZone& zone)
+void MultiZoneSetupPages::ApplyZoneName(SetupPage& page, CJyPZone& zone)
 {
-    const int count = std::min(m_nSourceCount, static_cast<int>(CJyPZone::kSourceSlots));
+    const int count = std::min(m_doc.GetSourceCount(), static_cast<int>(CJyPZone::kSourceSlots));
     bool any = false;
     for (int s = 0; s < count; ++s) any |= page.GetValue(kSourceCheck + s) == 1;
     if (!any) {
@@ -323,15 +330,15 @@ void CQRV66Doc::ApplyZoneName(SetupPage& page, CJyPZone& zone)
         for (int s = 0; s < count; ++s) {
             if (page.GetValue(kSourceCheck + s) != 1 || zone.GetSourceKey(s) != -1) continue;
             const uint8_t key = zone.FindUnusedSourceKey();
-            if (key != 0xFF) AssignSourceKey(&zone, s, key);
+            if (key != 0xFF) m_doc.AssignSourceKey(&zone, s, key);
         }
     }
     zone.m_strName = Cut(page.GetText(kZoneName), kMaxZoneName);
     zone.SelectFirstSource();
-    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
+    Finish(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
 }
 
-void CQRV66Doc::ApplyJyPadPage(SetupPage& page, CJyPZone& zone)
+void MultiZoneSetupPages::ApplyJyPadPage(SetupPage& page, CJyPZone& zone)
 {
     const bool function = page.GetValue(kFunctionCheck) == 1;
     const bool numeric = page.GetValue(kNumericCheck) == 1;
@@ -346,15 +353,15 @@ void CQRV66Doc::ApplyJyPadPage(SetupPage& page, CJyPZone& zone)
     if (CJyPad* pad = zone.GetJyPad(); pad && checked > 0) {
         pad->SetPlates(main, functionPos, numericPos, page.GetValue(kInfrared) == 0);
         if (page.GetValue(kBacklight) >= 0) zone.m_nBacklight = IndexToBacklight(page.GetValue(kBacklight));
-        SetSourceKeyIcons(*this, zone, keypadTypeJyPad);
+        SetSourceKeyIcons(m_doc, zone, keypadTypeJyPad);
     }
     zone.SelectFirstSource();
-    FinishSetupApply(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
+    Finish(HINT_CURRENT | HINT_PANEL | HINT_KEYPAD_A | HINT_STRUCTURE);
 }
 
-void CQRV66Doc::ApplySourcePage(SetupPage& page)
+void MultiZoneSetupPages::ApplySourcePage(SetupPage& page)
 {
-    if (m_nCurrentUnit != 0) return;
+    if (m_doc.GetCurrentUnit() != 0) return;
     const int missing = FindRowWithoutAddress(page);
     if (missing >= 0) {
         AfxMessageBox(Format("Source %d has no address selected. Please choose its address and apply again.",
@@ -362,12 +369,81 @@ void CQRV66Doc::ApplySourcePage(SetupPage& page)
         return;
     }
     std::vector<SourceRecord> rows;
-    for (int s = 0; s < m_nSourceCount; ++s) {
+    for (int s = 0; s < m_doc.GetSourceCount(); ++s) {
         SourceRecord r = GetSourceRecord(page, s);
         // What the page does not show is carried over.
-        r.m_strExtra1 = m_sources[s]->m_strExtra1;
-        r.m_strExtra2 = m_sources[s]->m_strExtra2;
+        r.m_strExtra1 = m_doc.GetSources()[s]->m_strExtra1;
+        r.m_strExtra2 = m_doc.GetSources()[s]->m_strExtra2;
         rows.push_back(std::move(r));
     }
-    ApplySourceAssignments(std::move(rows));
+    m_doc.ApplySourceAssignments(std::move(rows));
+}
+
+// ---- Source records -----------------------------------------------------------------------
+
+void MultiZoneSetupPages::ApplySourceRecords(std::vector<SourceRecord> rows, const SourceApplyModel& model)
+{
+    if (m_doc.GetCurrentUnit() != 0) return;
+    if (static_cast<int>(rows.size()) < m_doc.GetSourceCount()) return;
+    for (SourceRecord& r : rows) {
+        r.m_strSecondName = Cut(r.m_strSecondName, kMaxItemName);
+        r.m_strCustomName = Cut(r.m_strCustomName, kMaxItemName);
+    }
+    for (int i = model.firstCheckedSlot; i < m_doc.GetSourceCount(); ++i) {
+        const SourceRecord& stored = *m_doc.GetSources()[i];
+        if (stored.m_nIconImageId == -1) continue;
+        SourceRecord& now = rows[i];
+        if (now.m_nIconImageId == -1 && m_doc.IsSourceUsedInAnyZone(i)) {
+            AfxMessageBox(Format("The '%s' source is no longer assigned, but it is currently being used by at least 1 "
+                                 "zone!\n\nThis source must be deleted from every zone, before deleting the source "
+                                 "assignment!",
+                                 stored.m_strSourceName.c_str()),
+                          MB_OK | MB_ICONSTOP);
+            now = stored;
+        } else if (now.m_nIconImageId != stored.m_nIconImageId) {
+            std::string q = Format("The '%s' source has been changed to a '%s' source.\nThis change may not be "
+                                   "sychronized with existing commands in existing zones.\t\t\t\t\n\nDo you still "
+                                   "want to continue?",
+                                   stored.m_strSourceName.c_str(), now.m_strSourceName.c_str());
+            if (AfxMessageBox(q, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
+        }
+    }
+    for (int i = 0; i < m_doc.GetSourceCount(); ++i) {
+        if (i < model.firstCheckedSlot) m_doc.GetSources()[i]->m_strCustomName = rows[i].m_strCustomName;
+        else m_doc.GetSources()[i]->CopyFrom(rows[i]);
+    }
+
+    for (int n = 0; n < m_doc.GetZoneSlotCount(); ++n) {
+        CJyPZone* z = m_doc.FindZoneInAllUnits(n);
+        if (!z) continue;
+        for (int s = 0; s < m_doc.GetSourceCount(); ++s) {
+            const SourceRecord& r = *m_doc.GetSources()[s];
+            int key = z->GetSourceKey(s);
+            if (key == -1) {
+                z->RemoveVirtualButtonList(s);
+                z->RemoveVirtualButtonList(OutputSourceId(s, 1));
+                z->RemoveVirtualButtonList(OutputSourceId(s, 2));
+                continue;
+            }
+            z->AddVirtualButtonList(s);
+            // Only an auxiliary input has second and third outputs; lists of
+            // any other kind would reach the compiled zone.
+            const bool second = r.m_nKind == kSourceAuxInput && r.m_nOption == 1;
+            const bool third = r.m_nKind == kSourceAuxInput && r.m_nOption == 2;
+            if (second) z->AddVirtualButtonList(OutputSourceId(s, 1));
+            else z->RemoveVirtualButtonList(OutputSourceId(s, 1));
+            if (third) z->AddVirtualButtonList(OutputSourceId(s, 2));
+            else z->RemoveVirtualButtonList(OutputSourceId(s, 2));
+            if (r.m_nKind == kSourceAuxInput || (model.emptyListOfOtherKinds && r.m_nKind != kSourceNormal))
+                z->ClearVirtualButtons(s);
+            z->SetKeyValue(key, r.m_nIconImageId, keypadTypeJyPad);
+        }
+    }
+    if (model.allAddressChecks) {
+        m_doc.ValidateArcamAddresses();
+        m_doc.ValidateMusicServerAddresses();
+    }
+    m_doc.ValidateJukeboxAddresses();
+    m_doc.ValidateTunerAddresses();
+    Finish(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
 }

@@ -1,6 +1,8 @@
 // The setup windows of a multi-zone project. The document names the window
 // and page classes only by their registered names, so it stays free of
 // widgets.
+#include "multizone/MultiZoneSetupWindows.h"
+
 #include "multizone/CQRV66Doc.h"
 #include "multizone/CQRV64Doc.h"
 #include "multizone/CQRV88Doc.h"
@@ -26,11 +28,10 @@ bool AddPage(SetupWindow& window, CDocument* doc, const char* pageClass, unsigne
 }
 } // namespace
 
-CView* CQRV66Doc::OpenOrRefillSetupWindow(const char* placement, const std::string& title, int minCx, int minCy,
-                                          int maxCx, int maxCy, const std::vector<SetupPageSpec>& pages,
-                                          bool showFirstPage)
+CView* MultiZoneSetupWindows::OpenOrRefill(const char* placement, const std::string& title, int minCx, int minCy,
+                                          int maxCx, int maxCy, const std::vector<SetupPageSpec>& pages, bool showFirstPage)
 {
-    if (CView* kept = std::exchange(m_pKeptSetupWindow, nullptr)) {
+    if (CView* kept = std::exchange(m_doc.m_pKeptSetupWindow, nullptr)) {
         if (auto* window = dynamic_cast<SetupWindow*>(kept)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
         // What the creator sets in a new page, set again before the fill.
         if (auto* host = dynamic_cast<SetupPageHost*>(kept))
@@ -42,43 +43,43 @@ CView* CQRV66Doc::OpenOrRefillSetupWindow(const char* placement, const std::stri
     }
     // The window of this kind an earlier mode put out of sight: retitled, its
     // pages prepared as new ones and filled again.
-    if (CView* parked = ProjectWindows::Host().UnparkView(*this, placement)) {
-        m_pKeptSetupWindow = parked;
-        return OpenOrRefillSetupWindow(placement, title, minCx, minCy, maxCx, maxCy, pages, showFirstPage);
+    if (CView* parked = ProjectWindows::Host().UnparkView(m_doc, placement)) {
+        m_doc.m_pKeptSetupWindow = parked;
+        return OpenOrRefill(placement, title, minCx, minCy, maxCx, maxCy, pages, showFirstPage);
     }
     CView* view = nullptr;
-    SetupWindow* window = OpenTabbedWindow(*this, GetSetupWindowModel().frame, view);
+    SetupWindow* window = OpenTabbedWindow(m_doc, m_doc.GetSetupWindowModel().frame, view);
     if (!window) return view;
     window->SetPlacementName(placement);
     window->SetFrame(title, minCx, minCy, maxCx, maxCy);
-    for (const SetupPageSpec& spec : pages) AddPage(*window, this, spec.pageClass, spec.dialogId, spec.title, spec.prepare);
+    for (const SetupPageSpec& spec : pages) AddPage(*window, &m_doc, spec.pageClass, spec.dialogId, spec.title, spec.prepare);
     if (showFirstPage) window->ShowPage(0);
     window->FinishOpening();
     return view;
 }
 
-CView* CQRV66Doc::OpenBaseSetupWindow(const SetupWindowModel& model)
+CView* MultiZoneSetupWindows::OpenBase(const SetupWindowModel& model)
 {
     const bool tuners = model.builtInTuners;
-    return OpenOrRefillSetupWindow(
-        model.basePlacement, m_strModelName + " Setup", 650, 400, 800, 550,
+    return OpenOrRefill(
+        model.basePlacement, m_doc.m_strModelName + " Setup", 650, 400, 800, 550,
         {{"CSourceSetupDlgEx", IDD_SOURCE_SETUP, "Source Assignments",
-          [this, tuners](SetupPage& page) {
-              page.SetValue(SetupCtl::kSourceCount, m_nSourceCount);
+          [&doc = m_doc, tuners](SetupPage& page) {
+              page.SetValue(SetupCtl::kSourceCount, doc.GetSourceCount());
               page.SetValue(SetupCtl::kBuiltInTuners, tuners ? 1 : 0);
           }},
          {model.miscClass, model.miscPage, "Misc.", {}}},
         false);
 }
 
-CView* CQRV66Doc::OpenZoneSetupWindow(const SetupWindowModel& model)
+CView* MultiZoneSetupWindows::OpenZone(const SetupWindowModel& model)
 {
-    CJyPZone* zone = GetCurrentZone();
+    CJyPZone* zone = m_doc.GetCurrentZone();
     if (!zone) return nullptr;   // the title names the zone
-    return OpenOrRefillSetupWindow(
+    return OpenOrRefill(
         model.zonePlacement, Format("Zone %d Setup", zone->m_nZoneNumber + 1), 300, 393, 400, 503,
         {{"CZoneSetupDlg", IDD_ZONE_SETUP, "Name/Sources",
-          [this](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, m_nSourceCount); }},
+          [&doc = m_doc](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, doc.GetSourceCount()); }},
          // Its fill leaves the VEXA check alone for a zone without sources:
          // a kept page starts from a new page's value.
          {"CQRVZoneKeypadSetupDlg", IDD_ZONE_KEYPAD, "Keypad",
@@ -87,10 +88,10 @@ CView* CQRV66Doc::OpenZoneSetupWindow(const SetupWindowModel& model)
         false);
 }
 
-CView* CQRV66Doc::OpenKeypadSetupWindow(const char* placement, const char* title, const char* pageClass,
+CView* MultiZoneSetupWindows::OpenKeypad(const char* placement, const char* title, const char* pageClass,
                                         unsigned pageId)
 {
-    CJyPZone* zone = GetCurrentZone();
+    CJyPZone* zone = m_doc.GetCurrentZone();
     if (!zone) return nullptr;
     std::function<void(SetupPage&)> prepare;
     if (pageId == IDD_JYPAD_SETUP)
@@ -102,28 +103,28 @@ CView* CQRV66Doc::OpenKeypadSetupWindow(const char* placement, const char* title
             page.SetValue(SetupCtl::kNumericPosition, -1);
             page.SetValue(SetupCtl::kMainPosition, 0);
         };
-    return OpenOrRefillSetupWindow(placement, Format("Zone %d ", zone->m_nZoneNumber + 1) + title, 300, 350, 400, 550,
+    return OpenOrRefill(placement, Format("Zone %d ", zone->m_nZoneNumber + 1) + title, 300, 350, 400, 550,
                                    {{pageClass, pageId, "Setup", prepare}}, true);
 }
 
-CView* CQRV66Doc::OpenBaseSetup() { return OpenBaseSetupWindow(GetSetupWindowModel()); }
-CView* CQRV66Doc::OpenZoneSetup() { return OpenZoneSetupWindow(GetSetupWindowModel()); }
-CView* CQRV64Doc::OpenBaseSetup() { return OpenBaseSetupWindow(GetSetupWindowModel()); }
-CView* CQRV64Doc::OpenZoneSetup() { return OpenZoneSetupWindow(GetSetupWindowModel()); }
-CView* CQRV88Doc::OpenBaseSetup() { return OpenBaseSetupWindow(GetSetupWindowModel()); }
-CView* CQRV88Doc::OpenZoneSetup() { return OpenZoneSetupWindow(GetSetupWindowModel()); }
+CView* CQRV66Doc::OpenBaseSetup() { return MultiZoneSetupWindows(*this).OpenBase(GetSetupWindowModel()); }
+CView* CQRV66Doc::OpenZoneSetup() { return MultiZoneSetupWindows(*this).OpenZone(GetSetupWindowModel()); }
+CView* CQRV64Doc::OpenBaseSetup() { return MultiZoneSetupWindows(*this).OpenBase(GetSetupWindowModel()); }
+CView* CQRV64Doc::OpenZoneSetup() { return MultiZoneSetupWindows(*this).OpenZone(GetSetupWindowModel()); }
+CView* CQRV88Doc::OpenBaseSetup() { return MultiZoneSetupWindows(*this).OpenBase(GetSetupWindowModel()); }
+CView* CQRV88Doc::OpenZoneSetup() { return MultiZoneSetupWindows(*this).OpenZone(GetSetupWindowModel()); }
 
 CView* CQRV66Doc::OpenJyPadSetup()
 {
-    return OpenKeypadSetupWindow("JyPadSetupDlg", "Jy-Pad", "CJyPadSetupDlg", IDD_JYPAD_SETUP);
+    return MultiZoneSetupWindows(*this).OpenKeypad("JyPadSetupDlg", "Jy-Pad", "CJyPadSetupDlg", IDD_JYPAD_SETUP);
 }
 
 CView* CQRV66Doc::OpenDLVPSetup()
 {
-    return OpenKeypadSetupWindow("DLVPSetupDlg", "DLVP", "CDLVPSetupDlg", IDD_DLVP_SETUP);
+    return MultiZoneSetupWindows(*this).OpenKeypad("DLVPSetupDlg", "DLVP", "CDLVPSetupDlg", IDD_DLVP_SETUP);
 }
 
 CView* CQRV66Doc::OpenVEXA3Setup()
 {
-    return OpenKeypadSetupWindow("VEXA3SetupDlg", "VEXA3.1/Free", "CVEXA3SetupDlg", IDD_VEXA3_SETUP);
+    return MultiZoneSetupWindows(*this).OpenKeypad("VEXA3SetupDlg", "VEXA3.1/Free", "CVEXA3SetupDlg", IDD_VEXA3_SETUP);
 }
