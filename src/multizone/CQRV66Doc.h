@@ -417,18 +417,7 @@ public:
     int HitTestKeypad(CView* view, int x, int y) override;
     void FillImageGallery(ImageListSink* gallery) override;
     void ApplyGalleryImage(uint32_t imageId) override;
-    // The rows of a zone's VEXA source panel (assigned sources only).
-    std::vector<PanelRow> GetVexaPanelRows(const CJyPZone& zone) const;
-    // Whether the key of the zone runs commands on the current tier; the
-    // source is the one the key selects, else the zone's current source.
-    bool KeyHasCommands(CJyPZone& zone, int key, int source = -1);
-    // The face and icon of a key of the edit mode's keypad; -1 when absent.
-    int GetKeypadKeyFace(const CJyPZone& zone, int key) const;
-    int GetKeypadKeyIcon(const CJyPZone& zone, int key) const;
-    // The key of the edit mode's keypad under the point, without selecting.
-    int FindKeypadKeyAt(const CJyPZone& zone, int x, int y) const;
-    // Top-left of a key of the edit mode's keypad.
-    POINT GetKeypadKeyPosition(const CJyPZone& zone, int key) const;
+    // Face, icon and position of the shown keypad's keys: MultiZoneKeypadKeys.
 
     // ---- Project data ------------------------------------------------------------
     using ZoneList = std::vector<std::unique_ptr<CJyPZone>>;

@@ -5,6 +5,7 @@
 #include "model/Galleries.h"
 #include "model/KeypadPictureDrawing.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneKeypadKeys.h"
 #include "platform/gfx/Painter.h"
 
 namespace {
@@ -26,67 +27,6 @@ void DrawBackground(CPainter& g, int32_t id)
 }
 
 } // namespace
-
-// ---- Key facts by family -------------------------------------------------------------------
-
-int CQRV66Doc::GetKeypadKeyFace(const CJyPZone& zone, int key) const
-{
-    switch (m_nEditMode) {
-    case keypadTypeJyPad: return zone.GetJyPad() && zone.GetJyPad()->FindKey(key) ? GetJyPadKeyImageId(key) : -1;
-    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->GetKeyImageId(key) : -1;
-    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->GetKeyImageId(key) : -1;
-    default: return -1;
-    }
-}
-
-int CQRV66Doc::GetKeypadKeyIcon(const CJyPZone& zone, int key) const
-{
-    switch (m_nEditMode) {
-    case keypadTypeJyPad: return zone.GetJyPad() ? zone.GetJyPad()->GetKeyValue(key) : -1;
-    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->GetKeyValue(key) : -1;
-    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->GetKeyValue(key) : -1;
-    default: return -1;
-    }
-}
-
-int CQRV66Doc::FindKeypadKeyAt(const CJyPZone& zone, int x, int y) const
-{
-    switch (m_nEditMode) {
-    case keypadTypeJyPad: return zone.GetJyPad() ? zone.GetJyPad()->HitTest(x, y) : -1;
-    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->HitTest(x, y) : -1;
-    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->HitTest(x, y) : -1;
-    default: return -1;
-    }
-}
-
-POINT CQRV66Doc::GetKeypadKeyPosition(const CJyPZone& zone, int key) const
-{
-    switch (m_nEditMode) {
-    case keypadTypeJyPad: return zone.GetJyPad() ? zone.GetJyPad()->GetKeyPosition(key) : POINT{};
-    case keypadTypeDLVP: return zone.GetDLVP() ? zone.GetDLVP()->GetKeyPosition(key) : POINT{};
-    case keypadTypeVEXA3: return zone.GetVEXA3() ? zone.GetVEXA3()->GetKeyPosition(key) : POINT{};
-    default: return {};
-    }
-}
-
-bool CQRV66Doc::KeyHasCommands(CJyPZone& zone, int key, int source)
-{
-    if (source < 0) {
-        source = zone.FindSourceOfKey(key);
-        if (source < 0) source = zone.GetCurrentSource();
-    }
-    if (source < 0) return false;
-    const CMacro* macro = GetKeyMacro(zone.m_nZoneNumber, source, m_nCurrentTier, key, false);
-    return macro && macro->GetSize() > 0;
-}
-
-std::vector<PanelRow> CQRV66Doc::GetVexaPanelRows(const CJyPZone& zone) const
-{
-    return VexaPanelRows(zone, [this](int id) {
-        const SourceRecord* r = FindSourceRecord(id);
-        return r && r->m_nIconImageId != -1;
-    });
-}
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
@@ -112,11 +52,11 @@ void CQRV66Doc::DrawJyPad(CPainter& g, CView* view)
         CJyButton* button = pad->FindKey(key);
         if (!button) return;
         CImageAttributes a;
-        SetKeyMark(a, mark, KeyHasCommands(*zone, key, source));
+        SetKeyMark(a, mark, MultiZoneKeypadKeys(*this).HasCommands(*zone, key, source));
         button->Draw(gallery, g, 0, 0, &a);
     };
     for (const auto& button : pad->GetKeys()) {
-        if (KeyHasCommands(*zone, button->m_nKeyNumber)) {
+        if (MultiZoneKeypadKeys(*this).HasCommands(*zone, button->m_nKeyNumber)) {
             button->Draw(gallery, g, 0, 0, nullptr);
             continue;
         }
@@ -148,7 +88,7 @@ void DrawLayoutKeys(CQRV66Doc& doc, CJyPZone& zone, const Pad& pad, int type, bo
         const int key = pad.GetKeyCodeAt(i);
         if (key < 0) continue;
         // The VEXA's keys run the banks of the panel's current source.
-        const bool has = doc.KeyHasCommands(zone, key, sourceMark ? -1 : source);
+        const bool has = MultiZoneKeypadKeys(doc).HasCommands(zone, key, sourceMark ? -1 : source);
         CImageAttributes dim;
         SetKeyMark(dim, KeyMark::empty, false);
         pad.DrawKey(key, gallery, g, has ? nullptr : &dim);
@@ -156,7 +96,7 @@ void DrawLayoutKeys(CQRV66Doc& doc, CJyPZone& zone, const Pad& pad, int type, bo
     auto marked = [&](int key, KeyMark mark, int keySource) {
         if (key < 0 || !pad.HasKey(key)) return;
         CImageAttributes a;
-        SetKeyMark(a, mark, doc.KeyHasCommands(zone, key, keySource));
+        SetKeyMark(a, mark, MultiZoneKeypadKeys(doc).HasCommands(zone, key, keySource));
         pad.DrawKey(key, gallery, g, &a);
     };
     for (int key : {zone.GetMuteKey(type), zone.GetPowerOffKey(type)}) marked(key, KeyMark::muteOrPowerOff, source);
@@ -192,7 +132,7 @@ void CQRV66Doc::DrawVEXA3(CPainter& g, CView* view)
     const FontSpec font{"Arial", 9.0f, FontStyleBold};
     const int current = zone->GetCurrentSource();
     const CButtonData* cur = m_pCurrentButtonData;
-    for (const PanelRow& row : GetVexaPanelRows(*zone)) {
+    for (const PanelRow& row : MultiZoneKeypadKeys(*this).VexaPanelRows(*zone)) {
         const float y = float(row.rect.top);
         ARGB text = kPanelText;
         if (row.sourceId == current) {
@@ -218,7 +158,7 @@ int CQRV66Doc::HitTestKeypad(CView* view, int x, int y)
         case keypadTypeJyPad:
         case keypadTypeDLVP:
             if ((m_nEditMode == keypadTypeJyPad ? zone->GetJyPad() != nullptr : zone->GetDLVP() != nullptr)) {
-                key = FindKeypadKeyAt(*zone, x, y);
+                key = MultiZoneKeypadKeys(*this).KeyAt(*zone, x, y);
                 if (key != -1) {
                     if (int s = zone->FindSourceOfKey(key); s != -1) zone->SetCurrentSource(s);
                     hit = true;
@@ -227,10 +167,10 @@ int CQRV66Doc::HitTestKeypad(CView* view, int x, int y)
             break;
         case keypadTypeVEXA3:
             if (zone->GetVEXA3()) {
-                key = FindKeypadKeyAt(*zone, x, y);
+                key = MultiZoneKeypadKeys(*this).KeyAt(*zone, x, y);
                 if (key != -1) {
                     hit = true;
-                } else if (const auto rows = GetVexaPanelRows(*zone); const PanelRow* row = PanelRowAt(rows, x, y)) {
+                } else if (const auto rows = MultiZoneKeypadKeys(*this).VexaPanelRows(*zone); const PanelRow* row = PanelRowAt(rows, x, y)) {
                     zone->SetCurrentSource(row->sourceId);
                     key = kSelectKeyBase + row->sourceId;
                     source = row->sourceId;

@@ -6,6 +6,7 @@
 #include "model/CBtnGalleryImage.h"
 #include "model/Galleries.h"
 #include "model/KeypadViewRules.h"
+#include "multizone/MultiZoneKeypadKeys.h"
 #include "platform/gfx/Painter.h"
 
 namespace {
@@ -219,7 +220,7 @@ TEST_F(KeypadPicture, VexaPanelRowsAreTheAssignedListsForDrawingAndHits)
 {
     auto doc = Project(keypadTypeVEXA3);
     CJyPZone* z = doc->FindZone(0);
-    const auto rows = doc->GetVexaPanelRows(*z);
+    const auto rows = MultiZoneKeypadKeys(*doc).VexaPanelRows(*z);
     ASSERT_EQ(rows.size(), 3u);   // list 1 has no assigned source
     EXPECT_EQ(rows[0].rect, (RECT{20, 9, 157, 27}));
     EXPECT_EQ(rows[2].rect, (RECT{20, 45, 157, 63}));

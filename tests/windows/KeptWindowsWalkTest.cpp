@@ -16,6 +16,7 @@
 #include "model/ui/CButtonView.h"
 #include "model/ui/CImageListCtrl.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneKeypadKeys.h"
 #include "multizone/CQRV64Doc.h"
 #include "multizone/CQRV88Doc.h"
 #include "multizone/ui/CQRV66View.h"
@@ -284,9 +285,9 @@ protected:
         CJyPZone* zone = doc.GetCurrentZone();
         if (!view || !zone || !view->isVisible()) return false;
         for (int k = 0; k < 0x80; ++k) {
-            const POINT p = doc.GetKeypadKeyPosition(*zone, k);
+            const POINT p = MultiZoneKeypadKeys(doc).KeyPosition(*zone, k);
             const int x = p.x + 12, y = p.y + 12;
-            if (doc.FindKeypadKeyAt(*zone, x, y) != k || doc.IsSourceKey(zone->m_nZoneNumber, k)) continue;
+            if (MultiZoneKeypadKeys(doc).KeyAt(*zone, x, y) != k || doc.IsSourceKey(zone->m_nZoneNumber, k)) continue;
             const QPoint at = view->Mapping().map(QPointF(x + 0.5, y + 0.5)).toPoint();
             QTest::mouseClick(view, Qt::LeftButton, {}, at);
             QCoreApplication::processEvents();

@@ -11,6 +11,7 @@
 #include "model/CUpdateHint.h"
 #include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneKeypadKeys.h"
 #include "multizone/ui/CQRV66View.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ui/CMainFrame.h"
@@ -74,7 +75,7 @@ protected:
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->isVisible());
         CJyPZone* zone = doc->GetCurrentZone();
-        const POINT p = zone ? doc->GetKeypadKeyPosition(*zone, key) : lastKeyAt;
+        const POINT p = zone ? MultiZoneKeypadKeys(*doc).KeyPosition(*zone, key) : lastKeyAt;
         lastKeyAt = p;
         QTest::mouseClick(view, Qt::LeftButton, {}, view->Mapping().map(QPointF(p.x + 12.5, p.y + 12.5)).toPoint());
         QCoreApplication::processEvents();

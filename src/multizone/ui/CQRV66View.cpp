@@ -3,6 +3,7 @@
 #include "model/Galleries.h"
 #include "model/KeyDrawing.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneKeypadKeys.h"
 
 #include <QMouseEvent>
 
@@ -78,15 +79,15 @@ RECT CQRV66View::KeyRect(int key) const
     CQRV66Doc* doc = Doc();
     CJyPZone* zone = GetCurrentZone();
     if (!doc || !zone || key < 0) return {};
-    const POINT at = doc->GetKeypadKeyPosition(*zone, key);
-    return GetGalleryImageRect(g_keypadGallery, doc->GetKeypadKeyFace(*zone, key), at.x, at.y);
+    const POINT at = MultiZoneKeypadKeys(*doc).KeyPosition(*zone, key);
+    return GetGalleryImageRect(g_keypadGallery, MultiZoneKeypadKeys(*doc).KeyFace(*zone, key), at.x, at.y);
 }
 
 POINT CQRV66View::KeyPosition(int key) const
 {
     CQRV66Doc* doc = Doc();
     CJyPZone* zone = GetCurrentZone();
-    return doc && zone ? doc->GetKeypadKeyPosition(*zone, key) : POINT{};
+    return doc && zone ? MultiZoneKeypadKeys(*doc).KeyPosition(*zone, key) : POINT{};
 }
 
 void CQRV66View::OnMouseMove(POINT p)
@@ -103,24 +104,24 @@ void CQRV66View::OnMouseMove(POINT p)
             m_nPanelFrom = m_nPanelTo = zone->FindVirtualButtonListIndex(k - kSelectKeyBase);
             m_feedback.dragFace = m_feedback.dragIcon = -1;
         } else {
-            m_feedback.dragFace = doc->GetKeypadKeyFace(*zone, k);
-            m_feedback.dragIcon = doc->GetKeypadKeyIcon(*zone, k);
+            m_feedback.dragFace = MultiZoneKeypadKeys(*doc).KeyFace(*zone, k);
+            m_feedback.dragIcon = MultiZoneKeypadKeys(*doc).KeyIcon(*zone, k);
         }
         grabMouse();
     }
     if (m_drag.GetState() != KeypadDrag::dragging) return;
 
     if (IsPanelDrag()) {
-        const auto rows = doc->GetVexaPanelRows(*zone);
+        const auto rows = MultiZoneKeypadKeys(*doc).VexaPanelRows(*zone);
         const PanelRow* row = PanelRowAt(rows, p.x, p.y);
         m_nPanelTo = row ? row->listIndex : -1;
         SetInsertMark(PanelInsertMark(rows, m_nPanelFrom, m_nPanelTo));
         return;
     }
-    int t = doc->FindKeypadKeyAt(*zone, p.x, p.y);
+    int t = MultiZoneKeypadKeys(*doc).KeyAt(*zone, p.x, p.y);
     if (t != -1) {
         const DropKey dragged{m_feedback.dragKey, m_feedback.dragFace, doc->IsSourceKey(zone->m_nZoneNumber, m_feedback.dragKey)};
-        const DropKey target{t, doc->GetKeypadKeyFace(*zone, t), doc->IsSourceKey(zone->m_nZoneNumber, t)};
+        const DropKey target{t, MultiZoneKeypadKeys(*doc).KeyFace(*zone, t), doc->IsSourceKey(zone->m_nZoneNumber, t)};
         if (!IsDropCandidate(mode, zone->GetDLVP() ? zone->GetDLVP()->GetVariant() : 0, dragged, target)) t = -1;
     }
     TrackDropTarget(p, t);
