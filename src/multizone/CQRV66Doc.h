@@ -166,10 +166,6 @@ public:
     // (keys unchanged) when the file is missing or damaged.
     bool ImportDefaultIconLayout(CJyPZone* zone, const std::string& path, int keypadType);
 
-protected:
-    bool ReadIconLayout(CJyPZone* zone, const std::string& path, int keypadType, bool quiet, bool& changed);
-
-public:
     // After a file of an older version was read; the QRV-88 has its own.
     virtual void UpgradeOldProject(int loadedVersion);
     // The macro of a key; on tiers 0-2 a source key gives the macro of the

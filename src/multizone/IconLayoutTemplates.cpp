@@ -133,15 +133,9 @@ void CQRV66Doc::OnImportIconLayout()
     ImportIconLayout(z, path, m_nEditMode);
 }
 
-// The whole file is read before anything is set, so a damaged template
-// leaves the keypad as it was.
-bool CQRV66Doc::ImportDefaultIconLayout(CJyPZone* zone, const std::string& path, int keypadType)
-{
-    bool changed = false;
-    return ReadIconLayout(zone, path, keypadType, true, changed);
-}
-
-bool CQRV66Doc::ReadIconLayout(CJyPZone* zone, const std::string& path, int keypadType, bool quiet, bool& changed)
+namespace {
+// The template onto the zone's keypad; quiet: no message for a damaged file.
+bool ReadIconLayout(CQRV66Doc& doc, CJyPZone* zone, const std::string& path, int keypadType, bool quiet, bool& changed)
 {
     if (!zone || (!IsSharedType(keypadType) && keypadType != keypadTypeVEXA3)) return false;
     std::vector<std::pair<int, int32_t>> entries;
@@ -160,7 +154,7 @@ bool CQRV66Doc::ReadIconLayout(CJyPZone* zone, const std::string& path, int keyp
     for (const auto& [key, value] : entries) {
         if (IsSharedType(keypadType)) {
             // Source keys keep their source icons, and no source icon is taken over.
-            if (IsSourceKey(zone->m_nZoneNumber, key) || (static_cast<uint32_t>(value) >> 16) == kSourceIconGroup)
+            if (doc.IsSourceKey(zone->m_nZoneNumber, key) || (static_cast<uint32_t>(value) >> 16) == kSourceIconGroup)
                 continue;
             // Either template type goes to the zone's Jy-Pad, else to its DLVP.
             if (CJyPad* pad = zone->GetJyPad())
@@ -176,11 +170,20 @@ bool CQRV66Doc::ReadIconLayout(CJyPZone* zone, const std::string& path, int keyp
     }
     return true;
 }
+} // namespace
+
+// The whole file is read before anything is set, so a damaged template
+// leaves the keypad as it was.
+bool CQRV66Doc::ImportDefaultIconLayout(CJyPZone* zone, const std::string& path, int keypadType)
+{
+    bool changed = false;
+    return ReadIconLayout(*this, zone, path, keypadType, true, changed);
+}
 
 bool CQRV66Doc::ImportIconLayout(CJyPZone* zone, const std::string& path, int keypadType)
 {
     bool changed = false;
-    if (!ReadIconLayout(zone, path, keypadType, false, changed)) return false;
+    if (!ReadIconLayout(*this, zone, path, keypadType, false, changed)) return false;
     CUpdateHint hint(HINT_CURRENT | HINT_PANEL);
     UpdateAllViews(nullptr, 0, &hint);
     if (changed) SetModifiedFlag(true);
