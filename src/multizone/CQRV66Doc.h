@@ -6,26 +6,30 @@
 // others in their unit records.
 //
 // Where the members are (CQRV66Doc.cpp holds construction, file, units,
-// zones, keys, sources and the hand-overs named below):
-//   windows, setup windows ........ MultiZoneWindows.cpp, MultiZoneSetupWindows.cpp
+// zones, keys, sources and the hand-overs named below; the classes named
+// here do the work in a file of their own name):
+//   windows, setup windows ........ MultiZoneWindows.cpp; MultiZoneSetupWindows
 //   project tree, zone commands ... MultiZoneTree.cpp
 //   events tree, orphan sweep ..... MultiZoneEvents.cpp
-//   setup pages ................... MultiZoneSetupPages.cpp
-//   placement rules ............... MultiZonePlacement.cpp
-//   key properties, priorities .... MultiZoneKeyProperties.cpp, MultiZoneKeys.cpp
+//   setup pages ................... MultiZoneSetupPages (the window rows: MultiZoneModels.h)
+//   placement rules ............... MultiZonePlacement.cpp (the model rows: MultiZoneModels.h)
+//   key properties, priorities .... MultiZoneKeyProperties.cpp, MultiZoneKeys.cpp; KeyPriorities
 //   clipboard ..................... MultiZoneClipboard.cpp
-//   keypad picture ................ MultiZoneKeypadPicture.cpp
+//   keypad picture ................ MultiZoneKeypadPicture.cpp; the shown keys: MultiZoneKeypadKeys
 //   icon layouts, source templates  IconLayoutTemplates.cpp, MultiZoneSourceTemplates.cpp
-//   compile ....................... MultiZoneCompile.cpp, hands over to MultiZoneCompiler
+//   compile ....................... MultiZoneCompile.cpp; MultiZoneCompiler
 //   catalogue, routing ............ MultiZoneCatalogue.cpp, MultiZoneCommands.cpp
 //   transfer, download ............ MultiZoneTransfer.cpp, MultiZoneDownload.cpp
 //   installation report ........... MultiZoneReport.cpp
-//   undo snapshots ................ MultiZoneSnapshotPieces; the place kept: MultiZonePlace.cpp
+//   file body after the version ... MultiZoneFileBody
+//   undo snapshots, place kept .... MultiZoneSnapshotPieces; MultiZonePlaceKeeper
 //   virtual buttons ............... VirtualButtonEditor
 //   expansion devices, addresses .. ExpansionDevices (AddressChecks.cpp)
-//   the QRV-64 and QRV-88 ......... CQRV64Doc.cpp, CQRV88Doc.cpp
-// The header is longer than most: the document answers to some 300 named
-// operations, each declared here and defined in the file above.
+//   model constants ............... MultiZoneModels.cpp
+//   the QRV-64 and QRV-88 ......... CQRV64Doc.h/.cpp, CQRV88Doc.h/.cpp
+// The header is longer than most: the document answers to some 170 named
+// operations and the framework's hooks, each declared here with the
+// accessors of the project data; the work itself is in the files above.
 #include "model/CExpDevice.h"
 #include "model/CJyDocument.h"
 #include "model/CJyPZone.h"
@@ -146,7 +150,6 @@ public:
     CView* OpenJyPadSetup();
     CView* OpenDLVPSetup();
     CView* OpenVEXA3Setup();
-
 
     // ---- Setup pages ----------------------------------------------------------------
     virtual const SetupWindowModel& GetSetupWindowModel() const;
@@ -269,7 +272,6 @@ public:
     void OnForceZonePriorityOn();
     void OnForceSourcePriorityOff();
     void OnForceSourcePriorityOn();
-    bool OnUpdateForcePriority() const { return true; }   // global and zone
     bool OnUpdateSourceCommand();
     void SetZonePriority(CJyPZone* zone, bool off);
     void SetSourcePriority(CJyPZone* zone, int source, bool off);
@@ -294,7 +296,6 @@ public:
     bool OnUpdatePunchKeysCommands();
     // tier 1-4: "Switch To Tier 1" .. "Switch To Tier 4".
     void OnInsertTierCommand(int tier);
-    bool OnUpdateInsertTierCommand() const { return true; }
     void OnEditTier(int tier);
     bool OnUpdateEditTier() const { return m_nEditMode != 8; }
     bool IsEditTierChecked(int tier) const { return m_nCurrentTier == tier; }
@@ -320,7 +321,6 @@ public:
     // The current key's Jy-Code (custom 1, custom 2, data 1, data 2).
     bool GetCurrentKeyJyCode(uint8_t code[4]);
     void OnExportProntoHex();
-    bool OnUpdateExportProntoHex() const { return true; }
     void DeleteZoneKeyData(CButtonBag* bag, int zone);
     void CopyOrMoveZoneKeys(int fromZone, int toZone, bool copy);
 
@@ -339,7 +339,6 @@ private:
     bool PasteSourceBank(int family);
 
 public:
-
     // ---- Expansion devices and address checks (ExpansionDevices) ------------------
     CExpDevice* FindExpansionDevice(uint8_t type, uint8_t address) const;
     void OnAddExpansionDevice();
@@ -515,7 +514,6 @@ private:
     // Where the user worked when an undo or redo step began.
     std::unique_ptr<MultiZonePlaceKeeper> m_placeKeeper;
 
-
 protected:
     // Each model's constructor, before it makes the model's source records.
     void SetModel(const MultiZoneModel& model);
@@ -534,7 +532,6 @@ private:
     int m_nClipKey = 10;
     int m_nClipEvent = 11;
     int m_nClipVEXABank = 9;
-
 
     // Project data.
     std::vector<std::unique_ptr<CJyPZone>> m_zones;            // the working set's zones
