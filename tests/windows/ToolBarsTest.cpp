@@ -136,7 +136,9 @@ TEST_F(ToolBars, EveryButtonShowsAtTheOpeningSize)
             jyc->RemoveOrphanButtons();
             jyc->UpdateViews(HINT_ALL);
         }
-        if (*c.item) ASSERT_NO_FATAL_FAILURE(ClickFirst(*doc, c.item));
+        if (*c.item) {
+            ASSERT_NO_FATAL_FAILURE(ClickFirst(*doc, c.item));
+        }
         ASSERT_NE(ProjectWindows::FindViewOfClass(*doc, "CTabbedDialogView"), nullptr);
         frame()->IdlePass();
         CheckShownBars(c.file);
