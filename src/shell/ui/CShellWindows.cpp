@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 CShellWindows::CShellWindows(CJyToolsApp& app) : m_app(app)
 {
@@ -48,8 +49,9 @@ bool CShellWindows::CreateMainFrame()
         // What the windows stored since the last pass (their places) goes to
         // the settings file now, off the path of the click that moved them.
         Profile::Flush();
-        // What the project closed since the last pass let go of.
-        DeferredRelease::ReleaseNow();
+        // What the project closed since the last pass let go of, a slice
+        // at a time: the rest follows between the next events.
+        ReleaseSlices();
         // The main window names the open project.
         const ProjectDocument* doc = m_app.GetOpenDocument();
         const std::string path = doc ? doc->GetPathName() : std::string();
@@ -147,6 +149,20 @@ void CShellWindows::BringToFront()
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
+}
+
+void CShellWindows::ReleaseSlices()
+{
+    if (m_releaseNext && m_releaseNext->isActive()) return;
+    if (!DeferredRelease::ReleaseSome(kReleaseSlice)) return;
+    // A zero timer: one slice for each turn of the event loop, input first.
+    if (!m_releaseNext) {
+        m_releaseNext = new QTimer(this);
+        m_releaseNext->setSingleShot(true);
+        m_releaseNext->setInterval(0);
+        connect(m_releaseNext, &QTimer::timeout, this, [this] { ReleaseSlices(); });
+    }
+    m_releaseNext->start();
 }
 
 void CShellWindows::DocumentsClosed()

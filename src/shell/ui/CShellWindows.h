@@ -6,6 +6,7 @@
 #include "shell/ui/PaneKeeper.h"
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -50,8 +51,14 @@ public:
     std::function<bool(int&, int&, bool&, bool&)> runOptions;
 
 private:
+    // A slice of what closed projects let go of; while more waits, the next
+    // slice follows once the events waiting now are handled.
+    void ReleaseSlices();
+    static constexpr std::chrono::microseconds kReleaseSlice{500};
+
     CJyToolsApp& m_app;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CProgressWnd> m_progress;
     PaneKeeper m_panes;   // a closed project's panes, for the next of its family
+    QTimer* m_releaseNext = nullptr;
 };
