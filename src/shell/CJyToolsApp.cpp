@@ -420,9 +420,22 @@ void CJyToolsApp::OnFileOpen()
         OpenDocumentFile(req.fileName);
         return;
     }
-    if (!tmpl->OpenDocumentFile(req.fileName)) return;   // its own message; the open project stays
+    // The open projects close once the file is read (ProjectFileRead): a
+    // file that fails to read leaves them as they were, with their message.
+    m_closeWhenRead = true;
+    ProjectDocument* doc = tmpl->OpenDocumentFile(req.fileName);
+    m_closeWhenRead = false;
+    if (!doc) return;
     AddToRecentFileList(req.fileName);
     CloseProjectsBefore(tmpl);
+}
+
+void CJyToolsApp::ProjectFileRead()
+{
+    if (!m_closeWhenRead) return;
+    m_closeWhenRead = false;
+    // The document being opened is in no template's list yet.
+    CloseProjectsBefore(nullptr);
 }
 
 void CJyToolsApp::OnFileMru(int index)

@@ -71,6 +71,9 @@ public:
     ProjectDocument* OpenProjectFile(const std::string& path);
 
     void OnFileOpen();
+    // The file File > Open asked for is read: the projects it replaces close
+    // now, so that their panes go to the new one rather than being built again.
+    void ProjectFileRead();
     void OnFileMru(int index);
     void OnFileNew(const std::string& fileNewName);
     void OnToolsOptions();
@@ -104,6 +107,7 @@ private:
     InstanceLock* m_lock = nullptr;
     uint32_t m_nextAutoSave = 0;
     std::string m_helpFile;
+    bool m_closeWhenRead = false;   // File > Open reads a project over the open ones
 };
 
 // The one application object of the program.

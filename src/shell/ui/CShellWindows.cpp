@@ -230,6 +230,8 @@ void CShellWindows::RemoveAllTabs()
     if (m_frame) m_frame->TabBar()->RemoveAllTabs();
 }
 
+void CShellWindows::DocumentRead(CDocument&) { m_app.ProjectFileRead(); }
+
 void CShellWindows::RemoveTabsOf(const std::vector<CView*>& views)
 {
     if (!m_frame) return;

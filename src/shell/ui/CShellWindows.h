@@ -41,6 +41,7 @@ public:
     void LoadToolBar(unsigned id) override;
     void RemoveAllTabs() override;
     void RemoveTabsOf(const std::vector<CView*>& views) override;
+    void DocumentRead(CDocument& doc) override;
 
     // Brings the main window to the front (asked by a later start).
     void BringToFront();
