@@ -12,6 +12,7 @@
 #include "Median.h"
 #include "ProgramScene.h"
 #include "library/ui/CCmdLibView.h"
+#include "platform/core/DeferredRelease.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -39,8 +40,13 @@ struct OpenScene : ProgramScene {
         return TimedOpen();
     }
 
-    // The user's pause before File > Open: the idle pass runs.
-    void Pause() { windows.MainFrame()->IdlePass(); }
+    // The user's pause before File > Open: the idle pass runs, and the event
+    // loop turns until the slices of frees it started are done.
+    void Pause()
+    {
+        windows.MainFrame()->IdlePass();
+        for (int i = 0; i < 10000 && DeferredRelease::Pending() > 0; ++i) QApplication::processEvents();
+    }
 
     // File > Open with a project open, until the panes of the new one are
     // shown; answers the time in ms.

@@ -15,6 +15,7 @@
 #include "shell/ProjectFileRules.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Utility.h"
+#include "shell/WindowOpeners.h"
 
 #include <filesystem>
 #include <system_error>
@@ -430,10 +431,15 @@ void CJyToolsApp::OnFileOpen()
     CloseProjectsBefore(tmpl);
 }
 
-void CJyToolsApp::ProjectFileRead()
+void CJyToolsApp::ProjectFileRead(CDocument& read)
 {
     if (!m_closeWhenRead) return;
     m_closeWhenRead = false;
+    // Its editing windows too, where the family keeps them.
+    for (const auto& t : m_templates)
+        if (auto* framework = dynamic_cast<CDocTemplateProject*>(t.get()))
+            if (auto* open = dynamic_cast<CDocProject*>(framework->GetOpenDocument()))
+                if (CDocument* doc = open->Document()) ProjectWindows::Host().PassEditWindows(*doc, read);
     // The document being opened is in no template's list yet.
     CloseProjectsBefore(nullptr);
 }

@@ -17,6 +17,8 @@
 int ClampLastPort(int port);        // 1..50
 int ClampAutoSave(int minutes);     // 0..10
 
+class CDocument;
+
 class CJyToolsApp : public CCmdTarget {
 public:
     CJyToolsApp();
@@ -73,7 +75,7 @@ public:
     void OnFileOpen();
     // The file File > Open asked for is read: the projects it replaces close
     // now, so that their panes go to the new one rather than being built again.
-    void ProjectFileRead();
+    void ProjectFileRead(CDocument& read);
     void OnFileMru(int index);
     void OnFileNew(const std::string& fileNewName);
     void OnToolsOptions();

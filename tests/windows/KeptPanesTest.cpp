@@ -23,11 +23,16 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
+#include "shell/ui/CTabbedDialogView.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -135,6 +140,14 @@ protected:
                 for (int i = 0; i < combo->count(); ++i) out << " " + combo->itemText(i);
             } else if (auto* label = qobject_cast<QLabel*>(w)) {
                 out << "label" + shown + " " + label->text();
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                out << "edit" + shown + " " + edit->text();
+            } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+                out << "spin" + shown + " " + spin->text();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                out << QString("button%1 %2 c%3 e%4").arg(shown, button->text()).arg(button->isChecked()).arg(button->isEnabled());
+            } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+                out << QString("tabs%1 %2").arg(shown).arg(tabs->currentIndex());
             }
         }
         return out;
@@ -163,6 +176,9 @@ protected:
         tabs->ActivateTab(0);
         QApplication::processEvents();
         for (const std::string& w : EditWindows(frame())) out << QString::fromStdString(w);
+        // The editing windows, shown and out of sight alike.
+        for (CView* v : doc->GetViews())
+            if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(v)) out << "tabbed " + QString::fromStdString(tabbed->GetName()) << Describe(tabbed);
         return out;
     }
     // The panes of the open project, by class.
@@ -267,6 +283,8 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
             ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
             const std::map<std::string, CView*> panesA = Panes();
             ASSERT_EQ(panesA.size(), 4u);
+            CView* setupA = a->FindViewOfClass("CTabbedDialogView");
+            ASSERT_NE(setupA, nullptr);
             if (closedFirst) {
                 ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
                 frame()->IdlePass();
@@ -279,6 +297,8 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
             FileOpen(pathB);
             EXPECT_EQ(Panes(), panesA);
             EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
+            // Opened over A, B shows A's setup window.
+            if (!closedFirst) EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView"), setupA);
             const QStringList kept = Shown();
             const QStringList fresh = FreshOpen(pathB);
             ExpectSame(kept, fresh);

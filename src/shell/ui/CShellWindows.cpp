@@ -230,7 +230,7 @@ void CShellWindows::RemoveAllTabs()
     if (m_frame) m_frame->TabBar()->RemoveAllTabs();
 }
 
-void CShellWindows::DocumentRead(CDocument&) { m_app.ProjectFileRead(); }
+void CShellWindows::DocumentRead(CDocument& doc) { m_app.ProjectFileRead(doc); }
 
 void CShellWindows::RemoveTabsOf(const std::vector<CView*>& views)
 {
