@@ -50,8 +50,8 @@ bool CShellWindows::CreateMainFrame()
         // the settings file now, off the path of the click that moved them.
         Profile::Flush();
         // What the project closed since the last pass let go of, a slice
-        // at a time: the rest follows between the next events.
-        ReleaseSlices();
+        // at a time between the next events.
+        if (DeferredRelease::Pending() > 0) ReleaseNextTurn();
         // The main window names the open project.
         const ProjectDocument* doc = m_app.GetOpenDocument();
         const std::string path = doc ? doc->GetPathName() : std::string();
@@ -151,18 +151,18 @@ void CShellWindows::BringToFront()
     m_frame->activateWindow();
 }
 
-void CShellWindows::ReleaseSlices()
+void CShellWindows::ReleaseNextTurn()
 {
-    if (m_releaseNext && m_releaseNext->isActive()) return;
-    if (!DeferredRelease::ReleaseSome(kReleaseSlice)) return;
     // A zero timer: one slice for each turn of the event loop, input first.
     if (!m_releaseNext) {
         m_releaseNext = new QTimer(this);
         m_releaseNext->setSingleShot(true);
         m_releaseNext->setInterval(0);
-        connect(m_releaseNext, &QTimer::timeout, this, [this] { ReleaseSlices(); });
+        connect(m_releaseNext, &QTimer::timeout, this, [this] {
+            if (DeferredRelease::ReleaseSome(kReleaseSlice)) ReleaseNextTurn();
+        });
     }
-    m_releaseNext->start();
+    if (!m_releaseNext->isActive()) m_releaseNext->start();
 }
 
 void CShellWindows::DocumentsClosed()

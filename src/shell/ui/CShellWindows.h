@@ -52,9 +52,9 @@ public:
     std::function<bool(int&, int&, bool&, bool&)> runOptions;
 
 private:
-    // A slice of what closed projects let go of; while more waits, the next
-    // slice follows once the events waiting now are handled.
-    void ReleaseSlices();
+    // A slice of what closed projects let go of once the events waiting now
+    // are handled, and so on while more waits.
+    void ReleaseNextTurn();
     static constexpr std::chrono::microseconds kReleaseSlice{500};
 
     CJyToolsApp& m_app;
