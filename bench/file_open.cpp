@@ -92,6 +92,10 @@ struct OpenScene : ProgramScene {
         services.files.choices.push_back(project);
         const auto t0 = std::chrono::steady_clock::now();
         if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) std::abort();
+        // Two turns of the event loop: the first shows and lays out the
+        // panes, the second paints what that layout moved (the tab bar, the
+        // area behind the panes). Both are the open's, not the idle pass's.
+        QApplication::processEvents();
         QApplication::processEvents();
         const auto t1 = std::chrono::steady_clock::now();
         if (!app.GetOpenDocument()) std::abort();
