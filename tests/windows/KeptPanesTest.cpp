@@ -176,9 +176,16 @@ protected:
         tabs->ActivateTab(0);
         QApplication::processEvents();
         for (const std::string& w : EditWindows(frame())) out << QString::fromStdString(w);
-        // The editing windows, shown and out of sight alike.
-        for (CView* v : doc->GetViews())
-            if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(v)) out << "tabbed " + QString::fromStdString(tabbed->GetName()) << Describe(tabbed);
+        // The editing windows of the mode.
+        std::map<std::string, CView*> panes = Panes();
+        for (CView* v : doc->GetViews()) {
+            auto* w = dynamic_cast<QWidget*>(v);
+            const std::string cls = v->GetRuntimeClass()->m_lpszClassName;
+            if (!w || (panes.count(cls) && panes[cls] == v)) continue;
+            out << QString::fromStdString(cls);
+            if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(v)) out << QString::fromStdString(tabbed->GetName());
+            out << Describe(w);
+        }
         return out;
     }
     // The panes of the open project, by class.
@@ -198,14 +205,25 @@ protected:
                                              << fresh.join("\n").toStdString();
         for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].toStdString(), fresh[i].toStdString()) << i;
     }
+    // What the open project shows, then what it shows in the mode of `item`
+    // of its tree (none: only the first).
+    QStringList ShownThen(const std::string& item)
+    {
+        QStringList out = Shown();
+        if (item.empty()) return out;
+        auto* tree = dynamic_cast<CProjectView*>(Panes()["CProjectView"]);
+        EXPECT_TRUE(tree && ClickTreeItemAndSettle(tree, item)) << item;
+        out << QString::fromStdString("clicked " + item) << Shown();
+        return out;
+    }
     // The same File > Open in a program that has kept nothing: what it shows.
-    QStringList FreshOpen(const std::string& path)
+    QStringList FreshOpen(const std::string& path, const std::string& item = {})
     {
         EndProgram();
         ShownProgram::SetUp();
         QApplication::setActiveWindow(frame());
         FileOpen(path);
-        return Shown();
+        return ShownThen(item);
     }
     // Worked in as a user leaves a project: a tree item chosen, a brand, an
     // expanded and current library row, a catalogue row chosen and scrolled
@@ -281,6 +299,10 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
             CQRV66Doc* a = FileNew<CQRV66Doc>(m.newCommand, "A.jtp");
             ASSERT_NE(a, nullptr);
             ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+            // Button Properties and the events window once shown, then out of sight.
+            ASSERT_TRUE(ClickTreeItemAndSettle(dynamic_cast<CProjectView*>(Panes()["CProjectView"]), "EVENTS SETUP"));
+            ASSERT_TRUE(ClickTreeItemAndSettle(dynamic_cast<CProjectView*>(Panes()["CProjectView"]), "SOURCE SETUP"));
+            a->SetModifiedFlag(false);
             const std::map<std::string, CView*> panesA = Panes();
             ASSERT_EQ(panesA.size(), 4u);
             CView* setupA = a->FindViewOfClass("CTabbedDialogView");
@@ -299,8 +321,9 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
             EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
             // Opened over A, B shows A's setup window.
             if (!closedFirst) EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView"), setupA);
-            const QStringList kept = Shown();
-            const QStringList fresh = FreshOpen(pathB);
+            // Then the mode of the events window with Button Properties.
+            const QStringList kept = ShownThen("EVENTS SETUP");
+            const QStringList fresh = FreshOpen(pathB, "EVENTS SETUP");
             ExpectSame(kept, fresh);
             EXPECT_TRUE(fresh.contains("combo v1 PIONEER"));
         }
