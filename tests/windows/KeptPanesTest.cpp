@@ -31,12 +31,12 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTabBar>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -115,8 +115,8 @@ protected:
                                              : QString();
         return QString("%1 v%2 e%3%4").arg(f->windowTitle()).arg(f->isVisible()).arg(view->isEnabled()).arg(place);
     }
-    // What a pane shows: its frame, then every tree, list, combo box and
-    // label in it, in the order the pane made them.
+    // What a window shows: its frame, then every tree, list, combo box,
+    // label, field, button and tab row in it, in the order it made them.
     static QStringList Describe(QWidget* view)
     {
         QStringList out{Frame(view)};
