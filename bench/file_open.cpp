@@ -12,6 +12,7 @@
 #include "Median.h"
 #include "ProgramScene.h"
 #include "library/ui/CCmdLibView.h"
+#include "platform/core/DeferredRelease.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -39,8 +40,13 @@ struct OpenScene : ProgramScene {
         return TimedOpen();
     }
 
-    // The user's pause before File > Open: the idle pass runs.
-    void Pause() { windows.MainFrame()->IdlePass(); }
+    // The user's pause before File > Open: the idle pass runs, and the event
+    // loop turns until the slices of frees it started are done.
+    void Pause()
+    {
+        windows.MainFrame()->IdlePass();
+        for (int i = 0; i < 10000 && DeferredRelease::Pending() > 0; ++i) QApplication::processEvents();
+    }
 
     // File > Open with a project open, until the panes of the new one are
     // shown; answers the time in ms.
@@ -86,6 +92,10 @@ struct OpenScene : ProgramScene {
         services.files.choices.push_back(project);
         const auto t0 = std::chrono::steady_clock::now();
         if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) std::abort();
+        // Two turns of the event loop: the first shows and lays out the
+        // panes, the second paints what that layout moved (the tab bar, the
+        // area behind the panes). Both are the open's, not the idle pass's.
+        QApplication::processEvents();
         QApplication::processEvents();
         const auto t1 = std::chrono::steady_clock::now();
         if (!app.GetOpenDocument()) std::abort();

@@ -15,6 +15,7 @@
 #include "shell/ProjectFileRules.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Utility.h"
+#include "shell/WindowOpeners.h"
 
 #include <filesystem>
 #include <system_error>
@@ -420,9 +421,27 @@ void CJyToolsApp::OnFileOpen()
         OpenDocumentFile(req.fileName);
         return;
     }
-    if (!tmpl->OpenDocumentFile(req.fileName)) return;   // its own message; the open project stays
+    // The open projects close once the file is read (ProjectFileRead): a
+    // file that fails to read leaves them as they were, with their message.
+    m_closeWhenRead = true;
+    ProjectDocument* doc = tmpl->OpenDocumentFile(req.fileName);
+    m_closeWhenRead = false;
+    if (!doc) return;
     AddToRecentFileList(req.fileName);
     CloseProjectsBefore(tmpl);
+}
+
+void CJyToolsApp::ProjectFileRead(CDocument& read)
+{
+    if (!m_closeWhenRead) return;
+    m_closeWhenRead = false;
+    // Its editing windows too, where the family keeps them.
+    for (const auto& t : m_templates)
+        if (auto* framework = dynamic_cast<CDocTemplateProject*>(t.get()))
+            if (auto* open = dynamic_cast<CDocProject*>(framework->GetOpenDocument()))
+                if (CDocument* doc = open->Document()) ProjectWindows::Host().PassEditWindows(*doc, read);
+    // The document being opened is in no template's list yet.
+    CloseProjectsBefore(nullptr);
 }
 
 void CJyToolsApp::OnFileMru(int index)

@@ -17,6 +17,8 @@
 int ClampLastPort(int port);        // 1..50
 int ClampAutoSave(int minutes);     // 0..10
 
+class CDocument;
+
 class CJyToolsApp : public CCmdTarget {
 public:
     CJyToolsApp();
@@ -71,6 +73,9 @@ public:
     ProjectDocument* OpenProjectFile(const std::string& path);
 
     void OnFileOpen();
+    // The file File > Open asked for is read: the projects it replaces close
+    // now, so that their panes go to the new one rather than being built again.
+    void ProjectFileRead(CDocument& read);
     void OnFileMru(int index);
     void OnFileNew(const std::string& fileNewName);
     void OnToolsOptions();
@@ -104,6 +109,7 @@ private:
     InstanceLock* m_lock = nullptr;
     uint32_t m_nextAutoSave = 0;
     std::string m_helpFile;
+    bool m_closeWhenRead = false;   // File > Open reads a project over the open ones
 };
 
 // The one application object of the program.

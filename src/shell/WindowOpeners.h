@@ -49,6 +49,10 @@ public:
     virtual CView* UnparkView(CJyDocument&, const char*) { return nullptr; }
     // A closing document's parked windows close with it.
     virtual void DropParkedViews(CDocument&) {}
+    // A document that closes because `to`, of its family, was opened over it:
+    // its editing windows go out of sight for `to` instead, as if `to` had
+    // parked them, so that its modes show them rather than building them.
+    virtual void PassEditWindows(CDocument& from, CDocument& to) { (void)from, (void)to; }
     // Enables or disables a view and titles its frame; a hidden view that
     // becomes editable hands the activation on to the next window.
     virtual void SetViewEditable(CView* view, bool editable, const std::string& title) = 0;

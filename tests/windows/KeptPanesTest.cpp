@@ -1,13 +1,18 @@
-// The panes a closed project leaves (the project tree, the library) are
-// given to the next project of its family through File > Open: they show
-// exactly what the panes of a program that never kept one show.
+// The panes a closed project leaves (the project tree, the command
+// catalogue, the library, the Button Bucket) are given to the next project
+// of its family through File > Open, also when it opens over the project:
+// they show exactly what the panes of a program that never kept one show.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
+#include "keypadctl/CJyPDoc.h"
 #include "library/ui/CCmdLibView.h"
+#include "library/ui/CCmdView.h"
+#include "model/ui/CButtonView.h"
+#include "model/ui/CImageListCtrl.h"
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
 #include "multizone/CQRV66Doc.h"
@@ -18,14 +23,25 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
+#include "shell/ui/CTabbedDialogView.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTabBar>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -89,46 +105,157 @@ protected:
             if (auto* f = qobject_cast<QMdiSubWindow*>(p)) return f;
         return nullptr;
     }
+    // A hidden frame's place is where it was last shown, which no one sees:
+    // only a shown frame's place counts.
     static QString Frame(QWidget* view)
     {
         QMdiSubWindow* f = FrameOf(view);
         if (!f) return "no frame";
-        return QString("%1 v%2 e%3 %4,%5 %6x%7")
-            .arg(f->windowTitle())
-            .arg(f->isVisible())
-            .arg(view->isEnabled())
-            .arg(f->x())
-            .arg(f->y())
-            .arg(f->width())
-            .arg(f->height());
+        const QString place = f->isVisible() ? QString(" %1,%2 %3x%4").arg(f->x()).arg(f->y()).arg(f->width()).arg(f->height())
+                                             : QString();
+        return QString("%1 v%2 e%3%4").arg(f->windowTitle()).arg(f->isVisible()).arg(view->isEnabled()).arg(place);
     }
-    // What the open project's tree and library panes show, each tab chosen in turn.
+    // What a window shows: its frame, then every tree, list, combo box,
+    // label, field, button and tab row in it, in the order it made them.
+    static QStringList Describe(QWidget* view)
+    {
+        QStringList out{Frame(view)};
+        QList<QWidget*> widgets{view};
+        widgets += view->findChildren<QWidget*>();
+        for (QWidget* w : widgets) {
+            const QString shown = QString(" v%1").arg(w->isVisibleTo(view));
+            if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+                out << "tree" + shown << Items(tree);
+            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+                out << QString("list%1 icons %2x%3 current %4 scroll %5")
+                           .arg(shown)
+                           .arg(list->iconSize().width())
+                           .arg(list->iconSize().height())
+                           .arg(list->currentRow())
+                           .arg(list->verticalScrollBar()->value());
+                for (int i = 0; i < list->count(); ++i)
+                    out << QString(" %1 s%2").arg(list->item(i)->text()).arg(list->item(i)->isSelected());
+            } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+                out << "combo" + shown + " " + combo->currentText();
+                for (int i = 0; i < combo->count(); ++i) out << " " + combo->itemText(i);
+            } else if (auto* label = qobject_cast<QLabel*>(w)) {
+                out << "label" + shown + " " + label->text();
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                out << "edit" + shown + " " + edit->text();
+            } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+                out << "spin" + shown + " " + spin->text();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                out << QString("button%1 %2 c%3 e%4").arg(shown, button->text()).arg(button->isChecked()).arg(button->isEnabled());
+            } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+                out << QString("tabs%1 %2").arg(shown).arg(tabs->currentIndex());
+            }
+        }
+        return out;
+    }
+    // What the open project's panes show, each tab chosen in turn.
     QStringList Shown()
     {
         QApplication::processEvents();
-        CQRV66Doc* doc = OpenProject<CQRV66Doc>();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CJyDocument* doc = OpenProject();
         EXPECT_NE(doc, nullptr);
         if (!doc) return {};
-        auto* tree = dynamic_cast<CProjectView*>(doc->FindViewOfClass("CProjectView"));
-        auto* lib = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
-        EXPECT_TRUE(tree && lib);
-        if (!tree || !lib) return {};
         QStringList out;
         for (const std::string& t : TabTitles(frame())) out << QString::fromStdString(t);
-        out << QString("active tab view %1").arg(frame()->TabBar()->ActiveView() == tree);
-        out << "tree" << Frame(tree) << Items(tree);
-        out << "library" << Frame(lib) << Items(lib->Tree());
-        for (int i = 0; i < lib->BrandCombo()->count(); ++i) out << lib->BrandCombo()->itemText(i);
-        out << "brand " + lib->BrandCombo()->currentText();
         CTabBar* tabs = frame()->TabBar();
-        for (int i = 0; i < tabs->ItemCount(); ++i)
-            if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
-        QApplication::processEvents();
-        out << "library chosen" << Frame(lib) << Items(lib->Tree());
+        out << QString("active tab %1").arg(tabs->ActiveView() ? tabs->ActiveView()->windowTitle() : QString("none"));
+        for (int chosen = -1; chosen < tabs->ItemCount(); ++chosen) {
+            if (chosen >= 0) {
+                tabs->ActivateTab(chosen);
+                QApplication::processEvents();
+                out << "chosen " + tabs->Item(chosen).title;
+            }
+            for (int i = 0; i < tabs->ItemCount(); ++i)
+                if (QWidget* view = tabs->Item(i).view) out << Describe(view);
+        }
         tabs->ActivateTab(0);
         QApplication::processEvents();
-        out << "tree chosen" << Frame(tree) << Items(tree);
+        for (const std::string& w : EditWindows(frame())) out << QString::fromStdString(w);
+        // The editing windows of the mode.
+        std::map<std::string, CView*> panes = Panes();
+        for (CView* v : doc->GetViews()) {
+            auto* w = dynamic_cast<QWidget*>(v);
+            const std::string cls = v->GetRuntimeClass()->m_lpszClassName;
+            if (!w || (panes.count(cls) && panes[cls] == v)) continue;
+            out << QString::fromStdString(cls);
+            if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(v)) out << QString::fromStdString(tabbed->GetName());
+            out << Describe(w);
+        }
         return out;
+    }
+    // The panes of the open project, by class.
+    std::map<std::string, CView*> Panes()
+    {
+        std::map<std::string, CView*> out;
+        CTabBar* tabs = frame()->TabBar();
+        for (int i = 0; i < tabs->ItemCount(); ++i)
+            if (auto* view = dynamic_cast<CView*>(tabs->Item(i).view.data()))
+                out[view->GetRuntimeClass()->m_lpszClassName] = view;
+        return out;
+    }
+    static void ExpectSame(const QStringList& kept, const QStringList& fresh)
+    {
+        // Line by line, so that a difference reads as text.
+        ASSERT_EQ(kept.size(), fresh.size()) << kept.join("\n").toStdString() << "\n----\n"
+                                             << fresh.join("\n").toStdString();
+        for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].toStdString(), fresh[i].toStdString()) << i;
+    }
+    // What the open project shows, then what it shows in the mode of `item`
+    // of its tree (none: only the first).
+    QStringList ShownThen(const std::string& item)
+    {
+        QStringList out = Shown();
+        if (item.empty()) return out;
+        auto* tree = dynamic_cast<CProjectView*>(Panes()["CProjectView"]);
+        EXPECT_TRUE(tree && ClickTreeItemAndSettle(tree, item)) << item;
+        out << QString::fromStdString("clicked " + item) << Shown();
+        return out;
+    }
+    // The same File > Open in a program that has kept nothing: what it shows.
+    QStringList FreshOpen(const std::string& path, const std::string& item = {})
+    {
+        EndProgram();
+        ShownProgram::SetUp();
+        QApplication::setActiveWindow(frame());
+        FileOpen(path);
+        return ShownThen(item);
+    }
+    // Worked in as a user leaves a project: a tree item chosen, a brand, an
+    // expanded and current library row, a catalogue row chosen and scrolled
+    // to, the gallery of a key.
+    void WorkIn(CJyDocument& doc)
+    {
+        frame()->IdlePass();
+        std::map<std::string, CView*> panes = Panes();
+        auto* tree = dynamic_cast<CProjectView*>(panes["CProjectView"]);
+        auto* lib = dynamic_cast<CCmdLibView*>(panes["CCmdLibView"]);
+        ASSERT_TRUE(tree && lib);
+        frame()->TabBar()->ActivateTab(0);
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, tree->topLevelItem(0)->child(0)->text(0).toStdString()));
+        lib->BrandCombo()->setCurrentIndex(lib->BrandCombo()->findText("PIONEER"));
+        ASSERT_GT(lib->Tree()->topLevelItemCount(), 0);
+        lib->Tree()->topLevelItem(0)->setExpanded(true);
+        lib->Tree()->setCurrentItem(lib->Tree()->topLevelItem(0));
+        if (auto* cmds = dynamic_cast<CCmdView*>(panes["CCmdView"])) {
+            QTreeWidgetItem* group = cmds->Tree()->topLevelItem(1);
+            ASSERT_NE(group, nullptr);
+            group->setExpanded(true);
+            cmds->Tree()->setCurrentItem(group->child(group->childCount() - 1));
+            cmds->Tree()->scrollToItem(group->child(group->childCount() - 1));
+        }
+        if (auto* bucket = dynamic_cast<CButtonView*>(panes["CButtonView"])) {
+            CImageListCtrl& list = bucket->GetImageList();
+            list.SetImageSize(0, 40, 40);
+            list.SetShownGroup(7);
+            list.addItem("Face 1");
+            list.setCurrentRow(0);
+        }
+        doc.SetModifiedFlag(false);
     }
     void FileOpen(const std::string& path)
     {
@@ -139,57 +266,143 @@ protected:
     }
 };
 
-TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
+struct Model {
+    unsigned newCommand;
+    const char* name;
+};
+const Model kModels[] = {{ID_FILE_NEW_QRV64, "QRV-64"}, {ID_FILE_NEW_QRV66, "QRV-66"}, {ID_FILE_NEW_QRV88, "QRV-88"}};
+
+std::vector<uint8_t> ReadAll(const std::string& path)
 {
-    // B: a project whose tree differs from A's (a Jy-Pad in zone 1).
-    CQRV66Doc* b = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp");
-    ASSERT_NE(b, nullptr);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// B: a project whose tree differs from A's (a Jy-Pad in zone 1), saved.
+std::string SavedProjectB(CQRV66Doc* b)
+{
+    if (!b) return {};
     b->FindZone(0)->SetJyPad(std::make_unique<CJyPad>());
     b->UpdateViews(HINT_STRUCTURE);
-    const std::string pathB = b->GetPathName();
-    ASSERT_TRUE(b->OnSaveDocument(pathB));
+    const std::string path = b->GetPathName();
+    return b->OnSaveDocument(path) ? path : std::string();
+}
 
-    // A: worked in, its panes then left behind by File > Close.
+TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
+{
+    for (const Model& m : kModels) {
+        SCOPED_TRACE(m.name);
+        for (const bool closedFirst : {true, false}) {
+            SCOPED_TRACE(closedFirst ? "closed, then File > Open" : "File > Open over it");
+            const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(m.newCommand, "B.jtp"));
+            ASSERT_FALSE(pathB.empty());
+            CQRV66Doc* a = FileNew<CQRV66Doc>(m.newCommand, "A.jtp");
+            ASSERT_NE(a, nullptr);
+            ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+            // Button Properties and the events window once shown, then out of sight.
+            ASSERT_TRUE(ClickTreeItemAndSettle(dynamic_cast<CProjectView*>(Panes()["CProjectView"]), "EVENTS SETUP"));
+            ASSERT_TRUE(ClickTreeItemAndSettle(dynamic_cast<CProjectView*>(Panes()["CProjectView"]), "SOURCE SETUP"));
+            a->SetModifiedFlag(false);
+            const std::map<std::string, CView*> panesA = Panes();
+            ASSERT_EQ(panesA.size(), 4u);
+            CView* setupA = a->FindViewOfClass("CTabbedDialogView");
+            ASSERT_NE(setupA, nullptr);
+            if (closedFirst) {
+                ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+                frame()->IdlePass();
+                ASSERT_EQ(OpenProject(), nullptr);
+                EXPECT_EQ(windows->KeptPanes().Waiting(), 4u);
+            }
+            // The main window active in both programs, so that a pane's focus
+            // is the same.
+            QApplication::setActiveWindow(frame());
+            FileOpen(pathB);
+            EXPECT_EQ(Panes(), panesA);
+            EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
+            // Opened over A, B shows A's setup window.
+            if (!closedFirst) EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView"), setupA);
+            // Then the mode of the events window with Button Properties.
+            const QStringList kept = ShownThen("EVENTS SETUP");
+            const QStringList fresh = FreshOpen(pathB, "EVENTS SETUP");
+            ExpectSame(kept, fresh);
+            EXPECT_TRUE(fresh.contains("combo v1 PIONEER"));
+        }
+    }
+}
+
+// A file that fails to read leaves the open project and its windows as
+// they were: none of its panes goes to the keeper.
+TEST_F(KeptPanes, AFileThatFailsToReadLeavesTheOpenProjectAndItsWindows)
+{
+    const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+    ASSERT_FALSE(pathB.empty());
+    std::vector<uint8_t> bytes = ReadAll(pathB);
+    ASSERT_GT(bytes.size(), 200u);
+    // Its type, then the body cut short in the middle of its records.
+    bytes.resize(bytes.size() / 2);
+    const std::string damaged = dir.File("Damaged.jtp");
+    std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
     CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
     ASSERT_NE(a, nullptr);
-    frame()->IdlePass();
-    auto* treeA = dynamic_cast<CProjectView*>(a->FindViewOfClass("CProjectView"));
-    auto* libA = dynamic_cast<CCmdLibView*>(a->FindViewOfClass("CCmdLibView"));
-    ASSERT_TRUE(treeA && libA);
-    frame()->TabBar()->ActivateTab(0);
-    ASSERT_TRUE(ClickTreeItemAndSettle(treeA, "SOURCE SETUP"));
-    libA->BrandCombo()->setCurrentIndex(libA->BrandCombo()->findText("PIONEER"));
-    ASSERT_GT(libA->Tree()->topLevelItemCount(), 0);
-    libA->Tree()->topLevelItem(0)->setExpanded(true);
-    libA->Tree()->setCurrentItem(libA->Tree()->topLevelItem(0));
-    a->SetModifiedFlag(false);
-    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
-    frame()->IdlePass();
-    ASSERT_EQ(OpenProject(), nullptr);
-    EXPECT_EQ(windows->KeptPanes().Waiting(), 2u);
+    ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+    a->SetModifiedFlag(true);
+    const std::map<std::string, CView*> panes = Panes();
+    const std::vector<CView*> views = a->GetViews();
+    const size_t waiting = windows->KeptPanes().Waiting();   // the panes of B, closed by A's New
+    // Each pane shown once first: a tree scrolled while hidden settles then.
+    Shown();
+    const QStringList before = Shown();
 
-    // The main window active in both programs, so that a pane's focus is
-    // the same.
-    QApplication::setActiveWindow(frame());
-    FileOpen(pathB);
-    CQRV66Doc* opened = OpenProject<CQRV66Doc>();
-    EXPECT_EQ(opened->FindViewOfClass("CProjectView"), static_cast<CView*>(treeA));
-    EXPECT_EQ(opened->FindViewOfClass("CCmdLibView"), static_cast<CView*>(libA));
-    EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
-    const QStringList kept = Shown();
+    fakes.files.choices.push_back(damaged);
+    fakes.messages.answers.push_back(IDNO);   // the modified project is not saved first
+    ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+    EXPECT_FALSE(fakes.messages.shown.empty());
+    EXPECT_EQ(OpenProject<CQRV66Doc>(), a);
+    EXPECT_TRUE(a->IsModified());
+    EXPECT_EQ(a->GetViews(), views);
+    EXPECT_EQ(Panes(), panes);
+    EXPECT_EQ(windows->KeptPanes().Waiting(), waiting);
+    frame()->IdlePass();
+    ExpectSame(Shown(), before);
+}
 
-    // The same File > Open in a program that has kept nothing.
-    EndProgram();
-    ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
-    QApplication::setActiveWindow(frame());
-    FileOpen(pathB);
-    EXPECT_NE(OpenProject<CQRV66Doc>()->FindViewOfClass("CProjectView"), static_cast<CView*>(treeA));
-    const QStringList fresh = Shown();
-    // Line by line, so that a difference reads as text.
-    ASSERT_EQ(kept.size(), fresh.size()) << kept.join("\n").toStdString() << "\n----\n"
-                                         << fresh.join("\n").toStdString();
-    for (qsizetype i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].toStdString(), fresh[i].toStdString()) << i;
-    EXPECT_TRUE(fresh.contains("brand PIONEER"));
+// The keypad controller's panes are kept as well.
+class KeptPanesOfTheKeypadController : public KeptPanes {
+protected:
+    void RegisterFamily() override
+    {
+        RegisterKeypadControllerTemplate();
+        RegisterMultiZoneTemplates();
+    }
+};
+
+TEST_F(KeptPanesOfTheKeypadController, APaneGivenToTheNextProjectShowsWhatANewOneShows)
+{
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "closed, then File > Open" : "File > Open over it");
+        CJyPDoc* b = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "B.jtp");
+        ASSERT_NE(b, nullptr);
+        b->FindZone(0)->SetJyPad(std::make_unique<CJyPad>());
+        b->UpdateViews(HINT_ALL);
+        const std::string pathB = b->GetPathName();
+        ASSERT_TRUE(b->OnSaveDocument(pathB));
+        CJyPDoc* a = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "A.jtp");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+        const std::map<std::string, CView*> panesA = Panes();
+        ASSERT_EQ(panesA.size(), 3u);
+        if (closedFirst) {
+            ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+            frame()->IdlePass();
+            EXPECT_EQ(windows->KeptPanes().Waiting(), 3u);
+        }
+        QApplication::setActiveWindow(frame());
+        FileOpen(pathB);
+        EXPECT_EQ(Panes(), panesA);
+        const QStringList kept = Shown();
+        ExpectSame(kept, FreshOpen(pathB));
+    }
 }
 
 TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
@@ -199,7 +412,7 @@ TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
     a->SetModifiedFlag(false);
     ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
     frame()->IdlePass();
-    EXPECT_EQ(windows->KeptPanes().Waiting(), 2u);
+    EXPECT_EQ(windows->KeptPanes().Waiting(), 4u);
     CQRV66Doc* c = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV64, "C.jtp");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);

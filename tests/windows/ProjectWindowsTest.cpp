@@ -272,18 +272,22 @@ TEST_F(ProjectWindows, AnOpenedProjectHasItsPanesAgain)
     EXPECT_EQ(frame()->CurrentToolBar(), unsigned(IDR_QRV64));
 }
 
-TEST_F(ProjectWindows, WhatTheClosedProjectLetGoOfIsFreedAtTheNextIdlePass)
+// The idle pass after the open frees nothing itself: the turns of the event
+// loop after it free what the closed project let go of, a slice each.
+TEST_F(ProjectWindows, WhatTheClosedProjectLetGoOfIsFreedAfterTheNextIdlePass)
 {
     CQRV66Doc* doc = NewProject(ID_FILE_NEW_QRV66);
     ASSERT_NE(doc, nullptr);
     const std::string path = doc->GetPathName();
-    frame()->IdlePass();
-    ASSERT_EQ(DeferredRelease::Pending(), 0u);
+    DeferredRelease::ReleaseNow();
     fakes.files.choices.push_back(path);
     ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
     ASSERT_NE(app->GetOpenDocument(), nullptr) << fakes.messages.Last();
-    EXPECT_GT(DeferredRelease::Pending(), 0u);
+    const size_t pending = DeferredRelease::Pending();
+    EXPECT_GT(pending, 0u);
     frame()->IdlePass();
+    EXPECT_EQ(DeferredRelease::Pending(), pending);
+    for (int turn = 0; turn < 1000 && DeferredRelease::Pending() > 0; ++turn) QApplication::processEvents();
     EXPECT_EQ(DeferredRelease::Pending(), 0u);
 }
 

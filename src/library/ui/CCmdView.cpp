@@ -55,6 +55,14 @@ TreeBuilder* CCmdView::GetCatalogueTree() { return m_tree; }
 
 void CCmdView::OnDocumentClosing() { ClearCatalogue(); }
 
+void CCmdView::RefillAsNew()
+{
+    ClearCatalogue();
+    m_tree->clearSelection();
+    m_tree->setCurrentItem(nullptr);
+    m_tree->scrollToTop();
+}
+
 CJyDocument* CCmdView::Document() const { return dynamic_cast<CJyDocument*>(GetDocument()); }
 
 CJyCommand* CCmdView::GetSelectedCommand() const

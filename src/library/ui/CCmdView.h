@@ -6,6 +6,7 @@
 #include "commands/CatalogueHost.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
+#include "platform/ui/KeptPane.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ enum : unsigned {
     ID_TEST_COMMAND = 32895,
 };
 
-class CCmdView : public QWidget, public CView, public CCmdTarget, public CatalogueHost {
+class CCmdView : public QWidget, public CView, public CCmdTarget, public CatalogueHost, public KeptPane {
     Q_OBJECT
     DECLARE_DYNCREATE(CCmdView)
 public:
@@ -40,6 +41,8 @@ public:
     // Document updates change nothing here.
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override {}
     void OnDocumentClosing() override;
+    // Empty, as a new pane is before its document builds the catalogue.
+    void RefillAsNew() override;
 
     // A copy of the selected command to the current key.
     void AddSelectedCommand();

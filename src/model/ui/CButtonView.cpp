@@ -83,6 +83,16 @@ void CButtonView::OnDocumentClosing()
     m_bClosing = true;
 }
 
+void CButtonView::RefillAsNew()
+{
+    m_bClosing = false;
+    m_list->clear();
+    // The fill hooks fill only a list that shows another group.
+    m_list->SetShownGroup(-1);
+    m_list->setIconSize(QSize());
+    OnInitialUpdate();
+}
+
 void CButtonView::OnDblclkImageList()
 {
     uintptr_t data = 0;

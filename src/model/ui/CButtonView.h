@@ -4,6 +4,7 @@
 // gives the key that image; a drag carries the image id to a drop target.
 #include "model/ui/CImageListCtrl.h"
 #include "platform/doc/CView.h"
+#include "platform/ui/KeptPane.h"
 
 #include <QWidget>
 
@@ -35,7 +36,7 @@ enum : int {
     IDC_BUTTON_VIEW_THEME = 232,
 };
 
-class CButtonView : public QWidget, public CView {
+class CButtonView : public QWidget, public CView, public KeptPane {
     Q_OBJECT
     DECLARE_DYNCREATE(CButtonView)
 public:
@@ -46,6 +47,8 @@ public:
     // A hint with bit 0 set asks the document to refill the list.
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
+    // No images and open again, as a new pane is before its document fills it.
+    void RefillAsNew() override;
 
     // The item data of the focused item goes to the document.
     void OnDblclkImageList();

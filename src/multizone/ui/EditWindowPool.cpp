@@ -33,6 +33,12 @@ CView* EditWindowPool::Take(CDocument& doc, const std::string& kind, QMdiSubWind
     return view;
 }
 
+void EditWindowPool::PassAll(CDocument& from, CDocument& to)
+{
+    for (Kept& k : m_kept)
+        if (k.doc == &from) k.doc = &to;
+}
+
 void EditWindowPool::CloseAllOf(CDocument& doc)
 {
     for (Kept& k : m_kept)

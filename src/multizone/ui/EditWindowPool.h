@@ -23,6 +23,8 @@ public:
     CView* Take(CDocument& doc, const std::string& kind, QMdiSubWindow** frame);
     // A closing document's windows close with it.
     void CloseAllOf(CDocument& doc);
+    // Those of `from` are kept for `to` from now on.
+    void PassAll(CDocument& from, CDocument& to);
 
 private:
     struct Kept {

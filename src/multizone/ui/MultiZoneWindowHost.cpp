@@ -1,6 +1,7 @@
 #include "multizone/ui/MultiZoneWindowHost.h"
 
 #include "model/ui/CTabbedChildDlg.h"
+#include "multizone/CQRV66Doc.h"
 #include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/text/Text.h"
@@ -21,6 +22,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -127,6 +129,18 @@ void MultiZoneWindowHost::ParkView(CView* view)
 }
 
 void MultiZoneWindowHost::DropParkedViews(CDocument& doc) { m_pool.CloseAllOf(doc); }
+
+void MultiZoneWindowHost::PassEditWindows(CDocument& from, CDocument& to)
+{
+    // Only the multi-zone modes take parked windows back, and only a
+    // document of the same model has windows of the same shape.
+    if (&from == &to || !dynamic_cast<CQRV66Doc*>(&from) || typeid(from) != typeid(to)) return;
+    const std::vector<CView*> views = from.GetViews();
+    for (CView* v : views)
+        if (dynamic_cast<CTabbedDialogView*>(v) || dynamic_cast<CFuncListView*>(v) || dynamic_cast<CMacroSetupView*>(v))
+            ParkView(v);
+    m_pool.PassAll(from, to);
+}
 
 CView* MultiZoneWindowHost::UnparkView(CJyDocument& doc, const char* kind)
 {

@@ -25,6 +25,7 @@ public:
     void ParkView(CView* view) override;
     CView* UnparkView(CJyDocument& doc, const char* className) override;
     void DropParkedViews(CDocument& doc) override;
+    void PassEditWindows(CDocument& from, CDocument& to) override;
     void SetViewEditable(CView* view, bool editable, const std::string& title) override;
     void ActivateTab(int index) override;
     void TrackPopup(const std::string& name, int x, int y) override;

@@ -1,33 +1,57 @@
 #include "platform/core/DeferredRelease.h"
 
-#include <vector>
+#include <deque>
 
 namespace {
 // Past this many parcels (no idle pass in between, as in a script of opens)
 // the oldest go at once, so that waiting memory stays bounded.
-constexpr size_t kMostPending = 16;
+constexpr size_t kMostPending = 64;
 
-std::vector<std::shared_ptr<void>>& Parcels()
+std::deque<std::unique_ptr<DeferredRelease::Parcel>>& Parcels()
 {
-    static std::vector<std::shared_ptr<void>> parcels;
+    static std::deque<std::unique_ptr<DeferredRelease::Parcel>> parcels;
     return parcels;
+}
+
+// One step of the oldest parcel; false when none waits. The parcel leaves
+// the queue before its last step: a destructor may hand over more.
+bool StepOldest()
+{
+    auto& parcels = Parcels();
+    if (parcels.empty()) return false;
+    if (!parcels.front()->FreeStep()) {
+        std::unique_ptr<DeferredRelease::Parcel> done = std::move(parcels.front());
+        parcels.pop_front();
+    }
+    return true;
 }
 } // namespace
 
 namespace DeferredRelease {
-void Add(std::shared_ptr<void> parcel)
+void Add(std::unique_ptr<Parcel> parcel)
 {
     auto& parcels = Parcels();
-    if (parcels.size() >= kMostPending) ReleaseNow();
+    while (parcels.size() >= kMostPending) {
+        std::unique_ptr<Parcel> oldest = std::move(parcels.front());
+        parcels.pop_front();
+        while (oldest->FreeStep()) {
+        }
+    }
     parcels.push_back(std::move(parcel));
+}
+
+bool ReleaseSome(std::chrono::microseconds budget)
+{
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (StepOldest())
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    return !Parcels().empty();
 }
 
 void ReleaseNow()
 {
-    // Taken out first: a destructor may hand over more.
-    auto parcels = std::move(Parcels());
-    Parcels().clear();
-    parcels.clear();
+    while (StepOldest()) {
+    }
 }
 
 size_t Pending() { return Parcels().size(); }

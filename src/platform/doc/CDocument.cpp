@@ -100,6 +100,7 @@ bool CDocument::OnOpenDocument(const std::string& path)
         return false;
     }
     CDocument::SetModifiedFlag(false);
+    DocHost::Shell().DocumentRead(*this);
     return true;
 }
 

@@ -32,6 +32,9 @@ public:
     // The tabs of these views only: a project that closes after its
     // successor opened leaves the successor's panes alone.
     virtual void RemoveTabsOf(const std::vector<CView*>& views) { (void)views; RemoveAllTabs(); }
+    // The file of a document being opened is read and its open can no longer
+    // fail: what it replaces may close now, before its windows are made.
+    virtual void DocumentRead(CDocument& doc) { (void)doc; }
 };
 
 // The headless host: no windows; what was asked is recorded.

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 CShellWindows::CShellWindows(CJyToolsApp& app) : m_app(app)
 {
@@ -48,8 +49,9 @@ bool CShellWindows::CreateMainFrame()
         // What the windows stored since the last pass (their places) goes to
         // the settings file now, off the path of the click that moved them.
         Profile::Flush();
-        // What the project closed since the last pass let go of.
-        DeferredRelease::ReleaseNow();
+        // What the project closed since the last pass let go of, a slice
+        // at a time between the next events.
+        if (DeferredRelease::Pending() > 0) ReleaseNextTurn();
         // The main window names the open project.
         const ProjectDocument* doc = m_app.GetOpenDocument();
         const std::string path = doc ? doc->GetPathName() : std::string();
@@ -149,6 +151,20 @@ void CShellWindows::BringToFront()
     m_frame->activateWindow();
 }
 
+void CShellWindows::ReleaseNextTurn()
+{
+    // A zero timer: one slice for each turn of the event loop, input first.
+    if (!m_releaseNext) {
+        m_releaseNext = new QTimer(this);
+        m_releaseNext->setSingleShot(true);
+        m_releaseNext->setInterval(0);
+        connect(m_releaseNext, &QTimer::timeout, this, [this] {
+            if (DeferredRelease::ReleaseSome(kReleaseSlice)) ReleaseNextTurn();
+        });
+    }
+    if (!m_releaseNext->isActive()) m_releaseNext->start();
+}
+
 void CShellWindows::DocumentsClosed()
 {
     if (!m_frame) return;
@@ -213,6 +229,8 @@ void CShellWindows::RemoveAllTabs()
 {
     if (m_frame) m_frame->TabBar()->RemoveAllTabs();
 }
+
+void CShellWindows::DocumentRead(CDocument& doc) { m_app.ProjectFileRead(doc); }
 
 void CShellWindows::RemoveTabsOf(const std::vector<CView*>& views)
 {

@@ -6,6 +6,7 @@
 #include "shell/ui/PaneKeeper.h"
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,7 @@ public:
     void LoadToolBar(unsigned id) override;
     void RemoveAllTabs() override;
     void RemoveTabsOf(const std::vector<CView*>& views) override;
+    void DocumentRead(CDocument& doc) override;
 
     // Brings the main window to the front (asked by a later start).
     void BringToFront();
@@ -50,8 +52,14 @@ public:
     std::function<bool(int&, int&, bool&, bool&)> runOptions;
 
 private:
+    // A slice of what closed projects let go of once the events waiting now
+    // are handled, and so on while more waits.
+    void ReleaseNextTurn();
+    static constexpr std::chrono::microseconds kReleaseSlice{500};
+
     CJyToolsApp& m_app;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CProgressWnd> m_progress;
     PaneKeeper m_panes;   // a closed project's panes, for the next of its family
+    QTimer* m_releaseNext = nullptr;
 };
