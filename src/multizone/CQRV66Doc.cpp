@@ -25,9 +25,7 @@ namespace {
 constexpr int kSelectKeyBase = 0x30;
 constexpr int kSelectKeyLast = 0x47;
 constexpr int kFirstCommandId = 0x52;
-constexpr size_t kMaxItemName = 10;
 
-std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 } // namespace
 
 // ---- Construction ------------------------------------------------------------

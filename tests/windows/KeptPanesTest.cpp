@@ -320,7 +320,9 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
             EXPECT_EQ(Panes(), panesA);
             EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
             // Opened over A, B shows A's setup window.
-            if (!closedFirst) EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView"), setupA);
+            if (!closedFirst) {
+                EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView"), setupA);
+            }
             // Then the mode of the events window with Button Properties.
             const QStringList kept = ShownThen("EVENTS SETUP");
             const QStringList fresh = FreshOpen(pathB, "EVENTS SETUP");

@@ -365,9 +365,13 @@ protected:
             ASSERT_EQ(doc->GetUnitCount(), 3);
             for (const Step& s : steps) {
                 ASSERT_TRUE(Click(*doc, s.item)) << s.item;
-                if (s.command) ASSERT_TRUE(router().Execute(s.command)) << s.item;
+                if (s.command) {
+                    ASSERT_TRUE(router().Execute(s.command)) << s.item;
+                }
                 if (openNew && !s.stays) OpenAllNew(*doc);
-                if (s.key) ASSERT_TRUE(ClickKey(*doc)) << s.item;
+                if (s.key) {
+                    ASSERT_TRUE(ClickKey(*doc)) << s.item;
+                }
                 frame()->IdlePass();
                 out.push_back(TakeShown(frame(), Bucket(*doc)));
             }

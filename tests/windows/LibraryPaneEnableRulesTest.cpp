@@ -48,7 +48,9 @@ protected:
     // A new project, its library pane in front.
     void OpenPane()
     {
-        if (app->GetOpenDocument()) ASSERT_TRUE(app->CloseAllProjects());
+        if (app->GetOpenDocument()) {
+            ASSERT_TRUE(app->CloseAllProjects());
+        }
         auto* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(doc, nullptr);
         view = dynamic_cast<CCmdLibView*>(doc->FindViewOfClass("CCmdLibView"));
