@@ -182,8 +182,11 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
     EndProgram();
     ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
     QApplication::setActiveWindow(frame());
+    // Nothing waits, so the panes are made new (treeA is gone: its address
+    // may well be the new tree's).
+    EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
     FileOpen(pathB);
-    EXPECT_NE(OpenProject<CQRV66Doc>()->FindViewOfClass("CProjectView"), static_cast<CView*>(treeA));
+    ASSERT_NE(OpenProject<CQRV66Doc>()->FindViewOfClass("CProjectView"), nullptr);
     const QStringList fresh = Shown();
     // Line by line, so that a difference reads as text.
     ASSERT_EQ(kept.size(), fresh.size()) << kept.join("\n").toStdString() << "\n----\n"
