@@ -115,6 +115,11 @@ void CTreeCtrl::FinishKeeping()
 void CTreeCtrl::DeleteAllItems()
 {
     if (m_refillArmed) {
+        // Emptied again before anything was inserted: it reads empty already.
+        if (m_keeping && m_filled.empty()) {
+            m_selectSet = false;
+            return;
+        }
         if (m_keeping) FinishKeeping();
         StartKeeping();
         return;

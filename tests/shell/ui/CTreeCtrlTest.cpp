@@ -164,6 +164,13 @@ TEST_F(TreeRefill, KeepsTheItemsOfTheRowsThatStay)
     EXPECT_EQ(Items(kept), before);
     EXPECT_EQ(kept.GetItemText(CTreeCtrl::H(before[7])), "KDA - 1 SELECTED");
 
+    // A fill that empties the tree twice before it inserts keeps them too.
+    kept.BeginRefill();
+    kept.DeleteAllItems();
+    FillTree(kept, kCases[1].after());
+    kept.EndRefill();
+    EXPECT_EQ(Items(kept), before);
+
     // A row left out: the rows before it stay the same items.
     FillTree(kept, Base());
     const std::vector<QTreeWidgetItem*> full = Items(kept);
