@@ -3,9 +3,10 @@
 // the tree item to the new mode's windows painted. The clicks walk zone
 // setup, Jy-Pad keys of one zone and of the next, the events, the base
 // setup and back. Goal: under 8 ms a click. Apart from the walk, the events
-// chosen again while they are shown (the events window stays), and each
-// click that changes the kind of window (setup, zone, keys, events), after
-// the idle pass and quick (the next click at once). Beside it, a plain
+// chosen again while they are shown (the events window stays), each click
+// that changes the kind of window (setup, zone, keys, events) and the plain
+// clicks that keep it (zone to zone, the keys of one zone to the next's),
+// after the idle pass and quick (the next click at once). Beside it, a plain
 // repaint of the same main frame with the same windows, so that the ratio
 // still shows the gain on a busy machine.
 #include "Median.h"
@@ -155,6 +156,26 @@ BENCHMARK(BM_WindowKindClick)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 
+// The clicks that keep the kind of window and change what it shows.
+const Transition kSameKind[] = {
+    {"ZoneToZone", "ZONE 1 - Zone 1", "ZONE 2 - Zone 2"},
+    {"KeysToKeys", "Jy-Pad - 0", "Jy-Pad - 1"},
+};
+
+void BM_SameKindClick(benchmark::State& state)
+{
+    EditScene& s = TheScene<EditScene>();
+    const Transition& t = kSameKind[state.range(0)];
+    const bool quick = state.range(1) != 0;
+    state.SetLabel(std::string(t.name) + (quick ? " quick" : ""));
+    for (auto _ : state) state.SetIterationTime(s.TransitionOnce(t.from, t.to, quick) / 1000.0);
+}
+BENCHMARK(BM_SameKindClick)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
 void BM_EditModeRepaint(benchmark::State& state)
 {
     EditScene& s = TheScene<EditScene>();
@@ -178,8 +199,11 @@ int main(int argc, char** argv)
     }
     std::vector<double> events;
     for (int i = 0; i < 15; ++i) events.push_back(TheScene<EditScene>().EventsAgainOnce());
-    // Each window-kind click, after a pause and quick, beside a repaint.
-    for (const Transition& t : kTransitions)
+    // Each window-kind and same-kind click, after a pause and quick, beside
+    // a repaint.
+    std::vector<Transition> rows(std::begin(kTransitions), std::end(kTransitions));
+    rows.insert(rows.end(), std::begin(kSameKind), std::end(kSameKind));
+    for (const Transition& t : rows)
         for (bool quick : {false, true}) {
             std::vector<double> times, paints;
             for (int i = 0; i < 15; ++i) {
