@@ -3,13 +3,17 @@
 // the tree item to the new mode's windows painted. The clicks walk zone
 // setup, Jy-Pad keys of one zone and of the next, the events, the base
 // setup and back. Goal: under 8 ms a click. Apart from the walk, the events
-// chosen again while they are shown (the events window stays), and each
-// click that changes the kind of window (setup, zone, keys, events), after
-// the idle pass and quick (the next click at once). Beside it, a plain
+// chosen again while they are shown (the events window stays), each click
+// that changes the kind of window (setup, zone, keys, events) and the plain
+// clicks that keep it (zone to zone, the keys of one zone to the next's),
+// after the idle pass and quick (the next click at once), and a click that
+// moves the RS-232 target from one expansion device to the other (the tree
+// filled again, two rows changed). Beside it, a plain
 // repaint of the same main frame with the same windows, so that the ratio
 // still shows the gain on a busy machine.
 #include "Median.h"
 #include "ProgramScene.h"
+#include "multizone/MultiZoneCommandIds.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
 #include "support/ShellFixture.h"
@@ -40,6 +44,11 @@ struct EditScene : ProgramScene {
         OpenProject();
         Settle();
         if (!Tree()) Fail("the project tree");
+        // Two KDA-1.0s at 3 and 4, through the command, for the device clicks.
+        services.dialogs.addressAnswers = {3, 4};
+        for (int i = 0; i < 2; ++i)
+            if (!windows.MainFrame()->Router().Execute(ID_ADD_EXPANSION_DEVICE)) Fail("Add Expansion Device");
+        Settle();
         windows.MainFrame()->TabBar()->ActivateTab(0);
         Settle();
     }
@@ -60,9 +69,14 @@ struct EditScene : ProgramScene {
     // A click on that tree item, until its windows are painted; ms.
     double ClickItem(const char* text)
     {
-        CProjectView* tree = Tree();
-        HTREEITEM item = tree->FindItem(nullptr, text);
+        HTREEITEM item = Tree()->FindItem(nullptr, text);
         if (!item) Fail(text);
+        return ClickItem(item);
+    }
+
+    double ClickItem(HTREEITEM item)
+    {
+        CProjectView* tree = Tree();
         QTreeWidgetItem* q = CTreeCtrl::Q(item);
         tree->scrollToItem(q);
         const QPointF at = tree->visualItemRect(q).center();
@@ -107,6 +121,23 @@ struct EditScene : ProgramScene {
             Settle();
         }
         return ClickItem(to);
+    }
+
+    // The RS-232 target moved from the first device to the second: both
+    // rows change their text; ms of the second click.
+    double DeviceOnce(bool quick)
+    {
+        CProjectView* tree = Tree();
+        HTREEITEM first = tree->GetChildItem(tree->FindItem(nullptr, "Expansion Devices"));
+        if (!first) Fail("a device row");
+        ClickItem(first);
+        if (!quick) {
+            windows.MainFrame()->IdlePass();
+            Settle();
+        }
+        HTREEITEM second = tree->GetNextSiblingItem(tree->GetChildItem(tree->FindItem(nullptr, "Expansion Devices")));
+        if (!second) Fail("a second device row");
+        return ClickItem(second);
     }
 
     // The same frame and windows painted again, nothing else.
@@ -155,6 +186,35 @@ BENCHMARK(BM_WindowKindClick)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 
+// The clicks that keep the kind of window and change what it shows.
+const Transition kSameKind[] = {
+    {"ZoneToZone", "ZONE 1 - Zone 1", "ZONE 2 - Zone 2"},
+    {"KeysToKeys", "Jy-Pad - 0", "Jy-Pad - 1"},
+};
+
+void BM_SameKindClick(benchmark::State& state)
+{
+    EditScene& s = TheScene<EditScene>();
+    const Transition& t = kSameKind[state.range(0)];
+    const bool quick = state.range(1) != 0;
+    state.SetLabel(std::string(t.name) + (quick ? " quick" : ""));
+    for (auto _ : state) state.SetIterationTime(s.TransitionOnce(t.from, t.to, quick) / 1000.0);
+}
+BENCHMARK(BM_SameKindClick)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+void BM_DeviceClick(benchmark::State& state)
+{
+    EditScene& s = TheScene<EditScene>();
+    const bool quick = state.range(0) != 0;
+    state.SetLabel(quick ? "DeviceToDevice quick" : "DeviceToDevice");
+    for (auto _ : state) state.SetIterationTime(s.DeviceOnce(quick) / 1000.0);
+}
+BENCHMARK(BM_DeviceClick)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 void BM_EditModeRepaint(benchmark::State& state)
 {
     EditScene& s = TheScene<EditScene>();
@@ -178,8 +238,11 @@ int main(int argc, char** argv)
     }
     std::vector<double> events;
     for (int i = 0; i < 15; ++i) events.push_back(TheScene<EditScene>().EventsAgainOnce());
-    // Each window-kind click, after a pause and quick, beside a repaint.
-    for (const Transition& t : kTransitions)
+    // Each window-kind and same-kind click, after a pause and quick, beside
+    // a repaint.
+    std::vector<Transition> rows(std::begin(kTransitions), std::end(kTransitions));
+    rows.insert(rows.end(), std::begin(kSameKind), std::end(kSameKind));
+    for (const Transition& t : rows)
         for (bool quick : {false, true}) {
             std::vector<double> times, paints;
             for (int i = 0; i < 15; ++i) {
@@ -190,6 +253,16 @@ int main(int argc, char** argv)
             std::printf("%s%s: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint (%.2f ms)\n",
                         t.name, quick ? " quick" : "", ms, ms / kGoalMs, kGoalMs, ms / paint, paint);
         }
+    for (bool quick : {false, true}) {
+        std::vector<double> times, paints;
+        for (int i = 0; i < 15; ++i) {
+            times.push_back(TheScene<EditScene>().DeviceOnce(quick));
+            paints.push_back(TheScene<EditScene>().RepaintOnce());
+        }
+        const double ms = Median(times), paint = Median(paints);
+        std::printf("DeviceToDevice%s: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint (%.2f ms)\n",
+                    quick ? " quick" : "", ms, ms / kGoalMs, kGoalMs, ms / paint, paint);
+    }
     const double click = Median(clicks), repaint = Median(repaints);
     std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "
                 "windows (%.2f ms)\n",

@@ -104,7 +104,12 @@ void CCommandListDlg::OnUpdate(CView*, intptr_t, CObject* pHint)
     CJyDocument* doc = GetDocument();
     if (!doc) return;
     const uint32_t flags = HintFlags(pHint, HINT_CURRENT);
-    if (flags & (HINT_CURRENT | HINT_MACRO)) doc->FillCommandList(m_list);
+    if (flags & (HINT_CURRENT | HINT_MACRO)) {
+        doc->FillCommandList(m_list);
+        // Laid out now: the layout a refill leaves for later runs inside the
+        // next paint and paints the list a second time.
+        m_list->doItemsLayout();
+    }
     if (flags & HINT_MACRO) EnsureVisible(-1);
 }
 

@@ -60,9 +60,13 @@ void CMacroSetupView::RefillAsNew()
     RestoreFramePlacement(this, kPlacementName);
     m_bFilling = true;
     m_lastSelected = nullptr;
-    // Emptied first: built again with nothing selected or collapsed.
+    // Emptied first: built again with nothing selected or collapsed. The
+    // rows that come back are kept, so that the tree is laid out and
+    // painted once when its window shows again.
+    m_tree->BeginRefill();
     m_tree->DeleteAllItems();
     if (CJyDocument* d = Doc()) d->FillEventsTree(m_tree);
+    m_tree->EndRefill();
     m_bFilling = false;
 }
 

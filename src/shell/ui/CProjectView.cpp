@@ -88,7 +88,10 @@ void CProjectView::OnUpdate(CView*, intptr_t, CObject* pHint)
     if (!(HintFlags(pHint) & HINT_STRUCTURE)) return;
     CJyDocument* d = Doc();
     if (!d) return;
+    // The rows that stay as they were are kept: only what changed repaints.
+    BeginRefill();
     d->FillProjectTree(this);
+    EndRefill();
 }
 
 void CProjectView::OnDocumentClosing()

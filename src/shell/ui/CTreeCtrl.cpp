@@ -10,6 +10,13 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
+
+bool IsUnder(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
+{
+    for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        if (p == ancestor) return true;
+    return false;
+}
 } // namespace
 
 CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent)
@@ -24,13 +31,99 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent)
 
 bool CTreeCtrl::Live(HTREEITEM item) const
 {
-    // Handles are the items themselves; only items of this tree count.
+    // Handles are the items themselves; only items of this tree count, and
+    // during a refill the old items not inserted again are gone already.
     QTreeWidgetItem* q = Q(item);
-    return q && q != Q(TVI_LAST) && q != Q(TVI_FIRST) && q->treeWidget() == this;
+    return q && q != Q(TVI_LAST) && q != Q(TVI_FIRST) && q->treeWidget() == this && !(m_keeping && IsOldLeftOver(q));
+}
+
+QTreeWidgetItem* CTreeCtrl::ParentOf(HTREEITEM parent) const
+{
+    return parent == TVI_ROOT ? invisibleRootItem() : (Live(parent) ? Q(parent) : nullptr);
+}
+
+int CTreeCtrl::FilledCount(QTreeWidgetItem* p) const
+{
+    if (!m_keeping || (p != invisibleRootItem() && !m_old.count(p))) return p->childCount();
+    auto it = m_filled.find(p);
+    return it == m_filled.end() ? 0 : it->second;
+}
+
+void CTreeCtrl::BeginRefill() { m_refillArmed = true; }
+
+void CTreeCtrl::EndRefill()
+{
+    if (m_keeping) FinishKeeping();
+    m_refillArmed = false;
+}
+
+void CTreeCtrl::StartKeeping()
+{
+    if (Live(m_dropHilite)) Q(m_dropHilite)->setBackground(0, QBrush());
+    m_dropHilite = nullptr;
+    m_old.clear();
+    for (QTreeWidgetItemIterator it(this); *it; ++it) m_old.insert(*it);
+    m_kept.clear();
+    m_filled.clear();
+    m_selectSet = false;
+    m_keeping = true;
+}
+
+QTreeWidgetItem* CTreeCtrl::TakeAgain(QTreeWidgetItem* p, const std::string& text, int image, int selectedImage)
+{
+    QTreeWidgetItem* q = p->child(FilledCount(p));
+    if (!q || !IsOldLeftOver(q)) return nullptr;
+    m_kept[q] = Kept{};
+    ++m_filled[p];
+    const QString t = ToQString(text);
+    if (q->text(0) != t) q->setText(0, t);
+    if (q->data(0, kImageRole).toInt() != image || q->data(0, kSelectedImageRole).toInt() != selectedImage) {
+        q->setData(0, kImageRole, image);
+        q->setData(0, kSelectedImageRole, selectedImage);
+        ApplyIcon(q);
+    }
+    return q;
+}
+
+void CTreeCtrl::FinishKeeping()
+{
+    // The old items the fill did not insert again go, children first out of
+    // the way with their parents.
+    std::vector<QTreeWidgetItem*> parents{invisibleRootItem()};
+    while (!parents.empty()) {
+        QTreeWidgetItem* p = parents.back();
+        parents.pop_back();
+        for (int i = p->childCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem* c = p->child(i);
+            if (IsOldLeftOver(c)) delete p->takeChild(i);
+            else parents.push_back(c);
+        }
+    }
+    m_keeping = false;
+    // A kept item loses what a new one would not have, unless the fill set it.
+    for (const auto& [q, kept] : m_kept) {
+        if (!kept.dataSet) SetItemData(H(q), 0);
+        if (!kept.boldSet) SetItemBold(H(q), false);
+        if (!kept.expandSet) Expand(H(q), false);
+    }
+    if (!m_selectSet) SelectItem(nullptr);
+    m_old.clear();
+    m_kept.clear();
+    m_filled.clear();
 }
 
 void CTreeCtrl::DeleteAllItems()
 {
+    if (m_refillArmed) {
+        // Emptied again before anything was inserted: it reads empty already.
+        if (m_keeping && m_filled.empty()) {
+            m_selectSet = false;
+            return;
+        }
+        if (m_keeping) FinishKeeping();
+        StartKeeping();
+        return;
+    }
     m_dropHilite = nullptr;
     clear();
 }
@@ -38,21 +131,24 @@ void CTreeCtrl::DeleteAllItems()
 HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selectedImage, HTREEITEM parent,
                                 HTREEITEM after)
 {
-    QTreeWidgetItem* p = parent == TVI_ROOT ? invisibleRootItem() : (Live(parent) ? Q(parent) : nullptr);
+    QTreeWidgetItem* p = ParentOf(parent);
     if (!p) return nullptr;
+    const int filled = FilledCount(p);
+    int pos = filled;
+    if (after == TVI_FIRST)
+        pos = 0;
+    else if (after != TVI_LAST && Live(after) && Q(after)->parent() == (p == invisibleRootItem() ? nullptr : p))
+        pos = p->indexOfChild(Q(after)) + 1;
+    if (m_keeping && pos == filled)
+        if (QTreeWidgetItem* again = TakeAgain(p, text, image, selectedImage)) return H(again);
     auto* item = new QTreeWidgetItem;
     item->setText(0, ToQString(text));
     item->setData(0, kImageRole, image);
     item->setData(0, kSelectedImageRole, selectedImage);
     item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
-    if (after == TVI_FIRST) {
-        p->insertChild(0, item);
-    } else if (after != TVI_LAST && Live(after) && Q(after)->parent() == (p == invisibleRootItem() ? nullptr : p)) {
-        p->insertChild(p->indexOfChild(Q(after)) + 1, item);
-    } else {
-        p->addChild(item);
-    }
     ApplyIcon(item);
+    p->insertChild(pos, item);
+    if (m_keeping && (p == invisibleRootItem() || m_old.count(p))) ++m_filled[p];
     return H(item);
 }
 
@@ -63,8 +159,17 @@ bool CTreeCtrl::DeleteItem(HTREEITEM item)
     for (QTreeWidgetItem* h = Q(m_dropHilite); h; h = h->parent())
         if (h == q) m_dropHilite = nullptr;
     QTreeWidgetItem* parent = q->parent();
-    std::unique_ptr<QTreeWidgetItem> owned(parent ? parent->takeChild(parent->indexOfChild(q))
-                                                  : takeTopLevelItem(indexOfTopLevelItem(q)));
+    QTreeWidgetItem* p = parent ? parent : invisibleRootItem();
+    if (m_keeping) {
+        // Forget the subtree: a later item may be made at a freed address.
+        if (p == invisibleRootItem() || m_old.count(p)) --m_filled[p];
+        for (QTreeWidgetItemIterator it(q); *it && (*it == q || IsUnder(*it, q)); ++it) {
+            m_old.erase(*it);
+            m_kept.erase(*it);
+            m_filled.erase(*it);
+        }
+    }
+    std::unique_ptr<QTreeWidgetItem> owned(p->takeChild(p->indexOfChild(q)));
     return owned != nullptr;
 }
 
@@ -76,16 +181,21 @@ std::string CTreeCtrl::GetItemText(HTREEITEM item) const
 bool CTreeCtrl::SetItemText(HTREEITEM item, const std::string& text)
 {
     if (!Live(item)) return false;
-    Q(item)->setText(0, ToQString(text));
+    const QString t = ToQString(text);
+    if (Q(item)->text(0) != t) Q(item)->setText(0, t);
     return true;
 }
 
 bool CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
 {
     if (!Live(item)) return false;
-    Q(item)->setData(0, kImageRole, image);
-    Q(item)->setData(0, kSelectedImageRole, selectedImage);
-    ApplyIcon(Q(item));
+    QTreeWidgetItem* q = Q(item);
+    // An icon set again repaints its row even when it is the same image.
+    if (q->data(0, kImageRole) == QVariant(image) && q->data(0, kSelectedImageRole) == QVariant(selectedImage))
+        return true;
+    q->setData(0, kImageRole, image);
+    q->setData(0, kSelectedImageRole, selectedImage);
+    ApplyIcon(q);
     return true;
 }
 
@@ -98,13 +208,20 @@ int CTreeCtrl::GetItemImage(HTREEITEM item) const
 
 uintptr_t CTreeCtrl::GetItemData(HTREEITEM item) const
 {
-    return Live(item) ? static_cast<uintptr_t>(Q(item)->data(0, kDataRole).toULongLong()) : 0;
+    if (!Live(item)) return 0;
+    if (m_keeping)
+        if (auto it = m_kept.find(Q(item)); it != m_kept.end() && !it->second.dataSet) return 0;
+    return static_cast<uintptr_t>(Q(item)->data(0, kDataRole).toULongLong());
 }
 
 bool CTreeCtrl::SetItemData(HTREEITEM item, uintptr_t data)
 {
     if (!Live(item)) return false;
-    Q(item)->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    QTreeWidgetItem* q = Q(item);
+    if (m_keeping)
+        if (auto it = m_kept.find(q); it != m_kept.end()) it->second.dataSet = true;
+    const QVariant v = QVariant::fromValue<qulonglong>(data);
+    if (q->data(0, kDataRole) != v) q->setData(0, kDataRole, v);
     return true;
 }
 
@@ -112,39 +229,53 @@ HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const { return Live(item) ? H
 
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const
 {
-    if (item == TVI_ROOT) return topLevelItemCount() ? H(topLevelItem(0)) : nullptr;
-    if (!Live(item)) return nullptr;
-    return Q(item)->childCount() ? H(Q(item)->child(0)) : nullptr;
+    QTreeWidgetItem* p = ParentOf(item);
+    return p && FilledCount(p) > 0 ? H(p->child(0)) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
 {
     if (!Live(item)) return nullptr;
     QTreeWidgetItem* q = Q(item);
-    QTreeWidgetItem* p = q->parent();
-    int i = p ? p->indexOfChild(q) : indexOfTopLevelItem(q);
-    int n = p ? p->childCount() : topLevelItemCount();
-    if (i < 0 || i + 1 >= n) return nullptr;
-    return H(p ? p->child(i + 1) : topLevelItem(i + 1));
+    QTreeWidgetItem* p = q->parent() ? q->parent() : invisibleRootItem();
+    const int i = p->indexOfChild(q);
+    if (i < 0 || i + 1 >= FilledCount(p)) return nullptr;
+    return H(p->child(i + 1));
 }
 
-HTREEITEM CTreeCtrl::GetSelectedItem() const { return H(currentItem()); }
+HTREEITEM CTreeCtrl::GetSelectedItem() const
+{
+    // A fresh fill starts with nothing selected.
+    return m_keeping && !m_selectSet ? nullptr : H(currentItem());
+}
 
 bool CTreeCtrl::SelectItem(HTREEITEM item)
 {
     if (item && !Live(item)) return false;
-    setCurrentItem(Q(item));
+    if (m_keeping) m_selectSet = true;
+    QTreeWidgetItem* q = Q(item);
+    if (currentItem() == q && (!q || q->isSelected())) return true;
+    setCurrentItem(q);
     return true;
 }
 
 bool CTreeCtrl::Expand(HTREEITEM item, bool expand)
 {
     if (!Live(item)) return false;
-    Q(item)->setExpanded(expand);
+    QTreeWidgetItem* q = Q(item);
+    if (m_keeping)
+        if (auto it = m_kept.find(q); it != m_kept.end()) it->second.expandSet = true;
+    if (q->isExpanded() != expand) q->setExpanded(expand);
     return true;
 }
 
-bool CTreeCtrl::IsExpanded(HTREEITEM item) const { return Live(item) && Q(item)->isExpanded(); }
+bool CTreeCtrl::IsExpanded(HTREEITEM item) const
+{
+    if (!Live(item)) return false;
+    if (m_keeping)
+        if (auto it = m_kept.find(Q(item)); it != m_kept.end() && !it->second.expandSet) return false;
+    return Q(item)->isExpanded();
+}
 
 void CTreeCtrl::SelectDropTarget(HTREEITEM item)
 {
@@ -158,12 +289,21 @@ void CTreeCtrl::SelectDropTarget(HTREEITEM item)
 void CTreeCtrl::SetItemBold(HTREEITEM item, bool bold)
 {
     if (!Live(item)) return;
+    if (m_keeping)
+        if (auto it = m_kept.find(Q(item)); it != m_kept.end()) it->second.boldSet = true;
+    if (Q(item)->font(0).bold() == bold) return;
     QFont f = Q(item)->font(0);
     f.setBold(bold);
     Q(item)->setFont(0, f);
 }
 
-bool CTreeCtrl::IsItemBold(HTREEITEM item) const { return Live(item) && Q(item)->font(0).bold(); }
+bool CTreeCtrl::IsItemBold(HTREEITEM item) const
+{
+    if (!Live(item)) return false;
+    if (m_keeping)
+        if (auto it = m_kept.find(Q(item)); it != m_kept.end() && !it->second.boldSet) return false;
+    return Q(item)->font(0).bold();
+}
 
 void CTreeCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mask)
 {

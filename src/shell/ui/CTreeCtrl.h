@@ -2,11 +2,19 @@
 // A tree window that documents fill through the tree-builder interface:
 // items carry a text, an image pair from the tree's image strip and a data
 // word. Base of the project tree and of the click-select tree.
+//
+// A fill between BeginRefill and EndRefill that starts with DeleteAllItems
+// keeps the items it inserts again at the same place (by row under the same
+// parent) instead of making new ones: equal rows stay as they are and only
+// the rows that differ repaint. What the tree shows afterwards (texts,
+// images, data, bold, expansion, selection) is what a fresh fill shows.
 #include "platform/doc/TreeBuilder.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QTreeWidget>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CTreeCtrl : public QTreeWidget, public TreeBuilder {
@@ -50,9 +58,32 @@ public:
     bool LoadImageStrip(unsigned bitmapId, const QColor& mask);
     int ImageCount() const { return static_cast<int>(m_images.size()); }
 
+    void BeginRefill();
+    void EndRefill();
+
 private:
+    // What a fresh fill would reset on a kept item, until the fill says it.
+    struct Kept {
+        bool dataSet = false;
+        bool boldSet = false;
+        bool expandSet = false;
+    };
     bool Live(HTREEITEM item) const;
     void ApplyIcon(QTreeWidgetItem* item);
+    QTreeWidgetItem* ParentOf(HTREEITEM parent) const;
+    // Children of `p` the fill has inserted so far; the rest are old items
+    // waiting to be taken again or dropped.
+    int FilledCount(QTreeWidgetItem* p) const;
+    QTreeWidgetItem* TakeAgain(QTreeWidgetItem* p, const std::string& text, int image, int selectedImage);
+    void StartKeeping();
+    void FinishKeeping();
+    bool IsOldLeftOver(QTreeWidgetItem* q) const { return m_old.count(q) && !m_kept.count(q); }
     std::vector<QIcon> m_images;
     HTREEITEM m_dropHilite = nullptr;
+    bool m_refillArmed = false;
+    bool m_keeping = false;
+    bool m_selectSet = false;
+    std::unordered_set<QTreeWidgetItem*> m_old;
+    std::unordered_map<QTreeWidgetItem*, Kept> m_kept;
+    std::unordered_map<QTreeWidgetItem*, int> m_filled;
 };

@@ -1,0 +1,183 @@
+// A tree click repaints only what it changed: the project tree refilled on a
+// device click keeps the rows that stay and repaints the two that changed,
+// windows whose content stays get no paint, and a window shown again paints
+// its list once. Paints counted with an event filter in the real main
+// window, offscreen.
+#include "WindowsTestSupport.h"
+
+#include "app/ProjectTypes.h"
+#include "commands/ui/CCommandListDlg.h"
+#include "model/CExpDevice.h"
+#include "model/CUpdateHint.h"
+#include "multizone/CQRV66Doc.h"
+#include "platform/doc/CommandIds.h"
+#include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CMainFrame.h"
+#include "shell/ui/CMacroSetupView.h"
+#include "shell/ui/CProjectView.h"
+#include "shell/ui/CTabBar.h"
+#include "shell/ui/CTreeCtrl.h"
+
+#include <QPaintEvent>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// The paint events each widget got, and the area painted, while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int Paints(const QWidget* w) const
+    {
+        auto it = m_paints.find(w);
+        return it == m_paints.end() ? 0 : it->second;
+    }
+    QRegion Painted(const QWidget* w) const
+    {
+        auto it = m_regions.find(w);
+        return it == m_regions.end() ? QRegion() : it->second;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            ++m_paints[o];
+            m_regions[o] += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+
+private:
+    std::map<const QObject*, int> m_paints;
+    std::map<const QObject*, QRegion> m_regions;
+};
+
+class TreeRepaint : public MultiZoneOnFirstHourScreen {
+protected:
+    // Zone 1 "Hall" with a source and a Jy-Pad at address 0, two KDA-1.0s;
+    // its windows shown.
+    CQRV66Doc* Project()
+    {
+        CQRV66Doc* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Rooms.jtp");
+        if (!doc) return nullptr;
+        doc->m_sources[2]->m_strSourceName = "DVD";
+        CJyPZone* z = doc->FindZone(0);
+        z->m_strName = "Hall";
+        z->SetJyPad(std::make_unique<CJyPad>());
+        doc->AssignSourceKey(z, 2, z->FindUnusedSourceKey());
+        z->AddKeypad(0, keypadModelJyPad);
+        doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+        doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
+        doc->UpdateViews(HINT_STRUCTURE);
+        frame()->TabBar()->ActivateTab(0);
+        Settle();
+        return doc;
+    }
+    static void Settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    static CProjectView* Tree(CQRV66Doc& doc)
+    {
+        return dynamic_cast<CProjectView*>(doc.FindViewOfClass("CProjectView"));
+    }
+    // The text of the n-th device row.
+    static std::string Device(CProjectView& tree, int n)
+    {
+        HTREEITEM row = tree.GetChildItem(tree.FindItem(nullptr, "Expansion Devices"));
+        for (; row && n > 0; --n) row = tree.GetNextSiblingItem(row);
+        return row ? tree.GetItemText(row) : std::string();
+    }
+    static std::vector<QTreeWidgetItem*> Items(CProjectView& tree)
+    {
+        std::vector<QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) items.push_back(*it);
+        return items;
+    }
+    template <class T>
+    T* Shown()
+    {
+        for (T* w : frame()->findChildren<T*>())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+};
+
+TEST_F(TreeRepaint, ADeviceClickRepaintsOnlyTheRowsItChanged)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    CProjectView* tree = Tree(*doc);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "EVENTS SETUP"));
+    Settle();
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, Device(*tree, 0)));   // the first device the target
+    Settle();
+    const std::string first = Device(*tree, 0), second = Device(*tree, 1);
+    ASSERT_TRUE(first.ends_with(" - 3 SELECTED")) << first;
+    auto* events = Shown<CMacroSetupView>();
+    auto* commands = Shown<CCommandListDlg>();
+    ASSERT_TRUE(events && commands);
+
+    const std::vector<QTreeWidgetItem*> before = Items(*tree);
+    PaintCounter paints;
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, Device(*tree, 1)));   // the target moves to the second
+    Settle();
+    EXPECT_EQ(Device(*tree, 0), first.substr(0, first.size() - std::string(" SELECTED").size()));
+    EXPECT_EQ(Device(*tree, 1), second + " SELECTED");
+    // The refill kept every row, and only the two device rows repainted.
+    EXPECT_EQ(Items(*tree), before);
+    const QRegion painted = paints.Painted(tree->viewport());
+    EXPECT_FALSE(painted.isEmpty());
+    for (QTreeWidgetItem* item : before) {
+        const std::string text = tree->GetItemText(CTreeCtrl::H(item));
+        if (text.rfind("KDA-1.0", 0) == 0) continue;
+        EXPECT_FALSE(painted.intersects(tree->visualItemRect(item))) << text;
+    }
+    // The windows the click left as they were are not painted.
+    for (QWidget* w : events->findChildren<QWidget*>()) EXPECT_EQ(paints.Paints(w), 0);
+    for (QWidget* w : commands->findChildren<QWidget*>()) EXPECT_EQ(paints.Paints(w), 0);
+}
+
+TEST_F(TreeRepaint, AWindowShownAgainPaintsItsListOnce)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    CProjectView* tree = Tree(*doc);
+    ASSERT_NE(tree, nullptr);
+    // Each kind of window built once.
+    for (const char* item : {"EVENTS SETUP", "Jy-Pad - 0", "ZONE 1 - Hall", "Jy-Pad - 0"}) {
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, item)) << item;
+        Settle();
+    }
+    {
+        PaintCounter paints;
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, "EVENTS SETUP"));
+        Settle();
+        auto* events = Shown<CMacroSetupView>();
+        ASSERT_NE(events, nullptr);
+        auto* list = events->findChild<CClickSelectTree*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(paints.Paints(list->viewport()), 1);
+    }
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "ZONE 1 - Hall"));
+    Settle();
+    PaintCounter paints;
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "Jy-Pad - 0"));
+    Settle();
+    auto* commands = Shown<CCommandListDlg>();
+    ASSERT_NE(commands, nullptr);
+    auto* list = commands->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(paints.Paints(list->viewport()), 1);
+}
+
+} // namespace
