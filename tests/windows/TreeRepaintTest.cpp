@@ -66,14 +66,14 @@ protected:
     {
         CQRV66Doc* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Rooms.jtp");
         if (!doc) return nullptr;
-        doc->m_sources[2]->m_strSourceName = "DVD";
+        doc->GetSources()[2]->m_strSourceName = "DVD";
         CJyPZone* z = doc->FindZone(0);
         z->m_strName = "Hall";
         z->SetJyPad(std::make_unique<CJyPad>());
         doc->AssignSourceKey(z, 2, z->FindUnusedSourceKey());
         z->AddKeypad(0, keypadModelJyPad);
-        doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
-        doc->m_expDevices.push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
+        doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
+        doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
         doc->UpdateViews(HINT_STRUCTURE);
         frame()->TabBar()->ActivateTab(0);
         Settle();

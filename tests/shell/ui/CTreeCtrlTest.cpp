@@ -149,7 +149,9 @@ TEST_F(TreeRefill, LeavesWhatAFreshFillLeaves)
         FillTree(fresh, c.after());   // all items new
         QApplication::processEvents();
         EXPECT_EQ(Dump(kept), Dump(fresh));
-        if (kept.topLevelItemCount()) EXPECT_EQ(kept.topLevelItem(0)->background(0), QBrush());
+        if (kept.topLevelItemCount()) {
+            EXPECT_EQ(kept.topLevelItem(0)->background(0), QBrush());
+        }
         EXPECT_EQ(kept.GetDropHilightItem(), nullptr);
         EXPECT_EQ(kept.verticalScrollBar()->value(), fresh.verticalScrollBar()->value());
     }
