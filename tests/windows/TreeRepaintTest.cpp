@@ -8,20 +8,31 @@
 #include "app/ProjectTypes.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "model/CExpDevice.h"
+#include "model/CJyPZone.h"
+#include "model/CVEXA3.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ui/CClickSelectTree.h"
+#include "shell/ui/CFuncListView.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTreeCtrl.h"
 
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPaintEvent>
+#include <QStatusBar>
+#include <QToolBar>
+
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -60,8 +71,9 @@ private:
 
 class TreeRepaint : public MultiZoneOnFirstHourScreen {
 protected:
-    // Zone 1 "Hall" with a source and a Jy-Pad at address 0, two KDA-1.0s;
-    // its windows shown.
+    // Zone 1 "Hall" with a source and a Jy-Pad at address 0, a VEXA at
+    // address 5 whose list of source 0 holds two buttons, two KDA-1.0s; its
+    // windows shown.
     CQRV66Doc* Project()
     {
         CQRV66Doc* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Rooms.jtp");
@@ -72,6 +84,14 @@ protected:
         z->SetJyPad(std::make_unique<CJyPad>());
         doc->AssignSourceKey(z, 2, z->FindUnusedSourceKey());
         z->AddKeypad(0, keypadModelJyPad);
+        doc->GetSources()[0]->m_nIconImageId = 0x10010;
+        z->SetVEXA3(std::make_unique<CVEXA3>());
+        z->AddVirtualButtonList(0);
+        z->SetSourceKey(0, 1);
+        z->FindVirtualButtonList(0)->m_names = {"Play", "Stop"};
+        z->FindVirtualButtonList(0)->m_commandIds = {1, 2};
+        z->AddKeypad(5, keypadModelVEXA3);
+        z->SetCurrentSource(0);
         doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 3));
         doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, 4));
         doc->UpdateViews(HINT_STRUCTURE);
@@ -170,14 +190,59 @@ TEST_F(TreeRepaint, AWindowShownAgainPaintsItsListOnce)
     }
     ASSERT_TRUE(ClickTreeItemAndSettle(tree, "ZONE 1 - Hall"));
     Settle();
-    PaintCounter paints;
-    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "Jy-Pad - 0"));
+    {
+        PaintCounter paints;
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, "Jy-Pad - 0"));
+        Settle();
+        auto* commands = Shown<CCommandListDlg>();
+        ASSERT_NE(commands, nullptr);
+        auto* list = commands->findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(paints.Paints(list->viewport()), 1);
+    }
+    // The key list, built once and put out of sight by the zone's setup.
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "VEXA3.1/Free - 5"));
     Settle();
-    auto* commands = Shown<CCommandListDlg>();
-    ASSERT_NE(commands, nullptr);
-    auto* list = commands->findChild<QTreeWidget*>();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(paints.Paints(list->viewport()), 1);
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "ZONE 1 - Hall"));
+    Settle();
+    ASSERT_EQ(Shown<CFuncListView>(), nullptr);
+    PaintCounter paints;
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "VEXA3.1/Free - 5"));
+    Settle();
+    auto* keys = Shown<CFuncListView>();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->topLevelItemCount(), 2);
+    EXPECT_EQ(paints.Paints(keys->viewport()), 1);
+    EXPECT_EQ(paints.Paints(keys->header()->viewport()), 1);
+}
+
+TEST_F(TreeRepaint, AWindowPutOutOfSightLeavesTheFramesBarsUnpainted)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    CProjectView* tree = Tree(*doc);
+    ASSERT_NE(tree, nullptr);
+    // Each kind of window built once.
+    for (const char* item : {"EVENTS SETUP", "Jy-Pad - 0", "ZONE 1 - Hall", "SOURCE SETUP", "VEXA3.1/Free - 5"}) {
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, item)) << item;
+        Settle();
+    }
+    // Each click puts at least one window out of sight: the key list, the
+    // zone's setup, the keypad, Button Properties and the events.
+    const std::vector<QWidget*> bars = {frame()->menuBar(), frame()->MainToolBar(), frame()->statusBar()};
+    for (const char* item : {"ZONE 1 - Hall", "Jy-Pad - 0", "EVENTS SETUP", "SOURCE SETUP"}) {
+        std::vector<QWidget*> shown;
+        for (QMdiSubWindow* w : frame()->MDIClient()->subWindowList())
+            if (w->isVisible()) shown.push_back(w);
+        PaintCounter paints;
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, item)) << item;
+        Settle();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](QWidget* w) { return w->isHidden(); })) << item;
+        for (QWidget* bar : bars) {
+            EXPECT_EQ(paints.Paints(bar), 0) << item << " " << bar->metaObject()->className();
+            for (QWidget* w : bar->findChildren<QWidget*>()) EXPECT_EQ(paints.Paints(w), 0) << item;
+        }
+    }
 }
 
 } // namespace

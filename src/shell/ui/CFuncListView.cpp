@@ -92,6 +92,9 @@ void CFuncListView::Refill()
         for (int row = 0; row < GetItemCount(); ++row) SetRowTexts(row);
     }
     m_bFilling = false;
+    // Laid out now, header included: the layout a refill leaves for later
+    // runs inside the next paint and paints the list a second time.
+    doItemsLayout();
     viewport()->update();
 }
 

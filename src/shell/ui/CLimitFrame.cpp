@@ -118,6 +118,15 @@ bool CLimitFrame::event(QEvent* e)
     return r;
 }
 
+void CLimitFrame::hideEvent(QHideEvent* e)
+{
+    // The base class takes a maximised window's buttons out of the menu bar
+    // and repaints the menu bar whether they were there or not. This frame
+    // is maximised only until its restore runs, which takes them out itself;
+    // an edit-mode change hides frames and must leave the menu bar alone.
+    if (isMaximized()) QMdiSubWindow::hideEvent(e);
+}
+
 void CLimitFrame::changeEvent(QEvent* e)
 {
     QMdiSubWindow::changeEvent(e);

@@ -33,6 +33,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 
 private:
