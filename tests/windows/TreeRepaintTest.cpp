@@ -21,7 +21,9 @@
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTreeCtrl.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -242,6 +244,41 @@ TEST_F(TreeRepaint, AWindowPutOutOfSightLeavesTheFramesBarsUnpainted)
             EXPECT_EQ(paints.Paints(bar), 0) << item << " " << bar->metaObject()->className();
             for (QWidget* w : bar->findChildren<QWidget*>()) EXPECT_EQ(paints.Paints(w), 0) << item;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TreeRepaint, TheZoneShownAgainWithItsValuesPaintsNoControl)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    CProjectView* tree = Tree(*doc);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "ZONE 1 - Hall"));
+    Settle();
+    QLineEdit* name = nullptr;
+    std::vector<QCheckBox*> checks;
+    for (QLineEdit* e : frame()->findChildren<QLineEdit*>("id165"))
+        if (e->isVisible()) name = e;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Hall");
+    for (QCheckBox* c : name->parentWidget()->findChildren<QCheckBox*>())
+        if (c->isVisible()) checks.push_back(c);
+    ASSERT_FALSE(checks.empty());
+    std::vector<bool> checked;
+    for (QCheckBox* c : checks) checked.push_back(c->isChecked());
+
+    PaintCounter paints;
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "ZONE 1 - Hall"));
+    Settle();
+    EXPECT_EQ(name->text(), "Hall");
+    EXPECT_EQ(paints.Paints(name), 0);
+    for (size_t i = 0; i < checks.size(); ++i) {
+        EXPECT_EQ(checks[i]->isChecked(), checked[i]) << i;
+        EXPECT_EQ(paints.Paints(checks[i]), 0) << i;
     }
 }
 

@@ -189,8 +189,11 @@ void CTabbedChildDlg::SetValue(int id, int value)
     }
     QWidget* w = GetDlgItem(id);
     if (!w) return;
-    if (auto* c = qobject_cast<QCheckBox*>(w)) c->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value != 0);
+    if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        const Qt::CheckState state = value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+        // The same state again is left alone: setting it repaints the box all the same.
+        if (c->checkState() != state) c->setCheckState(state);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setChecked(value != 0);
     else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(value < c->count() ? value : -1);
     else if (auto* l = qobject_cast<QListWidget*>(w)) l->setCurrentRow(value < l->count() ? value : -1);
     else if (auto* t = qobject_cast<QTreeWidget*>(w)) t->setCurrentItem(value >= 0 ? t->topLevelItem(value) : nullptr);

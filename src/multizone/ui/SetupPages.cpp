@@ -1,5 +1,6 @@
 #include "multizone/ui/SetupPages.h"
 
+#include "model/CJyDocument.h"
 #include "multizone/SetupPageRules.h"
 #include "platform/text/Text.h"
 
@@ -257,10 +258,15 @@ bool CZoneSetupDlg::OnInitDialog()
 
 void CZoneSetupDlg::OnUpdate(CView* sender, intptr_t hint, CObject* pHint)
 {
-    SetText(kZoneName, "");
-    for (int r = 0; r < kRows; ++r) {
-        SetText(kSourceLabel + r, "");
-        SetValue(kSourceCheck + r, 0);
+    // The fill sets the name and every row of the current zone: emptied
+    // first only without one, so that the same values again paint nothing.
+    CJyDocument* doc = GetDocument();
+    if (!doc || !doc->GetCurrentZone()) {
+        SetText(kZoneName, "");
+        for (int r = 0; r < kRows; ++r) {
+            SetText(kSourceLabel + r, "");
+            SetValue(kSourceCheck + r, 0);
+        }
     }
     CSetupPageBase::OnUpdate(sender, hint, pHint);
 }
