@@ -420,8 +420,16 @@ public:
     using DeviceList = std::vector<std::unique_ptr<CExpDevice>>;
     const ZoneList& GetZones() const { return m_zones; }   // the working set's zones
     ZoneList& GetZones() { return m_zones; }
-    const UnitList& GetUnits() const { return m_units; }
-    UnitList& GetUnits() { return m_units; }
+    const UnitList& GetUnits() const
+    {
+        SettleUnitCopy();
+        return m_units;
+    }
+    UnitList& GetUnits()
+    {
+        SettleUnitCopy();
+        return m_units;
+    }
     const DeviceList& GetExpDevices() const { return m_expDevices; }
     DeviceList& GetExpDevices() { return m_expDevices; }
     const SourceList& GetSources() const { return m_sources; }
@@ -490,6 +498,11 @@ protected:
     // The file just read holds its first unit as the working set (and as the
     // unit's copy, read last): nothing to copy back in.
     bool m_bWorkingSetIsFirstUnit = false;
+    // The current unit's copy of the working set is made only when asked
+    // for (a read leaves it owed): until then it stands for the working set
+    // as it is, and only its code group, zone and edit mode are held.
+    void SettleUnitCopy() const;
+    mutable bool m_bUnitCopyOwed = false;
 
     // Undo snapshots in pieces (MultiZoneSnapshotPieces writes and reads them).
     bool SnapshotIsFileImage() const override { return false; }
