@@ -184,7 +184,11 @@ public:
     int GetCurrentUnit() const { return m_nCurrentUnit; }
     // Says which unit the working set stands for, moving no data (a project
     // built in place); SwitchToUnit is the user's way.
-    void SetCurrentUnit(int unit) { m_nCurrentUnit = unit; }
+    void SetCurrentUnit(int unit)
+    {
+        if (unit != m_nCurrentUnit) SettleUnitCopy();
+        m_nCurrentUnit = unit;
+    }
     void SaveWorkingSetToUnit(int unit);
     void LoadUnitIntoWorkingSet(int unit);
     // Leaves the current unit for another one: the working set is saved into
