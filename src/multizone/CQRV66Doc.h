@@ -499,8 +499,8 @@ protected:
     // Reads the key-image library of the keypad pictures.
     void LoadKeypadGallery();
 
-    // The file just read holds its first unit as the working set (and as the
-    // unit's copy, read last): nothing to copy back in.
+    // The file just read holds its first unit as the working set: nothing to
+    // copy back in.
     bool m_bWorkingSetIsFirstUnit = false;
     // The current unit's copy of the working set is made only when asked
     // for (a read leaves it owed): until then it stands for the working set
