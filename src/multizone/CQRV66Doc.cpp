@@ -62,6 +62,7 @@ void CQRV66Doc::DeleteContents()
 {
     m_zones.clear();
     m_units.clear();
+    m_bUnitCopyOwed = false;
     m_expDevices.clear();
     m_nCurrentZone = 0;
     m_pSelectedExpDevice = nullptr;
@@ -77,6 +78,7 @@ void CQRV66Doc::DeleteContentsOnClose()
                                            std::move(m_snapshotPieces)));
     m_zones.clear();
     m_units.clear();
+    m_bUnitCopyOwed = false;
     m_expDevices.clear();
     m_snapshotPieces = std::make_unique<MultiZoneSnapshotPieces>(*this);
     CJyDocument::DeleteContentsOnClose();
@@ -208,13 +210,23 @@ void CQRV66Doc::UpdateAllViews(CView* sender, intptr_t hint, CObject* pHint)
 
 ControllerUnit* CQRV66Doc::GetUnit(int unit) const
 {
-    return unit >= 0 && unit < GetUnitCount() ? m_units[unit].get() : nullptr;
+    if (unit < 0 || unit >= GetUnitCount()) return nullptr;
+    if (unit == m_nCurrentUnit) SettleUnitCopy();
+    return m_units[unit].get();
+}
+
+void CQRV66Doc::SettleUnitCopy() const
+{
+    if (!m_bUnitCopyOwed) return;
+    m_bUnitCopyOwed = false;
+    const_cast<CQRV66Doc*>(this)->SaveWorkingSetToUnit(m_nCurrentUnit);
 }
 
 void CQRV66Doc::SaveWorkingSetToUnit(int unit)
 {
-    ControllerUnit* u = GetUnit(unit);
-    if (!u) return;
+    if (unit < 0 || unit >= GetUnitCount()) return;
+    if (unit == m_nCurrentUnit) m_bUnitCopyOwed = false;
+    ControllerUnit* u = m_units[unit].get();
     u->Clear();
     for (auto& z : m_zones) {
         auto copy = std::make_unique<CJyPZone>();
@@ -229,8 +241,15 @@ void CQRV66Doc::SaveWorkingSetToUnit(int unit)
 
 void CQRV66Doc::LoadUnitIntoWorkingSet(int unit)
 {
-    ControllerUnit* u = GetUnit(unit);
-    if (!u) return;
+    if (unit < 0 || unit >= GetUnitCount()) return;
+    if (m_bUnitCopyOwed && unit == m_nCurrentUnit) {
+        // The owed copy is the working set itself: nothing to copy back.
+        m_pCurrentButtonData = nullptr;
+        UpdateViews(HINT_ALL);
+        return;
+    }
+    SettleUnitCopy();
+    ControllerUnit* u = m_units[unit].get();
     m_nCurrentUnit = unit;
     m_pCurrentButtonData = nullptr;
     m_buttonBag.RemoveAll();
@@ -249,7 +268,7 @@ void CQRV66Doc::LoadUnitIntoWorkingSet(int unit)
 
 bool CQRV66Doc::SwitchToUnit(int unit)
 {
-    if (!GetUnit(unit)) return false;
+    if (unit < 0 || unit >= GetUnitCount()) return false;
     if (unit == m_nCurrentUnit) return true;
     SaveWorkingSetToUnit(m_nCurrentUnit);
     LoadUnitIntoWorkingSet(unit);

@@ -184,7 +184,11 @@ public:
     int GetCurrentUnit() const { return m_nCurrentUnit; }
     // Says which unit the working set stands for, moving no data (a project
     // built in place); SwitchToUnit is the user's way.
-    void SetCurrentUnit(int unit) { m_nCurrentUnit = unit; }
+    void SetCurrentUnit(int unit)
+    {
+        if (unit != m_nCurrentUnit) SettleUnitCopy();
+        m_nCurrentUnit = unit;
+    }
     void SaveWorkingSetToUnit(int unit);
     void LoadUnitIntoWorkingSet(int unit);
     // Leaves the current unit for another one: the working set is saved into
@@ -420,8 +424,16 @@ public:
     using DeviceList = std::vector<std::unique_ptr<CExpDevice>>;
     const ZoneList& GetZones() const { return m_zones; }   // the working set's zones
     ZoneList& GetZones() { return m_zones; }
-    const UnitList& GetUnits() const { return m_units; }
-    UnitList& GetUnits() { return m_units; }
+    const UnitList& GetUnits() const
+    {
+        SettleUnitCopy();
+        return m_units;
+    }
+    UnitList& GetUnits()
+    {
+        SettleUnitCopy();
+        return m_units;
+    }
     const DeviceList& GetExpDevices() const { return m_expDevices; }
     DeviceList& GetExpDevices() { return m_expDevices; }
     const SourceList& GetSources() const { return m_sources; }
@@ -487,9 +499,14 @@ protected:
     // Reads the key-image library of the keypad pictures.
     void LoadKeypadGallery();
 
-    // The file just read holds its first unit as the working set (and as the
-    // unit's copy, read last): nothing to copy back in.
+    // The file just read holds its first unit as the working set: nothing to
+    // copy back in.
     bool m_bWorkingSetIsFirstUnit = false;
+    // The current unit's copy of the working set is made only when asked
+    // for (a read leaves it owed): until then it stands for the working set
+    // as it is, and only its code group, zone and edit mode are held.
+    void SettleUnitCopy() const;
+    mutable bool m_bUnitCopyOwed = false;
 
     // Undo snapshots in pieces (MultiZoneSnapshotPieces writes and reads them).
     bool SnapshotIsFileImage() const override { return false; }

@@ -61,6 +61,7 @@ void MultiZoneFileBody::LoadJacksCodeGroupAndUnits(CArchive& ar)
     if (others > kMaxUnits - 1) ar.ThrowFormat("unit count");
     if (current > others) ar.ThrowFormat("current unit");
     m_doc.m_units.clear();
+    m_doc.m_bUnitCopyOwed = false;
     for (uint32_t i = 0; i <= others; ++i) m_doc.m_units.push_back(std::make_unique<ControllerUnit>());
     if (m_doc.m_bSnapshotHead) {
         m_doc.m_nCurrentUnit = static_cast<int>(current);
@@ -76,7 +77,18 @@ void MultiZoneFileBody::LoadJacksCodeGroupAndUnits(CArchive& ar)
         if (m_doc.m_units[index]->m_zones.size() > static_cast<size_t>(m_doc.m_nZonesPerUnit)) ar.ThrowFormat("zone count");
     }
     m_doc.m_nCurrentUnit = static_cast<int>(current);
-    m_doc.SaveWorkingSetToUnit(m_doc.m_nCurrentUnit);
+    if (ar.OldFormatRead()) {
+        // Brought up to date in every unit's copy after the read.
+        m_doc.SaveWorkingSetToUnit(m_doc.m_nCurrentUnit);
+    } else {
+        // The working set is the unit as the file holds it: its copy is made
+        // only when something asks for it.
+        ControllerUnit& u = *m_doc.m_units[current];
+        u.m_nCodeGroup = m_doc.m_nCodeGroup;
+        u.m_nCurrentZone = m_doc.m_nCurrentZone;
+        u.m_nEditMode = m_doc.m_nEditMode;
+        m_doc.m_bUnitCopyOwed = true;
+    }
     m_doc.m_bWorkingSetIsFirstUnit = m_doc.m_nCurrentUnit == 0;
 }
 

@@ -190,6 +190,11 @@ void MultiZoneSnapshotPieces::Restore(const Snapshot& target)
 
 void MultiZoneSnapshotPieces::RestoreCurrentUnitCopy(const Snapshot& target)
 {
+    // An owed copy stands for the restored working set already.
+    if (m_doc.m_bUnitCopyOwed) {
+        m_unitCopyKeyPieces.Clear();
+        return;
+    }
     ControllerUnit* u = m_doc.GetUnit(m_doc.m_nCurrentUnit);
     if (!u) return;
     const SnapshotParts t = Split(target);
