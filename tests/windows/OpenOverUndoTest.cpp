@@ -87,14 +87,18 @@ TEST_F(OpenOverUndo, UndoAfterTheFirstChangeGivesTheOpenedProject)
             ASSERT_TRUE(doc->SwitchToUnit(unit));
             ASSERT_EQ(FileBytes(*doc), opened);
         }
-        if (c.toOtherUnitFirst) ASSERT_TRUE(doc->SwitchToUnit(1 - unit));
+        if (c.toOtherUnitFirst) {
+            ASSERT_TRUE(doc->SwitchToUnit(1 - unit));
+        }
         doc->m_buttonBag.FindOrAdd(2, 0, 0, 3)->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(5)));
         doc->SetModifiedFlag(true);
         ASSERT_NE(FileBytes(*doc), opened);
         ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));
         EXPECT_FALSE(doc->IsModified());
         // The user stays on the unit he went to: back on the file's, it is the file's project.
-        if (doc->GetCurrentUnit() != unit) ASSERT_TRUE(doc->SwitchToUnit(unit));
+        if (doc->GetCurrentUnit() != unit) {
+            ASSERT_TRUE(doc->SwitchToUnit(unit));
+        }
         EXPECT_EQ(FileBytes(*doc), opened);
         EXPECT_EQ(doc->m_buttonBag.Find(2, 0, 0, 3), nullptr);
         ASSERT_TRUE(doc->SwitchToUnit(1 - unit));
