@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <QTreeWidgetItemIterator>
@@ -232,7 +233,14 @@ TEST_F(TreeRepaint, AWindowPutOutOfSightLeavesTheFramesBarsUnpainted)
     // Each click puts at least one window out of sight: the key list, the
     // zone's setup, the keypad, Button Properties and the events.
     const std::vector<QWidget*> bars = {frame()->menuBar(), frame()->MainToolBar(), frame()->statusBar()};
+    // The idle pass repaints panes and buttons whose state a click changed;
+    // on a slow run its periodic timer would fire inside a counted click, so
+    // it runs here between the clicks only.
+    for (QTimer* t : frame()->findChildren<QTimer*>())
+        if (!t->isSingleShot()) t->stop();
     for (const char* item : {"ZONE 1 - Hall", "Jy-Pad - 0", "EVENTS SETUP", "SOURCE SETUP"}) {
+        frame()->IdlePass();
+        Settle();
         std::vector<QWidget*> shown;
         for (QMdiSubWindow* w : frame()->MDIClient()->subWindowList())
             if (w->isVisible()) shown.push_back(w);
