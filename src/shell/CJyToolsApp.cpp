@@ -11,6 +11,7 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
+#include "platform/doc/DocHost.h"
 #include "shell/InstallLayout.h"
 #include "shell/ProjectFileRules.h"
 #include "shell/ShellGlobals.h"
@@ -424,7 +425,12 @@ void CJyToolsApp::OnFileOpen()
     // The open projects close once the file is read (ProjectFileRead): a
     // file that fails to read leaves them as they were, with their message.
     m_closeWhenRead = true;
-    ProjectDocument* doc = tmpl->OpenDocumentFile(req.fileName);
+    ProjectDocument* doc = nullptr;
+    {
+        // The closing project's toolbar of no project would be replaced at once.
+        ToolBarHold hold(DocHost::Shell());
+        doc = tmpl->OpenDocumentFile(req.fileName);
+    }
     m_closeWhenRead = false;
     if (!doc) return;
     AddToRecentFileList(req.fileName);

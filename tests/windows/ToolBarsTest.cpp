@@ -26,6 +26,10 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -147,6 +151,100 @@ TEST_F(ToolBars, EveryButtonShowsAtTheOpeningSize)
     // The program's bar, each model's bar, and the pages' bars.
     for (unsigned id : {172u, 84u, 83u, 85u, 79u, 81u, 76u, 73u, 74u, 75u}) EXPECT_TRUE(seen.count(id)) << id;
     EXPECT_TRUE(hidden.empty()) << Listed(hidden);
+}
+
+// Counts the items a bar loses, each one a rebuild's work and repaint.
+class RemovalCounter : public QObject {
+public:
+    explicit RemovalCounter(QWidget* bar) { bar->installEventFilter(this); }
+    int removed = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ActionRemoved) ++removed;
+        return false;
+    }
+};
+
+std::vector<unsigned> BarIds(QWidget* bar)
+{
+    std::vector<unsigned> ids;
+    for (QAction* a : bar->actions()) ids.push_back(a->isSeparator() ? 0u : a->data().toUInt());
+    return ids;
+}
+
+std::vector<std::string> MenuTitles(QMenuBar* bar)
+{
+    std::vector<std::string> titles;
+    for (QAction* a : bar->actions()) titles.push_back(a->text().toStdString());
+    return titles;
+}
+
+TEST_F(ToolBars, FileOpenKeepsTheBarsAProjectOfTheSameModelShows)
+{
+    // Three saved projects: two QRV-66, one JYC-1.0; and a QRV-66 file cut short.
+    std::string paths[3];
+    const std::pair<unsigned, const char*> made[3] = {
+        {ID_FILE_NEW_QRV66, "A.jtp"}, {ID_FILE_NEW_QRV66, "B.jtp"}, {ID_FILE_NEW_JYC10, "C.jtp"}};
+    for (int i = 0; i < 3; ++i) {
+        CJyDocument* doc = FileNew(made[i].first, made[i].second);
+        ASSERT_NE(doc, nullptr);
+        paths[i] = doc->GetPathName();
+        ASSERT_TRUE(doc->OnSaveDocument(paths[i]));
+        app->CloseAllProjects();
+    }
+    const std::string cut = dir.File("Cut.jtp");
+    {
+        std::ifstream in(paths[1], std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    // What each model's bars are, as a project opened with none open shows them.
+    auto open = [&](const std::string& path) {
+        fakes.files.choices.push_back(path);
+        EXPECT_TRUE(router().Execute(ID_FILE_OPEN)) << path;
+        QCoreApplication::processEvents();
+    };
+    open(paths[2]);
+    const auto jycTools = BarIds(frame()->MainToolBar());
+    const auto jycMenus = MenuTitles(frame()->menuBar());
+    app->CloseAllProjects();
+    EXPECT_EQ(frame()->CurrentToolBar(), 172u);
+    open(paths[0]);
+    const auto qrv66Tools = BarIds(frame()->MainToolBar());
+    const auto qrv66Menus = MenuTitles(frame()->menuBar());
+    ASSERT_EQ(frame()->CurrentToolBar(), 84u);
+    ASSERT_NE(qrv66Tools, jycTools);
+
+    RemovalCounter tools(frame()->MainToolBar()), menus(frame()->menuBar());
+    open(paths[1]);
+    ASSERT_EQ(OpenProject()->GetPathName(), paths[1]);
+    EXPECT_EQ(frame()->CurrentToolBar(), 84u);
+    EXPECT_EQ(BarIds(frame()->MainToolBar()), qrv66Tools);
+    EXPECT_EQ(MenuTitles(frame()->menuBar()), qrv66Menus);
+    EXPECT_EQ(tools.removed, 0) << "the toolbar was built again";
+    EXPECT_EQ(menus.removed, 0) << "the menu bar was built again";
+
+    // A file that fails to read leaves the project and its bars.
+    fakes.messages.shown.clear();
+    open(cut);
+    EXPECT_FALSE(fakes.messages.shown.empty());
+    ASSERT_EQ(OpenProject()->GetPathName(), paths[1]);
+    EXPECT_EQ(frame()->CurrentToolBar(), 84u);
+    EXPECT_EQ(tools.removed, 0);
+    EXPECT_EQ(menus.removed, 0);
+
+    // Another model brings its own bars.
+    open(paths[2]);
+    ASSERT_EQ(OpenProject()->GetPathName(), paths[2]);
+    EXPECT_EQ(frame()->CurrentToolBar(), 79u);
+    EXPECT_EQ(BarIds(frame()->MainToolBar()), jycTools);
+    EXPECT_EQ(MenuTitles(frame()->menuBar()), jycMenus);
+
+    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+    EXPECT_EQ(OpenProject(), nullptr);
+    EXPECT_EQ(frame()->CurrentToolBar(), 172u);
 }
 
 } // namespace

@@ -119,24 +119,47 @@ int OpenRegularFileForReading(const std::string& path, NamedFileIdentity* identi
 
 std::string NoMemoryText(const std::string& path) { return "There is not enough memory to read " + path + "."; }
 
+namespace {
+// Closes a descriptor on every way out.
+struct DescriptorCloser {
+    int fd;
+    ~DescriptorCloser() { ::close(fd); }
+};
+
+// Up to `n` bytes from `fd` into `to`; answers how many (fewer only at the
+// file's end). Plain reads, no buffer of their own: a whole file goes
+// straight into its buffer and a file's head costs no larger allocation.
+size_t ReadUpTo(int fd, uint8_t* to, size_t n, const std::string& path)
+{
+    size_t have = 0;
+    while (have < n) {
+        const ssize_t got = ::read(fd, to + have, n - have);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw CFileException(CFileException::generic, path, "Cannot read " + path + ": " + std::strerror(errno) + ".");
+        }
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+    }
+    return have;
+}
+
+uint64_t DescriptorSize(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+} // namespace
+
 Bytes ReadWholeFile(const std::string& path, size_t maxBytes, NamedFileIdentity* identity)
 {
-    QFile f(QString::fromStdString(path));
-    OpenForReading(f, path, identity);
-    if (static_cast<uint64_t>(f.size()) > maxBytes)
-        throw CFileException(CFileException::badFormat, path, path + " is too large.");
+    DescriptorCloser file{OpenRegularFileForReading(path, identity)};
+    const uint64_t size = DescriptorSize(file.fd);
+    if (size > maxBytes) throw CFileException(CFileException::badFormat, path, path + " is too large.");
     try {
         // Straight into the buffer: one copy of the file in memory, never two.
-        Bytes data(static_cast<size_t>(f.size()));
-        size_t have = 0;
-        while (have < data.size()) {
-            const qint64 got = f.read(reinterpret_cast<char*>(data.data() + have), static_cast<qint64>(data.size() - have));
-            if (got < 0)
-                throw CFileException(CFileException::generic, path, "Cannot read " + path + ": " + f.errorString().toStdString() + ".");
-            if (got == 0) break;
-            have += static_cast<size_t>(got);
-        }
-        data.resize(have);
+        Bytes data(static_cast<size_t>(size));
+        data.resize(ReadUpTo(file.fd, data.data(), data.size(), path));
         return data;
     } catch (const std::bad_alloc&) {
         ThrowNoMemory(path);
@@ -145,15 +168,12 @@ Bytes ReadWholeFile(const std::string& path, size_t maxBytes, NamedFileIdentity*
 
 Bytes ReadFileHead(const std::string& path, size_t maxBytes, uint64_t* fileSize)
 {
-    QFile f(QString::fromStdString(path));
-    OpenForReading(f, path);
-    if (fileSize) *fileSize = static_cast<uint64_t>(f.size());
+    DescriptorCloser file{OpenRegularFileForReading(path)};
+    const uint64_t size = DescriptorSize(file.fd);
+    if (fileSize) *fileSize = size;
     try {
-        Bytes head(std::min<uint64_t>(maxBytes, static_cast<uint64_t>(f.size())));
-        const qint64 got = head.empty() ? 0 : f.read(reinterpret_cast<char*>(head.data()), static_cast<qint64>(head.size()));
-        if (got < 0)
-            throw CFileException(CFileException::generic, path, "Cannot read " + path + ": " + f.errorString().toStdString() + ".");
-        head.resize(static_cast<size_t>(got));
+        Bytes head(std::min<uint64_t>(maxBytes, size));
+        head.resize(ReadUpTo(file.fd, head.data(), head.size(), path));
         return head;
     } catch (const std::bad_alloc&) {
         ThrowNoMemory(path);

@@ -35,6 +35,22 @@ public:
     // The file of a document being opened is read and its open can no longer
     // fail: what it replaces may close now, before its windows are made.
     virtual void DocumentRead(CDocument& doc) { (void)doc; }
+    // While held (nested), a toolbar asked for is only noted; the last one
+    // noted is loaded when the hold ends. A project that closes for the next
+    // one then puts back no toolbar the next one replaces at once.
+    virtual void HoldToolBar(bool hold) { (void)hold; }
+};
+
+// Holds toolbar loads for its lifetime.
+class ToolBarHold {
+public:
+    explicit ToolBarHold(ShellHost& host) : m_host(host) { m_host.HoldToolBar(true); }
+    ~ToolBarHold() { m_host.HoldToolBar(false); }
+    ToolBarHold(const ToolBarHold&) = delete;
+    ToolBarHold& operator=(const ToolBarHold&) = delete;
+
+private:
+    ShellHost& m_host;
 };
 
 // The headless host: no windows; what was asked is recorded.

@@ -87,13 +87,25 @@ std::vector<CCmdTarget*> CMDIFrameWnd::RouteChainAfterChild()
 
 bool CMDIFrameWnd::LoadToolBar(unsigned resource)
 {
+    if (resource != 0 && resource == m_toolBarId && m_toolBar->actions() == m_toolBarActions) {
+        for (QAction* a : m_toolBarActions)
+            if (!a->isSeparator()) m_router.UpdateAction(a->data().toUInt());
+        return true;
+    }
     if (!m_router.LoadToolBar(m_toolBar, resource)) return false;
     m_toolBarId = resource;
+    m_toolBarActions = m_toolBar->actions();
     m_router.ApplyAcceleratorTable(this, resource);
     return true;
 }
 
-void CMDIFrameWnd::LoadMenu(unsigned resource) { m_router.BuildMenuBar(menuBar(), resource); }
+void CMDIFrameWnd::LoadMenu(unsigned resource)
+{
+    if (resource != 0 && resource == m_menuId && menuBar()->actions() == m_menuActions) return;
+    m_router.BuildMenuBar(menuBar(), resource);
+    m_menuId = resource;
+    m_menuActions = menuBar()->actions();
+}
 
 void CMDIFrameWnd::SetIndicators(const std::vector<std::pair<unsigned, int>>& panes)
 {

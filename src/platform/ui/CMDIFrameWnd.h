@@ -34,6 +34,8 @@ public:
     // The open document's targets, asked after the active child's.
     std::function<std::vector<CCmdTarget*>()> documentTargets;
 
+    // Loading the toolbar or menu bar that stands is only a refresh of its
+    // items' states: a project following one of its family keeps them.
     bool LoadToolBar(unsigned resource);
     unsigned CurrentToolBar() const { return m_toolBarId; }
     void LoadMenu(unsigned resource);
@@ -76,6 +78,9 @@ private:
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     unsigned m_toolBarId = 0;
+    QList<QAction*> m_toolBarActions;   // as loaded: whether it still stands
+    unsigned m_menuId = 0;
+    QList<QAction*> m_menuActions;
     CCmdTarget* m_app = nullptr;
     std::map<unsigned, QLabel*> m_panes;
     // The message an operation's text in the message pane stands in for.

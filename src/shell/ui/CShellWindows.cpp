@@ -1,6 +1,7 @@
 #include "shell/ui/CShellWindows.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/DeferredRelease.h"
 #include "platform/doc/CommandIds.h"
@@ -222,7 +223,21 @@ void CShellWindows::AddToRecentFileList(const std::string& path) { m_app.AddToRe
 
 void CShellWindows::LoadToolBar(unsigned id)
 {
+    if (m_toolBarHolds > 0) {
+        m_heldToolBar = id;
+        return;
+    }
     if (m_frame) m_frame->LoadToolBar(id);
+}
+
+void CShellWindows::HoldToolBar(bool hold)
+{
+    if (hold) {
+        ++m_toolBarHolds;
+        return;
+    }
+    if (m_toolBarHolds == 0 || --m_toolBarHolds > 0) return;
+    if (const unsigned id = std::exchange(m_heldToolBar, 0u)) LoadToolBar(id);
 }
 
 void CShellWindows::RemoveAllTabs()

@@ -39,6 +39,7 @@ public:
     CView* GetActiveView() override;
     void AddToRecentFileList(const std::string& path) override;
     void LoadToolBar(unsigned id) override;
+    void HoldToolBar(bool hold) override;
     void RemoveAllTabs() override;
     void RemoveTabsOf(const std::vector<CView*>& views) override;
     void DocumentRead(CDocument& doc) override;
@@ -62,4 +63,6 @@ private:
     std::unique_ptr<CProgressWnd> m_progress;
     PaneKeeper m_panes;   // a closed project's panes, for the next of its family
     QTimer* m_releaseNext = nullptr;
+    int m_toolBarHolds = 0;
+    unsigned m_heldToolBar = 0;   // asked for while held; 0: none
 };
