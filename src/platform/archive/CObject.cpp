@@ -98,7 +98,12 @@ void* CObject::operator new(size_t n)
     const size_t index = SizeIndex(n ? n : 1);
     ObjectPool& pool = t_pool;
     if (FreeBlock* b = pool.free[index]) {
-        pool.free[index] = b->next;
+        // The blocks of a list lie where a closed project left them, long out
+        // of the cache: fetching the next now overlaps its miss with this
+        // object's construction instead of waiting for it at the next call.
+        FreeBlock* next = b->next;
+        if (next) __builtin_prefetch(next, 1);
+        pool.free[index] = next;
         return b;
     }
     const size_t bytes = (index + 1) * kGrain;
