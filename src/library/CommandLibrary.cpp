@@ -452,13 +452,14 @@ bool OpenCommandLibrary(bool compact)
 
     bool copiedHere = false;   // a plain copy of the library: nothing to keep on failure
     std::string why;
+    std::string copiedDigest;   // of the bytes that copy wrote
     s_opened = {};
     // The library file's bytes as the copy below reads them.
     const FileIdentity libraryRead = source != work ? IdentityOf(lib) : FileIdentity{};
     bool fromLibrary = false;   // the work copy is made from those bytes
     if (!compact) {
         copiedHere = source != work;
-        if (copiedHere && !CopyFileSafely(lib, work, &why)) return copyFailed(lib, work, why);
+        if (copiedHere && !CopyFileSafely(lib, work, &why, &copiedDigest)) return copyFailed(lib, work, why);
         fromLibrary = copiedHere;
     } else {
         CProgressScope progress(4, "Compress Database", "Compressing Database...");
@@ -498,7 +499,7 @@ bool OpenCommandLibrary(bool compact)
         // The open reads only the schema: a damaged page elsewhere would show
         // only at exit, after the run's changes went into a damaged file.
         // A plain copy of bytes that passed the check before is known good.
-        const std::string digest = copiedHere ? DigestOf(work) : std::string();
+        const std::string digest = copiedHere ? copiedDigest : std::string();
         try {
             if (!CheckedBefore(digest)) g_libraryDb.QuickCheck();
         } catch (const CDbException& e) {

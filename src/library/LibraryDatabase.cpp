@@ -3,6 +3,7 @@
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "platform/archive/CMemFile.h"
+#include "platform/archive/FileDigest.h"
 #include "platform/db/CJetTables.h"
 #include "platform/services/Services.h"
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -188,8 +190,9 @@ void OpenLibraryDatabase(CDatabase& db, const std::string& path, const std::stri
     db.Open(path, password, flags);
 }
 
-bool CopyFileSafely(const std::string& from, const std::string& to, std::string* why)
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* why, std::string* digest)
 {
+    if (digest) digest->clear();
     // Library files hold the user's codes and may be keyed: only the user reads them.
     const std::string part = to + ".part";
     auto fail = [&](int err) {
@@ -215,6 +218,8 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string*
     }
     int err = 0;
     char buf[1 << 16];
+    std::optional<Sha256> sha;
+    if (digest) sha.emplace();
     for (;;) {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n == 0) break;
@@ -223,6 +228,7 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string*
             err = errno;
             break;
         }
+        if (sha) sha->Update(buf, static_cast<size_t>(n));
         for (ssize_t done = 0; done < n;) {
             ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
@@ -242,6 +248,7 @@ bool CopyFileSafely(const std::string& from, const std::string& to, std::string*
         ::unlink(part.c_str());
         return fail(err);
     }
+    if (sha) *digest = sha->HexDigest();
     return true;
 }
 

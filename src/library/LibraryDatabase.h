@@ -32,7 +32,10 @@ int ImportLibraryRows(CImportSource& source, CDatabase& target);
 // target once the bytes are on disk (mode 0600). False (target untouched) on
 // failure, with the system's reason in `why`; a source that is not a regular
 // file is refused unread.
-bool CopyFileSafely(const std::string& from, const std::string& to, std::string* why = nullptr);
+// With `digest`, it receives the SHA-256 (lower-case hex) of the bytes
+// copied, empty when the copy failed.
+bool CopyFileSafely(const std::string& from, const std::string& to, std::string* why = nullptr,
+                    std::string* digest = nullptr);
 
 // A new empty file beside `beside` (same folder, so a rename over it is
 // atomic), made exclusively with mode 0600 under a name no one else chose.

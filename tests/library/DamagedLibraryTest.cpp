@@ -1,5 +1,6 @@
 // Damaged libraries and Jet files never cost the good copies, and the
 // library's files stay the user's own.
+#include "platform/archive/FileDigest.h"
 #include "library/LibraryFixture.h"
 #include "library/LibraryTransfer.h"
 #include "platform/db/CJetTables.h"
@@ -288,9 +289,15 @@ TEST_F(DamagedLibraryTest, CompactionWorksInTheLibraryFolderOnly)
 TEST_F(DamagedLibraryTest, FailedCopySaysWhatTheSystemSays)
 {
     MakeLibrary(1);
-    std::string why;
-    EXPECT_FALSE(CopyFileSafely(Lib(), dir + "no/such/folder/x.lib", &why));
+    std::string why, digest = "stale";
+    EXPECT_FALSE(CopyFileSafely(Lib(), dir + "no/such/folder/x.lib", &why, &digest));
     EXPECT_EQ(why, "No such file or directory");
+    EXPECT_EQ(digest, "");
+    // A copy made tells the digest of the bytes it wrote.
+    ASSERT_TRUE(CopyFileSafely(Lib(), dir + "copy.lib", &why, &digest));
+    EXPECT_EQ(digest, Sha256OfFile(dir + "copy.lib"));
+    EXPECT_EQ(digest, Sha256OfFile(Lib()));
+    EXPECT_EQ(digest.size(), 64u);
 
     ASSERT_TRUE(OpenCommandLibrary(false));
     fs::remove(Lib());
