@@ -92,8 +92,6 @@ FileIdentity IdentityOf(const std::string& path)
 // that digest holds those very bytes and needs no check of every page.
 std::string CheckedKey() { return "Checked " + g_strLibraryFile; }
 
-std::string DigestOf(const std::string& path) { return Sha256OfFile(path); }
-
 void RememberChecked(const std::string& digest)
 {
     if (!digest.empty()) WriteProfileString("Settings\\Library", CheckedKey(), digest);
@@ -102,6 +100,33 @@ void RememberChecked(const std::string& digest)
 bool CheckedBefore(const std::string& digest)
 {
     return !digest.empty() && GetProfileString("Settings\\Library", CheckedKey()) == digest;
+}
+
+// The backup as this program last wrote or compared it: its digest and the
+// file's identity then (device, inode, size, modification and change
+// times). A backup of that identity still holds those bytes; any write to
+// it, or another file in its place, changes the identity.
+std::string BackupKey() { return "Backup " + g_strLibraryFile; }
+
+std::string IdentityText(const FileIdentity& f)
+{
+    return Format("%llu:%llu:%lld:%lld:%lld", (unsigned long long)f.dev, (unsigned long long)f.ino,
+                  (long long)f.size, (long long)f.mtime, (long long)f.ctime);
+}
+
+void RememberBackup(const std::string& backup, const std::string& digest)
+{
+    const FileIdentity now = IdentityOf(backup);
+    if (digest.empty() || !now.valid) return;
+    WriteProfileString("Settings\\Library", BackupKey(), digest + " " + IdentityText(now));
+}
+
+// Whether the backup is known to hold the bytes of that digest without reading it.
+bool BackupHolds(const std::string& backup, const std::string& digest)
+{
+    const FileIdentity now = IdentityOf(backup);
+    return !digest.empty() && now.valid &&
+           GetProfileString("Settings\\Library", BackupKey()) == digest + " " + IdentityText(now);
 }
 
 // What the open of this run knew, so that the close checks nothing the
@@ -572,8 +597,16 @@ bool CloseCommandLibrary()
     // it: nothing to check or copy back. The backup still becomes what the
     // library was at the start of this session.
     if (opened.plainCopy && !written && libraryChecked && opened.work.valid && IdentityOf(work) == opened.work) {
-        std::string whyBackup;
-        const bool backedUp = madeHere || SameBytes(lib, backup) || CopyFileSafely(lib, backup, &whyBackup);
+        std::string whyBackup, copied;
+        bool backedUp = madeHere || BackupHolds(backup, opened.digest);
+        if (!backedUp && SameBytes(lib, backup)) {
+            backedUp = true;
+            RememberBackup(backup, opened.digest);
+        } else if (!backedUp && CopyFileSafely(lib, backup, &whyBackup, &copied)) {
+            backedUp = true;
+            // Bytes of the library as the open checked them: its digest is the open's.
+            RememberBackup(backup, copied);
+        }
         Remove(work);
         Remove(OwnerFile(work));
         RememberChecked(opened.digest);
@@ -596,11 +629,12 @@ bool CloseCommandLibrary()
         return false;
     }
     std::string whyBackup;
+    std::string backupDigest;
     bool backedUp = madeHere || !Exists(lib) || (!libraryChecked && !IsDatabaseIntact(lib, password)) ||
-                    CopyFileSafely(lib, backup, &whyBackup);
-    std::string why;
-    const std::string checked = DigestOf(work);   // the bytes just checked
-    bool copiedBack = CopyFileSafely(work, lib, &why);
+                    CopyFileSafely(lib, backup, &whyBackup, &backupDigest);
+    if (!backupDigest.empty()) RememberBackup(backup, backupDigest);
+    std::string why, checked;   // the digest of the bytes just checked, as the copy reads them
+    bool copiedBack = CopyFileSafely(work, lib, &why, &checked);
     if (copiedBack) {
         Remove(work);
         Remove(OwnerFile(work));

@@ -8,6 +8,7 @@
 #include "library/LibraryPaneState.h"
 #include "platform/doc/TreeBuilder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -164,4 +165,38 @@ TEST_F(LibraryClose, ADamagedWorkCopyNeverReplacesTheLibrary)
     EXPECT_EQ(ReadFile(Lib()), libBefore);
     EXPECT_EQ(IdentityOf(Lib()), lib);
     EXPECT_EQ(ReadFile(Backup()), backupBefore);
+}
+
+// A run that wrote nothing trusts a backup it wrote or compared only while
+// that file is untouched: one written over behind it (even with its old
+// size and modification time put back) or removed becomes the library again.
+TEST_F(LibraryClose, ABackupChangedBehindTheProgramBecomesTheLibraryAgain)
+{
+    EXPECT_TRUE(CloseCommandLibrary());   // the backup is now the library, and known to be
+    ASSERT_EQ(ReadFile(Backup()), libBefore);
+    const std::string libNow = ReadFile(Lib());
+    struct Case {
+        const char* name;
+        bool remove;
+    };
+    for (const Case c : {Case{"written over with its time put back", false}, Case{"removed", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.remove) {
+            fs::remove(Backup());
+        } else {
+            struct stat st {};
+            ASSERT_EQ(::stat(Backup().c_str(), &st), 0);
+            std::string bytes = ReadFile(Backup());
+            bytes[bytes.size() / 2] ^= 0x5A;
+            std::ofstream(Backup(), std::ios::binary | std::ios::in | std::ios::out) << bytes;
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, Backup().c_str(), times, 0), 0);
+            ASSERT_NE(ReadFile(Backup()), libNow);
+        }
+        ASSERT_TRUE(OpenCommandLibrary(false));
+        EXPECT_TRUE(CloseCommandLibrary());
+        EXPECT_TRUE(services.messages.shown.empty());
+        EXPECT_EQ(ReadFile(Backup()), libNow);
+        EXPECT_EQ(ReadFile(Lib()), libNow);
+    }
 }
