@@ -1,7 +1,5 @@
 #include "library/CommandLibrary.h"
 
-#include "platform/archive/FileDigest.h"
-
 #include "library/CBCMSet.h"
 #include "library/LibraryDatabase.h"
 #include "library/LibraryPaneState.h"
