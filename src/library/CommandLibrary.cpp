@@ -119,6 +119,22 @@ void RememberBackup(const std::string& backup, const std::string& digest)
     WriteProfileString("Settings\\Library", BackupKey(), digest + " " + IdentityText(now));
 }
 
+// The library file becomes the backup as a second name of the same file,
+// when the library is replaced by a new file right after: the backup then
+// keeps the old bytes without a copy of them. False where the file system
+// has no second names (the caller copies instead).
+bool BackUpAsSecondName(const std::string& lib, const std::string& backup)
+{
+    const std::string part = backup + ".part";
+    ::unlink(part.c_str());
+    if (::link(lib.c_str(), part.c_str()) != 0) return false;
+    if (::rename(part.c_str(), backup.c_str()) != 0) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Whether the backup is known to hold the bytes of that digest without reading it.
 bool BackupHolds(const std::string& backup, const std::string& digest)
 {
@@ -628,15 +644,22 @@ bool CloseCommandLibrary()
     }
     std::string whyBackup;
     std::string backupDigest;
-    bool backedUp = madeHere || !Exists(lib) || (!libraryChecked && !IsDatabaseIntact(lib, password)) ||
-                    CopyFileSafely(lib, backup, &whyBackup, &backupDigest);
-    if (!backupDigest.empty()) RememberBackup(backup, backupDigest);
+    bool backedUp = madeHere || !Exists(lib) || (!libraryChecked && !IsDatabaseIntact(lib, password));
+    if (!backedUp && BackUpAsSecondName(lib, backup)) {
+        backedUp = true;
+        // The bytes the open copied and digested, when the file is still that one.
+        if (libraryChecked && opened.plainCopy) backupDigest = opened.digest;
+    } else if (!backedUp) {
+        backedUp = CopyFileSafely(lib, backup, &whyBackup, &backupDigest);
+    }
     std::string why, checked;   // the digest of the bytes just checked, as the copy reads them
     bool copiedBack = CopyFileSafely(work, lib, &why, &checked);
     if (copiedBack) {
         Remove(work);
         Remove(OwnerFile(work));
         RememberChecked(checked);
+        // Only now is the backup a file of its own.
+        if (!backupDigest.empty()) RememberBackup(backup, backupDigest);
     }
     if (!copiedBack) {
         AfxMessageBox(Format("The Command Library could not be saved to '%s' (%s).\n\nThe changes of this session are "

@@ -131,6 +131,17 @@ TEST_F(LibraryClose, ARunThatWroteCopiesItsWorkBackAfterTheLibraryBecameTheBacku
     EXPECT_TRUE(CloseCommandLibrary());
     EXPECT_EQ(ReadFile(Backup()), before);
     EXPECT_EQ(Commands(Lib()), 2);
+    // Two files of their own: a later write to one never reaches the other.
+    struct stat l {}, b {};
+    ASSERT_EQ(::stat(Lib().c_str(), &l), 0);
+    ASSERT_EQ(::stat(Backup().c_str(), &b), 0);
+    EXPECT_NE(l.st_ino, b.st_ino);
+    EXPECT_EQ(l.st_nlink, 1u);
+    EXPECT_EQ(b.st_nlink, 1u);
+    // And the next run, which writes nothing, backs up what it started from.
+    ASSERT_TRUE(OpenCommandLibrary(false));
+    EXPECT_TRUE(CloseCommandLibrary());
+    EXPECT_EQ(ReadFile(Backup()), ReadFile(Lib()));
 }
 
 // The library file changed behind the run: what the open checked is not
