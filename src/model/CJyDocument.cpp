@@ -4,6 +4,7 @@
 #include "model/CJyPSource.h"
 #include "model/CJyPZone.h"
 #include "platform/core/DeferredRelease.h"
+#include "platform/core/ParallelJobs.h"
 #include "platform/doc/DocHost.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
@@ -219,24 +220,38 @@ bool EndsKeyRun(const CButtonData& r) { return ((r.GetPackedKey() * 0x9E3779B1u)
 constexpr size_t kMaxKeyRun = 64;
 } // namespace
 
-namespace {
-SnapshotPiecePtr StoreKeyRun(const CButtonBag& bag, size_t i, size_t j, uint32_t kind)
+SnapshotPiecePtr CJyDocument::StoreKeyRun(const CButtonBag& bag, KeyRun run, uint32_t kind)
 {
-    return StorePiece(kind, uint32_t(j - i), [&](CArchive& ar) { bag.StoreRange(ar, i, j); });
+    return StorePiece(kind, uint32_t(run.last - run.first),
+                      [&](CArchive& ar) { bag.StoreRange(ar, run.first, run.last); });
 }
-} // namespace
 
-void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot& out)
+std::vector<CJyDocument::KeyRun> CJyDocument::KeyRunsOf(const CButtonBag& bag)
 {
-    const auto& records = bag.Records();
+    const auto& records = bag.Records();   // settled here: the writers of the runs only read the bag
     const size_t n = records.size();
+    std::vector<KeyRun> runs;
     for (size_t i = 0; i < n;) {
         size_t j = i;
         do {
             ++j;
         } while (j < n && j - i < kMaxKeyRun && !EndsKeyRun(*records[j - 1]));
-        out.push_back(StoreKeyRun(bag, i, j, kind));
+        runs.push_back({i, j});
         i = j;
+    }
+    return runs;
+}
+
+void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot& out)
+{
+    const std::vector<KeyRun> runs = KeyRunsOf(bag);
+    const size_t first = out.size();
+    out.resize(first + runs.size());
+    auto write = [&](size_t k) { out[first + k] = StoreKeyRun(bag, runs[k], kind); };
+    if (bag.Records().size() >= kParallelPieceRecords) {
+        ParallelJobs::Run(runs.size(), write);
+    } else {
+        for (size_t k = 0; k < runs.size(); ++k) write(k);
     }
 }
 
@@ -301,7 +316,7 @@ void CJyDocument::KeyPieceCache::Store(const CButtonBag& bag, uint32_t kind, Sna
     for (SnapshotPiecePtr& p : m_pieces) {
         const size_t j = i + p->count;
         if (p->kind != kind || !m_stamps.Hold(bag, i, j)) {
-            p = StoreKeyRun(bag, i, j, kind);
+            p = StoreKeyRun(bag, {i, j}, kind);
             m_stamps.Retake(bag, i, j);
         }
         out.push_back(p);

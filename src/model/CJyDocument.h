@@ -229,6 +229,17 @@ protected:
     // records. A run ends where a record's address says so (or after 64
     // records), so an edit changes the run it falls in and no other.
     static void StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot& out);
+    // Those runs, records [first, last) each, and one of them as its piece.
+    // Pieces of several runs may be written at once on several threads:
+    // each reads only its own records.
+    struct KeyRun {
+        size_t first = 0, last = 0;
+    };
+    static std::vector<KeyRun> KeyRunsOf(const CButtonBag& bag);
+    static SnapshotPiecePtr StoreKeyRun(const CButtonBag& bag, KeyRun run, uint32_t kind);
+    // A bag or project of at least this many records writes its pieces on
+    // several threads; a smaller one is done before they would start.
+    static constexpr size_t kParallelPieceRecords = 512;
     // Brings `bag`, whose runs as it stands are `current`, to the records of
     // `target`: the runs both share at the start and at the end stay, the
     // records between are read from `target`.

@@ -24,7 +24,8 @@ std::pair<size_t, size_t> SharedEnds(std::span<const SnapshotPiecePtr> a, std::s
 
 CMemFile& PieceScratch()
 {
-    static CMemFile scratch(CSnapshotUndo::kSnapshotGrowSize);
+    // One per thread: pieces may be written on several at once.
+    thread_local CMemFile scratch(CSnapshotUndo::kSnapshotGrowSize);
     scratch.SetLength(0);   // what a failed store left
     scratch.SeekToBegin();
     return scratch;

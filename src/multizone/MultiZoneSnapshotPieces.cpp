@@ -2,6 +2,7 @@
 
 #include "model/RecordIo.h"
 #include "multizone/MultiZoneFileBody.h"
+#include "platform/core/ParallelJobs.h"
 
 #include <span>
 
@@ -68,17 +69,44 @@ void MultiZoneSnapshotPieces::WritePieces(Snapshot& out, bool reuse)
         m_doc.Serialize(ar);
     }));
     out.push_back(StoreZones(m_doc.m_zones));
-    if (reuse) {
-        m_workingKeyPieces.Store(m_doc.m_buttonBag, kPieceKeys, out);
-    } else {
-        const size_t keys = out.size();
-        CQRV66Doc::StoreKeyPieces(m_doc.m_buttonBag, kPieceKeys, out);
-        m_workingKeyPieces.Remember(m_doc.m_buttonBag, std::span<const SnapshotPiecePtr>(out).subspan(keys));
-    }
     const int units = m_doc.GetUnitCount();
     const int current = (m_doc.m_nCurrentUnit >= 0 && m_doc.m_nCurrentUnit < units) ? m_doc.m_nCurrentUnit : 0;
+    if (reuse) {
+        m_workingKeyPieces.Store(m_doc.m_buttonBag, kPieceKeys, out);
+        for (int i = 0; i < units; ++i)
+            if (i != current) out.push_back(StoreUnitPiece(i, true));
+        return;
+    }
+    // Every piece anew: the key runs and the other units are written side
+    // by side, each job reading only its own records and writing its own
+    // piece and cache entry.
+    const CButtonBag& bag = m_doc.m_buttonBag;
+    const std::vector<CQRV66Doc::KeyRun> runs = CQRV66Doc::KeyRunsOf(bag);
+    std::vector<int> others;
+    size_t records = bag.Records().size();
     for (int i = 0; i < units; ++i)
-        if (i != current) out.push_back(StoreUnitPiece(i, reuse));
+        if (i != current) {
+            others.push_back(i);
+            records += m_doc.m_units[i]->m_keys.Records().size();   // settled before the jobs
+        }
+    if (m_unitPieces.size() < m_doc.m_units.size()) m_unitPieces.resize(m_doc.m_units.size());
+    const size_t keys = out.size();
+    out.resize(keys + runs.size() + others.size());
+    // The units first: the largest jobs start while the runs fill the gaps.
+    auto write = [&](size_t t) {
+        if (t < others.size()) {
+            out[keys + runs.size() + t] = StoreUnitPiece(others[t], false);
+        } else {
+            out[keys + t - others.size()] = CQRV66Doc::StoreKeyRun(bag, runs[t - others.size()], kPieceKeys);
+        }
+    };
+    const size_t jobs = runs.size() + others.size();
+    if (records >= CQRV66Doc::kParallelPieceRecords) {
+        ParallelJobs::Run(jobs, write);
+    } else {
+        for (size_t t = 0; t < jobs; ++t) write(t);
+    }
+    m_workingKeyPieces.Remember(bag, std::span<const SnapshotPiecePtr>(out).subspan(keys, runs.size()));
 }
 
 Snapshot MultiZoneSnapshotPieces::Standing()
