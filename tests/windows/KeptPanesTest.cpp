@@ -18,6 +18,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
 #include "model/CUpdateHint.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
@@ -425,6 +426,36 @@ TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
     for (QMdiSubWindow* sub : frame()->findChildren<QMdiSubWindow*>())
         if (dynamic_cast<CProjectView*>(sub->widget())) ++trees;
     EXPECT_EQ(trees, 1);
+}
+
+// The catalogue given to the next project of the family keeps its rows:
+// the rows it makes again are the same items, shown as a new pane shows them.
+TEST_F(KeptPanes, TheCatalogueRefillKeepsItsRows)
+{
+    const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+    ASSERT_FALSE(pathB.empty());
+    CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+    auto* cmds = dynamic_cast<CCmdView*>(Panes()["CCmdView"]);
+    ASSERT_NE(cmds, nullptr);
+    QTreeWidgetItem* group = cmds->Tree()->topLevelItem(1);
+    ASSERT_NE(group, nullptr);
+    QTreeWidgetItem* last = group->child(group->childCount() - 1);
+    const int rows = cmds->Tree()->topLevelItemCount();
+    QApplication::setActiveWindow(frame());
+    FileOpen(pathB);
+    ASSERT_EQ(Panes()["CCmdView"], cmds);
+    EXPECT_EQ(cmds->Tree()->topLevelItemCount(), rows);
+    EXPECT_EQ(cmds->Tree()->topLevelItem(1), group);
+    EXPECT_EQ(group->child(group->childCount() - 1), last);
+    EXPECT_FALSE(group->isExpanded());
+    EXPECT_EQ(cmds->Tree()->currentItem(), nullptr);
+    // Each row points at a command of the new list; placing it works.
+    cmds->Tree()->setCurrentItem(last);
+    CJyCommand* chosen = cmds->GetSelectedCommand();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(FromQString(last->text(0)), chosen->m_strName);
 }
 
 } // namespace
