@@ -428,6 +428,45 @@ TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
     EXPECT_EQ(trees, 1);
 }
 
+// The library changed while the pane waited (a brand added, a command
+// added under the brand it shows): the pane given to the next project
+// shows the library as it is now, as a new pane does.
+TEST_F(KeptPanes, ALibraryChangedWhileThePaneWaitedIsShownAsItIsNow)
+{
+    struct Change {
+        const char* what;
+        const char* brand;
+        const char* component;
+    };
+    const Change kChanges[] = {{"a brand added", "ACME", "TUNER"}, {"a component of the shown brand", "PIONEER", "CD"}};
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.what);
+        for (const bool closedFirst : {true, false}) {
+            SCOPED_TRACE(closedFirst ? "closed, then File > Open" : "File > Open over it");
+            const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+            ASSERT_FALSE(pathB.empty());
+            CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
+            ASSERT_NE(a, nullptr);
+            ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+            frame()->IdlePass();
+            if (closedFirst) {
+                ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+                frame()->IdlePass();
+            }
+            Command(c.brand, c.component, "X1", "STOP");
+            QApplication::setActiveWindow(frame());
+            FileOpen(pathB);
+            const QStringList kept = Shown();
+            EXPECT_TRUE(kept.contains(QString(" ") + c.brand));
+            const QStringList fresh = FreshOpen(pathB);
+            ExpectSame(kept, fresh);
+            // Both shown: the new component under the chosen brand.
+            EXPECT_TRUE(fresh.contains("combo v1 PIONEER"));
+            EXPECT_EQ(fresh.filter(QString(c.component) + " e").isEmpty(), QString(c.brand) != "PIONEER");
+        }
+    }
+}
+
 // The catalogue given to the next project of the family keeps its rows:
 // the rows it makes again are the same items, shown as a new pane shows them.
 TEST_F(KeptPanes, TheCatalogueRefillKeepsItsRows)
