@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -495,6 +496,36 @@ TEST_F(KeptPanes, TheCatalogueRefillKeepsItsRows)
     CJyCommand* chosen = cmds->GetSelectedCommand();
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(FromQString(last->text(0)), chosen->m_strName);
+}
+
+// The next project of the family takes the closed one's tabs again: the
+// tab row keeps its pages. A project closed alone leaves no tab behind
+// once the event loop has run.
+TEST_F(KeptPanes, TheTabsOfAProjectOpenedOverOneOfItsFamilyStayAndAClosedOnesGo)
+{
+    const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+    ASSERT_FALSE(pathB.empty());
+    CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
+    ASSERT_NE(a, nullptr);
+    a->SetModifiedFlag(false);
+    QApplication::processEvents();
+    CTabBar* bar = frame()->TabBar();
+    // Watched: a page deleted and another made at its address is not the same.
+    std::vector<QPointer<QWidget>> pages;
+    for (int i = 0; i < bar->count(); ++i) pages.emplace_back(bar->widget(i));
+    ASSERT_EQ(pages.size(), 4u);
+    FileOpen(pathB);
+    ASSERT_EQ(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_TRUE(pages[size_t(i)] && bar->widget(i) == pages[size_t(i)].data()) << i;
+        EXPECT_EQ(bar->tabText(i), bar->Item(i).title) << i;
+    }
+    EXPECT_EQ(bar->currentIndex(), 0);
+    OpenProject()->SetModifiedFlag(false);
+    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->ItemCount(), 0);
+    EXPECT_EQ(bar->count(), 0);
 }
 
 } // namespace
