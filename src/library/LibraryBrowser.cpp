@@ -129,12 +129,31 @@ void LibraryBrowser::OnSelchangeBrand(int index)
 
 void LibraryBrowser::Start()
 {
+    // Taken before the reads: a change while they run makes the next check fail.
+    m_startStamp.reset();
+    const CDatabase::Stamp stamp = g_libraryDb.ChangeStamp();
     FillBrands();
     const std::string last = GetLastBrand();
     if (!last.empty())
         SelectBrand(last);
     else if (!m_brands.empty())
         SelectBrand(m_brands.front());
+    if (IsReady()) m_startStamp = stamp;
+}
+
+bool LibraryBrowser::ShowsAsStarted()
+{
+    if (!IsReady() || !m_startStamp || m_nBrand < 0 || m_nBrand >= static_cast<int>(m_brands.size())) return false;
+    // Any write but the pane state's own (an edit, an import) fills again.
+    if (!LibraryTreeCache::PaneState().UnchangedSince(*m_startStamp)) return false;
+    if (const auto* cached = LibraryTreeCache::Shared().Brands(); cached && *cached != m_brands) return false;
+    const std::string last = GetLastBrand();
+    int want = last.empty() ? 0 : -1;
+    for (size_t i = 0; i < m_brands.size() && want < 0; ++i) {
+        const std::string_view entry = m_brands[i];
+        if (entry.size() >= last.size() && EqualsNoCase(entry.substr(0, last.size()), last)) want = static_cast<int>(i);
+    }
+    return want == m_nBrand && m_strBrand == m_brands[m_nBrand];
 }
 
 void LibraryBrowser::ReloadBrandsAndSelectLast()

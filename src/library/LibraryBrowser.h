@@ -78,6 +78,10 @@ public:
     void OnSelchangeBrand(int index);
     // The opening step: brands, then the last brand or the first entry.
     void Start();
+    // What Start would show is what the browser shows: the library is as it
+    // was at the last Start and the brand Start would choose is the one
+    // chosen. The tree's selection and scroll are the pane's to reset.
+    bool ShowsAsStarted();
 
     // ---- the tree ----
     void RefillTree();
@@ -155,6 +159,8 @@ private:
     CBCMSet m_bcm;
     CCmdSet m_cmd;
     bool m_bReady = false;
+    // The library's stamp at the last Start; unset before the first.
+    std::optional<CDatabase::Stamp> m_startStamp;
     LibraryTree m_libTree;
     LibraryRecordEdits m_edits;
     LibraryImportExport m_importExport;

@@ -48,10 +48,22 @@ Cmd* As(CJyCommand* cmd)
     return dynamic_cast<Cmd*>(cmd);
 }
 
+// Ends the refill on every way out of the fill.
+struct RefillScope {
+    explicit RefillScope(TreeBuilder* t) : tree(t) { tree->BeginRefill(); }
+    ~RefillScope() { tree->EndRefill(); }
+    RefillScope(const RefillScope&) = delete;
+    RefillScope& operator=(const RefillScope&) = delete;
+    TreeBuilder* tree;
+};
+
 void FillCatalogue(CQRV66Doc& doc, TreeBuilder* tree, CQRV66Doc::CommandList& commands, const CatalogueShape& shape)
 {
     commands.clear();
     if (!tree) return;
+    // A tree that keeps its rows takes again those made at the same place:
+    // the next project of the family has nearly all of them.
+    RefillScope refill(tree);
     tree->DeleteAllItems();
 
     const int zones = doc.GetZonesPerUnit();

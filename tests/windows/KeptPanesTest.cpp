@@ -18,6 +18,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/settings/Profile.h"
+#include "platform/text/Text.h"
 #include "model/CUpdateHint.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -425,6 +427,105 @@ TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
     for (QMdiSubWindow* sub : frame()->findChildren<QMdiSubWindow*>())
         if (dynamic_cast<CProjectView*>(sub->widget())) ++trees;
     EXPECT_EQ(trees, 1);
+}
+
+// The library changed while the pane waited (a brand added, a command
+// added under the brand it shows): the pane given to the next project
+// shows the library as it is now, as a new pane does.
+TEST_F(KeptPanes, ALibraryChangedWhileThePaneWaitedIsShownAsItIsNow)
+{
+    struct Change {
+        const char* what;
+        const char* brand;
+        const char* component;
+    };
+    const Change kChanges[] = {{"a brand added", "ACME", "TUNER"}, {"a component of the shown brand", "PIONEER", "CD"}};
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.what);
+        for (const bool closedFirst : {true, false}) {
+            SCOPED_TRACE(closedFirst ? "closed, then File > Open" : "File > Open over it");
+            const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+            ASSERT_FALSE(pathB.empty());
+            CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
+            ASSERT_NE(a, nullptr);
+            ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+            frame()->IdlePass();
+            if (closedFirst) {
+                ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+                frame()->IdlePass();
+            }
+            Command(c.brand, c.component, "X1", "STOP");
+            QApplication::setActiveWindow(frame());
+            FileOpen(pathB);
+            const QStringList kept = Shown();
+            EXPECT_TRUE(kept.contains(QString(" ") + c.brand));
+            const QStringList fresh = FreshOpen(pathB);
+            ExpectSame(kept, fresh);
+            // Both shown: the new component under the chosen brand.
+            EXPECT_TRUE(fresh.contains("combo v1 PIONEER"));
+            EXPECT_EQ(fresh.filter(QString(c.component) + " e").isEmpty(), QString(c.brand) != "PIONEER");
+        }
+    }
+}
+
+// The catalogue given to the next project of the family keeps its rows:
+// the rows it makes again are the same items, shown as a new pane shows them.
+TEST_F(KeptPanes, TheCatalogueRefillKeepsItsRows)
+{
+    const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+    ASSERT_FALSE(pathB.empty());
+    CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+    auto* cmds = dynamic_cast<CCmdView*>(Panes()["CCmdView"]);
+    ASSERT_NE(cmds, nullptr);
+    QTreeWidgetItem* group = cmds->Tree()->topLevelItem(1);
+    ASSERT_NE(group, nullptr);
+    QTreeWidgetItem* last = group->child(group->childCount() - 1);
+    const int rows = cmds->Tree()->topLevelItemCount();
+    QApplication::setActiveWindow(frame());
+    FileOpen(pathB);
+    ASSERT_EQ(Panes()["CCmdView"], cmds);
+    EXPECT_EQ(cmds->Tree()->topLevelItemCount(), rows);
+    EXPECT_EQ(cmds->Tree()->topLevelItem(1), group);
+    EXPECT_EQ(group->child(group->childCount() - 1), last);
+    EXPECT_FALSE(group->isExpanded());
+    EXPECT_EQ(cmds->Tree()->currentItem(), nullptr);
+    // Each row points at a command of the new list; placing it works.
+    cmds->Tree()->setCurrentItem(last);
+    CJyCommand* chosen = cmds->GetSelectedCommand();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(FromQString(last->text(0)), chosen->m_strName);
+}
+
+// The next project of the family takes the closed one's tabs again: the
+// tab row keeps its pages. A project closed alone leaves no tab behind
+// once the event loop has run.
+TEST_F(KeptPanes, TheTabsOfAProjectOpenedOverOneOfItsFamilyStayAndAClosedOnesGo)
+{
+    const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+    ASSERT_FALSE(pathB.empty());
+    CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
+    ASSERT_NE(a, nullptr);
+    a->SetModifiedFlag(false);
+    QApplication::processEvents();
+    CTabBar* bar = frame()->TabBar();
+    // Watched: a page deleted and another made at its address is not the same.
+    std::vector<QPointer<QWidget>> pages;
+    for (int i = 0; i < bar->count(); ++i) pages.emplace_back(bar->widget(i));
+    ASSERT_EQ(pages.size(), 4u);
+    FileOpen(pathB);
+    ASSERT_EQ(bar->count(), 4);
+    for (int i = 0; i < bar->count(); ++i) {
+        EXPECT_TRUE(pages[size_t(i)] && bar->widget(i) == pages[size_t(i)].data()) << i;
+        EXPECT_EQ(bar->tabText(i), bar->Item(i).title) << i;
+    }
+    EXPECT_EQ(bar->currentIndex(), 0);
+    OpenProject()->SetModifiedFlag(false);
+    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+    QApplication::processEvents();
+    EXPECT_EQ(bar->ItemCount(), 0);
+    EXPECT_EQ(bar->count(), 0);
 }
 
 } // namespace

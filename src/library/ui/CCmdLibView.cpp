@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 
 IMPLEMENT_DYNCREATE(CCmdLibView, CView)
@@ -187,6 +188,18 @@ CCmdLibView::~CCmdLibView()
 {
     // The records go with the browser, after the tree's items.
     m_browser.reset();
+}
+
+void CCmdLibView::RefillAsNew()
+{
+    if (!m_browser->ShowsAsStarted()) return m_browser->Start();
+    // As a fresh fill leaves the tree: nothing chosen, at the top.
+    m_tree->SelectDropTarget(nullptr);
+    m_tree->clearSelection();
+    m_tree->setCurrentItem(nullptr);
+    m_tree->scrollToTop();
+    m_tree->horizontalScrollBar()->setValue(0);
+    SyncBrands();
 }
 
 CJyDocument* CCmdLibView::Document() const { return dynamic_cast<CJyDocument*>(GetDocument()); }

@@ -36,8 +36,9 @@ public:
     using CCmdTarget::OnUpdate;
     // Document updates change nothing here.
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override {}
-    // The brands and the last brand chosen, as a new pane starts.
-    void RefillAsNew() override { m_browser->Start(); }
+    // The brands and the last brand chosen, as a new pane starts; kept as
+    // they are when the library and the brand to choose are the same.
+    void RefillAsNew() override;
 
     LibraryBrowser& Browser() { return *m_browser; }
     CClickSelectTree* Tree() const { return m_tree; }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QShortcut>
 
 IMPLEMENT_DYNCREATE(CCmdView, CView)
@@ -39,6 +40,7 @@ CCmdView::CCmdView(QWidget* parent) : QWidget(parent)
 CCmdView::~CCmdView()
 {
     // The tree's items point at the objects: they go first.
+    m_tree->EndRefill();
     m_tree->DeleteAllItems();
     RemoveAllCommands();
 }
@@ -47,20 +49,31 @@ void CCmdView::RemoveAllCommands() { m_commands.clear(); }
 
 void CCmdView::ClearCatalogue()
 {
+    // Empty to the fill that follows, which takes the rows it makes again
+    // (the next project of the family makes nearly all of them) and drops
+    // the rest when it ends. No old row is reachable meanwhile, so none
+    // reaches a command deleted here.
+    m_tree->BeginRefill();
     m_tree->DeleteAllItems();
     RemoveAllCommands();
 }
 
 TreeBuilder* CCmdView::GetCatalogueTree() { return m_tree; }
 
-void CCmdView::OnDocumentClosing() { ClearCatalogue(); }
+// The rows and their commands stay for the next project of the family; a
+// pane that is not kept deletes both with itself.
+void CCmdView::OnDocumentClosing() {}
 
 void CCmdView::RefillAsNew()
 {
-    ClearCatalogue();
+    // As a new pane starts: nothing chosen, at the top. The rows wait,
+    // out of sight, for the document's fill.
+    m_tree->SelectDropTarget(nullptr);
     m_tree->clearSelection();
     m_tree->setCurrentItem(nullptr);
     m_tree->scrollToTop();
+    m_tree->horizontalScrollBar()->setValue(0);
+    ClearCatalogue();
 }
 
 CJyDocument* CCmdView::Document() const { return dynamic_cast<CJyDocument*>(GetDocument()); }

@@ -41,7 +41,8 @@ public:
     // Document updates change nothing here.
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override {}
     void OnDocumentClosing() override;
-    // Empty, as a new pane is before its document builds the catalogue.
+    // Empty, as a new pane is before its document builds the catalogue
+    // (which takes the old rows again).
     void RefillAsNew() override;
 
     // A copy of the selected command to the current key.

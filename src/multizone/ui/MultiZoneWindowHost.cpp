@@ -59,8 +59,11 @@ void MultiZoneWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
     QMdiSubWindow* frame = FrameOf(view);
     if (!frame) return;
     const QString title = ToQString(spec.title);
-    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view); tabbed && !spec.placement.empty())
-        tabbed->SetName(spec.placement);
+    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) {
+        // Button Properties back from out of sight: filled now, as it was opened.
+        tabbed->FillIfPending();
+        if (!spec.placement.empty()) tabbed->SetName(spec.placement);
+    }
     if (auto* tree = dynamic_cast<CProjectView*>(view)) tree->LoadImageList(spec.treeBitmap);
     if (auto* limit = qobject_cast<CLimitFrame*>(frame)) {
         limit->SetTrackSizes(spec.minCx, spec.minCy, spec.maxLimit ? spec.maxCx : QWIDGETSIZE_MAX,

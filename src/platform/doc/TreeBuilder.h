@@ -34,6 +34,10 @@ public:
     virtual bool SelectItem(HTREEITEM item) = 0;
     virtual bool Expand(HTREEITEM item, bool expand = true) = 0;
     virtual bool IsExpanded(HTREEITEM item) const = 0;
+    // Around a fill that starts with DeleteAllItems: a tree that can keep
+    // the rows made again at the same place does so; the others ignore it.
+    virtual void BeginRefill() {}
+    virtual void EndRefill() {}
 };
 
 class MemoryTree : public TreeBuilder {

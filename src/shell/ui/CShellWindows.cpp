@@ -256,7 +256,7 @@ void CShellWindows::RemoveTabsOf(const std::vector<CView*>& views)
         auto* view = dynamic_cast<CView*>(bar->Item(i).view.data());
         if (view && std::find(views.begin(), views.end(), view) != views.end()) {
             activeRemoved = activeRemoved || bar->Item(i).view == bar->ActiveView();
-            bar->RemoveTab(i);
+            bar->RemoveTabOfClosingProject(i);
         }
     }
     // A project opened beside this one showed its first pane while this

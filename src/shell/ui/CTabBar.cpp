@@ -16,6 +16,8 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
+#include <utility>
+
 CSplitterBar::CSplitterBar(CTabBar* bar, QWidget* parent) : QWidget(parent), m_bar(bar)
 {
     setObjectName("Spltter");
@@ -267,7 +269,8 @@ CView* CTabBar::AddTab(CView* view, const std::string& title, int image)
 void CTabBar::UpdateTabs()
 {
     QSignalBlocker block(this);
-    while (count() > ItemCount()) RemovePage(count() - 1);
+    // Pages left behind by the last tabs removed wait for TrimTabs.
+    while (!m_bTabsBehind && count() > ItemCount()) RemovePage(count() - 1);
     while (count() < ItemCount()) {
         auto* page = new QWidget;
         page->setFocusPolicy(Qt::NoFocus);
@@ -300,8 +303,19 @@ int CTabBar::IndexOfView(QWidget* view) const
     return -1;
 }
 
+void CTabBar::TrimTabs()
+{
+    if (!std::exchange(m_bTabsBehind, false)) return;
+    const bool trimmed = count() > ItemCount();
+    UpdateTabs();
+    QSignalBlocker block(this);
+    if (trimmed && count() > 0) setCurrentIndex(0);
+}
+
 void CTabBar::ActivateTab(int index)
 {
+    // A project's panes are in: the tabs it did not take again go.
+    TrimTabs();
     if (index >= ItemCount()) return;
     int shown = IndexOfView(m_pActiveView);
     if (shown >= 0 && Item(shown).frame) Item(shown).frame->hide();
@@ -323,12 +337,24 @@ void CTabBar::ActivateTab(int index)
     m_splitter->raise();
 }
 
-void CTabBar::RemoveTab(int index)
+void CTabBar::RemoveTab(int index) { RemoveTab(index, false); }
+
+void CTabBar::RemoveTabOfClosingProject(int index) { RemoveTab(index, true); }
+
+void CTabBar::RemoveTab(int index, bool leavePage)
 {
     if (index < 0 || index >= ItemCount()) return;
     if (Item(index).view == m_pActiveView) m_pActiveView = nullptr;
     if (Item(index).frame) Item(index).frame->setProperty("inTabBar", false);
     m_items.erase(m_items.begin() + index);
+    if (leavePage && index == ItemCount() && index < count()) {
+        // The last tab keeps its page until the event loop runs (before the
+        // next paint): the panes of a project opened at once take the same
+        // tabs again, and the row is neither laid out nor painted anew.
+        if (!std::exchange(m_bTabsBehind, true))
+            QMetaObject::invokeMethod(this, [this] { TrimTabs(); }, Qt::QueuedConnection);
+        return;
+    }
     {
         // The tabs after it keep their texts and icons.
         QSignalBlocker block(this);
@@ -343,6 +369,7 @@ void CTabBar::RemoveAllTabs()
 {
     m_pActiveView = nullptr;
     while (ItemCount() > 0) RemoveTab(ItemCount() - 1);
+    TrimTabs();
 }
 
 void CTabBar::Layout(int cx, int cy)

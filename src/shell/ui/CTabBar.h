@@ -84,6 +84,9 @@ public:
     CView* AddTab(CView* view, const std::string& title, int image);
     void ActivateTab(int index);
     void RemoveTab(int index);
+    // The same for a pane whose project closes: the last tab's page stays
+    // until the event loop runs, for the panes of a project opened at once.
+    void RemoveTabOfClosingProject(int index);
     void RemoveAllTabs();
     void Layout(int cx, int cy);
     void LayoutPane(int index);
@@ -120,11 +123,15 @@ private:
     // Removes the tab control's page at i. A tab is only given a text or an
     // icon that changed: each one lays out the whole row of tabs again.
     void RemovePage(int i);
+    void RemoveTab(int index, bool leavePage);
+    // Removes the pages the last tabs removed left behind.
+    void TrimTabs();
 
     CSplitterBar* m_splitter = nullptr;
     CRowTabBar* m_tabs = nullptr;
     bool m_bDragging = false;
     bool m_bRestacking = false;
+    bool m_bTabsBehind = false;   // the tab control holds pages past the items
     int m_nWidth;
     QPointer<QWidget> m_pActiveView;
     std::vector<std::unique_ptr<CTabBarItem>> m_items;

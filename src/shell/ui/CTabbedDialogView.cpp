@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <utility>
+
 IMPLEMENT_DYNCREATE(CTabbedDialogView, CView)
 
 // The bar's buttons are the view's own: they answer through the view (the
@@ -97,6 +99,7 @@ CTabbedChildDlg* CTabbedDialogView::GetActivePage() const { return GetPage(m_nAc
 void CTabbedDialogView::OnDocumentClosing()
 {
     // The frame still stands here; when it is deleted it goes first.
+    m_bFillPending = false;
     if (!m_bSaved) SaveSettings();
     for (CTabbedChildDlg* page : m_pages) page->SetDocument(nullptr);
 }
@@ -226,6 +229,8 @@ void CTabbedDialogView::OnInitialUpdate()
 
 void CTabbedDialogView::OnUpdate(CView* sender, intptr_t hint, CObject* pHint)
 {
+    // A hint may concern some pages only; the plain update fills them all.
+    if (!hint && !pHint) m_bFillPending = false;
     for (CTabbedChildDlg* p : m_pages) p->OnUpdate(sender, hint, pHint);
     UpdateToolBar();
 }
@@ -270,6 +275,13 @@ void CTabbedDialogView::Reopen(CJyDocument* doc)
         RestoreFramePlacement(this, m_strName);
         ShowPage(ClampStoredTab(GetProfileInt(TabbedViewSection(m_strName), "Tab", 0), GetPageCount()));
     }
+    m_bFillPending = true;
+    QTimer::singleShot(0, this, [this] { FillIfPending(); });
+}
+
+void CTabbedDialogView::FillIfPending()
+{
+    if (!std::exchange(m_bFillPending, false) || !GetDocument()) return;
     OnUpdate(nullptr, 0, nullptr);
 }
 

@@ -68,9 +68,12 @@ public:
     void Refill();
     // Back from out of sight (its document gave it up when its mode ended):
     // the pages take the document again and, as in a window opened now, the
-    // frame takes its stored place, the stored page is shown and every page
-    // is filled anew.
+    // frame takes its stored place and the stored page is shown. Every page
+    // is filled anew by FillIfPending, by the Refill or update that usually
+    // follows at once (a setup window's pages are prepared first), or else
+    // when the event loop next runs: a page is not filled twice.
     void Reopen(CJyDocument* doc);
+    void FillIfPending();
 
     // ---- SetupWindow: what a document sets up in a window it opened ----------------
     void SetPlacementName(const std::string& name) override { SetName(name); }
@@ -115,6 +118,7 @@ private:
     QTabBar* m_tabs;
     bool m_bInitialUpdateDone = false;
     bool m_bSaved = false;
+    bool m_bFillPending = false;
     // Held as a plain object: its close events still arrive while it is
     // being destroyed, when it is no longer a sub-window.
     QPointer<QObject> m_frame;

@@ -3,8 +3,10 @@
 #include "platform/text/Text.h"
 #include "platform/ui/TreeImages.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr int kDataRole = Qt::UserRole;
@@ -106,10 +108,27 @@ void CTreeCtrl::FinishKeeping()
         if (!kept.boldSet) SetItemBold(H(q), false);
         if (!kept.expandSet) Expand(H(q), false);
     }
-    if (!m_selectSet) SelectItem(nullptr);
+    if (!m_selectSet) {
+        SelectItem(nullptr);
+        m_currentAsEmptied = true;
+    }
     m_old.clear();
     m_kept.clear();
     m_filled.clear();
+}
+
+void CTreeCtrl::focusInEvent(QFocusEvent* e)
+{
+    // The view does this itself only until a current item was ever set.
+    if (std::exchange(m_currentAsEmptied, false) && !currentIndex().isValid() && e->reason() != Qt::MouseFocusReason) {
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        const QModelIndex first = moveCursor(MoveNext, Qt::NoModifier);
+        if (first.isValid() && (model()->flags(first) & Qt::ItemIsEnabled))
+            selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scroll);
+    }
+    QTreeWidget::focusInEvent(e);
 }
 
 void CTreeCtrl::DeleteAllItems()
@@ -125,6 +144,7 @@ void CTreeCtrl::DeleteAllItems()
         return;
     }
     m_dropHilite = nullptr;
+    m_currentAsEmptied = false;
     clear();
 }
 
@@ -307,6 +327,7 @@ bool CTreeCtrl::IsItemBold(HTREEITEM item) const
 
 void CTreeCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mask)
 {
+    m_stripId = 0;
     m_images = CutImageStrip(strip, width, mask);
     if (width <= 0 || strip.isNull()) return;
     setIconSize(QSize(width, strip.height()));
@@ -315,9 +336,13 @@ void CTreeCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mas
 
 bool CTreeCtrl::LoadImageStrip(unsigned bitmapId, const QColor& mask)
 {
+    // The drawing depends on nothing else: a kept tree keeps its icons.
+    if (bitmapId != 0 && bitmapId == m_stripId && mask.rgb() == m_stripMask && !m_images.empty()) return true;
     const QPixmap strip = DrawItemImageStrip(bitmapId, mask);
     if (strip.isNull()) return false;
     SetImageStrip(strip, 16, mask);
+    m_stripId = bitmapId;
+    m_stripMask = mask.rgb();
     return true;
 }
 

@@ -58,8 +58,11 @@ public:
     bool LoadImageStrip(unsigned bitmapId, const QColor& mask);
     int ImageCount() const { return static_cast<int>(m_images.size()); }
 
-    void BeginRefill();
-    void EndRefill();
+    void BeginRefill() override;
+    void EndRefill() override;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     // What a fresh fill would reset on a kept item, until the fill says it.
@@ -79,10 +82,17 @@ private:
     void FinishKeeping();
     bool IsOldLeftOver(QTreeWidgetItem* q) const { return m_old.count(q) && !m_kept.count(q); }
     std::vector<QIcon> m_images;
+    // The drawing the images were cut from (0: a strip given as is), so that
+    // loading the same one again keeps them.
+    unsigned m_stripId = 0;
+    QRgb m_stripMask = 0;
     HTREEITEM m_dropHilite = nullptr;
     bool m_refillArmed = false;
     bool m_keeping = false;
     bool m_selectSet = false;
+    // A refill left nothing current, as an emptied tree is: the first focus
+    // makes the first row current, as it does in an emptied tree.
+    bool m_currentAsEmptied = false;
     std::unordered_set<QTreeWidgetItem*> m_old;
     std::unordered_map<QTreeWidgetItem*, Kept> m_kept;
     std::unordered_map<QTreeWidgetItem*, int> m_filled;
