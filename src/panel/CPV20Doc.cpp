@@ -743,6 +743,7 @@ void CPV20Doc::OnNewSourceWizard()
 {
     if (!CanAddSource() || !s_runNewSourceWizard) return;
     PV20NewSourceWizard wizard(&g_libraryDb);
+    wizard.m_pDocument = this;
     if (!s_runNewSourceWizard(wizard)) return;
     CProgressScope progress(2, "Create New Source", "Creating New Source");
     // Macros of a removed source must not come back under the new id.

@@ -2,6 +2,7 @@
 
 #include "commands/CJyCommand.h"
 #include "device/CJyProtocol.h"
+#include "library/LibraryComponentType.h"
 #include "panel/CPV20Panel.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -83,19 +85,59 @@ bool PV20NewSourceWizard::EnterCodeSetPage()
     if (m_nComponentType == m_nBrandType) return false;
     m_nBrandType = m_nComponentType;
     m_brands.clear();
+    m_brandComponents.clear();
     if (m_bcm) {
         m_bcm->m_filter.Clear();
         m_bcm->m_filter.Eq("RecordType", BCM_COMPONENT).Eq("ComponentType", m_nComponentType);
         m_bcm->m_strSort = "Brand, Model";
-        std::set<std::string> seen;
+        std::map<std::string, std::string> seen;
         if (m_bcm->Query() > 0)
-            for (; !m_bcm->IsEOF(); m_bcm->MoveNext())
-                if (seen.insert(m_bcm->m_Brand).second) m_brands.push_back(m_bcm->m_Brand);
+            for (; !m_bcm->IsEOF(); m_bcm->MoveNext()) {
+                auto [it, added] = seen.emplace(m_bcm->m_Brand, m_bcm->m_Component);
+                if (!added && m_bcm->m_Component < it->second) it->second = m_bcm->m_Component;
+            }
+        // The brand list is sorted; one brand with several components of the type shows once.
+        for (const auto& [brand, component] : seen) {
+            m_brands.push_back(brand);
+            m_brandComponents.push_back(component);
+        }
     }
-    // The brand list is sorted; one brand with several components of the type shows once.
-    std::sort(m_brands.begin(), m_brands.end());
     SelectBrand(m_brands.empty() ? std::string() : m_brands.front());
     return true;
+}
+
+void PV20NewSourceWizard::ReloadBrands(const std::string& brand)
+{
+    m_nBrandType = 0xFF;
+    EnterCodeSetPage();
+    if (std::find(m_brands.begin(), m_brands.end(), brand) != m_brands.end()) SelectBrand(brand);
+}
+
+std::string PV20NewSourceWizard::ComponentOf(const std::string& brand) const
+{
+    for (size_t i = 0; i < m_brands.size(); ++i)
+        if (m_brands[i] == brand) return m_brandComponents[i];
+    return {};
+}
+
+std::string PV20NewSourceWizard::MissingText(const std::string& paneBrand) const
+{
+    if (!m_bcm) return {};
+    const std::string type = ToUpper(ComponentTypeName(m_nComponentType));
+    if (m_brands.empty()) {
+        if (paneBrand.empty())
+            return "The command library has no brand with a " + type +
+                   " component yet, so there is no code set to choose. Make a brand, a " + type +
+                   " component of it and a model with New Brand, New Component and New Model below, or in the "
+                   "Library pane (a right click on its Brands box, then on its tree).";
+        return "No brand of the command library has a " + type + " component yet. Give " + paneBrand +
+               " one with New Component below (or make another brand with New Brand), then a model with New "
+               "Model; the Library pane offers the same on a right click.";
+    }
+    if (m_codeSets.empty())
+        return m_strBrand + " has no " + type + " model yet, so there is no code set to choose. Make one with New "
+               "Model below, or in the Library pane (a right click on its " + ComponentOf(m_strBrand) + " component).";
+    return {};
 }
 
 void PV20NewSourceWizard::SelectBrand(const std::string& brand)

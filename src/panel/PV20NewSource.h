@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDatabase;
+class CDocument;
 class CJyProtocol;
 class CPV20Panel;
 class CPV20Source;
@@ -69,6 +70,11 @@ public:
     // The library sets open on the database now (an engine error is shown).
     explicit PV20NewSourceWizard(CDatabase* library);
 
+    // The project the wizard runs for: its library pane makes what the
+    // code-set page lacks.
+    CDocument* m_pDocument = nullptr;
+    bool HasLibrary() const { return m_bcm != nullptr; }
+
     // ---- Template page -----------------------------------------------------------
     void LoadTemplates(const std::string& folder);
     const std::vector<SourceTemplateEntry>& Templates() const { return m_templates; }
@@ -101,6 +107,15 @@ public:
     int32_t ChosenCodeSet() const { return m_nCodeSet; }
     bool CanTestCommand() const { return m_nChosenCommand != 0; }
     unsigned CodeSetPageButtons() const { return WIZB_BACK | (m_nCodeSet ? WIZB_FINISH : WIZB_DISABLEDFINISH); }
+    // After the library changed under the page: the brands of the type
+    // again, `brand` chosen when it is one of them, else the first.
+    void ReloadBrands(const std::string& brand);
+    // A component of the type under the brand (the first by name); empty
+    // when the brand is not listed.
+    std::string ComponentOf(const std::string& brand) const;
+    // What the page lacks for a Finish and how to add it, or empty when
+    // nothing is missing. `paneBrand` is the brand the library pane shows.
+    std::string MissingText(const std::string& paneBrand) const;
     // Checks the device (its own messages), then sends the chosen command.
     bool TestCommand(CJyProtocol& protocol);
 
@@ -119,6 +134,7 @@ private:
     uint8_t m_nComponentType = 0;
     uint8_t m_nBrandType = 0xFF;
     std::vector<std::string> m_brands;
+    std::vector<std::string> m_brandComponents;   // a component of the type, by brand
     std::string m_strBrand;
     std::vector<CodeSetItem> m_codeSets;
     int32_t m_nCodeSet = 0;

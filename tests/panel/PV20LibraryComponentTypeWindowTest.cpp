@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -201,6 +202,68 @@ TEST_F(PV20LibraryComponentType, AComponentMadeInThePaneLeadsTheWizardOfItsTypeT
     EXPECT_EQ(cd.brands, QStringList{"ACME"});
     EXPECT_TRUE(cd.finished);
     EXPECT_EQ(doc->GetCurrentPanel()->m_sources.size(), 2u);
+}
+
+TEST_F(PV20LibraryComponentType, OnAnEmptyLibraryTheCodeSetPageSaysWhatIsMissingAndMakesItThere)
+{
+    struct Seen {
+        bool finishAtFirst = true, componentAtFirst = true, modelAtFirst = true;
+        QString first, afterBrand, afterComponent, offered;
+        QStringList brands, codeSets;
+        bool missingAtEnd = true, finished = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<CPV20NSWSheet*>(QApplication::activeModalWidget());
+        if (!sheet) return;
+        const auto found = sheet->TemplateList()->findItems("DVD", Qt::MatchExactly);
+        if (found.size() != 1) return sheet->reject();
+        sheet->TemplateList()->setCurrentItem(found.front());
+        QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
+        QTest::mouseClick(sheet->NextButton(), Qt::LeftButton);
+        seen.finishAtFirst = sheet->FinishButton()->isEnabled();
+        seen.first = sheet->MissingLabel()->isVisible() ? sheet->MissingLabel()->text() : QString();
+        seen.componentAtFirst = sheet->NewComponentButton()->isEnabled();
+        seen.modelAtFirst = sheet->NewModelButton()->isEnabled();
+
+        fakes.dialogs.promptAnswers = {"acme"};
+        QTest::mouseClick(sheet->NewBrandButton(), Qt::LeftButton);
+        seen.afterBrand = sheet->MissingLabel()->text();
+        // A name that proposes no type of its own: the wizard's type is offered.
+        fakes.dialogs.promptAnswers = {"player"};
+        AnswerTypeDialog(seen.offered, {});
+        QTest::mouseClick(sheet->NewComponentButton(), Qt::LeftButton);
+        seen.afterComponent = sheet->MissingLabel()->text();
+        fakes.dialogs.promptAnswers = {"dv100"};
+        QTest::mouseClick(sheet->NewModelButton(), Qt::LeftButton);
+
+        for (int i = 0; i < sheet->BrandList()->count(); ++i) seen.brands << sheet->BrandList()->itemText(i);
+        for (int i = 0; i < sheet->CodeSetTree()->topLevelItemCount(); ++i)
+            seen.codeSets << sheet->CodeSetTree()->topLevelItem(i)->text(0);
+        seen.missingAtEnd = sheet->MissingLabel()->isVisible() || sheet->NewBrandButton()->isVisible();
+        if (QTreeWidgetItem* set = sheet->CodeSetTree()->topLevelItem(0)) sheet->CodeSetTree()->setCurrentItem(set);
+        seen.finished = sheet->FinishButton()->isEnabled();
+        QTest::mouseClick(sheet->FinishButton(), Qt::LeftButton);
+        if (sheet->isVisible()) sheet->reject();
+    });
+    ASSERT_TRUE(RunAction(frame, ID_PV20_NEW_SOURCE_WIZARD));
+
+    EXPECT_FALSE(seen.finishAtFirst);
+    EXPECT_TRUE(seen.first.contains("no brand with a DVD component")) << seen.first.toStdString();
+    EXPECT_TRUE(seen.first.contains("Library pane")) << seen.first.toStdString();
+    EXPECT_FALSE(seen.componentAtFirst);
+    EXPECT_FALSE(seen.modelAtFirst);
+    EXPECT_TRUE(seen.afterBrand.contains("ACME")) << seen.afterBrand.toStdString();
+    EXPECT_EQ(seen.offered, "DVD");
+    EXPECT_TRUE(seen.afterComponent.contains("ACME has no DVD model")) << seen.afterComponent.toStdString();
+    EXPECT_EQ(seen.brands, QStringList{"ACME"});
+    EXPECT_EQ(seen.codeSets, QStringList{"DV100"});
+    EXPECT_FALSE(seen.missingAtEnd);
+    EXPECT_TRUE(seen.finished);
+    EXPECT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    // Made in the library, as the pane shows it.
+    EXPECT_EQ(pane->BrandCombo()->currentText(), "ACME");
+    EXPECT_EQ(pane->Tree()->findItems("DV100", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_EQ(StoredTypes("PLAYER"), (std::vector<int>{6, 6}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
+#include "library/ui/CCmdLibView.h"
 #include "panel/CPV20Doc.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CHelperDialog.h"
@@ -18,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 constexpr int kModelRole = Qt::UserRole + 1;
@@ -104,6 +107,24 @@ void CPV20NSWSheet::BuildCodeSetPage()
     NameControl(m_test, IDC_PV20_NSW_TEST);
     m_test->setEnabled(false);
     l->addWidget(m_test, 0, Qt::AlignRight);
+    // On a library without a code set of the type: what is missing, and
+    // the library pane's own steps to make it without leaving the wizard.
+    m_missing = new QLabel(page);
+    m_missing->setObjectName("missing");
+    m_missing->setWordWrap(true);
+    m_missing->setFrameShape(QFrame::StyledPanel);
+    l->addWidget(m_missing);
+    auto* steps = new QHBoxLayout;
+    steps->addStretch();
+    for (auto [button, text, id] : {std::tuple{&m_newBrand, "New Brand...", unsigned(ID_LIB_NEW_BRAND)},
+                                    std::tuple{&m_newComponent, "New Component...", unsigned(ID_LIB_NEW_COMPONENT)},
+                                    std::tuple{&m_newModel, "New Model...", unsigned(ID_LIB_NEW_MODEL)}}) {
+        *button = new QPushButton(text, page);
+        steps->addWidget(*button);
+        const unsigned step = id;
+        connect(*button, &QPushButton::clicked, this, [this, step] { RunLibraryStep(step); });
+    }
+    l->addLayout(steps);
     l->addWidget(Text("7) You are done! Click 'Finish'", page));
     connect(m_brands, &QComboBox::activated, this, [this](int) { OnSelectBrand(); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { OnSelectCodeSet(); });
@@ -137,6 +158,7 @@ void CPV20NSWSheet::GoTo(int page)
     case pageCodeSet:
         // Back and Next keep the brand and code set while the type stays.
         if (m_wizard.EnterCodeSetPage()) FillBrands();
+        ShowMissing();
         SetButtons(m_wizard.CodeSetPageButtons());
         break;
     }
@@ -206,6 +228,7 @@ void CPV20NSWSheet::OnSelectBrand()
 {
     m_wizard.SelectBrand(FromQString(m_brands->currentText()));
     FillTree();
+    ShowMissing();
     SetButtons(m_wizard.CodeSetPageButtons());
 }
 
@@ -222,6 +245,60 @@ void CPV20NSWSheet::OnTestCommand()
 {
     CJyProtocol protocol(&g_comm);
     m_wizard.TestCommand(protocol);
+}
+
+CCmdLibView* CPV20NSWSheet::LibraryPane() const
+{
+    if (!m_wizard.m_pDocument) return nullptr;
+    for (CView* view : m_wizard.m_pDocument->GetViews())
+        if (auto* pane = dynamic_cast<CCmdLibView*>(view)) return pane;
+    return nullptr;
+}
+
+void CPV20NSWSheet::ShowMissing()
+{
+    CCmdLibView* pane = LibraryPane();
+    const std::string paneBrand = pane ? pane->Browser().CurrentBrand() : std::string();
+    const std::string text = m_wizard.MissingText(paneBrand);
+    m_missing->setText(ToQString(text));
+    const bool missing = !text.empty() && pane && pane->Browser().IsReady();
+    m_missing->setVisible(!text.empty());
+    for (QPushButton* b : {m_newBrand, m_newComponent, m_newModel}) b->setVisible(missing);
+    m_newComponent->setEnabled(!m_wizard.Brand().empty() || !paneBrand.empty());
+    m_newModel->setEnabled(!m_wizard.Brand().empty());
+}
+
+void CPV20NSWSheet::RunLibraryStep(unsigned id)
+{
+    CCmdLibView* pane = LibraryPane();
+    if (!pane) return;
+    LibraryBrowser& library = pane->Browser();
+    // The steps work on the brand the page shows, or the one the pane shows.
+    const std::string brand = m_wizard.Brand();
+    if (!brand.empty() && library.CurrentBrand() != brand) library.SelectBrand(brand);
+    if (id == ID_LIB_NEW_MODEL) {
+        // A model is made under the selected component: this type's.
+        const std::string component = m_wizard.ComponentOf(brand);
+        for (const auto& rec : library.Items())
+            if (rec->kind == LIB_NODE_COMPONENT && rec->component == component) pane->Tree()->SelectItem(rec->item);
+        LibraryTreeItem* sel = library.GetSelectedItem();
+        if (!sel || sel->kind != LIB_NODE_COMPONENT || sel->component != component) return;
+    }
+    // A component made from here is proposed as of the wizard's type.
+    const auto ask = library.chooseComponentType;
+    const uint8_t type = m_wizard.ComponentType();
+    if (id == ID_LIB_NEW_COMPONENT)
+        library.chooseComponentType = [ask, type](const std::string& component, uint8_t& chosen) {
+            chosen = type;
+            return !ask || ask(component, chosen);
+        };
+    pane->Execute(id);
+    library.chooseComponentType = ask;
+    // What was made shows at once.
+    m_wizard.ReloadBrands(library.CurrentBrand().empty() ? brand : library.CurrentBrand());
+    FillBrands();
+    ShowMissing();
+    SetButtons(m_wizard.CodeSetPageButtons());
 }
 
 bool RunNewSourceWizard(PV20NewSourceWizard& wizard)

@@ -6,8 +6,10 @@
 #include "panel/PV20NewSource.h"
 #include "platform/ui/CWizardSheet.h"
 
+class CCmdLibView;
 class CClickSelectTree;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTreeWidgetItem;
@@ -27,6 +29,11 @@ public:
     QComboBox* BrandList() const { return m_brands; }
     CClickSelectTree* CodeSetTree() const { return m_tree; }
     QPushButton* TestButton() const { return m_test; }
+    // What the code-set page lacks, and the library pane's steps that add it.
+    QLabel* MissingLabel() const { return m_missing; }
+    QPushButton* NewBrandButton() const { return m_newBrand; }
+    QPushButton* NewComponentButton() const { return m_newComponent; }
+    QPushButton* NewModelButton() const { return m_newModel; }
 
     static const char* const kCaptions[3];
 
@@ -45,6 +52,9 @@ private:
     void FillTree();
     void ReadNamePage();
     void SetButtons(unsigned buttons);
+    CCmdLibView* LibraryPane() const;
+    void RunLibraryStep(unsigned id);
+    void ShowMissing();
 
     PV20NewSourceWizard& m_wizard;
     int m_current = pageTemplate;
@@ -54,6 +64,10 @@ private:
     QComboBox* m_brands = nullptr;
     CClickSelectTree* m_tree = nullptr;
     QPushButton* m_test = nullptr;
+    QLabel* m_missing = nullptr;
+    QPushButton* m_newBrand = nullptr;
+    QPushButton* m_newComponent = nullptr;
+    QPushButton* m_newModel = nullptr;
 };
 
 // The wizard, modal over the main window, on the source template folder;
