@@ -266,4 +266,33 @@ TEST_F(PV20LibraryComponentType, OnAnEmptyLibraryTheCodeSetPageSaysWhatIsMissing
     EXPECT_EQ(StoredTypes("PLAYER"), (std::vector<int>{6, 6}));
 }
 
+TEST_F(PV20LibraryComponentType, TheComponentTypeListReadsAsTheWizardsTemplates)
+{
+    fakes.dialogs.promptAnswers = {"acme"};
+    ASSERT_TRUE(Choose(true, ID_LIB_NEW_BRAND));
+    QStringList types;
+    QTimer::singleShot(0, [&types] {
+        auto* dlg = qobject_cast<CComponentTypeDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        for (int i = 0; i < dlg->Types()->count(); ++i) types << dlg->Types()->item(i)->text();
+        const auto found = dlg->Types()->findItems("HOME LIGHTS", Qt::MatchExactly);
+        if (found.size() == 1) dlg->Types()->setCurrentItem(found.front());
+        QTest::mouseClick(dlg->Buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    fakes.dialogs.promptAnswers = {"keypad"};
+    ASSERT_TRUE(Choose(false, ID_LIB_NEW_COMPONENT));
+    EXPECT_EQ(StoredTypes("KEYPAD"), (std::vector<int>{10}));
+
+    QStringList templates;
+    QTimer::singleShot(0, [&templates] {
+        auto* sheet = qobject_cast<CPV20NSWSheet*>(QApplication::activeModalWidget());
+        if (!sheet) return;
+        for (int i = 0; i < sheet->TemplateList()->count(); ++i) templates << sheet->TemplateList()->item(i)->text();
+        sheet->reject();
+    });
+    ASSERT_TRUE(RunAction(frame, ID_PV20_NEW_SOURCE_WIZARD));
+    EXPECT_EQ(templates.size(), 14);
+    EXPECT_EQ(types, templates);
+}
+
 } // namespace

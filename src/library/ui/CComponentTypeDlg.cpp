@@ -10,6 +10,10 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 CComponentTypeDlg::CComponentTypeDlg(QWidget* parent) : CHelperDialog(parent)
 {
     setWindowTitle("Component Type");
@@ -17,7 +21,14 @@ CComponentTypeDlg::CComponentTypeDlg(QWidget* parent) : CHelperDialog(parent)
     Name(m_text, IDC_COMPONENT_TYPE_TEXT);
     m_types = new QListWidget(this);
     Name(m_types, IDC_COMPONENT_TYPES);
-    for (int t = 0; t < kComponentTypeCount; ++t) m_types->addItem(ToQString(ComponentTypeName(uint8_t(t))));
+    // As the new-source wizard lists its templates: by name, in upper case.
+    std::vector<std::pair<std::string, int>> types;
+    for (int t = 0; t < kComponentTypeCount; ++t) types.emplace_back(ToUpper(ComponentTypeName(uint8_t(t))), t);
+    std::sort(types.begin(), types.end());
+    for (const auto& [name, type] : types) {
+        auto* item = new QListWidgetItem(ToQString(name), m_types);
+        item->setData(Qt::UserRole, type);
+    }
     connect(m_types, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
@@ -29,14 +40,16 @@ CComponentTypeDlg::CComponentTypeDlg(QWidget* parent) : CHelperDialog(parent)
 void CComponentTypeDlg::OnInitDialog()
 {
     m_text->setText(ToQString("Type of the component " + m_strComponent + ":"));
-    m_types->setCurrentRow(m_nType < kComponentTypeCount ? m_nType : 0);
+    const int shown = m_nType < kComponentTypeCount ? m_nType : 0;
+    for (int row = 0; row < m_types->count(); ++row)
+        if (m_types->item(row)->data(Qt::UserRole).toInt() == shown) m_types->setCurrentRow(row);
 }
 
 void CComponentTypeDlg::accept()
 {
-    const int row = m_types->currentRow();
-    if (row < 0 || row >= kComponentTypeCount) return;
-    m_nType = uint8_t(row);
+    const QListWidgetItem* item = m_types->currentItem();
+    if (!item) return;
+    m_nType = uint8_t(item->data(Qt::UserRole).toInt());
     QDialog::accept();
 }
 
