@@ -454,7 +454,10 @@ bool CIRRS232Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cm
         cmd->m_nSubAddress = 0;
         break;
     default:
-        AfxMessageBox("This command type is not supported!", MB_OK);
+        AfxMessageBox("This command type is not supported!\n\nThe keys of the KDA-1.0 send RS-232 commands "
+                      "(and delays): place an RS-232 command of the Library pane, made there with a right click "
+                      "on a model: \"New Commands\" > \"RS-232 Serial Commands\".",
+                      MB_OK);
         return false;
     }
     key->m_macro.Add(std::move(cmd));

@@ -285,12 +285,29 @@ std::unique_ptr<CJyCommand> LibraryBrowser::BuildCommand(const LibraryTreeItem& 
     return cmd;
 }
 
+namespace {
+// The refusal, and for a command that only waits for its code, how to give it one.
+std::string NotValidText(const LibraryTreeItem& item)
+{
+    std::string text = "This command is not valid! Operation stopped!";
+    if (item.CmdType == 'F')
+        text += "\n\nThe IR command \"" + item.cmdName +
+                "\" has no IR code yet. Give it one with a right click on it: \"Capture IR Command\" (F12) learns "
+                "it from the remote through the learning unit, \"Import Pronto Hex Code...\" takes a Pronto hex "
+                "code, and \"Command Properties\" opens it in the IR editor.";
+    else if (item.CmdType == 'G')
+        text += "\n\nThe RS-232 command \"" + item.cmdName +
+                "\" has no data to send yet. Give it its data with a right click on it: \"Command Properties\".";
+    return text;
+}
+} // namespace
+
 void LibraryBrowser::PlaceSelectedCommand()
 {
     LibraryTreeItem* sel = GetSelectedItem();
     if (!sel || !sel->IsCommand()) return;
     if (!(sel->CmdFlags & CMD_COMPLETE)) {
-        AfxMessageBox("This command is not valid! Operation stopped!");
+        AfxMessageBox(NotValidText(*sel));
         return;
     }
     std::unique_ptr<CJyCommand> cmd = BuildCommand(*sel);

@@ -127,7 +127,10 @@ TEST_F(AdapterDocument, PlacementRules)
     std::unique_ptr<CJyCommand> ir = std::make_unique<CJyCmd46>();
     EXPECT_FALSE(doc->AddCommand(ir));
     EXPECT_NE(ir, nullptr);   // stays with the caller
-    EXPECT_EQ(Shown(), std::vector<std::string>{"This command type is not supported!"});
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(Shown()[0].starts_with("This command type is not supported!\n\nThe keys of the KDA-1.0 send RS-232 "
+                                       "commands"))
+        << Shown()[0];
 
     std::unique_ptr<CJyCommand> g = Serial("PWR");
     g->m_nTargetAddress = 3;

@@ -268,7 +268,12 @@ TEST_F(BrowserTest, NewIrCommandsAreEmptyUntilCaptured)
     EXPECT_EQ(LibraryNodeColour(*rec), kLibDefaultColour);
 
     b.PlaceSelectedCommand();
-    EXPECT_EQ(services.messages.Last(), "This command is not valid! Operation stopped!");
+    // The refusal says what the command lacks and how to give it.
+    const std::string refusal = services.messages.Last();
+    EXPECT_TRUE(refusal.starts_with("This command is not valid! Operation stopped!\n\n")) << refusal;
+    for (const char* part : {"\"POWER ON\" has no IR code yet", "Capture IR Command", "Import Pronto Hex Code",
+                             "Command Properties"})
+        EXPECT_NE(refusal.find(part), std::string::npos) << part;
     EXPECT_TRUE(placed.empty());
     Select("PLAY");
     b.PlaceSelectedCommand();

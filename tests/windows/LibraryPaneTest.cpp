@@ -3,6 +3,8 @@
 // through the simulated learning unit.
 #include "WindowsTestSupport.h"
 
+#include "adapter/CIRRS232Doc.h"
+#include "adapter/ui/CIRRS232View.h"
 #include "app/ProjectTypes.h"
 #include "commands/Commands.h"
 #include "commands/ui/CIRCommandPropertiesDlg.h"
@@ -36,7 +38,11 @@ namespace {
 
 class LibraryPane : public ShownProgram {
 protected:
-    void RegisterFamily() override { RegisterMultiZoneTemplates(); }
+    void RegisterFamily() override
+    {
+        RegisterMultiZoneTemplates();
+        InstallAdapterWindows();
+    }
     void SetUp() override
     {
         TestApp();
@@ -198,7 +204,9 @@ TEST_F(LibraryPane, CaptureThroughTheLearningUnitStoresTheCode)
     QTest::keyClick(view->Tree(), Qt::Key_F9);
     EXPECT_EQ(sim.Requests().size(), before);
     QTest::keyClick(view->Tree(), Qt::Key_Return);
-    EXPECT_EQ(fakes.messages.Last(), "This command is not valid! Operation stopped!");
+    EXPECT_TRUE(fakes.messages.Last().starts_with("This command is not valid! Operation stopped!\n\nThe IR command "
+                                                  "\"LEARN\" has no IR code yet."))
+        << fakes.messages.Last();
 
     bool previewed = false;
     // Waits on the line let timers run: watch for the preview itself.
@@ -288,4 +296,27 @@ TEST_F(LibraryPane, DelInTheTreeDeletesTheSelectedNodeOnly)
     EXPECT_EQ(Node("LEARN"), nullptr);
     EXPECT_NE(Node("PLAY"), nullptr);
     EXPECT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
+}
+
+// The adapter's keys take RS-232 commands only: an IR command of the pane
+// is refused with the kind it takes and where to make one.
+TEST_F(LibraryPane, AnIrCommandOnAnAdapterKeySaysItsKeysTakeRs232Commands)
+{
+    auto* kda = FileNew<CIRRS232Doc>(ID_FILE_NEW_KDA10, "Den.jtp");
+    ASSERT_NE(kda, nullptr);
+    view = nullptr;
+    for (CView* v : kda->GetViews())
+        if (auto* pane = dynamic_cast<CCmdLibView*>(v)) view = pane;
+    ASSERT_NE(view, nullptr);
+    CTabBar* tabs = frame()->TabBar();
+    for (int i = 0; i < tabs->ItemCount(); ++i)
+        if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
+    kda->SelectButton(0x35, 0x12);
+    ASSERT_NE(kda->GetCurrentButtonData(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Click("PLAY"));
+    QTest::keyClick(view->Tree(), Qt::Key_Return);
+    EXPECT_TRUE(fakes.messages.Last().starts_with("This command type is not supported!\n\n"))
+        << fakes.messages.Last();
+    EXPECT_NE(fakes.messages.Last().find("RS-232 Serial Commands"), std::string::npos);
+    EXPECT_EQ(kda->GetCurrentButtonData()->m_macro.GetSize(), 0);
 }
