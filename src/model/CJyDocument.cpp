@@ -386,6 +386,9 @@ bool CJyDocument::OnNewDocument()
         return false;
     }
     if (!CDocument::OnNewDocument()) return false;
+    // Named and made: the project this one replaces closes now, before the
+    // new project's windows are made.
+    DocHost::Shell().DocumentRead(*this);
     SetPathName(path);
     m_strCompanyName = GetProfileString("Settings", "Company Name");
     m_strContactName = GetProfileString("Settings", "Contact Name");

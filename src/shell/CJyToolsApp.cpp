@@ -470,8 +470,9 @@ void CJyToolsApp::OnFileMru(int index)
     }
 }
 
-// A New cancelled at its name question leaves the open project as it was:
-// the new document is made beside it, and the old one closes after.
+// A New cancelled at its name question leaves the open project as it was.
+// Once the name is given the open project closes (ProjectFileRead), so that
+// its windows store what they keep before the new project's windows read it.
 void CJyToolsApp::OnFileNew(const std::string& fileNewName)
 {
     if (!SaveAllProjects()) return;
@@ -485,7 +486,15 @@ void CJyToolsApp::OnFileNew(const std::string& fileNewName)
         t->NewDocument();
         return;
     }
-    if (!t->NewDocument()) return;
+    Profile::HoldWritesUntilIdle();
+    m_closeWhenRead = true;
+    ProjectDocument* doc = nullptr;
+    {
+        ToolBarHold hold(DocHost::Shell());
+        doc = t->NewDocument();
+    }
+    m_closeWhenRead = false;
+    if (!doc) return;
     CloseProjectsBefore(t);
 }
 

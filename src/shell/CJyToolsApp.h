@@ -73,8 +73,10 @@ public:
     ProjectDocument* OpenProjectFile(const std::string& path);
 
     void OnFileOpen();
-    // The file File > Open asked for is read: the projects it replaces close
-    // now, so that their panes go to the new one rather than being built again.
+    // The file File > Open asked for is read, or File > New's project has its
+    // name: the projects it replaces close now, their windows storing what
+    // they keep before the new one's read it, and their panes go to the new
+    // one rather than being built again.
     void ProjectFileRead(CDocument& read);
     void OnFileMru(int index);
     void OnFileNew(const std::string& fileNewName);
@@ -109,7 +111,7 @@ private:
     InstanceLock* m_lock = nullptr;
     uint32_t m_nextAutoSave = 0;
     std::string m_helpFile;
-    bool m_closeWhenRead = false;   // File > Open reads a project over the open ones
+    bool m_closeWhenRead = false;   // File > Open or New makes a project over the open ones
 };
 
 // The one application object of the program.

@@ -99,6 +99,19 @@ void CCommandListDlg::SaveColumnWidths()
         WriteProfileInt(CommandListRules::kWidthSection, Format("W%d", c), m_list->GetColumnWidth(c));
 }
 
+// A window closed by its edit mode or its project is deleted later, after
+// the next one has read the widths: they are stored now.
+void CCommandListDlg::SaveSettings() { SaveColumnWidths(); }
+
+void CCommandListDlg::RestoreSettings()
+{
+    using namespace CommandListRules;
+    if (!IsInitialised()) return;
+    for (int c = 0; c < kColumnCount; ++c)
+        m_list->SetColumnWidth(c, ClampColumnWidth(GetProfileInt(kWidthSection, Format("W%d", c), kDefaultWidths[c])));
+    m_bWidthsSaved = false;
+}
+
 void CCommandListDlg::OnUpdate(CView*, intptr_t, CObject* pHint)
 {
     CJyDocument* doc = GetDocument();

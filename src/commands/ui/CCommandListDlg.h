@@ -49,6 +49,8 @@ public:
     CommandPopup* MakeContextMenu();
     // Writes the column widths to the profile (also when the page goes).
     void SaveColumnWidths();
+    void SaveSettings() override;
+    void RestoreSettings() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -49,6 +49,10 @@ public:
     virtual bool OnInitDialog();
     // The framework's initial update, sent by the view.
     virtual void OnInitialUpdate() {}
+    // What the page keeps in the profile: written as its window stores its
+    // place, read again when a kept window comes back as a new one.
+    virtual void SaveSettings() {}
+    virtual void RestoreSettings() {}
     // Refresh: the document fills the page.
     virtual void OnUpdate(CView* sender, intptr_t hint, CObject* pHint);
     // The Apply button.

@@ -32,8 +32,9 @@ public:
     // The tabs of these views only: a project that closes after its
     // successor opened leaves the successor's panes alone.
     virtual void RemoveTabsOf(const std::vector<CView*>& views) { (void)views; RemoveAllTabs(); }
-    // The file of a document being opened is read and its open can no longer
-    // fail: what it replaces may close now, before its windows are made.
+    // The file of a document being opened is read, or a new document has its
+    // name and file, and it can no longer fail: what it replaces may close
+    // now, before its windows are made.
     virtual void DocumentRead(CDocument& doc) { (void)doc; }
     // While held (nested), a toolbar asked for is only noted; the last one
     // noted is loaded when the hold ends. A project that closes for the next

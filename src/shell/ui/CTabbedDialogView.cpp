@@ -249,6 +249,7 @@ bool CTabbedDialogView::OnCmdMsg(unsigned id, CCmdUI* ui)
 void CTabbedDialogView::SaveSettings()
 {
     m_bSaved = true;
+    for (CTabbedChildDlg* p : m_pages) p->SaveSettings();
     // Before its initial update the frame is not at the stored place yet.
     if (m_strName.empty() || !m_bInitialUpdateDone) return;
     SaveFramePlacement(this, m_strName);
@@ -263,6 +264,7 @@ void CTabbedDialogView::Refill()
         m_bSaved = false;
         RestoreFramePlacement(this, m_strName);
     }
+    for (CTabbedChildDlg* p : m_pages) p->RestoreSettings();
     OnUpdate(nullptr, 0, nullptr);
 }
 
@@ -271,6 +273,7 @@ void CTabbedDialogView::Reopen(CJyDocument* doc)
     for (CTabbedChildDlg* p : m_pages) p->SetDocument(doc);
     if (!m_bInitialUpdateDone) return OnInitialUpdate();
     m_bSaved = false;
+    for (CTabbedChildDlg* p : m_pages) p->RestoreSettings();
     if (!m_strName.empty()) {
         RestoreFramePlacement(this, m_strName);
         ShowPage(ClampStoredTab(GetProfileInt(TabbedViewSection(m_strName), "Tab", 0), GetPageCount()));
