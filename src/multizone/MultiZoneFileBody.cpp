@@ -77,6 +77,9 @@ void MultiZoneFileBody::LoadJacksCodeGroupAndUnits(CArchive& ar)
         if (m_doc.m_units[index]->m_zones.size() > static_cast<size_t>(m_doc.m_nZonesPerUnit)) ar.ThrowFormat("zone count");
     }
     m_doc.m_nCurrentUnit = static_cast<int>(current);
+    // The file holds no edit mode: the unit read as current starts in base
+    // setup, as every other unit read does.
+    m_doc.m_nEditMode = 1;
     if (ar.OldFormatRead()) {
         // Brought up to date in every unit's copy after the read.
         m_doc.SaveWorkingSetToUnit(m_doc.m_nCurrentUnit);

@@ -467,4 +467,36 @@ TEST_F(EditWindows, KeyPopupsShowTheirTextsAndPrompts)
               "Copies all commands related to the selected Source to the Jy Tools' Clipboard");
 }
 
+// The unit current at the save is in base setup after the project is
+// opened again, as every other unit: its click opens the setup window.
+TEST_F(EditWindows, TheUnitCurrentAtTheSaveOpensInBaseSetup)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->SaveWorkingSetToUnit(0);
+    for (int u : {1, 2}) {
+        doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
+        doc->SaveWorkingSetToUnit(u);
+    }
+    doc->UpdateViews(HINT_STRUCTURE);
+    Click(*doc, "QRV-66 - Slave 2");
+    ASSERT_EQ(doc->GetCurrentUnit(), 2);
+    const std::string path = doc->GetPathName();
+    ASSERT_TRUE(router().Execute(ID_FILE_SAVE));
+    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+    QCoreApplication::processEvents();
+    fakes.files.choices.push_back(path);
+    ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+    QCoreApplication::processEvents();
+    doc = OpenProject<CQRV66Doc>();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    frame()->TabBar()->ActivateTab(0);
+    for (const char* unit : {"QRV-66 - Slave 1", "QRV-66 - Slave 2", "QRV-66 - Master", "QRV-66 - Slave 2"}) {
+        SCOPED_TRACE(unit);
+        Click(*doc, unit);
+        EXPECT_EQ(doc->GetEditMode(), 1);
+        EXPECT_NE(Window("QRV-66 Setup"), nullptr);
+    }
+}
+
 } // namespace
