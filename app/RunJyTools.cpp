@@ -17,14 +17,17 @@
 #include "shell/Utility.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "shell/ui/HandOverQueue.h"
 #include "shell/ui/ProgramFont.h"
 #include "shell/ui/ShellInstanceLock.h"
 #include "shell/ui/ShellDialogServices.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,6 +41,8 @@
 namespace {
 
 constexpr const char* kDesktopId = "com.corvalen.jytools";
+// How long a start waits for the socket of one that took the lock first.
+constexpr int kHolderWaitMs = 3000;
 
 // With JY_START_CHECK set, the program answers every question of its start
 // with the default, says on stdout once its main window is up and where its
@@ -64,24 +69,14 @@ void InstallStartCheck(CShellWindows& windows, const bool& started)
             QApplication::exit(0);
         }
         if (*elapsed > 60000) {
+            // Ends at once: the start is still running, so the program's
+            // objects are not torn down under it.
             std::fprintf(stderr, "jytools: the main window did not come up\n");
-            std::exit(3);
+            std::fflush(nullptr);
+            std::_Exit(3);
         }
     });
     timer->start(100);
-}
-
-// A file handed over by a later start is opened from the message loop, never
-// inside a dialog or an operation.
-bool g_started = false;   // the start-up is over and the message loop runs
-
-void OpenWhenIdle(CJyToolsApp& app, const std::string& path)
-{
-    if (!g_started || QApplication::activeModalWidget()) {
-        QTimer::singleShot(300, qApp, [&app, path] { OpenWhenIdle(app, path); });
-        return;
-    }
-    app.OpenProjectFile(path);
 }
 
 } // namespace
@@ -179,20 +174,27 @@ int RunJyTools(int argc, char** argv)
         std::error_code ec;
         const std::filesystem::path abs = std::filesystem::absolute(file, ec);
         if (!ec) file = abs.lexically_normal().string();
-        // A double-click while the program runs: the running one opens it.
-        lock.HandOver(file);
-        if (lock.AnotherInstanceRuns()) return 0;
-        lock.HandOver({});
     }
     // Held from the first moment, so that a file opened from the desktop
-    // while this start still asks its questions comes here. When another
-    // program holds it, the start-up says so.
-    lock.Acquire();
-    lock.onActivate = [&windows] { windows.BringToFront(); };
-    lock.onOpenFile = [&windows, &theApp](const std::string& path) {
-        windows.BringToFront();
-        QTimer::singleShot(0, qApp, [&theApp, path] { OpenWhenIdle(theApp, path); });
-    };
+    // while this start still asks its questions comes here. A double-click
+    // while the program runs hands the file to the running one. Of starts
+    // made in the same moment one takes the lock and the others wait for
+    // its socket; without a file, the start-up says that it runs already.
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.Acquire()) {
+        if (!file.empty()) {
+            lock.HandOver(file);
+            if (lock.AnotherInstanceRuns()) return 0;
+        } else if (lock.HolderListens()) {
+            break;
+        }
+        if (waited.elapsed() > kHolderWaitMs) break;
+        QThread::msleep(20);
+    }
+    // What later starts ask waits for the end of this start.
+    HandOverQueue handOver(theApp, windows);
+    handOver.Attach(lock);
     ShellInstanceLock appLock(lock);
     theApp.SetInstanceLock(&appLock);
 
@@ -205,7 +207,7 @@ int RunJyTools(int argc, char** argv)
         return 1;
     }
     started = true;
-    g_started = true;
+    handOver.StartUpDone();
     int rc = QApplication::exec();
     theApp.ExitInstance();
     return rc;

@@ -126,7 +126,7 @@ bool CJyToolsApp::InitInstance(const std::vector<std::string>& args)
     g_strHelpFile = m_helpFile;
     m_host->SetHelpFile(m_helpFile);
     m_host->RestoreMainPlacement();
-    if (!fileToOpen.empty()) OpenProjectFile(fileToOpen);
+    if (!fileToOpen.empty()) OpenChosenProject(fileToOpen);   // the first project: nothing to save
     return true;
 }
 
@@ -288,6 +288,8 @@ bool CJyToolsApp::OnIdle(long)
 
 int CJyToolsApp::ExitInstance()
 {
+    // However the program ends, no project outlives the objects it uses.
+    if (GetOpenDocument()) CloseProjectsBefore(nullptr);
     if (hooks.closeLibrary) hooks.closeLibrary();
     if (hooks.closePort) hooks.closePort();
     if (m_lock && m_lock->IsHeld()) {
@@ -385,12 +387,8 @@ ProjectDocument* CJyToolsApp::OpenDocumentFile(const std::string& path)
 
 ProjectDocument* CJyToolsApp::OpenProjectFile(const std::string& path)
 {
-    std::string refusal = ProjectNameRuleMessage(path, g_nIrDatabase);
-    if (!refusal.empty()) {
-        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
-        return nullptr;
-    }
-    return OpenDocumentFile(path);
+    if (!SaveAllProjects()) return nullptr;
+    return OpenChosenProject(path);
 }
 
 // A cancelled or failed open leaves the open project as it was: the file is
@@ -407,20 +405,24 @@ void CJyToolsApp::OnFileOpen()
     std::error_code ec;
     std::filesystem::current_path(g_strProjectsDir, ec);
     if (!Services::FileDialog().Run(req)) return;
-    const std::string refusal = ProjectNameRuleMessage(req.fileName, g_nIrDatabase);
+    OpenChosenProject(req.fileName);
+}
+
+ProjectDocument* CJyToolsApp::OpenChosenProject(const std::string& path)
+{
+    const std::string refusal = ProjectNameRuleMessage(path, g_nIrDatabase);
     if (!refusal.empty()) {
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
-        return;
+        return nullptr;
     }
-    ProjectTemplate* tmpl = TemplateForFile(req.fileName);
-    if (!tmpl) return;
+    ProjectTemplate* tmpl = TemplateForFile(path);
+    if (!tmpl) return nullptr;
     // The places the closing project's windows store and the recent-file
     // list reach the settings file at the next idle pass, off the open's path.
     Profile::HoldWritesUntilIdle();
     if (!dynamic_cast<CDocTemplateProject*>(tmpl)) {
         CloseProjectsBefore(nullptr);
-        OpenDocumentFile(req.fileName);
-        return;
+        return OpenDocumentFile(path);
     }
     // The open projects close once the file is read (ProjectFileRead): a
     // file that fails to read leaves them as they were, with their message.
@@ -429,12 +431,13 @@ void CJyToolsApp::OnFileOpen()
     {
         // The closing project's toolbar of no project would be replaced at once.
         ToolBarHold hold(DocHost::Shell());
-        doc = tmpl->OpenDocumentFile(req.fileName);
+        doc = tmpl->OpenDocumentFile(path);
     }
     m_closeWhenRead = false;
-    if (!doc) return;
-    AddToRecentFileList(req.fileName);
+    if (!doc) return nullptr;
+    AddToRecentFileList(path);
     CloseProjectsBefore(tmpl);
+    return doc;
 }
 
 void CJyToolsApp::ProjectFileRead(CDocument& read)
@@ -454,13 +457,14 @@ void CJyToolsApp::OnFileMru(int index)
 {
     std::string path = m_recent[index];
     if (path.empty()) return;
-    if (!CloseAllProjects()) return;
+    if (!SaveAllProjects()) return;
+    // A refused name stays in the list; a file that cannot be opened leaves it.
     std::string refusal = ProjectNameRuleMessage(path, g_nIrDatabase);
     if (!refusal.empty()) {
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (!OpenDocumentFile(path)) {
+    if (!OpenChosenProject(path)) {
         for (int i = 0; i < m_recent.GetSize(); ++i)
             if (m_recent[i] == path) {
                 m_recent.Remove(i);

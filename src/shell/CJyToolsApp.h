@@ -68,8 +68,8 @@ public:
     ProjectDocument* GetOpenDocument() const;
     bool CloseAllProjects();
     ProjectDocument* OpenDocumentFile(const std::string& path);
-    // The name rule of the IR database, then OpenDocumentFile: every open a
-    // user asks for by name (File Open, recent files, the command line).
+    // File > Open of a file named already (the command line, a file handed
+    // over by a later start): the save question, then OpenChosenProject.
     ProjectDocument* OpenProjectFile(const std::string& path);
 
     void OnFileOpen();
@@ -98,6 +98,9 @@ private:
     void RegisterCommands();
     // Asks to save each modified project; false when the user cancels.
     bool SaveAllProjects();
+    // The rest of File > Open once the file is chosen: the name rule of the
+    // IR database, the file's type, then the open projects give way to it.
+    ProjectDocument* OpenChosenProject(const std::string& path);
     // Closes, without asking again, every project but the one just opened
     // in `opened` (null: every project).
     void CloseProjectsBefore(ProjectTemplate* opened);

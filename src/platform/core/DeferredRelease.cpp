@@ -7,10 +7,20 @@ namespace {
 // the oldest go at once, so that waiting memory stays bounded.
 constexpr size_t kMostPending = 64;
 
+// Set once the queue is destroyed at the program's end: what is handed over
+// later (from other static objects' destructors) is freed at once. A plain
+// bool stays readable through the whole static destruction.
+bool g_ended = false;
+
+struct Queue {
+    ~Queue() { g_ended = true; }
+    std::deque<std::unique_ptr<DeferredRelease::Parcel>> parcels;
+};
+
 std::deque<std::unique_ptr<DeferredRelease::Parcel>>& Parcels()
 {
-    static std::deque<std::unique_ptr<DeferredRelease::Parcel>> parcels;
-    return parcels;
+    static Queue queue;
+    return queue.parcels;
 }
 
 // One step of the oldest parcel; false when none waits. The parcel leaves
@@ -30,6 +40,11 @@ bool StepOldest()
 namespace DeferredRelease {
 void Add(std::unique_ptr<Parcel> parcel)
 {
+    if (g_ended) {
+        while (parcel->FreeStep()) {
+        }
+        return;
+    }
     auto& parcels = Parcels();
     while (parcels.size() >= kMostPending) {
         std::unique_ptr<Parcel> oldest = std::move(parcels.front());
@@ -42,6 +57,7 @@ void Add(std::unique_ptr<Parcel> parcel)
 
 bool ReleaseSome(std::chrono::microseconds budget)
 {
+    if (g_ended) return false;
     const auto deadline = std::chrono::steady_clock::now() + budget;
     while (StepOldest())
         if (std::chrono::steady_clock::now() >= deadline) break;
@@ -50,9 +66,10 @@ bool ReleaseSome(std::chrono::microseconds budget)
 
 void ReleaseNow()
 {
+    if (g_ended) return;
     while (StepOldest()) {
     }
 }
 
-size_t Pending() { return Parcels().size(); }
+size_t Pending() { return g_ended ? 0 : Parcels().size(); }
 } // namespace DeferredRelease

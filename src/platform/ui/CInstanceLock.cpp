@@ -1,20 +1,27 @@
 #include "platform/ui/CInstanceLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <climits>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 const char kActivate[] = "activate\n";
 // "open " and the file's path, percent-encoded so that any name fits a line.
 const char kOpen[] = "open ";
-constexpr qint64 kMaxRequest = 16384;
+// The longest line a later start sends: a path of PATH_MAX bytes, each
+// percent-encoded. A client that sends more without a newline is dropped.
+constexpr qint64 kMaxRequest = qint64(sizeof kOpen - 1) + 3 * PATH_MAX + 1;
+// What a socket's address holds, without its terminating zero.
+constexpr int kMaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 1;
 
 // Without a runtime folder, a folder under the user's own cache (or data)
 // folder: under the shared temporary folder another user could take the
@@ -36,6 +43,24 @@ QString DefaultFolder()
     }
     const QString base = FallbackBase();
     return base.isEmpty() ? QString() : CInstanceLock::PrivateFolderUnder(base);
+}
+
+// The socket beside the lock; when that path is too long for a socket
+// address, one in a private folder of this user under the short temporary
+// folder, named for the lock's folder so that every start using that lock
+// meets there. Never an abstract socket: any local user could reach it.
+QString SocketPathFor(const QString& folder)
+{
+    const QString beside = folder + "/jytools.sock";
+    if (QFile::encodeName(beside).size() <= kMaxSocketPath) return beside;
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16);
+    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+        const QString dir = CInstanceLock::PrivateFolderUnder(base);
+        if (dir.isEmpty()) continue;
+        const QString path = dir + "/" + QString::fromLatin1(key) + ".sock";
+        if (QFile::encodeName(path).size() <= kMaxSocketPath) return path;
+    }
+    return {};
 }
 
 bool IsPrivateFolder(const QByteArray& path)
@@ -85,7 +110,7 @@ CInstanceLock::CInstanceLock(const QString& folder) : m_folder(folder.isEmpty() 
                     FallbackBase().toStdString() + ". Set XDG_RUNTIME_DIR to a folder that only you can use.";
         return;
     }
-    m_socketPath = m_folder + "/jytools.sock";
+    m_socketPath = SocketPathFor(m_folder);
     m_lock = std::make_unique<QLockFile>(m_folder + "/jytools.lock");
     // A lock left by a program that no longer runs is taken over at once.
     m_lock->setStaleLockTime(0);
@@ -102,7 +127,7 @@ bool CInstanceLock::TryLock()
 bool CInstanceLock::AnotherInstanceRuns()
 {
     if (!m_lock || TryLock()) return false;
-    if (!OwnSocket(m_socketPath)) return false;
+    if (m_socketPath.isEmpty() || !OwnSocket(m_socketPath)) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(1000)) return false;   // the holder has no window to show: start anyway
@@ -115,15 +140,20 @@ bool CInstanceLock::AnotherInstanceRuns()
     return true;
 }
 
+bool CInstanceLock::HolderListens()
+{
+    return m_lock && !TryLock() && !m_socketPath.isEmpty() && OwnSocket(m_socketPath);
+}
+
 bool CInstanceLock::Acquire()
 {
     if (m_held) return true;
     if (!m_lock || !TryLock()) return false;
     // Holding the lock, any socket file left behind is stale.
-    QLocalServer::removeServer(m_socketPath);
+    if (!m_socketPath.isEmpty()) QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
+    if (m_socketPath.isEmpty() || !m_server->listen(m_socketPath)) {
         delete m_server;
         m_server = nullptr;
     } else {
@@ -141,14 +171,26 @@ void CInstanceLock::OnNewConnection()
             s->deleteLater();
             continue;
         }
+        // Qt buffers no more than one request; beyond it the client is dropped.
+        s->setReadBufferSize(kMaxRequest);
         auto read = [this, s] {
-            if (!s->canReadLine()) return;
+            if (!s->canReadLine()) {
+                if (s->bytesAvailable() >= kMaxRequest) {
+                    s->abort();
+                    s->deleteLater();
+                }
+                return;
+            }
             QByteArray line = s->readLine(kMaxRequest);
             if (line == kActivate && onActivate) onActivate();
             if (line.startsWith(kOpen) && line.endsWith('\n')) {
                 const QByteArray path = QByteArray::fromPercentEncoding(line.mid(int(sizeof kOpen) - 1).chopped(1));
-                if (onOpenFile) onOpenFile(path.toStdString());
-                else if (onActivate) onActivate();
+                if (path.size() >= PATH_MAX) {   // names no file: dropped
+                } else if (onOpenFile) {
+                    onOpenFile(path.toStdString());
+                } else if (onActivate) {
+                    onActivate();
+                }
             }
             s->disconnectFromServer();
         };

@@ -26,6 +26,8 @@ public:
     void HandOver(const std::string& path) { m_handOver = path; }
     // Become the running instance; false when the lock cannot be taken.
     bool Acquire();
+    // True when another instance holds the lock and its socket is there.
+    bool HolderListens();
     void Release();
     bool IsHeld() const { return m_held; }
     std::string Name() const { return m_socketPath.toStdString(); }

@@ -107,17 +107,19 @@ QMargins CMainFrame::Border() const
 
 void CMainFrame::PlaceFrame(const QRect& outer)
 {
-    m_frameTarget = outer;
-    m_fitTries = 0;
-    // A window's position is its frame's; its size is the client's.
-    resize(ClientRectOfFrame(outer, Border()).size());
-    move(outer.topLeft());
+    // The timer is there before the first resize: a shown frame fits itself
+    // at once from its resize and move events.
     if (!m_fitTimer) {
         m_fitTimer = new QTimer(this);
         m_fitTimer->setInterval(50);
         connect(m_fitTimer, &QTimer::timeout, this, [this] { FitFrameToTarget(); });
     }
-    m_fitTimer->start();
+    m_frameTarget = outer;
+    m_fitTries = 0;
+    // A window's position is its frame's; its size is the client's.
+    resize(ClientRectOfFrame(outer, Border()).size());
+    move(outer.topLeft());
+    if (!m_frameTarget.isEmpty()) m_fitTimer->start();
 }
 
 bool CMainFrame::event(QEvent* e)
