@@ -1,7 +1,6 @@
 #include "model/AppGlobals.h"
 
 int g_nIrDatabase = 2;
-bool g_bOldFormatLoaded = false;
 bool g_bAutoProto = true;
 int g_nAutoSave = 0;
 int g_nLastPort = 1;

@@ -9,11 +9,9 @@
 // IR database of this session: 1 the old one, 2 the new one. It also picks
 // the version suffix of project file names ("_313" or "_401").
 extern int g_nIrDatabase;
-// A file of an older format was read. Kept for its name only: a reader
-// notes an older version on the archive it reads from
-// (CArchive::NoteOldFormat), and a document reports what its open read
-// (CDocument::GetLoadReport), so no load leaves a result here.
-extern bool g_bOldFormatLoaded;
+// No global says that an older format was read: a reader notes it on the
+// archive it reads from (CArchive::NoteOldFormat), and a document reports
+// what its open read (CDocument::GetLoadReport).
 extern bool g_bAutoProto;
 // Auto-save interval in minutes (0: off).
 extern int g_nAutoSave;
