@@ -6,6 +6,7 @@
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/CDocument.h"
 #include "support/FakeServices.h"
+#include "support/SpareUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ bool SkipUnlessRoot()
 }
 
 // Runs `body` in a child as that user; answers its exit status (0: all held,
-// another number names the check that failed), or 100 + the signal that ended it.
+// another number names the check that failed), 98 when it did not end in
+// time, or 100 + the signal that ended it.
 int AsUser(uid_t uid, gid_t gid, std::vector<gid_t> groups, const std::function<int()>& body)
 {
     std::fflush(nullptr);
@@ -80,9 +82,9 @@ int AsUser(uid_t uid, gid_t gid, std::vector<gid_t> groups, const std::function<
         if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(99);
         ::_exit(body());
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    const std::optional<int> status = WaitForChild(pid);
+    if (!status) return 98;   // did not end in time
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : 100 + WTERMSIG(*status);
 }
 
 bool Said(const FakeServices& fakes, const std::string& part)
@@ -99,8 +101,10 @@ bool Said(const FakeServices& fakes, const std::string& part)
 TEST(SaveTarget, ALinkPutInPlaceOfTheProjectByAnotherUserIsNeverWrittenThrough)
 {
     if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
-    TempDir dir;
-    ::chmod(dir.Path().c_str(), 0755);
+    std::string why;
+    const auto reachable = FolderOtherUsersCanReach(&why);
+    if (!reachable) GTEST_SKIP() << why;
+    const TempDir& dir = *reachable;
     const std::string shared = dir.File("shared"), home = dir.File("home");
     fs::create_directory(shared);
     fs::create_directory(home);
@@ -121,6 +125,8 @@ TEST(SaveTarget, ALinkPutInPlaceOfTheProjectByAnotherUserIsNeverWrittenThrough)
     std::fflush(nullptr);
     const pid_t saver = ::fork();
     if (saver == 0) {
+        ::close(opened[0]);
+        ::close(go[1]);
         gid_t groups[] = {kSaver, kShared};
         if (::setgroups(2, groups) != 0 || ::setgid(kSaver) != 0 || ::setuid(kSaver) != 0) ::_exit(99);
         FakeServices fakes;
@@ -136,21 +142,28 @@ TEST(SaveTarget, ALinkPutInPlaceOfTheProjectByAnotherUserIsNeverWrittenThrough)
         if (fakes.files.requests.size() != 1 || fakes.files.requests[0].title != "Save As") ::_exit(6);
         ::_exit(0);
     }
+    // Only the saver writes `opened`: a saver that ends early gives its end, never a hang.
+    ::close(opened[1]);
+    ::close(go[0]);
     char c = 0;
-    ASSERT_EQ(::read(opened[0], &c, 1), 1);
-    EXPECT_EQ(AsUser(kOther, kOther, {kOther, kShared}, [&] {
-                  if (::unlink(project.c_str()) != 0) return 1;
-                  return ::symlink(notes.c_str(), project.c_str()) == 0 ? 0 : 2;
-              }),
-              0);
-    ASSERT_EQ(::write(go[1], &c, 1), 1);
-    int status = 0;
-    ::waitpid(saver, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check that failed in the saver";
+    const bool open = ReadableWithin(opened[0]) && ::read(opened[0], &c, 1) == 1;
+    if (open) {
+        EXPECT_EQ(AsUser(kOther, kOther, {kOther, kShared}, [&] {
+                      if (::unlink(project.c_str()) != 0) return 1;
+                      return ::symlink(notes.c_str(), project.c_str()) == 0 ? 0 : 2;
+                  }),
+                  0);
+        EXPECT_EQ(::write(go[1], &c, 1), 1);
+    }
+    ::close(go[1]);
+    ::close(opened[0]);
+    const std::optional<int> status = WaitForChild(saver);
+    ASSERT_TRUE(status.has_value()) << "the saver did not end in time";
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    ASSERT_EQ(WEXITSTATUS(*status), 0) << "the check that failed in the saver";
+    EXPECT_TRUE(open);
     EXPECT_EQ(Read(notes), "my notes");
     EXPECT_TRUE(IsLink(project));
-    for (int fd : {opened[0], opened[1], go[0], go[1]}) ::close(fd);
 }
 
 // What the name leads to at the save, against what it led to at the open.
@@ -229,8 +242,10 @@ TEST(SaveTarget, OnlyTheFileReadOrLastWrittenIsWritten)
 TEST(SaveTarget, TheFileKeepsItsGroupAndModeOrTheSaveSaysSo)
 {
     if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
-    TempDir dir;
-    ::chmod(dir.Path().c_str(), 0755);
+    std::string why;
+    const auto reachable = FolderOtherUsersCanReach(&why);
+    if (!reachable) GTEST_SKIP() << why;
+    const TempDir& dir = *reachable;
     const std::string folder = dir.File("projects");
     fs::create_directory(folder);
     ASSERT_EQ(::chown(folder.c_str(), kSaver, kShared), 0);
@@ -284,8 +299,10 @@ TEST(SaveTarget, TheFileKeepsItsGroupAndModeOrTheSaveSaysSo)
 TEST(SaveTarget, SaveAsRefusesAFileTheUserCannotWrite)
 {
     if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
-    TempDir dir;
-    ::chmod(dir.Path().c_str(), 0755);
+    std::string why;
+    const auto reachable = FolderOtherUsersCanReach(&why);
+    if (!reachable) GTEST_SKIP() << why;
+    const TempDir& dir = *reachable;
     const std::string folder = dir.File("projects");
     fs::create_directory(folder);
     ASSERT_EQ(::chown(folder.c_str(), kSaver, kSaver), 0);

@@ -1,16 +1,112 @@
 #pragma once
 // Runs a step as a user who owns nothing here: a forked child drops to a
 // uid and gid that no account has, runs the step, and hands its text back.
-// Only root can drop so; the caller skips otherwise.
+// Only root can drop so; the caller skips otherwise. Every wait for such a
+// child has a time-out: a child that hangs is killed and fails its test.
+#include "support/TempDir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <grp.h>
+#include <memory>
 #include <optional>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+// How long a test waits for a child that runs as another user.
+constexpr std::chrono::seconds kChildTimeLimit{120};
+
+// The child's wait status, or nothing when it did not end within `limit`; it
+// is then killed and reaped, never left to hold the test for ever.
+inline std::optional<int> WaitForChild(pid_t pid, std::chrono::milliseconds limit = kChildTimeLimit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return status;
+        if (r < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Whether `fd` has something to read (or its end) within `limit`.
+inline bool ReadableWithin(int fd, std::chrono::milliseconds limit = kChildTimeLimit)
+{
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, static_cast<int>(limit.count()));
+        if (r < 0 && errno == EINTR) continue;
+        return r > 0;
+    }
+}
+
+// Why another uid could not enter a folder made inside `base`: the first
+// folder on the way that not everyone may search. Empty when nothing stands
+// in the way.
+inline std::string WhyOtherUsersCannotReach(const std::string& base)
+{
+    std::string p = base;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    for (;;) {
+        struct stat st {};
+        const std::string at = p.empty() ? std::string("/") : p;
+        if (::stat(at.c_str(), &st) != 0) return at + ": " + std::strerror(errno);
+        if (!S_ISDIR(st.st_mode)) return at + " is not a folder";
+        if (!(st.st_mode & S_IXOTH)) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+            return at + " (mode " + mode + ") cannot be entered by other users";
+        }
+        if (at == "/") return {};
+        const size_t slash = p.find_last_of('/');
+        p = slash == std::string::npos ? std::string() : p.substr(0, slash);
+    }
+}
+
+// A folder to make temporary folders in that every uid can reach: the
+// temporary folder, else /tmp, else /var/tmp. Empty when none is, and `why`
+// then says what stands in the way of each.
+inline std::string BaseOtherUsersCanReach(std::string* why = nullptr)
+{
+    std::string reasons;
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& base : {std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/tmp"), std::string("/var/tmp")}) {
+        const std::string reason = WhyOtherUsersCannotReach(base);
+        if (reason.empty() && ::access(base.c_str(), W_OK | X_OK) == 0) return base;
+        reasons += (reasons.empty() ? "" : "; ") + (reason.empty() ? base + " cannot be written" : reason);
+    }
+    if (why) *why = "no temporary folder another user can reach: " + reasons;
+    return {};
+}
+
+// A temporary folder of mode 0755 that another uid can enter, or nothing
+// (and `why` says why).
+inline std::unique_ptr<TempDir> FolderOtherUsersCanReach(std::string* why = nullptr)
+{
+    const std::string base = BaseOtherUsersCanReach(why);
+    if (base.empty()) return nullptr;
+    auto dir = std::make_unique<TempDir>(base);
+    ::chmod(dir->Path().c_str(), 0755);
+    return dir;
+}
 
 inline bool CanDropToSpareUser() { return ::geteuid() == 0; }
 
@@ -45,14 +141,15 @@ inline std::optional<std::string> RunAsSpareUser(const std::function<std::string
     ::close(fds[1]);
     std::string text;
     char buf[4096];
-    for (ssize_t r; (r = ::read(fds[0], buf, sizeof buf)) != 0;) {
-        if (r < 0) break;
+    while (ReadableWithin(fds[0])) {
+        const ssize_t r = ::read(fds[0], buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
         text.append(buf, static_cast<size_t>(r));
     }
     ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    const std::optional<int> status = WaitForChild(pid);
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
     return text;
 }
 
@@ -70,13 +167,17 @@ inline bool DropToSpareUser()
     return ::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0;
 }
 
-// Runs the current test again in a new process; its exit status (0 when it passed).
-inline int RerunCurrentTestAsSpareUser(const std::string& filter)
+// Runs the current test again in a new process whose temporary folders lie
+// in `tempBase` (one BaseOtherUsersCanReach gave); its exit status (0 when
+// it passed), -1 when it could not start or did not end in time.
+inline int RerunCurrentTestAsSpareUser(const std::string& filter, const std::string& tempBase)
 {
+    std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
         ::setenv("JY_TEST_SPARE_USER_RUN", "1", 1);
+        ::setenv("TMPDIR", tempBase.c_str(), 1);
         // The test program may stand in a folder an earlier test removed,
         // or one the spare user may not enter.
         if (::chdir("/") != 0) ::_exit(126);
@@ -84,7 +185,7 @@ inline int RerunCurrentTestAsSpareUser(const std::string& filter)
         ::execl("/proc/self/exe", "test", arg.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::optional<int> status = WaitForChild(pid);
+    if (!status) return -1;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
 }

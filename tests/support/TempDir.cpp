@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(QDir::tempPath().toStdString()) {}
+
+TempDir::TempDir(const std::string& base)
 {
-    QTemporaryDir t(QDir::tempPath() + "/jytest-XXXXXX");
+    QTemporaryDir t(QString::fromStdString(base) + "/jytest-XXXXXX");
     if (!t.isValid()) throw std::runtime_error("cannot make a temporary folder");
     t.setAutoRemove(false);
     m_path = t.path().toStdString();

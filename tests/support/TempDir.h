@@ -6,6 +6,8 @@
 class TempDir {
 public:
     TempDir();
+    // Made inside `base` instead of the temporary folder.
+    explicit TempDir(const std::string& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     const std::string& Path() const { return m_path; }

@@ -107,7 +107,11 @@ TEST_F(SerialAccessWindows, AUserOutsideTheDevicesGroupIsToldWhatToDo)
 {
     if (!CanDropToSpareUser() && !InSpareUserRun()) GTEST_SKIP() << "needs root to drop to a spare user";
     if (!InSpareUserRun()) {
-        EXPECT_EQ(RerunCurrentTestAsSpareUser("SerialAccessWindows.AUserOutsideTheDevicesGroupIsToldWhatToDo"), 0);
+        // The rerun's device tree and profile lie where the spare user can reach them.
+        std::string why;
+        const std::string base = BaseOtherUsersCanReach(&why);
+        if (base.empty()) GTEST_SKIP() << why;
+        EXPECT_EQ(RerunCurrentTestAsSpareUser("SerialAccessWindows.AUserOutsideTheDevicesGroupIsToldWhatToDo", base), 0);
         return;
     }
     const group* dialout = ::getgrnam("dialout");
