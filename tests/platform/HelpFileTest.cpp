@@ -14,7 +14,7 @@
 #include <string>
 
 namespace {
-const std::string kHelp = std::string(JY_SOURCE_DIR) + "/tests/data/help/help.chm";
+const std::string kHelp = std::string(JY_SOURCE_DIR) + "/tests/helpfiles/help.chm";
 
 std::string ReadAll(const std::string& path)
 {
@@ -34,7 +34,7 @@ TEST(HelpFile, ReadsTheStartPageAndTheLinkedPages)
     EXPECT_EQ(help.DefaultTopic(), "/contents.htm");
     EXPECT_NE(Text(help.Find(help.DefaultTopic())).find("Start here."), std::string::npos);
     // Links name pages in any letter case, with or without the leading slash.
-    EXPECT_EQ(Text(help.Find("/pages/zones.htm")), ReadAll(std::string(JY_SOURCE_DIR) + "/tests/data/help/pages/zones.htm"));
+    EXPECT_EQ(Text(help.Find("/pages/zones.htm")), ReadAll(std::string(JY_SOURCE_DIR) + "/tests/helpfiles/pages/zones.htm"));
     EXPECT_EQ(Text(help.Find("PAGES/Zones.HTM")), Text(help.Find("/pages/zones.htm")));
     EXPECT_EQ(help.Find("/pages/none.htm"), nullptr);
 }

@@ -22,7 +22,7 @@
 #include <fstream>
 
 namespace {
-const std::string kData = std::string(JY_SOURCE_DIR) + "/tests/data/help/";
+const std::string kData = std::string(JY_SOURCE_DIR) + "/tests/helpfiles/";
 
 // The application comes before the frame.
 struct WithApp {

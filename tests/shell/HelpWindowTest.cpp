@@ -19,7 +19,7 @@
 #include <fstream>
 
 namespace {
-const std::string kHelp = std::string(JY_SOURCE_DIR) + "/tests/data/help/help.chm";
+const std::string kHelp = std::string(JY_SOURCE_DIR) + "/tests/helpfiles/help.chm";
 
 // The application comes before the frame.
 struct WithApp {

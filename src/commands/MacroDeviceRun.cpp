@@ -1,4 +1,4 @@
-#include "commands/MacroTest.h"
+#include "commands/MacroDeviceRun.h"
 
 #include "commands/CJyCmd42.h"
 #include "device/CJyProtocol.h"
