@@ -1,8 +1,9 @@
 #pragma once
 // A touch-panel project in the main window on the fakes: the profile's
 // folders, a theme, the project types registered and the main frame made.
-#include "PanelFixture.h"
+#include "panel/PanelFixture.h"
 #include "PanelWindowsSupport.h"
+#include "support/WidgetTestApp.h"
 
 #include "app/ProjectTypes.h"
 #include "model/CButtonGallery.h"
@@ -107,6 +108,7 @@ protected:
         return over.isAccepted();
     }
 
+    QApplication& qtApp = WidgetTestApp();   // the test program's one application, before any window
     TempProfile profile;
     FakeServices fakes;
     CJyToolsApp app;

@@ -1,6 +1,6 @@
 // The window-backed services: the input guard of long operations and the
 // file dialog's OK hook.
-#include "ShellTestSupport.h"
+#include "support/WidgetTestApp.h"
 
 #include "platform/ui/CHelpViewer.h"
 #include "platform/services/Wait.h"
@@ -20,7 +20,7 @@
 
 TEST(QtServicesTest, InputGuardTakesEscAndSwallowsTheMouse)
 {
-    TestApp();
+    WidgetTestApp();
     QtInputGuard guard;
     QPushButton button("Go");
     button.show();
@@ -48,7 +48,7 @@ TEST(QtServicesTest, InputGuardTakesEscAndSwallowsTheMouse)
 
 TEST(QtServicesTest, WaitsDeliverEventsButNoInputAndNoProgramTimers)
 {
-    TestApp();
+    WidgetTestApp();
     QtInputGuard guard;
     QtTimerService timers;
     Services::Install(static_cast<InputGuard*>(&guard));
@@ -87,7 +87,7 @@ TEST(QtServicesTest, WaitsDeliverEventsButNoInputAndNoProgramTimers)
 
 TEST(QtServicesTest, FileDialogKeepsOpenWhileTheHookRefuses)
 {
-    TestApp();
+    WidgetTestApp();
     TempDir dir;
     std::ofstream(dir.File("taken.jtp")) << "x";
     QtFileDialogService files;
@@ -132,7 +132,7 @@ TEST(QtServicesTest, FileDialogKeepsOpenWhileTheHookRefuses)
 
 TEST(QtServicesTest, NameListRefusesDuplicatesWhenAsked)
 {
-    TestApp();
+    WidgetTestApp();
     FakeServices fakes;   // catches the messages
     QtDialogService dialogs;
     for (bool noDuplicates : {true, false}) {

@@ -26,7 +26,7 @@
 #include <QAction>
 #include <QApplication>
 
-#include "KeypadApp.h"
+#include "keypadctl/KeypadApp.h"
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMdiArea>
