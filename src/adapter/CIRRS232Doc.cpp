@@ -2,7 +2,7 @@
 
 #include "commands/CommandListRules.h"
 #include "commands/Commands.h"
-#include "commands/MacroTest.h"
+#include "commands/MacroDeviceRun.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CView.h"

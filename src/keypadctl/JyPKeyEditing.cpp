@@ -4,7 +4,7 @@
 
 #include "commands/Commands.h"
 #include "commands/CommandListRules.h"
-#include "commands/MacroTest.h"
+#include "commands/MacroDeviceRun.h"
 #include "device/CJyProtocol.h"
 #include "model/PowerConditions.h"
 #include "multizone/MultiZoneDialogs.h"

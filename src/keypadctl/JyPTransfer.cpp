@@ -3,7 +3,7 @@
 #include "keypadctl/CJyPDoc.h"
 
 #include "commands/Commands.h"
-#include "commands/MacroTest.h"
+#include "commands/MacroDeviceRun.h"
 #include "device/CJyProtocol.h"
 #include "multizone/MultiZoneTransfer.h"
 #include "shell/ProjectBinaryFiles.h"

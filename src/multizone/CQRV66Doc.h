@@ -13,11 +13,11 @@
 //   events tree, orphan sweep ..... MultiZoneEvents.cpp
 //   setup pages ................... MultiZoneSetupPages (the window rows: MultiZoneModels.h)
 //   placement rules ............... MultiZonePlacement.cpp (the model rows: MultiZoneModels.h)
-//   key properties, priorities .... MultiZoneKeyProperties.cpp, MultiZoneKeys.cpp; KeyPriorities
+//   key properties, priorities .... MultiZoneKeyProperties.cpp, MultiZoneKeySwapsAndCodes.cpp; KeyPriorities
 //   clipboard ..................... MultiZoneClipboard.cpp
 //   keypad picture ................ MultiZoneKeypadPicture.cpp; the shown keys: MultiZoneKeypadKeys
 //   icon layouts, source templates  IconLayoutTemplates.cpp, MultiZoneSourceTemplates.cpp
-//   compile ....................... MultiZoneCompile.cpp; MultiZoneCompiler
+//   compile ....................... MultiZoneCompileSteps.cpp; MultiZoneCompiler
 //   catalogue, routing ............ MultiZoneCatalogue.cpp, MultiZoneCommands.cpp
 //   transfer, download ............ MultiZoneTransfer.cpp, MultiZoneDownload.cpp
 //   installation report ........... MultiZoneReport.cpp

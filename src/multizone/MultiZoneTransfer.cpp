@@ -3,7 +3,7 @@
 #include "multizone/MultiZoneTransfer.h"
 
 #include "commands/CJyCmd46.h"
-#include "commands/MacroTest.h"
+#include "commands/MacroDeviceRun.h"
 #include "commands/Commands.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"

@@ -1,0 +1,179 @@
+// The window-backed services: the input guard of long operations and the
+// file dialog's OK hook.
+#include "support/WidgetTestApp.h"
+
+#include "platform/ui/CHelpViewer.h"
+#include "platform/services/Wait.h"
+#include "platform/ui/QtServices.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+TEST(QtServicesTest, InputGuardTakesEscAndSwallowsTheMouse)
+{
+    WidgetTestApp();
+    QtInputGuard guard;
+    QPushButton button("Go");
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+
+    auto post = [&](QEvent::Type type) {
+        QPointF p(5, 5);
+        QCoreApplication::postEvent(&button, new QMouseEvent(type, p, button.mapToGlobal(p), Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress);
+    post(QEvent::MouseButtonRelease);
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(guard.EscapePressed());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(guard.EscapePressed());   // each Esc is seen once
+
+    // Outside a long operation the same input reaches the button.
+    post(QEvent::MouseButtonPress);
+    post(QEvent::MouseButtonRelease);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(QtServicesTest, WaitsDeliverEventsButNoInputAndNoProgramTimers)
+{
+    WidgetTestApp();
+    QtInputGuard guard;
+    QtTimerService timers;
+    Services::Install(static_cast<InputGuard*>(&guard));
+    QPushButton button("Go");
+    button.show();
+    int clicks = 0, qtTicks = 0, programTicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTimer qtTimer;
+    QObject::connect(&qtTimer, &QTimer::timeout, [&] { ++qtTicks; });
+    qtTimer.start(5);
+    const int id = timers.SetTimer(5, [&] { ++programTicks; });
+
+    QPointF p(5, 5);
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(&button, new QMouseEvent(type, p, button.mapToGlobal(p), Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    WaitFor(100);
+    EXPECT_GT(qtTicks, 3);
+    EXPECT_EQ(programTicks, 0);   // no auto-save or port tick inside an operation
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(guard.EscapePressed());   // taken by the wait, kept for the operation
+    EXPECT_FALSE(guard.EscapePressed());
+
+    // An Esc nobody asked for is gone once the main loop is idle again.
+    QCoreApplication::postEvent(&button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    WaitFor(30);
+    QEventLoop idle;
+    QTimer::singleShot(30, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_GT(programTicks, 0);
+    EXPECT_FALSE(guard.EscapePressed());
+    timers.KillTimer(id);
+    Services::Install(static_cast<InputGuard*>(nullptr));
+}
+
+TEST(QtServicesTest, FileDialogKeepsOpenWhileTheHookRefuses)
+{
+    WidgetTestApp();
+    TempDir dir;
+    std::ofstream(dir.File("taken.jtp")) << "x";
+    QtFileDialogService files;
+    FileDialogRequest req;
+    req.open = false;
+    req.initialDir = dir.Path();
+    req.filter = "Jy Tools Project (*.jtp)|*.jtp||";
+    req.defaultExt = "jtp";
+    std::vector<std::string> asked;
+    req.onOk = [&](const std::string& path) {
+        asked.push_back(path);
+        return path.find("taken") == std::string::npos;
+    };
+    // Type a name and press OK twice: first a taken name, then a new one without its extension.
+    int step = 0, ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        if (++ticks > 200) QMetaObject::invokeMethod(dlg, "reject");   // never hang the run
+        if (step == 0) {
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText("taken.jtp");
+            QMetaObject::invokeMethod(dlg, "accept");
+            step = 1;
+        } else if (step == 1) {
+            EXPECT_TRUE(dlg->isVisible());
+            dlg->findChild<QLineEdit*>("fileNameEdit")->setText("House");
+            QMetaObject::invokeMethod(dlg, "accept");
+            step = 2;
+        }
+    });
+    timer.start(20);
+    ASSERT_TRUE(files.Run(req));
+    EXPECT_EQ(req.fileName, dir.File("House.jtp"));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], dir.File("taken.jtp"));
+
+    EXPECT_EQ(FilterToNameFilters("Jy Tools Project Files (*.jtp)|*.jtp||"),
+              QStringList{"Jy Tools Project Files (*.jtp)"});
+    EXPECT_EQ(FilterToNameFilters("Bitmaps|*.bmp;*.dib|All|*.*||"), (QStringList{"Bitmaps (*.bmp *.dib)", "All (*.*)"}));
+}
+
+TEST(QtServicesTest, NameListRefusesDuplicatesWhenAsked)
+{
+    WidgetTestApp();
+    FakeServices fakes;   // catches the messages
+    QtDialogService dialogs;
+    for (bool noDuplicates : {true, false}) {
+        fakes.messages.shown.clear();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            timer.stop();
+            auto* edit = dlg->findChild<QLineEdit*>();
+            QPushButton* add = nullptr;
+            for (auto* b : dlg->findChildren<QPushButton*>())
+                if (b->text() == "Add") add = b;
+            for (const char* name : {"POWER", "POWER", "A name much longer than thirty characters"}) {
+                edit->setText(name);
+                add->click();
+            }
+            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+        });
+        timer.start(20);
+        std::vector<std::string> names;
+        ASSERT_TRUE(dialogs.PromptNames("New Commands", "Name", "Commands", noDuplicates, names));
+        if (noDuplicates) {
+            EXPECT_EQ(names, (std::vector<std::string>{"POWER", "A name much longer than thirty"}));
+            EXPECT_EQ(fakes.messages.Last(), "Duplicate commands are not allowed. Rename the command.");
+        } else {
+            EXPECT_EQ(names.size(), 3u);
+            EXPECT_EQ(fakes.messages.Last(), "FYI: Duplicate command name was found.");
+        }
+    }
+}
+
+TEST(HelpViewer, FindsThePagesBesideTheHelpFile)
+{
+    TempDir dir;
+    QString helpFile = QString::fromStdString(dir.File("Jy Tools.chm"));
+    EXPECT_TRUE(HelpPageFor(helpFile, -1).isEmpty());
+    QDir().mkpath(QString::fromStdString(dir.File("Jy Tools")));
+    std::ofstream(dir.File("Jy Tools/index.html")) << "<p>Contents</p>";
+    std::ofstream(dir.File("Jy Tools/130.html")) << "<p>Topic</p>";
+    EXPECT_EQ(HelpPageFor(helpFile, -1), QString::fromStdString(dir.File("Jy Tools/index.html")));
+    EXPECT_EQ(HelpPageFor(helpFile, 130), QString::fromStdString(dir.File("Jy Tools/130.html")));
+    EXPECT_EQ(HelpPageFor(helpFile, 7), QString::fromStdString(dir.File("Jy Tools/index.html")));
+}

@@ -1,0 +1,124 @@
+// What a help page may show: only what its help file holds, and no page
+// larger than a window can show.
+// large-start.chm and large-link.chm hold a 5 MB page (big.htm: one paragraph
+// repeated) and a small page linking to it; they start on the large and the
+// small page. Made with chmcmd from a project listing big.htm and small.htm.
+#include "shell/ShellTestSupport.h"
+
+#include "model/AppGlobals.h"
+#include "platform/doc/CommandIds.h"
+#include "platform/help/CHelpFile.h"
+#include "shell/ui/CMainFrame.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+const std::string kData = std::string(JY_SOURCE_DIR) + "/tests/helpfiles/";
+
+// The application comes before the frame.
+struct WithApp {
+    WithApp() { TestApp(); }
+};
+
+struct HelpContent : ::testing::Test, WithApp {
+    ~HelpContent() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) delete w;
+        g_strHelpFile.clear();
+    }
+    QTextBrowser* ShowHelp(const std::string& file)
+    {
+        std::filesystem::copy_file(kData + file, dir.File("Jy Tools.chm"));
+        g_strHelpFile = dir.File("Jy Tools.chm");
+        frame.Router().Action(ID_HELP_FINDER)->trigger();
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Jy Tools Help")
+                if (auto* b = w->findChild<QTextBrowser*>()) return b;
+        return nullptr;
+    }
+    std::string Damaged() const { return "The help file '" + dir.File("Jy Tools.chm") + "' is damaged and cannot be shown."; }
+    FakeServices fakes;
+    TempDir dir;
+    TempProfile profile;
+    CMainFrame frame;
+};
+} // namespace
+
+// Pictures and links naming local files, by absolute path, file URL or a
+// path climbing out of the help file, show nothing and open no page.
+TEST_F(HelpContent, NamesOutsideTheHelpFileShowNothing)
+{
+    const std::string secret = dir.File("secret.txt");
+    std::ofstream(secret) << "SECRET";
+    QTextBrowser* browser = ShowHelp("help.chm");
+    ASSERT_NE(browser, nullptr) << fakes.messages.Last();
+    const QUrl start = browser->source();
+    const QString climb = QString("../../../../../../../..") + QString::fromStdString(secret);
+    for (const QUrl& url : {QUrl::fromLocalFile(QString::fromStdString(secret)), QUrl(QString::fromStdString(secret)),
+                            QUrl(climb), QUrl("file:" + climb)}) {
+        SCOPED_TRACE(url.toString().toStdString());
+        for (int type : {QTextDocument::ImageResource, QTextDocument::HtmlResource, QTextDocument::StyleSheetResource}) {
+            const QVariant r = browser->document()->resource(type, url);
+            EXPECT_FALSE(r.toByteArray().contains("SECRET"));
+            EXPECT_FALSE(r.toString().contains("SECRET"));
+            if (type == QTextDocument::ImageResource) {
+                EXPECT_LE(r.value<QImage>().width(), 1);
+            }
+        }
+        browser->setSource(url);
+        EXPECT_EQ(browser->source(), start);
+        EXPECT_TRUE(browser->toPlainText().contains("Start here."));
+    }
+    // What the file holds still shows.
+    browser->setSource(start.resolved(QUrl("pages/zones.htm")));
+    EXPECT_TRUE(browser->toPlainText().contains("Every zone has its keypads."));
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+}
+
+TEST_F(HelpContent, APageLargerThanAWindowShowsIsRefusedAsDamaged)
+{
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(ShowHelp("large-start.chm"), nullptr);
+    EXPECT_EQ(fakes.messages.Last(), Damaged());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20));   // never laid out
+    std::filesystem::remove(dir.File("Jy Tools.chm"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QDialog*>(w)) delete w;
+
+    // Reached by a link, it is refused the same way and the page stays.
+    fakes.messages.shown.clear();
+    QTextBrowser* browser = ShowHelp("large-link.chm");
+    ASSERT_NE(browser, nullptr) << fakes.messages.Last();
+    EXPECT_TRUE(browser->toPlainText().contains("Small page."));
+    browser->setSource(browser->source().resolved(QUrl("big.htm")));
+    EXPECT_EQ(fakes.messages.Last(), Damaged());
+    EXPECT_TRUE(browser->toPlainText().contains("Small page."));
+}
+
+TEST(HelpFileEntries, AnEntryPastTheLimitIsNamedButNotRead)
+{
+    CHelpFile help;
+    ASSERT_EQ(help.Open(kData + "large-link.chm"), CHelpFile::ok);
+    EXPECT_EQ(help.DefaultTopic(), "/small.htm");
+    EXPECT_TRUE(help.IsTooLarge("/big.htm"));
+    EXPECT_EQ(help.Find("/big.htm"), nullptr);
+    EXPECT_FALSE(help.IsTooLarge("/small.htm"));
+
+    HelpReadLimits roomy;
+    roomy.entryBytes = size_t(8) << 20;
+    ASSERT_EQ(help.Open(kData + "large-start.chm", roomy), CHelpFile::ok);
+    ASSERT_NE(help.Find("/big.htm"), nullptr);
+    EXPECT_GT(help.Find("/big.htm")->size(), size_t(5) << 20);
+    EXPECT_EQ(CHelpFile().Open(kData + "large-start.chm"), CHelpFile::damaged);
+}
