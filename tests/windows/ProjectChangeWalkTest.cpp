@@ -420,3 +420,48 @@ TEST_F(ProjectChangeWalk, AnOpenedProjectShowsTheWindowsItsNewShows)
 }
 
 } // namespace
+
+namespace {
+
+// Never placed by the user, the touch panel's Button Properties opens right
+// beside the design view's top, whichever project New PV-2.0 replaces.
+TEST_F(ProjectChangeWalk, TouchPanelButtonPropertiesOpensBesideTheDesignViewWhateverItReplaces)
+{
+    const struct { const char* name; unsigned command; const char* item; } before[] = {
+        {"nothing", 0, ""}, {"JYC-1.0", ID_FILE_NEW_JYC10, "Jy-Pad - A"}, {"QRV-66", ID_FILE_NEW_QRV66, "Jy-Pad - 0"},
+        {"KDA-1.0", ID_FILE_NEW_KDA10, ""}, {"PV-2.0", ID_FILE_NEW_PV20, ""}};
+    for (const auto& b : before) {
+        SCOPED_TRACE(b.name);
+        if (b.command) {
+            Family f{b.name, b.command,
+                     [](CJyDocument& doc) {
+                         if (auto* j = dynamic_cast<CJyPDoc*>(&doc)) {
+                             KeypadOnZone1(*j->FindZone(0), 0xA);
+                             j->RemoveOrphanButtons();
+                             j->UpdateViews(HINT_ALL);
+                         } else if (auto* q = dynamic_cast<CQRV66Doc*>(&doc)) {
+                             KeypadOnZone1(*q->FindZone(0), 0);
+                             q->UpdateViews(HINT_STRUCTURE);
+                         }
+                     },
+                     {}};
+            CJyDocument* doc = New(f, "before.jtp");
+            ASSERT_NE(doc, nullptr);
+            Setting props{"", b.item, [](CJyDocument&) { return nullptr; }, {}, {}, {}, {}};
+            Bring(*doc, props);
+        }
+        CJyDocument* panel = New(Family{"PV-2.0", ID_FILE_NEW_PV20, nullptr, {}}, "panel.jtp");
+        ASSERT_NE(panel, nullptr);
+        QMdiSubWindow* view = FrameOfWidget(ShownWindow(*panel, "CPV20View"));
+        QMdiSubWindow* props = FrameOfWidget(ShownWindow(*panel, "CTabbedDialogView", "PV20PropView"));
+        ASSERT_TRUE(view && props);
+        EXPECT_EQ(props->pos(), QPoint(view->geometry().right() + 1, view->y()));
+        app->CloseAllProjects();
+        Settle();
+        // Closing stored the places: the next case opens as never placed again.
+        for (const char* name : {"PropView", "PV20PropView", "PV20View", "JyPView", "QRV66View"})
+            DeleteProfileValue(std::string("Settings\\") + name, ".Left");
+    }
+}
+
+} // namespace
