@@ -233,6 +233,10 @@ bool CJyPDoc::OnOpenDocument(const std::string& path)
     // records the sweep dropped.
     RemoveOrphanButtons();
     RestartHistory();
+    // The file holds no edit mode: an opened project is in base setup, as a
+    // new one, and shows that mode's windows rather than a lone, empty
+    // Button Properties.
+    SetEditMode(1);
     UpdateViews(HINT_ALL);
     progress.Step();
     return true;

@@ -18,12 +18,12 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -62,8 +62,9 @@ std::string BlameLibrary(std::string text, const std::vector<std::string>& copie
     return text;
 }
 
-// The library file this run made empty: it never replaces a backup.
-std::string s_createdLibrary;
+// The library files this run made empty (a first start makes both
+// databases'): none of them ever replaces a backup.
+std::vector<std::string> s_createdLibraries;
 
 // A file as the open left it: any write, rename or replacement since
 // changes one of these.
@@ -435,7 +436,7 @@ bool CreateCommandLibraryIfMissing(const std::string& lib)
         AfxMessageBox(Format("The Command Library '%s' could not be created.", lib.c_str()));
         return false;
     }
-    s_createdLibrary = lib;
+    s_createdLibraries.push_back(lib);
     return true;
 }
 
@@ -601,10 +602,11 @@ bool CloseCommandLibrary()
     // The library file is what the open checked: its check is not repeated.
     const bool libraryChecked = opened.library.valid && IdentityOf(lib) == opened.library;
     // A library this run made empty holds nothing the backup lacks.
-    const bool madeHere = !s_createdLibrary.empty() &&
-                          fs::path(lib).lexically_normal() == fs::path(s_createdLibrary).lexically_normal() &&
-                          Exists(backup);
-    s_createdLibrary.clear();   // from now on it holds this run's work
+    const bool madeHere =
+        std::any_of(s_createdLibraries.begin(), s_createdLibraries.end(),
+                    [&](const std::string& made) { return fs::path(lib).lexically_normal() == fs::path(made).lexically_normal(); }) &&
+        Exists(backup);
+    s_createdLibraries.clear();   // from now on it holds this run's work
 
     // A plain copy of the library file that this run never wrote still
     // holds the bytes of that file, which is still there as the open left

@@ -72,9 +72,11 @@ bool LayOutInstallation(const std::string& root, const std::string& resourcesDir
     PlaceGallery(Paths::Join(resourcesDir, kKeyImageLibrary), Paths::Join(root, kKeypadGalleryFile));
     PlaceGallery(Paths::Join(resourcesDir, "Original.thm"), Paths::Join(root, kPanelGalleryFile));
     const std::string libDir = Paths::Join(root, "Library");
-    // Only a folder that has never held a library gets an empty one: a library
-    // of the other database, or a backup, means the user's library is missing,
-    // and the start-up check says so instead of opening an empty one.
+    // Only a folder that has never held a library gets them, both databases'
+    // at once and empty, so that either answer to the database question finds
+    // its library at every later start. A library or backup there means the
+    // installation was laid out: a missing library is then lost, and the
+    // start-up check says so instead of opening an empty one.
     bool anyLibrary = false;
     for (int db : {1, 2})
         for (const std::string& name : {LibraryFileName(db), LibraryBackupName(db)}) {
@@ -82,7 +84,8 @@ bool LayOutInstallation(const std::string& root, const std::string& resourcesDir
             if (fs::symlink_status(fs::path(Paths::Join(libDir, name)), ec).type() != fs::file_type::not_found)
                 anyLibrary = true;
         }
-    if (!anyLibrary && createLibrary) createLibrary(Paths::Join(libDir, LibraryFileName(irDatabase)));
+    if (!anyLibrary && createLibrary)
+        for (int db : {irDatabase == 1 ? 1 : 2, irDatabase == 1 ? 2 : 1}) createLibrary(Paths::Join(libDir, LibraryFileName(db)));
     PlaceDefaultTemplates(root, resourcesDir);
     return true;
 }

@@ -24,10 +24,11 @@ std::string ResourcesDir();
 std::string InstalledResourcesDir();
 
 // Makes whatever is missing of the layout below `root`: the folders, the
-// default galleries copied from `resourcesDir` when it has them, and an empty
-// library made by `createLibrary` (given the library file's full path) when
-// the library folder holds no library or backup of either database, and the
-// default templates. Never overwrites a file. False when a folder cannot be made.
+// default galleries copied from `resourcesDir` when it has them, the empty
+// libraries of both IR databases (that of `irDatabase` first) made by
+// `createLibrary` (given the library file's full path) when the library
+// folder holds no library or backup of either database, and the default
+// templates. Never overwrites a file. False when a folder cannot be made.
 bool LayOutInstallation(const std::string& root, const std::string& resourcesDir, int irDatabase,
                         const std::function<bool(const std::string&)>& createLibrary);
 

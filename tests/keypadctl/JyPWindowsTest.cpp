@@ -129,7 +129,7 @@ TEST_F(KeypadWindows, OpenSweepsBeforeTheFirstUndoStep)
     ASSERT_NE(opened->CurrentSnapshot(), nullptr);
     EXPECT_EQ(*opened->CurrentSnapshot(), Store(*opened));
     EXPECT_FALSE(opened->CanUndo());
-    EXPECT_EQ(opened->GetEditMode(), -1);
+    EXPECT_EQ(opened->GetEditMode(), 1);
 }
 
 TEST_F(KeypadWindows, FileDialogsLeaveTheCurrentDirectory)

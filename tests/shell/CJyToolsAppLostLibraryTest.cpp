@@ -123,8 +123,10 @@ TEST_F(LostLibrary, ALibraryMadeThisRunNeverReplacesABackup)
 {
     TwoRunsWithABrand();
     const std::string backup = ReadFileBytes(Backup());
-    // The backup appears only after this run made its empty library.
+    // The backup appears only after this run made its empty libraries (the
+    // folder holds none of either database).
     fs::remove(Lib());
+    fs::remove(fs::path(Lib()).parent_path() / "Jy Library 313.lib");
     fs::rename(Backup(), data.File("kept.bak"));
     ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();
     fs::rename(data.File("kept.bak"), Backup());

@@ -20,6 +20,7 @@
 #include "support/SleepLogClock.h"
 #include "support/EnvScope.h"
 #include "support/TempDir.h"
+#include "support/WidgetTestApp.h"
 
 #include <QDir>
 #include <QSysInfo>
@@ -43,7 +44,7 @@ struct StartUpFixture : ::testing::Test {
         std::ofstream(data.File("res/Original.thm")) << "theme";
         app.SetHost(&host);
         app.hooks.createEmptyLibrary = [this](const std::string& p) {
-            createdLibrary = p;
+            createdLibraries.push_back(p);
             std::ofstream(p) << "lib";
             return true;
         };
@@ -66,7 +67,7 @@ struct StartUpFixture : ::testing::Test {
     EnvScope resourcesDir{"JY_RESOURCES_DIR", data.File("res")};
     HeadlessHost host;
     CJyToolsApp app;
-    std::string createdLibrary;
+    std::vector<std::string> createdLibraries;
 };
 
 // The program's windows, answering the IR database question with 2.
@@ -90,7 +91,8 @@ TEST_F(StartUpFixture, EmptyProfileLaysOutTheDataFolder)
     // The build's galleries are copied as they are.
     std::ifstream pad(Root() + "/JyPad.dat");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(pad)), {}), "pad");
-    EXPECT_EQ(createdLibrary, Root() + "/Library/Jy Library.lib");
+    EXPECT_EQ(createdLibraries,
+              (std::vector<std::string>{Root() + "/Library/Jy Library.lib", Root() + "/Library/Jy Library 313.lib"}));
     EXPECT_EQ(g_strRootDir, Root());
     EXPECT_EQ(g_strProjectsDir, Root() + "/Projects");
     EXPECT_EQ(g_strFirmwareDir, Root() + "/Firmware/");
@@ -176,60 +178,87 @@ TEST_F(StartUpFixture, OldDatabaseWithOnlyTheNewLibraryEndsWhenThePickerIsCancel
               "At least 1 directory, or file, could not be found.\n\nJy Tools will now terminate!");
 }
 
-// The program's own data folder gets an empty library only while it has never
-// held one: a library or backup of either database means the chosen one is
-// missing, and the start reports it rather than opening an empty library.
-TEST_F(StartUpFixture, OwnDataFolderMakesALibraryOnlyOnATrueFirstStart)
+// The program's own data folder gets its empty libraries, both databases'
+// whatever the answer, only while it has never held one: a library or backup
+// of either database means the chosen one is missing, and the start reports
+// it rather than opening an empty library.
+TEST_F(StartUpFixture, OwnDataFolderMakesBothLibrariesOnlyOnATrueFirstStart)
 {
+    const std::string lib = Root() + "/Library/";
     struct Case {
         std::vector<std::string> present;
         int irDatabase;
-        std::string made;   // empty: none is made and the start ends at the cancelled picker
+        std::vector<std::string> made;   // empty: none is made and the start ends at the cancelled picker
     } cases[] = {
-        {{}, 2, "Jy Library.lib"},
-        {{}, 1, "Jy Library 313.lib"},
-        {{"Jy Library.lib"}, 1, ""},
-        {{"Jy Library.bak"}, 1, ""},
-        {{"Jy Library 313.lib"}, 2, ""},
-        {{"Jy Library 313.bak"}, 2, ""},
-        {{"Jy Library.bak"}, 2, ""},
+        {{}, 2, {"Jy Library.lib", "Jy Library 313.lib"}},
+        {{}, 1, {"Jy Library 313.lib", "Jy Library.lib"}},
+        {{"Jy Library.lib"}, 1, {}},
+        {{"Jy Library.bak"}, 1, {}},
+        {{"Jy Library 313.lib"}, 2, {}},
+        {{"Jy Library 313.bak"}, 2, {}},
+        {{"Jy Library.bak"}, 2, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.irDatabase == 1 ? "old" : "new");
         QDir(QString::fromStdString(Root())).removeRecursively();
         QDir().mkpath(QString::fromStdString(Root() + "/Library"));
-        for (const auto& f : c.present) std::ofstream(Root() + "/Library/" + f) << "mine";
+        for (const auto& f : c.present) std::ofstream(lib + f) << "mine";
         fakes.messages.shown.clear();
         fakes.folders.titles.clear();
         fakes.folders.choices = {""};
-        createdLibrary.clear();
+        createdLibraries.clear();
         host.irDatabase = c.irDatabase;
         const std::string wanted = LibraryFileName(c.irDatabase);
         if (!c.made.empty()) {
             EXPECT_TRUE(app.StartUp(false)) << fakes.messages.Last();
-            EXPECT_EQ(createdLibrary, Root() + "/Library/" + c.made);
+            std::vector<std::string> made;
+            for (const auto& f : c.made) made.push_back(lib + f);
+            EXPECT_EQ(createdLibraries, made);
             EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
             continue;
         }
         EXPECT_FALSE(app.StartUp(false)) << (c.present.empty() ? "" : c.present[0]);
-        EXPECT_EQ(createdLibrary, "");
-        EXPECT_FALSE(IsFile(Root() + "/Library/" + wanted));
+        EXPECT_TRUE(createdLibraries.empty());
+        EXPECT_FALSE(IsFile(lib + wanted));
         ASSERT_EQ(fakes.messages.shown.size(), 2u);
         EXPECT_EQ(fakes.messages.shown[0].text, "The 'Library/" + wanted + "' file could not be located");
         EXPECT_EQ(fakes.messages.shown[1].text,
                   "At least 1 directory, or file, could not be found.\n\nJy Tools will now terminate!");
         EXPECT_EQ(fakes.folders.titles.size(), 1u);
-        for (const auto& f : c.present) EXPECT_TRUE(IsFile(Root() + "/Library/" + f)) << f;
+        for (const auto& f : c.present) EXPECT_TRUE(IsFile(lib + f)) << f;
     }
 }
 
-// Esc on the real question chooses the old database; on the program's own
-// folder holding the new library, that start ends without making a library.
-TEST_F(StartUpFixture, EscOnTheQuestionOverTheNewLibraryEndsTheStartAndMakesNothing)
+// A first start answered "Old IR Database" still lets every later start
+// take either database; a library lost after that is reported.
+TEST_F(StartUpFixture, AFirstStartOnTheOldDatabaseLeavesTheNewOneToTheNextStart)
 {
-    ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();   // the first start makes the new library
+    host.irDatabase = 1;
+    ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();
+    EXPECT_EQ(g_strLibraryFile, "Jy Library 313.lib");
+    host.irDatabase = 2;
+    ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();
+    EXPECT_EQ(g_strLibraryFile, "Jy Library.lib");
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Root() + "/Library/Jy Library.lib")));
+    createdLibraries.clear();
+    fakes.folders.choices = {""};
+    EXPECT_FALSE(app.StartUp(false));
+    EXPECT_TRUE(createdLibraries.empty());
+    ASSERT_FALSE(fakes.messages.shown.empty());
+    EXPECT_EQ(fakes.messages.shown[0].text, "The 'Library/Jy Library.lib' file could not be located");
+}
+
+// Esc on the real question chooses the old database; on the program's own
+// folder whose old library was lost, that start ends without making one.
+TEST_F(StartUpFixture, EscOnTheQuestionOverALostOldLibraryEndsTheStartAndMakesNothing)
+{
+    WidgetTestApp();
+    ASSERT_TRUE(app.StartUp(false)) << fakes.messages.Last();   // the first start makes both libraries
     ASSERT_TRUE(IsFile(Root() + "/Library/Jy Library.lib"));
-    createdLibrary.clear();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Root() + "/Library/Jy Library 313.lib")));
+    createdLibraries.clear();
 
     CShellWindows windows(app);
     ASSERT_TRUE(windows.CreateMainFrame());
@@ -245,7 +274,7 @@ TEST_F(StartUpFixture, EscOnTheQuestionOverTheNewLibraryEndsTheStartAndMakesNoth
     fakes.folders.choices = {""};
     EXPECT_FALSE(app.StartUp(false));
     EXPECT_EQ(g_nIrDatabase, 1);
-    EXPECT_EQ(createdLibrary, "");
+    EXPECT_TRUE(createdLibraries.empty());
     EXPECT_FALSE(IsFile(Root() + "/Library/Jy Library 313.lib"));
     ASSERT_EQ(fakes.messages.shown.size(), 2u) << fakes.messages.Last();
     EXPECT_EQ(fakes.messages.shown[0].text, "The 'Library/Jy Library 313.lib' file could not be located");

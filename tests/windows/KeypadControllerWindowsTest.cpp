@@ -173,7 +173,7 @@ TEST_F(KeypadControllerWindows, NewProjectOpensItsPanesAndTreeClicksWalkTheEditM
     EXPECT_EQ(Tree()->GetBoldItem(), nullptr);
 }
 
-TEST_F(KeypadControllerWindows, AnOpenedProjectShowsItsPanesAndButtonPropertiesOnly)
+TEST_F(KeypadControllerWindows, AnOpenedProjectShowsItsPanesAndTheBaseSetupAsNewDoes)
 {
     SetUpZoneOne();
     const std::string path = doc->GetPathName();
@@ -187,8 +187,8 @@ TEST_F(KeypadControllerWindows, AnOpenedProjectShowsItsPanesAndButtonPropertiesO
     doc = dynamic_cast<CJyPDoc*>(project->Document());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(TabTitles(), panes);
-    EXPECT_EQ(doc->GetEditMode(), -1);
-    EXPECT_EQ(EditWindows(), std::set<std::string>{"Button Properties"});
+    EXPECT_EQ(doc->GetEditMode(), 1);
+    EXPECT_EQ(EditWindows(), std::set<std::string>{"JYC-1.0 Setup"});
     ASSERT_NE(Tree(), nullptr);
     EXPECT_NE(Tree()->FindItem(nullptr, "Jy-Pad - A"), nullptr);
 }

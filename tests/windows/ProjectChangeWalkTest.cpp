@@ -31,6 +31,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -357,6 +358,110 @@ TEST_F(ProjectChangeWalk, TouchPanelWindowsShowWhatTheUserLeft)
              {Place("design view", "", "CPV20View", "PV20View", {420, 130}), grids,
               Place("Button Properties", "", "CTabbedDialogView", "PV20PropView", {1000, 400})}};
     Walk(f);
+}
+
+} // namespace
+
+namespace {
+
+// The shown windows (pane tabs apart) with their places, and the tree's current item.
+std::vector<std::string> WindowsShown(CMainFrame* frame)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<std::string> shown;
+    for (QMdiSubWindow* sub : frame->MDIClient()->subWindowList())
+        if (sub->isVisible() && !sub->property("inTabBar").toBool())
+            shown.push_back(sub->windowTitle().toStdString() + " at " + std::to_string(sub->x()) + "," +
+                            std::to_string(sub->y()));
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+std::string TreeCurrent(CJyDocument& doc)
+{
+    auto* tree = dynamic_cast<QTreeWidget*>(ProjectWindows::FindViewOfClass(doc, "CProjectView"));
+    if (!tree) return "top item";   // the touch panel's content tree is no project tree
+    if (!tree->currentItem()) return "none";
+    return tree->currentItem() == tree->topLevelItem(0) ? "top item" : tree->currentItem()->text(0).toStdString();
+}
+
+// An opened project shows the windows its New showed, whichever way it
+// comes: a recent-file entry after File > Close, or File > Open over a
+// project; and its tree's current item is its top item, where keyboard
+// navigation starts.
+TEST_F(ProjectChangeWalk, AnOpenedProjectShowsTheWindowsItsNewShows)
+{
+    const struct { const char* name; unsigned command; } families[] = {
+        {"QRV-66", ID_FILE_NEW_QRV66}, {"QRV-64", ID_FILE_NEW_QRV64}, {"QRV-88", ID_FILE_NEW_QRV88},
+        {"JYC-1.0", ID_FILE_NEW_JYC10}, {"KDA-1.0", ID_FILE_NEW_KDA10}, {"PV-2.0", ID_FILE_NEW_PV20}};
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.name);
+        Family family{f.name, f.command, nullptr, {}};
+        CJyDocument* doc = New(family, std::string(f.name) + ".jtp");
+        ASSERT_NE(doc, nullptr);
+        const std::string path = doc->GetPathName();
+        const std::vector<std::string> made = WindowsShown(frame());
+        ASSERT_FALSE(made.empty());
+
+        ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+        Settle();
+        ASSERT_EQ(app->RecentFiles()[0], path);
+        ASSERT_TRUE(router().Execute(ID_FILE_MRU_FILE1));
+        Settle();
+        ASSERT_NE(OpenProject(), nullptr) << fakes.messages.Last();
+        EXPECT_EQ(WindowsShown(frame()), made) << "the recent-file entry after File > Close";
+
+        ASSERT_NE(Open(path), nullptr) << fakes.messages.Last();
+        EXPECT_EQ(WindowsShown(frame()), made) << "File > Open over the project";
+        EXPECT_EQ(TreeCurrent(*OpenProject()), "top item") << "File > Open over the project";
+        app->CloseAllProjects();
+        Settle();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Never placed by the user, the touch panel's Button Properties opens right
+// beside the design view's top, whichever project New PV-2.0 replaces.
+TEST_F(ProjectChangeWalk, TouchPanelButtonPropertiesOpensBesideTheDesignViewWhateverItReplaces)
+{
+    const struct { const char* name; unsigned command; const char* item; } before[] = {
+        {"nothing", 0, ""}, {"JYC-1.0", ID_FILE_NEW_JYC10, "Jy-Pad - A"}, {"QRV-66", ID_FILE_NEW_QRV66, "Jy-Pad - 0"},
+        {"KDA-1.0", ID_FILE_NEW_KDA10, ""}, {"PV-2.0", ID_FILE_NEW_PV20, ""}};
+    for (const auto& b : before) {
+        SCOPED_TRACE(b.name);
+        if (b.command) {
+            Family f{b.name, b.command,
+                     [](CJyDocument& doc) {
+                         if (auto* j = dynamic_cast<CJyPDoc*>(&doc)) {
+                             KeypadOnZone1(*j->FindZone(0), 0xA);
+                             j->RemoveOrphanButtons();
+                             j->UpdateViews(HINT_ALL);
+                         } else if (auto* q = dynamic_cast<CQRV66Doc*>(&doc)) {
+                             KeypadOnZone1(*q->FindZone(0), 0);
+                             q->UpdateViews(HINT_STRUCTURE);
+                         }
+                     },
+                     {}};
+            CJyDocument* doc = New(f, "before.jtp");
+            ASSERT_NE(doc, nullptr);
+            Setting props{"", b.item, [](CJyDocument&) { return nullptr; }, {}, {}, {}, {}};
+            Bring(*doc, props);
+        }
+        CJyDocument* panel = New(Family{"PV-2.0", ID_FILE_NEW_PV20, nullptr, {}}, "panel.jtp");
+        ASSERT_NE(panel, nullptr);
+        QMdiSubWindow* view = FrameOfWidget(ShownWindow(*panel, "CPV20View"));
+        QMdiSubWindow* props = FrameOfWidget(ShownWindow(*panel, "CTabbedDialogView", "PV20PropView"));
+        ASSERT_TRUE(view && props);
+        EXPECT_EQ(props->pos(), QPoint(view->geometry().right() + 1, view->y()));
+        app->CloseAllProjects();
+        Settle();
+        // Closing stored the places: the next case opens as never placed again.
+        for (const char* name : {"PropView", "PV20PropView", "PV20View", "JyPView", "QRV66View"})
+            DeleteProfileValue(std::string("Settings\\") + name, ".Left");
+    }
 }
 
 } // namespace

@@ -179,6 +179,9 @@ TEST_F(TreeViews, CopyAndPasteGoToTheDocument)
     CCmdUI paste(ID_EDIT_PASTE);
     EXPECT_TRUE(view.OnCmdMsg(ID_EDIT_PASTE, &paste));
     EXPECT_TRUE(paste.m_bEnabled);
+    // A filled tree has its top item current, where keyboard navigation starts.
+    EXPECT_EQ(view.GetSelectedItem(), view.FindItem(nullptr, "Zone 1"));
+    view.setCurrentItem(nullptr);
     view.OnCmdMsg(ID_EDIT_COPY, nullptr);   // nothing selected: nothing asked
     EXPECT_TRUE(doc.copied.empty());
     view.SelectItem(view.FindItem(nullptr, "Keypad"));

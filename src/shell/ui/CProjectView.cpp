@@ -92,6 +92,11 @@ void CProjectView::OnUpdate(CView*, intptr_t, CObject* pHint)
     BeginRefill();
     d->FillProjectTree(this);
     EndRefill();
+    // A tree seen for the first time takes its top item as current when it
+    // gets the focus, which one kept for the next project has already: the
+    // filled tree takes it here, so keyboard navigation starts at the top.
+    if (!currentItem() && topLevelItemCount() > 0)
+        selectionModel()->setCurrentIndex(indexFromItem(topLevelItem(0)), QItemSelectionModel::NoUpdate);
 }
 
 void CProjectView::OnDocumentClosing()
