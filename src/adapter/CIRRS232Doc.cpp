@@ -408,7 +408,9 @@ void CIRRS232Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
 void CIRRS232Doc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
 {
     if (!tree) return;
-    const int image = GetTreeImage(tree->GetSelectedItem());
+    HTREEITEM item = ItemUnderRightClick(tree, x, y);
+    if (!item) return;
+    const int image = GetTreeImage(item);
     if (image == kImageGroups) AdapterWindows::Host().TrackPopup("Project - CodeGroups", x, y);
     else if (image == kImageGroup) AdapterWindows::Host().TrackPopup("Project - CodeGroup", x, y);
 }

@@ -450,11 +450,12 @@ void CJyPDoc::PasteKeyCommands()
     CButtonData* cur = m_pCurrentButtonData;
     const auto* macro = dynamic_cast<const CMacro*>(g_appClipboard.m_pObject.get());
     if (!GetCurrentZone() || !cur || !macro || g_appClipboard.m_nKind != kClipKeyCommands) return;
-    // The key's commands are replaced: the rules see it empty.
+    // The key's commands are replaced: the rules see it empty. The mute key
+    // takes no paste at all, an empty one included.
     CButtonData empty;
     empty.m_nZone = cur->m_nZone;
     empty.m_nKey = cur->m_nKey;
-    if (const int refusal = KeyRefusal(empty, macro->GetSize())) {
+    if (const int refusal = KeyRefusal(empty, std::max(macro->GetSize(), 1))) {
         ShowRefusal(refusal);
         return;
     }

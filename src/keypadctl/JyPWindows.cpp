@@ -218,8 +218,8 @@ void CJyPDoc::OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM 
 void CJyPDoc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
 {
     if (!tree) return;
-    // The tree selects the item under the right button first.
-    HTREEITEM item = tree->GetSelectedItem();
+    HTREEITEM item = ItemUnderRightClick(tree, x, y);
+    if (!item) return;
     const char* popup = nullptr;
     switch (GetTreeImage(item)) {
     case kImageRoot: popup = "Tree Unit"; break;

@@ -558,6 +558,14 @@ void CJyDocument::FillProjectTree(TreeBuilder*) {}
 void CJyDocument::OnProjectTreeSelect(TreeBuilder*, HTREEITEM) {}
 void CJyDocument::OnProjectTreeDrop(TreeBuilder*, HTREEITEM, HTREEITEM, int, int) {}
 void CJyDocument::OnProjectTreeContextMenu(TreeBuilder*, int, int) {}
+
+HTREEITEM ItemUnderRightClick(const TreeBuilder* tree, int x, int y)
+{
+    if (!tree) return nullptr;
+    // The selection stays where it was when the click lands on blank space.
+    if (auto* view = dynamic_cast<const ProjectTreeView*>(tree); view && view->IsBlankAtScreenPoint(x, y)) return nullptr;
+    return tree->GetSelectedItem();
+}
 void CJyDocument::OnProjectTreeCopy(TreeBuilder*, HTREEITEM) {}
 void CJyDocument::OnProjectTreePaste(TreeBuilder*, HTREEITEM) {}
 HTREEITEM CJyDocument::GetProjectTreeDropTarget(TreeBuilder*, HTREEITEM, HTREEITEM) { return nullptr; }

@@ -70,7 +70,14 @@ public:
     virtual HTREEITEM GetDropTarget() const = 0;
     // A point of the tree's client area on the screen (popups open there).
     virtual void ClientToScreen(int& /*x*/, int& /*y*/) const {}
+    // Whether a screen point lies on no item; a tree without geometry has
+    // no blank space.
+    virtual bool IsBlankAtScreenPoint(int /*x*/, int /*y*/) const { return false; }
 };
+
+// The item a right click at screen point (x, y) is on (the tree selects it
+// on the press); null over the tree's blank space.
+HTREEITEM ItemUnderRightClick(const TreeBuilder* tree, int x, int y);
 
 // A document whose zones carry virtual button lists: what the key list
 // view needs of it beyond the base document.

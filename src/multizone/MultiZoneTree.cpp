@@ -318,8 +318,7 @@ void CQRV66Doc::OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITE
 void CQRV66Doc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
 {
     if (!tree) return;
-    // The tree selects the item under the right button first.
-    HTREEITEM item = tree->GetSelectedItem();
+    HTREEITEM item = ItemUnderRightClick(tree, x, y);
     auto it = m_treeImages.find(item);
     if (!item || it == m_treeImages.end()) return;
     const char* popup = nullptr;

@@ -212,7 +212,9 @@ void PV20DesignController::LeftButtonUp(int x, int y)
 {
     if (m_grids.m_bLineDrag) {
         // Guide lines are the user's settings: the project is not touched.
-        m_grids.EndLineDrag(x, y);
+        // The line lands where its tracking line stood: on the plane, however
+        // far outside the view the button was let go.
+        m_grids.EndLineDrag(std::clamp(x, 0, kPanelWidth), std::clamp(y, 0, kPanelHeight));
         if (m_pSink) m_pSink->InvalidateAll();
     }
     if ((m_bButtonDrag || m_bLabelDrag) && m_bMoved) Modified();

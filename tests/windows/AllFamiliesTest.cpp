@@ -15,13 +15,18 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
+#include "shell/ui/CTreeCtrl.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakePrintDialog.h"
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
 
+#include <QContextMenuEvent>
 #include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
@@ -125,6 +130,64 @@ TEST_F(AllFamilies, PrintMemoryCheckAndDownloadLeaveTheProjectAsItWas)
         }
     }
     EXPECT_FALSE(printDialog.records.empty());
+}
+
+// A right click offers the popup of the item under the pointer; on the
+// tree's blank space it offers nothing, whatever item is selected.
+TEST_F(AllFamilies, ARightClickOnATreesBlankSpaceOffersNoPopup)
+{
+    const struct {
+        unsigned family;
+        const char* item;     // selected, with a popup of its own
+        const char* offers;   // an item of that popup
+    } cases[] = {
+        {ID_FILE_NEW_QRV66, "QRV-66 - Standalone", "Force Global Priority ON"},
+        {ID_FILE_NEW_JYC10, "ZONE 1 (Not Setup)", "Delete Zone"},
+        {ID_FILE_NEW_KDA10, "Code Groups", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        CJyDocument* doc = New(c.family, "r.jtp");
+        ASSERT_NE(doc, nullptr);
+        auto* tree = ViewOf<CProjectView>(*doc);
+        ASSERT_NE(tree, nullptr);
+        if (std::string(c.item) == "QRV-66 - Standalone")   // room below the last item
+            for (const char* heading : {"SOURCE SETUP", "ZONE SETUP"})
+                tree->collapseItem(CTreeCtrl::Q(tree->FindItem(nullptr, heading)));
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, c.item));
+        auto rightClick = [&](QPoint at) {
+            std::vector<std::string> offered;
+            bool shown = false;
+            auto look = [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                shown = true;
+                for (QAction* a : menu->actions()) offered.push_back(a->text().remove('&').toStdString());
+                menu->close();
+            };
+            QTimer::singleShot(0, look);
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+            if (!shown) {
+                QTimer::singleShot(0, look);
+                QContextMenuEvent e(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(tree->viewport(), &e);
+            }
+            QCoreApplication::processEvents();
+            return std::pair{shown, offered};
+        };
+        const QPoint onItem = tree->visualItemRect(CTreeCtrl::Q(tree->FindItem(nullptr, c.item))).center();
+        auto [shown, offered] = rightClick(onItem);
+        EXPECT_TRUE(shown);
+        if (c.offers) EXPECT_NE(std::find(offered.begin(), offered.end(), c.offers), offered.end());
+        const QPoint blank(onItem.x(), tree->viewport()->height() - 3);
+        ASSERT_EQ(tree->itemAt(blank), nullptr);
+        const bool modified = doc->IsModified();
+        std::tie(shown, offered) = rightClick(blank);
+        EXPECT_FALSE(shown) << (offered.empty() ? "" : offered.front());
+        EXPECT_EQ(doc->IsModified(), modified);
+        ASSERT_NE(tree->GetSelectedItem(), nullptr);
+        EXPECT_EQ(tree->GetItemText(tree->GetSelectedItem()), c.item);
+    }
 }
 
 } // namespace

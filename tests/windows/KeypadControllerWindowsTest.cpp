@@ -10,6 +10,7 @@
 #include "keypadctl/ui/KeypadControllerPages.h"
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
+#include "model/AppClipboard.h"
 #include "model/Galleries.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
@@ -104,6 +105,14 @@ protected:
         doc->m_sources[0].m_strSourceName = "CD";
         doc->RemoveOrphanButtons();
         doc->UpdateViews(HINT_ALL);
+    }
+
+    // That key of zone 1's source 1 chosen, as a click on the keypad does.
+    bool ChooseKey(int key)
+    {
+        doc->SelectButtonData(0, 0, 0, key);
+        doc->UpdateViews(HINT_CURRENT);
+        return doc->GetCurrentButtonData() && doc->GetCurrentButtonData()->m_nKey == key;
     }
 
     CJyPDoc* doc = nullptr;
@@ -612,6 +621,51 @@ TEST_F(KeypadControllerWindows, EveryEntryOfTheKeypadPopupsReachesAHandler)
             ids.erase(id);
         }
         for (unsigned id : ids) EXPECT_TRUE(router().Query(id).m_bHandled) << id;
+    }
+}
+
+// The mute key takes no paste of key commands, whatever the clipboard holds:
+// the message ends the command and the clipboard stays as it was.
+TEST_F(KeypadControllerWindows, APasteOntoTheMuteKeyIsRefusedAndKeepsTheClipboard)
+{
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    auto* view = dynamic_cast<QWidget*>(doc->FindViewOfClass("CJyPView"));
+    ASSERT_NE(view, nullptr);
+    QApplication::setActiveWindow(frame());
+    frame()->MDIClient()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(view->parentWidget()));
+    view->setFocus();
+    ASSERT_TRUE(ChooseKey(4));
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    const struct {
+        int key;
+        unsigned command;
+        int commands;   // what the clipboard holds
+    } cases[] = {{3, ID_EDIT_CUT, 0}, {4, ID_EDIT_COPY, 1}, {4, ID_EDIT_CUT, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(ChooseKey(c.key));
+        ASSERT_TRUE(router().Execute(c.command));
+        ASSERT_TRUE(router().Execute(ID_FILE_SAVE));
+        ASSERT_FALSE(doc->IsModified());
+        const int undo = doc->UndoCount();
+        ASSERT_TRUE(ChooseKey(9));
+        fakes.messages.shown.clear();
+        ASSERT_TRUE(router().Execute(ID_EDIT_PASTE));
+        EXPECT_EQ(fakes.messages.Texts(), std::vector<std::string>{"Commands can not be placed on Mute (Relay) Keys!"});
+        EXPECT_TRUE(g_appClipboard.Holds(4));
+        const auto* held = dynamic_cast<const CMacro*>(g_appClipboard.m_pObject.get());
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->GetSize(), c.commands);
+        EXPECT_EQ(g_appClipboard.IsCut(), c.command == ID_EDIT_CUT);
+        EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 9) ? doc->m_buttonBag.Find(0, 0, 0, 9)->m_macro.GetSize() : 0, 0);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->UndoCount(), undo);
+        if (c.command == ID_EDIT_CUT && c.commands) {   // back on key 4 for the next case
+            ASSERT_TRUE(ChooseKey(4));
+            ASSERT_TRUE(router().Execute(ID_EDIT_PASTE));
+        }
     }
 }
 

@@ -234,6 +234,50 @@ TEST_F(PV20DesignWindow, AGuideLineDroppedFromTheRulerTakesThePointsOwnX)
     EXPECT_EQ(grids.m_grids[size_t(grids.m_nCurrent)].vertical[0], 301);
 }
 
+// A line let go outside the view lands where its tracking line stood, at
+// the client area's edge: on the panel, visible and picked up again.
+TEST_F(PV20DesignWindow, AGuideLineDroppedOutsideTheViewStaysOnThePanel)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    CPV20View* view = View(doc);
+    Activate(view);
+    fakes.dialogs.promptAnswers.push_back("Mine");
+    ASSERT_TRUE(Run(ID_PV20_NEW_GRID));
+    ASSERT_TRUE(Run(ID_PV20_SHOW_GRID));
+    ASSERT_TRUE(Run(ID_PV20_EDIT_GRID));
+    PV20Grids& grids = view->Controller()->Grids();
+    ASSERT_TRUE(grids.IsEditing());
+    const CGuideGrid& grid = grids.m_grids[size_t(grids.m_nCurrent)];
+    const struct {
+        QPoint fromRuler, drop;
+        bool vertical;
+    } cases[] = {
+        {{5, 100}, {view->width() + 380, 100}, true},
+        {{100, 5}, {100, view->height() + 500}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vertical ? "vertical" : "horizontal");
+        Mouse(view, QEvent::MouseMove, c.fromRuler, Qt::NoButton);
+        Mouse(view, QEvent::MouseButtonPress, c.fromRuler, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, c.drop, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, c.drop, Qt::NoButton);
+        const int16_t line = (c.vertical ? grid.vertical : grid.horizontal)[0];
+        EXPECT_EQ(line, c.vertical ? kPanelWidth : kPanelHeight);
+        // Picked up at its place and moved in: the same slot, the new place.
+        const QPoint at = c.vertical ? QPoint(view->width() - 1, 100) : QPoint(100, view->height() - 1);
+        const QPoint in = c.vertical ? QPoint(view->width() / 2, 100) : QPoint(100, view->height() / 2);
+        Mouse(view, QEvent::MouseMove, at, Qt::NoButton);
+        Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, in, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, in, Qt::NoButton);
+        const auto& lines = c.vertical ? grid.vertical : grid.horizontal;
+        const int logical = c.vertical ? view->ToLogical(in).x : view->ToLogical(in).y;
+        EXPECT_NEAR(lines[0], logical, 1);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](int16_t v) { return v != 0; }), 1);
+    }
+}
+
 TEST_F(PV20DesignWindow, TheViewsFrameIsNamedAfterTheProject)
 {
     CPV20Doc* doc = NewProject();

@@ -351,6 +351,42 @@ TEST_F(PV20PanesWindow, AThemeChosenInThePaneLoadsOrSaysWhyNot)
     EXPECT_FALSE(doc->IsModified());
 }
 
+// The theme list names the theme of the panel shown, whichever panel the
+// user goes to in the content tree.
+TEST_F(PV20PanesWindow, TheThemeListFollowsThePanelChosen)
+{
+    CButtonGallery blue;
+    blue.Add(Filled(PV20_BACKGROUND, 8, 8, 1));
+    blue.SaveToFile(profile.dir.File("PV20/Themes/blue.thm"));
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr);
+    auto* themes = View<CPV20ThemeView>(doc, "CPV20ThemeView");
+    ASSERT_NE(themes, nullptr);
+    themes->OnInitialUpdate();
+    QComboBox* combo = themes->ThemeCombo();
+    const std::string first = doc->GetCurrentPanel()->m_strThemeName;
+    ASSERT_TRUE(Run(ID_PV20_ADD_PANEL));
+    ASSERT_EQ(doc->m_panels.size(), 2u);
+    const int i = combo->findText("BLUE");
+    ASSERT_GE(i, 0);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+    ASSERT_EQ(doc->GetCurrentPanel()->m_strThemeName, "BLUE");
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+    ShowTab("Content");
+    QTreeWidgetItem* root = content->topLevelItem(0);
+    for (int panel : {0, 1, 0}) {
+        SCOPED_TRACE(panel);
+        ClickItem(content, root->child(panel));
+        ASSERT_EQ(doc->GetCurrentPanel(), doc->m_panels[size_t(panel)].get());
+        const std::string shown = combo->currentText().toStdString();
+        EXPECT_TRUE(PV20SameTheme(shown, doc->GetCurrentPanel()->m_strThemeName)) << shown;
+        EXPECT_EQ(shown, panel == 0 ? "ORIGINAL" : "BLUE");
+    }
+    EXPECT_TRUE(PV20SameTheme("ORIGINAL", first)) << first;
+}
+
 // Button Properties follow the selection when it goes without a button
 // being chosen: a click on another source in the tree, and Cut.
 TEST_F(PV20PanesWindow, ButtonPropertiesLetGoOfAButtonNoLongerSelected)

@@ -53,12 +53,7 @@ void CPV20ThemeView::OnInitialUpdate()
     for (const QString& f : folder.entryList({"*.thm"}, QDir::Files, QDir::Name)) files.push_back(FromQString(f));
     const std::vector<std::string> names = PV20ThemeNames(files);
     for (const std::string& n : names) m_combo->addItem(ToQString(n));
-    m_combo->setCurrentIndex(-1);
-    // The current panel's theme, when it is there.
-    if (auto* doc = dynamic_cast<CPV20Doc*>(GetDocument()))
-        if (CPV20Panel* panel = doc->GetCurrentPanel())
-            for (size_t i = 0; i < names.size(); ++i)
-                if (PV20SameTheme(names[i], panel->m_strThemeName)) m_combo->setCurrentIndex(int(i));
+    ShowCurrentTheme();
     RefreshButtons();
     OnSize(width(), height());
 }
@@ -81,8 +76,20 @@ void CPV20ThemeView::RefreshButtons()
 void CPV20ThemeView::OnUpdate(CView*, intptr_t, CObject* pHint)
 {
     if (m_bClosing) return;
-    if (!m_bInitialised) OnInitialUpdate();
-    else if (HintFlags(pHint) & PV20_HINT_THEME) RefreshButtons();
+    if (!m_bInitialised) return OnInitialUpdate();
+    // Another panel chosen, or its theme changed: the list names its theme.
+    ShowCurrentTheme();
+    if (HintFlags(pHint) & PV20_HINT_THEME) RefreshButtons();
+}
+
+void CPV20ThemeView::ShowCurrentTheme()
+{
+    auto* doc = dynamic_cast<CPV20Doc*>(GetDocument());
+    const CPV20Panel* panel = doc ? doc->GetCurrentPanel() : nullptr;
+    int shown = -1;
+    for (int i = 0; panel && i < m_combo->count(); ++i)
+        if (PV20SameTheme(FromQString(m_combo->itemText(i)), panel->m_strThemeName)) shown = i;
+    if (m_combo->currentIndex() != shown) m_combo->setCurrentIndex(shown);
 }
 
 void CPV20ThemeView::OnSelectTheme()
@@ -96,10 +103,7 @@ void CPV20ThemeView::OnSelectTheme()
     std::string text = Format("Unable to load the theme %s!", theme.c_str());
     if (!why.empty()) text += "\n\n" + why;
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    m_combo->setCurrentIndex(-1);
-    for (int i = 0; i < m_combo->count(); ++i)
-        if (PV20SameTheme(FromQString(m_combo->itemText(i)), doc->GetCurrentPanel()->m_strThemeName))
-            m_combo->setCurrentIndex(i);
+    ShowCurrentTheme();
 }
 
 void CPV20ThemeView::OnBeginDrag(uintptr_t imageId) { StartGalleryImageDrag(this, uint32_t(imageId)); }

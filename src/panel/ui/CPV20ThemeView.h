@@ -32,6 +32,8 @@ public:
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override { m_bClosing = true; }
     void RefreshButtons();
+    // The current panel's theme selected in the list; none without a panel.
+    void ShowCurrentTheme();
     // The chosen theme goes to the document.
     void OnSelectTheme();
     // Starts the drag of the item's image id.

@@ -145,9 +145,17 @@ void CProjectView::mouseReleaseEvent(QMouseEvent* e)
     QTreeWidget::mouseReleaseEvent(e);
 }
 
+bool CProjectView::IsBlankAtScreenPoint(int x, int y) const
+{
+    return itemAt(viewport()->mapFromGlobal(QPoint(x, y))) == nullptr;
+}
+
 void CProjectView::contextMenuEvent(QContextMenuEvent* e)
 {
     QPoint g = e->globalPos();
+    // From the keyboard the menu belongs to the current item, wherever the pointer is.
+    if (e->reason() == QContextMenuEvent::Keyboard && currentItem())
+        g = viewport()->mapToGlobal(visualItemRect(currentItem()).center());
     if (CJyDocument* d = Doc()) d->OnProjectTreeContextMenu(this, g.x(), g.y());
     e->accept();
 }

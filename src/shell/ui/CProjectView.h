@@ -45,6 +45,7 @@ public:
     HTREEITEM GetDragSource() const override { return m_dragSource; }
     HTREEITEM GetDropTarget() const override { return m_dropTarget; }
     void ClientToScreen(int& x, int& y) const override;
+    bool IsBlankAtScreenPoint(int x, int y) const override;
 
     // Model object -> its tree item; the document fills and reads it.
     std::unordered_map<const void*, HTREEITEM> m_objectMap;
