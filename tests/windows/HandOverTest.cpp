@@ -441,4 +441,17 @@ TEST(HandOver, AFileWaitsForAModalDialogAndForAnOperationsWaits)
     ASSERT_TRUE(PumpUntil([&] { return program.OpenPath() == a; }));
 }
 
+TEST(HandOver, TheEndOfTheProgramClosesItsProjectFirst)
+{
+    // However the message loop ended (the start check's end, a session's),
+    // the project is closed while the program's objects are all there.
+    Program program;
+    const std::string a = program.SavedProject("QRV-66 Project", "A.jtp");
+    ASSERT_TRUE(program.Start({a})) << program.fakes.messages.Last();
+    ASSERT_EQ(program.OpenPath(), a);
+    program.app->ExitInstance();
+    EXPECT_EQ(program.app->GetOpenDocument(), nullptr);
+    for (const auto& t : program.app->Templates()) EXPECT_EQ(t->GetOpenDocument(), nullptr);
+}
+
 } // namespace
