@@ -7,9 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "support/TempDir.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +81,67 @@ TEST_F(DeferredReleaseTest, ReleaseNowFreesEverythingAndManyParcelsStayBounded)
     EXPECT_GE(freed, 2 * (200 - 64));
     DeferredRelease::ReleaseNow();
     EXPECT_EQ(freed, 400);
+}
+
+// Writes its file when it is freed.
+struct Marker {
+    explicit Marker(std::string path) : path(std::move(path)) {}
+    Marker(Marker&&) = default;
+    ~Marker()
+    {
+        if (!path.empty()) std::ofstream(path) << "freed";
+    }
+    std::string path;
+};
+
+// A static object made before the queue, so destroyed after it, that hands
+// a value over from its destructor, as a template closing its project does.
+struct HandsOverAtExit {
+    ~HandsOverAtExit() { DeferredRelease::Later(Marker(path)); }
+    std::string path;
+};
+
+const char kAtExitChild[] = "JY_DEFERRED_RELEASE_AT_EXIT";
+
+// Runs only as the child of the next test, in a process of its own.
+TEST(DeferredReleaseAtExit, Child)
+{
+    const char* marker = std::getenv(kAtExitChild);
+    if (!marker) GTEST_SKIP() << "run by HandedOverAfterTheEndIsFreedAtOnce";
+    static HandsOverAtExit late;
+    late.path = marker;
+    int freed = 0;
+    DeferredRelease::Later(Pieces(2, &freed));   // the queue is made now
+}
+
+TEST(DeferredReleaseAtExit, HandedOverAfterTheEndIsFreedAtOnce)
+{
+    TempDir dir;
+    const std::string marker = dir.File("freed");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv(kAtExitChild, marker.c_str(), 1);
+        ::execl("/proc/self/exe", "test_platform", "--gtest_filter=DeferredReleaseAtExit.Child", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 2000 && done == 0; ++i) {
+        done = ::waitpid(pid, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the child did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(marker);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "freed");
 }
 
 } // namespace
