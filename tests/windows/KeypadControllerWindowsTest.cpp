@@ -39,6 +39,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -263,6 +265,48 @@ TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
     Click("JYC-1.0");
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(doc->FindViewOfClass("CJyPView"), view);   // hidden, not closed
+}
+
+// Whether the frame is active or not, with its icon and close button, the
+// title bar leaves room for the whole caption.
+TEST_F(KeypadControllerWindows, TheKeypadViewsCaptionShowsWholeWhenItFirstOpens)
+{
+    if (!CRuntimeClass::FromName("CJyPView")) GTEST_SKIP() << "the keypad view is not part of this build";
+    // A desktop whose title bars use a larger font than the windows.
+    const QFont desktop = QApplication::font("QMdiSubWindowTitleBar");
+    QFont large = desktop;
+    large.setPointSizeF(desktop.pointSizeF() * 1.5);
+    QApplication::setFont(large, "QMdiSubWindowTitleBar");
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font, "QMdiSubWindowTitleBar"); }
+    } restore{desktop};
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    QCoreApplication::processEvents();
+    auto* keypad = qobject_cast<CLimitFrame*>(dynamic_cast<QWidget*>(doc->FindViewOfClass("CJyPView"))->parentWidget());
+    ASSERT_NE(keypad, nullptr);
+    const QString title = keypad->windowTitle();
+    ASSERT_TRUE(title.startsWith("Jy-Pad - Zone 1")) << title.toStdString();
+    QFont bold = large;
+    bold.setBold(true);
+    constexpr int kBorder = 4;
+    for (const bool active : {true, false}) {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(keypad);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = keypad->windowFlags();
+        opt.icon = keypad->windowIcon();
+        opt.titleBarState = int(keypad->windowState()) | (active ? int(QStyle::State_Active) : 0);
+        if (active) opt.state |= QStyle::State_Active;
+        else opt.state &= ~QStyle::State_Active;
+        opt.rect = QRect(kBorder, kBorder, keypad->width() - 2 * kBorder,
+                         keypad->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, keypad));
+        const int room =
+            keypad->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, keypad).width();
+        EXPECT_EQ(QFontMetrics(bold).elidedText(title, Qt::ElideRight, room).toStdString(), title.toStdString())
+            << "active " << active;
+    }
 }
 
 TEST_F(KeypadControllerWindows, DelInTheKeypadViewDeletesTheKeysCommands)
