@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -345,6 +346,40 @@ TEST_F(KeypadControllerWindows, TheKeypadViewAndButtonPropertiesDoNotCoverEachOt
     EXPECT_TRUE(props->parentWidget()->isVisible());
     EXPECT_FALSE(keypad->geometry().intersects(props->parentWidget()->geometry()));
     SetScreenSizeProvider(nullptr);
+}
+
+// What was typed and ticked and not applied stays on its page across tab
+// switches; a change of the project refills the pages.
+TEST_F(KeypadControllerWindows, EntriesNotAppliedStayAcrossATabSwitch)
+{
+    doc->m_sources[0].m_strSourceName = "CD";
+    Click("ZONE 1 (Not Setup)");
+    CTabbedDialogView* view = Tabbed();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->GetPageCount(), 2);
+    QWidget* names = view->GetPage(0);
+    auto* name = names->findChild<QLineEdit*>();
+    auto* cd = names->findChild<QCheckBox*>("id140");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(cd, nullptr);
+    const QString before = name->text();
+    name->selectAll();
+    QTest::keyClicks(name, "Lounge");
+    cd->click();
+    ASSERT_TRUE(cd->isChecked());
+
+    QTabBar* tabs = view->TabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(view->GetActivePage(), view->GetPage(1));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ASSERT_EQ(view->GetActivePage(), names);
+    EXPECT_EQ(name->text(), "Lounge");
+    EXPECT_TRUE(cd->isChecked());
+    EXPECT_EQ(doc->FindZone(0)->GetSourceKey(0), -1);   // nothing applied
+
+    doc->UpdateViews(HINT_ALL);
+    EXPECT_EQ(name->text(), before);
+    EXPECT_FALSE(cd->isChecked());
 }
 
 TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)
