@@ -40,6 +40,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -274,6 +277,48 @@ TEST_F(KeypadControllerWindows, KeyEditingShowsTheKeypadView)
     EXPECT_EQ(doc->FindViewOfClass("CJyPView"), view);   // hidden, not closed
 }
 
+// Whether the frame is active or not, with its icon and close button, the
+// title bar leaves room for the whole caption.
+TEST_F(KeypadControllerWindows, TheKeypadViewsCaptionShowsWholeWhenItFirstOpens)
+{
+    if (!CRuntimeClass::FromName("CJyPView")) GTEST_SKIP() << "the keypad view is not part of this build";
+    // A desktop whose title bars use a larger font than the windows.
+    const QFont desktop = QApplication::font("QMdiSubWindowTitleBar");
+    QFont large = desktop;
+    large.setPointSizeF(desktop.pointSizeF() * 1.5);
+    QApplication::setFont(large, "QMdiSubWindowTitleBar");
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font, "QMdiSubWindowTitleBar"); }
+    } restore{desktop};
+    SetUpZoneOne();
+    Click("Jy-Pad - A");
+    QCoreApplication::processEvents();
+    auto* keypad = qobject_cast<CLimitFrame*>(dynamic_cast<QWidget*>(doc->FindViewOfClass("CJyPView"))->parentWidget());
+    ASSERT_NE(keypad, nullptr);
+    const QString title = keypad->windowTitle();
+    ASSERT_TRUE(title.startsWith("Jy-Pad - Zone 1")) << title.toStdString();
+    QFont bold = large;
+    bold.setBold(true);
+    constexpr int kBorder = 4;
+    for (const bool active : {true, false}) {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(keypad);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = keypad->windowFlags();
+        opt.icon = keypad->windowIcon();
+        opt.titleBarState = int(keypad->windowState()) | (active ? int(QStyle::State_Active) : 0);
+        if (active) opt.state |= QStyle::State_Active;
+        else opt.state &= ~QStyle::State_Active;
+        opt.rect = QRect(kBorder, kBorder, keypad->width() - 2 * kBorder,
+                         keypad->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, keypad));
+        const int room =
+            keypad->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, keypad).width();
+        EXPECT_EQ(QFontMetrics(bold).elidedText(title, Qt::ElideRight, room).toStdString(), title.toStdString())
+            << "active " << active;
+    }
+}
+
 TEST_F(KeypadControllerWindows, DelInTheKeypadViewDeletesTheKeysCommands)
 {
     SetUpZoneOne();
@@ -310,6 +355,40 @@ TEST_F(KeypadControllerWindows, TheKeypadViewAndButtonPropertiesDoNotCoverEachOt
     EXPECT_TRUE(props->parentWidget()->isVisible());
     EXPECT_FALSE(keypad->geometry().intersects(props->parentWidget()->geometry()));
     SetScreenSizeProvider(nullptr);
+}
+
+// What was typed and ticked and not applied stays on its page across tab
+// switches; a change of the project refills the pages.
+TEST_F(KeypadControllerWindows, EntriesNotAppliedStayAcrossATabSwitch)
+{
+    doc->m_sources[0].m_strSourceName = "CD";
+    Click("ZONE 1 (Not Setup)");
+    CTabbedDialogView* view = Tabbed();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(view->GetPageCount(), 2);
+    QWidget* names = view->GetPage(0);
+    auto* name = names->findChild<QLineEdit*>();
+    auto* cd = names->findChild<QCheckBox*>("id140");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(cd, nullptr);
+    const QString before = name->text();
+    name->selectAll();
+    QTest::keyClicks(name, "Lounge");
+    cd->click();
+    ASSERT_TRUE(cd->isChecked());
+
+    QTabBar* tabs = view->TabControl();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(view->GetActivePage(), view->GetPage(1));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ASSERT_EQ(view->GetActivePage(), names);
+    EXPECT_EQ(name->text(), "Lounge");
+    EXPECT_TRUE(cd->isChecked());
+    EXPECT_EQ(doc->FindZone(0)->GetSourceKey(0), -1);   // nothing applied
+
+    doc->UpdateViews(HINT_ALL);
+    EXPECT_EQ(name->text(), before);
+    EXPECT_FALSE(cd->isChecked());
 }
 
 TEST_F(KeypadControllerWindows, PagesWorkThroughTheirControls)

@@ -60,8 +60,39 @@ void CTabbedChildDlg::OnApply()
 {
     if (!UpdateData(true)) return;
     if (!CheckValues()) return;
-    if (ApplyPageToDocument(m_pDocument, *this)) emit applied();
+    if (ApplyPageToDocument(m_pDocument, *this)) {
+        NoteEntriesFilled();
+        emit applied();
+    }
 }
+
+std::string CTabbedChildDlg::Entries() const
+{
+    // Only what a user enters: texts, choices, ticks and numbers; lists and
+    // buttons that only select or act are no entries.
+    std::string out;
+    const auto add = [&out](int id, const std::string& value) {
+        out += std::to_string(id) + '=' + value + '\x1f';
+    };
+    for (const auto& [id, w] : m_controls) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+            add(id, GetText(id));
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            add(id, std::to_string(c->currentIndex()) + ':' + FromQString(c->currentText()));
+        else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            add(id, b->isChecked() ? "1" : "0");
+        else if (auto* g = qobject_cast<QGroupBox*>(w); g && g->isCheckable())
+            add(id, g->isChecked() ? "1" : "0");
+        else if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w))
+            add(id, std::to_string(GetValue(id)));
+    }
+    for (const auto& [id, buttons] : m_radioGroups) add(id, std::to_string(GetValue(id)));
+    return out;
+}
+
+void CTabbedChildDlg::NoteEntriesFilled() { m_filledEntries = Entries(); }
+
+bool CTabbedChildDlg::HasUnappliedEntries() const { return m_filledEntries && *m_filledEntries != Entries(); }
 
 bool CTabbedChildDlg::UpdateData(bool) { return true; }
 

@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class CJyDocument;
@@ -69,6 +71,13 @@ public:
     void BindRadioGroup(int id, std::vector<QAbstractButton*> buttons);
     QWidget* GetDlgItem(int id) const;
 
+    // ---- Entries not applied -----------------------------------------------------
+    // The page's entries as they stand now are the ones its document gave it
+    // (or took on Apply).
+    void NoteEntriesFilled();
+    // What the user typed, ticked or chose since then and has not applied.
+    bool HasUnappliedEntries() const;
+
     // ---- SetupPage --------------------------------------------------------------
     unsigned GetDialogId() const override { return m_nTemplateId; }
     std::string GetText(int id) const override;
@@ -111,4 +120,7 @@ private:
     std::map<int, QWidget*> m_controls;
     std::map<int, std::vector<QAbstractButton*>> m_radioGroups;
     std::unique_ptr<MemorySetupPage> m_fields;
+    // The entries' values as last filled; none before the first fill.
+    std::optional<std::string> m_filledEntries;
+    std::string Entries() const;
 };

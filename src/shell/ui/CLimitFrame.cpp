@@ -2,6 +2,7 @@
 
 #include "platform/ui/CommandIcons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QStyle>
@@ -64,19 +65,33 @@ void CLimitFrame::SetFixedTitle(const QString& title)
 
 int CLimitFrame::TitleWidth() const
 {
-    QStyleOptionTitleBar opt;
-    opt.initFrom(this);
-    opt.text = m_strFixedTitle;
-    opt.titleBarFlags = windowFlags();
-    opt.titleBarState = int(windowState()) | int(QStyle::State_Active);
-    opt.subControls = QStyle::SC_All;
-    opt.rect = QRect(0, 0, std::max(width(), 200), style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, this));
-    const QRect label = style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, this);
-    // The caption is drawn in bold.
-    QFont bold = font();
-    bold.setBold(true);
+    // The caption must show whole whether the frame is active or not, with
+    // the icon and buttons it shows: the widest of what each state leaves.
+    // Qt draws it in the desktop's title-bar font until the frame's own font
+    // changes, and the style may draw either in bold.
+    int text = 0;
+    for (QFont f : {font(), QApplication::font("QMdiSubWindowTitleBar")})
+        for (const bool bold : {false, true}) {
+            f.setBold(bold);
+            text = std::max(text, QFontMetrics(f).horizontalAdvance(m_strFixedTitle));
+        }
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+    int chrome = 0;
+    for (const bool active : {true, false}) {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(this);
+        opt.text = m_strFixedTitle;
+        opt.icon = windowIcon();
+        opt.titleBarFlags = windowFlags();
+        opt.subControls = QStyle::SC_All;
+        opt.state = active ? (opt.state | QStyle::State_Active) : (opt.state & ~QStyle::State_Active);
+        opt.titleBarState = active ? int(windowState()) | int(QStyle::State_Active) : int(windowState());
+        opt.rect = QRect(0, 0, std::max(width(), 400) + text, style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, this));
+        const QRect label = style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarLabel, this);
+        chrome = std::max(chrome, opt.rect.width() - label.width());
+    }
     constexpr int kPadding = 8;
-    return QFontMetrics(bold).horizontalAdvance(m_strFixedTitle) + (opt.rect.width() - label.width()) + kPadding;
+    return text + chrome + 2 * std::max(border, 0) + kPadding;
 }
 
 void CLimitFrame::KeepTitleWhole()

@@ -204,10 +204,19 @@ void CTabbedDialogView::ShowPage(int index)
     if (CTabbedChildDlg* page = GetPage(s.show)) {
         PlacePage(page);
         page->show();
-        page->OnUpdate(nullptr, 0, nullptr);
+        // Every change of the document refills every page, so a page that
+        // holds entries not applied has seen none since: what was typed stays
+        // until Apply or the next change.
+        if (!page->HasUnappliedEntries()) Fill(page, nullptr, 0, nullptr);
     }
     QSignalBlocker block(m_tabs);
     m_tabs->setCurrentIndex(m_nActivePage);
+}
+
+void CTabbedDialogView::Fill(CTabbedChildDlg* page, CView* sender, intptr_t hint, CObject* pHint)
+{
+    page->OnUpdate(sender, hint, pHint);
+    page->NoteEntriesFilled();
 }
 
 void CTabbedDialogView::OnInitialUpdate()
@@ -231,7 +240,7 @@ void CTabbedDialogView::OnUpdate(CView* sender, intptr_t hint, CObject* pHint)
 {
     // A hint may concern some pages only; the plain update fills them all.
     if (!hint && !pHint) m_bFillPending = false;
-    for (CTabbedChildDlg* p : m_pages) p->OnUpdate(sender, hint, pHint);
+    for (CTabbedChildDlg* p : m_pages) Fill(p, sender, hint, pHint);
     UpdateToolBar();
 }
 

@@ -104,6 +104,8 @@ protected:
 
 private:
     void LayoutPages();
+    // Refreshes a page from the document and notes what it was given.
+    void Fill(CTabbedChildDlg* page, CView* sender, intptr_t hint, CObject* pHint);
     void PlacePage(CTabbedChildDlg* page);
     int ToolBarHeight() const;
     void FitToolBar();
