@@ -167,6 +167,11 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
         AfxMessageBox(path + " is not a file.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    if (result == CHelpFile::unreadable) {
+        AfxMessageBox(Format("The help file '%s' cannot be read: %s.", path.c_str(), file->OpenError().c_str()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (result == CHelpFile::damaged) {
         AfxMessageBox(DamagedText(helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
         return;
