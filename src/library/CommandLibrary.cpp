@@ -128,12 +128,18 @@ bool BackUpAsSecondName(const std::string& lib, const std::string& backup)
 {
     const std::string part = backup + ".part";
     ::unlink(part.c_str());
+    // Already one file (an earlier exit made them so, and the library was
+    // not replaced since): the backup holds the library's bytes. A rename of
+    // one name over another of the same file does nothing, and would leave
+    // the part behind.
+    struct stat l {}, b {};
+    if (::stat(lib.c_str(), &l) == 0 && ::stat(backup.c_str(), &b) == 0 && l.st_dev == b.st_dev && l.st_ino == b.st_ino)
+        return true;
     if (::link(lib.c_str(), part.c_str()) != 0) return false;
-    if (::rename(part.c_str(), backup.c_str()) != 0) {
-        ::unlink(part.c_str());
-        return false;
-    }
-    return true;
+    const bool renamed = ::rename(part.c_str(), backup.c_str()) == 0;
+    // A backup made one file with the library meanwhile leaves the part: it goes too.
+    ::unlink(part.c_str());
+    return renamed;
 }
 
 // Whether the backup is known to hold the bytes of that digest without reading it.

@@ -356,9 +356,11 @@ void CJyToolsApp::CloseProjectsBefore(ProjectTemplate* opened)
 ProjectTemplate* CJyToolsApp::TemplateForFile(const std::string& path)
 {
     std::string type, error;
-    if (!ReadDocumentType(path, type, error)) {
+    bool refused = false;
+    if (!ReadDocumentType(path, type, error, &refused)) {
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
-        AfxMessageBox(kUnexpectedFormat, MB_OK | MB_ICONEXCLAMATION);
+        // A file refused unread has no format to speak of: its reason is all.
+        if (!refused) AfxMessageBox(kUnexpectedFormat, MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
     type = NormalizeDocumentType(type);

@@ -22,26 +22,54 @@ const std::vector<std::string>& RequiredFolders()
 std::string LibraryFileName(int irDatabase) { return irDatabase == 1 ? "Jy Library 313.lib" : "Jy Library.lib"; }
 std::string LibraryBackupName(int irDatabase) { return irDatabase == 1 ? "Jy Library 313.bak" : "Jy Library.bak"; }
 
-std::string InstalledResourcesDir()
+namespace {
+fs::path OwnProgram()
 {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return {};
+    return ec ? fs::path() : exe;
+}
+
+std::string InstalledResourcesDirOf(const fs::path& exe)
+{
+    if (exe.empty()) return {};
+    std::error_code ec;
     const fs::path dir = exe.parent_path().parent_path() / "share" / "jytools";
     return fs::is_regular_file(dir / kKeyImageLibrary, ec) ? dir.string() : std::string();
 }
 
+// Only a program inside the build folder it was built in is that build's:
+// an installed, packaged or moved copy never reads the tree it came from.
+bool InItsBuildTree(const fs::path& exe)
+{
+#if defined(JY_BUILD_DIR) && defined(JY_SOURCE_DIR)
+    std::string build = fs::path(JY_BUILD_DIR).lexically_normal().string();
+    if (build.empty() || build.back() != '/') build += '/';
+    return exe.lexically_normal().string().compare(0, build.size(), build) == 0;
+#else
+    (void)exe;
+    return false;
+#endif
+}
+} // namespace
+
+std::string InstalledResourcesDir() { return InstalledResourcesDirOf(OwnProgram()); }
+
+std::string ResourcesDirFor(const std::string& program, const std::string& env)
+{
+    const std::string installed = InstalledResourcesDirOf(program);
+    if (!installed.empty()) return installed;
+    if (!env.empty()) return env;
+#ifdef JY_SOURCE_DIR
+    if (!program.empty() && InItsBuildTree(program)) return std::string(JY_SOURCE_DIR) + "/resources";
+#endif
+    return {};
+}
+
 std::string ResourcesDir()
 {
-    const std::string installed = InstalledResourcesDir();
-    if (!installed.empty()) return installed;
     const char* env = std::getenv("JY_RESOURCES_DIR");
-    if (env && *env) return env;
-#ifdef JY_SOURCE_DIR
-    return std::string(JY_SOURCE_DIR) + "/resources";
-#else
-    return "resources";
-#endif
+    return ResourcesDirFor(OwnProgram().string(), env ? env : "");
 }
 
 namespace {
@@ -69,8 +97,10 @@ bool LayOutInstallation(const std::string& root, const std::string& resourcesDir
     if (!Paths::MakeDirs(root)) return false;
     for (const auto& f : folders)
         if (!Paths::MakeDirs(Paths::Join(root, f))) return false;
-    PlaceGallery(Paths::Join(resourcesDir, kKeyImageLibrary), Paths::Join(root, kKeypadGalleryFile));
-    PlaceGallery(Paths::Join(resourcesDir, "Original.thm"), Paths::Join(root, kPanelGalleryFile));
+    // Without an asset folder nothing is copied from anywhere (never from the working folder).
+    const auto asset = [&](const char* name) { return resourcesDir.empty() ? std::string() : Paths::Join(resourcesDir, name); };
+    PlaceGallery(asset(kKeyImageLibrary), Paths::Join(root, kKeypadGalleryFile));
+    PlaceGallery(asset("Original.thm"), Paths::Join(root, kPanelGalleryFile));
     const std::string libDir = Paths::Join(root, "Library");
     // Only a folder that has never held a library gets them, both databases'
     // at once and empty, so that either answer to the database question finds
@@ -99,6 +129,7 @@ const std::vector<std::string>& DefaultTemplateFolders()
 
 void PlaceDefaultTemplates(const std::string& root, const std::string& resourcesDir)
 {
+    if (resourcesDir.empty()) return;
     for (const std::string& folder : DefaultTemplateFolders()) {
         const fs::path from = fs::path(resourcesDir) / folder;
         const fs::path to = fs::path(root) / folder;

@@ -17,8 +17,11 @@ std::string LibraryBackupName(int irDatabase);
 
 // The folder the shared assets are read from: the installed program's own
 // (../share/jytools beside its binary's folder), else $JY_RESOURCES_DIR,
-// else the source tree of the build.
+// else, for a program in its own build folder only, the source tree of the
+// build; empty when none (the program then starts with empty galleries).
 std::string ResourcesDir();
+// The same for the program at `program`, with `env` as $JY_RESOURCES_DIR.
+std::string ResourcesDirFor(const std::string& program, const std::string& env);
 // The installed program's asset folder; empty when the program does not run
 // from an installation.
 std::string InstalledResourcesDir();

@@ -26,18 +26,21 @@ std::string ProjectNameRuleMessage(const std::string& path, int irDatabase)
     return {};
 }
 
-bool ReadDocumentType(const std::string& path, std::string& type, std::string& error)
+bool ReadDocumentType(const std::string& path, std::string& type, std::string& error, bool* refused)
 {
     type.clear();
     error.clear();
+    if (refused) *refused = false;
     Bytes head;
     try {
         // The length (up to 7 bytes) and the longest type of ours; a FIFO or
         // a device is refused, never waited on.
         head = ReadFileHead(path, 7 + kMaxDocumentTypeLength);
     } catch (const CFileException& e) {
-        error = e.m_cause == CFileException::badFormat ? std::string(e.what())
-                                                       : "Unable to open the file '" + path + "'.";
+        // A missing file is the framework's own message; a refusal says its reason.
+        const bool missing = e.m_cause == CFileException::fileNotFound;
+        error = missing ? "Unable to open the file '" + path + "'." : std::string(e.what());
+        if (refused) *refused = e.m_cause == CFileException::badFormat || e.m_cause == CFileException::accessDenied;
         return false;
     }
     size_t at = 0;

@@ -15,7 +15,10 @@ constexpr size_t kMaxDocumentTypeLength = 64;
 // Reads the length-prefixed type string at the start of the file. False with
 // `error` set when the file cannot be read, is empty or is cut short; true
 // with an empty `type` when the prefix announces more than the bound allows.
-bool ReadDocumentType(const std::string& path, std::string& type, std::string& error);
+// `refused` (when given) tells a file that was refused before a byte was
+// read (not a file, or not the user's to read): `error` then says why, and
+// says all there is to say.
+bool ReadDocumentType(const std::string& path, std::string& type, std::string& error, bool* refused = nullptr);
 
 // Early multi-zone projects carry the type of the QRV-66.
 std::string NormalizeDocumentType(const std::string& type);

@@ -252,6 +252,26 @@ TEST_F(DamagedLibraryTest, StartRemovesLeftoverWorkFilesOnlyWhenNoOtherInstanceR
     }
 }
 
+// A kill between the exit's backup (a second name of the library) and its
+// copy back leaves the library and its backup one file: the next exit keeps
+// that file as the backup, leaves no part of the backup step behind, and the
+// library takes the session's work.
+TEST_F(DamagedLibraryTest, ALibraryAndItsBackupThatAreOneFileLeaveNothingBehind)
+{
+    MakeLibrary(2);
+    fs::remove(Backup());
+    fs::create_hard_link(Lib(), Backup());
+    const std::string before = ReadFile(Lib());
+    WriteProfileInt("", "Compress DB Countdown", 3);
+    ASSERT_TRUE(StartCommandLibrary(true));
+    AddCommand(g_libraryDb, "Brand", "Comp", "Model", "New", 'G', Bytes(40, 7));
+    ASSERT_TRUE(CloseCommandLibrary()) << services.messages.Last();
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"Jy Library.bak", "Jy Library.lib"}));
+    EXPECT_EQ(ReadFile(Backup()), before);
+    EXPECT_EQ(CommandsIn(Lib()), 3);
+    EXPECT_EQ(CommandsIn(Backup()), 2);
+}
+
 TEST_F(DamagedLibraryTest, LibraryFilesAndTheProfileAreTheUsersOwn)
 {
     MakeLibrary(1);

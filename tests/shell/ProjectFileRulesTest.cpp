@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -79,6 +82,33 @@ TEST_F(OpenFixture, FileOfNoKnownTypeIsUnexpectedFormat)
     }
     EXPECT_EQ(app.OpenDocumentFile(dir.File("missing.jtp")), nullptr);
     EXPECT_EQ(fakes.messages.Last(), "Unexpected file format.");
+}
+
+// A file refused before a byte is read (no file, or not the user's to
+// read) says its reason in one message: it has no format to be unexpected.
+TEST_F(OpenFixture, AFileRefusedUnreadSaysOnlyWhy)
+{
+    const std::string fifo = dir.File("fifo.jtp"), loop = dir.File("loop.jtp"), locked = dir.File("locked.jtp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop.jtp", loop);
+    WriteBytes(locked, Typed("QRV-66 Project"));
+    ::chmod(locked.c_str(), 0);
+    struct Case {
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {fifo, fifo + " is not a file."},
+        {loop, "Cannot open " + loop + ": Too many levels of symbolic links."},
+        {locked, "Cannot open " + locked + ": Permission denied."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == locked && ::geteuid() == 0) continue;   // root reads it all the same
+        fakes.messages.shown.clear();
+        EXPECT_EQ(app.OpenDocumentFile(c.path), nullptr);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(fakes.messages.Texts(), std::vector<std::string>{c.said});
+    }
 }
 
 TEST_F(OpenFixture, TypeWithoutDocumentClassSaysSo)

@@ -121,3 +121,43 @@ TEST_F(SaveTarget, TheSavedProjectKeepsItsGroupAndMode)
     EXPECT_EQ(st.st_gid, 5000u);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
+
+// File > Save As onto a name that is a link: the project takes the name,
+// the file the link led to stays as it was.
+TEST_F(SaveTarget, SaveAsOntoALinkReplacesTheLinkNotItsFile)
+{
+    CJyDocument* doc = FileNew(ID_FILE_NEW_KDA10, "Kda_401.jtp");
+    ASSERT_NE(doc, nullptr);
+    const std::string notes = dir.File("notes.txt"), chosen = dir.File("Q_401.jtp");
+    std::ofstream(notes) << "my notes";
+    fs::create_symlink(notes, chosen);
+    fakes.files.choices.push_back(chosen);
+    ASSERT_TRUE(router().Execute(ID_FILE_SAVE_AS));
+    EXPECT_EQ(doc->GetPathName(), chosen) << fakes.messages.Last();
+    EXPECT_EQ(Read(notes), "my notes");
+    EXPECT_FALSE(IsLink(chosen));
+    EXPECT_EQ(Read(chosen), std::string(doc->LastSavedBytes().begin(), doc->LastSavedBytes().end()));
+}
+
+// The project's folder renamed and a link to another folder put in its
+// place: File > Save creates nothing there, says the project changed and
+// asks for a name.
+TEST_F(SaveTarget, AFolderSwappedForALinkIsNeverSavedInto)
+{
+    const std::string shared = dir.File("shared"), home = dir.File("home");
+    fs::create_directory(shared);
+    fs::create_directory(home);
+    CJyDocument* doc = FileNew(ID_FILE_NEW_KDA10, "shared/P_401.jtp");
+    ASSERT_NE(doc, nullptr);
+    const std::string path = doc->GetPathName(), kept = Read(path);
+    fs::rename(shared, dir.File("shared.old"));
+    fs::create_symlink(home, shared);
+    fakes.files.requests.clear();
+    fakes.files.choices.push_back("");
+    EXPECT_TRUE(router().Execute(ID_FILE_SAVE));
+    EXPECT_TRUE(Said(path + " has changed on disk since it was opened.")) << fakes.messages.Last();
+    ASSERT_EQ(fakes.files.requests.size(), 1u);
+    EXPECT_EQ(fakes.files.requests[0].title, "Save As");
+    EXPECT_TRUE(fs::is_empty(home));
+    EXPECT_EQ(Read(dir.File("shared.old/P_401.jtp")), kept);
+}

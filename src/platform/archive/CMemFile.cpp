@@ -82,19 +82,49 @@ bool IsRegularOrMissing(const std::string& path)
     return ec || !std::filesystem::exists(st) || std::filesystem::is_regular_file(st);
 }
 
+namespace {
+void SplitPath(const std::string& path, std::string& dir, std::string& name)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        name = path;
+    } else {
+        dir = slash == 0 ? std::string("/") : path.substr(0, slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int err)
+{
+    auto cause = err == ENOENT || err == ENOTDIR ? CFileException::fileNotFound : CFileException::accessDenied;
+    throw CFileException(cause, path, "Cannot open " + path + ": " + std::strerror(err) + ".");
+}
+} // namespace
+
 int OpenRegularFileForReading(const std::string& path, NamedFileIdentity* identity)
 {
+    // The folder first, then the name in it: the folder remembered is the
+    // one the file was read from, whatever is renamed meanwhile.
+    std::string dirPath, name;
+    SplitPath(path, dirPath, name);
+    const int dir = ::open(dirPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) ThrowCannotOpen(path, errno);
+    struct stat folder {};
+    const bool folderKnown = ::fstat(dir, &folder) == 0;
     // Without O_NONBLOCK the open of a FIFO itself waits for a writer; the
     // test is made on what was opened, so a swap after a check cannot slip by.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = name.empty() ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
+                                : ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
-        auto cause = err == ENOENT || err == ENOTDIR ? CFileException::fileNotFound : CFileException::accessDenied;
-        throw CFileException(cause, path, "Cannot open " + path + ": " + std::strerror(err) + ".");
+        ::close(dir);
+        ThrowCannotOpen(path, err);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        ::close(dir);
         throw CFileException(CFileException::badFormat, path, path + " is not a file.");
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -106,14 +136,18 @@ int OpenRegularFileForReading(const std::string& path, NamedFileIdentity* identi
         identity->known = true;
         identity->device = st.st_dev;
         identity->inode = st.st_ino;
-        struct stat name {};
-        if (::lstat(path.c_str(), &name) == 0 && S_ISLNK(name.st_mode)) {
+        identity->folderKnown = folderKnown;
+        identity->folderDevice = folder.st_dev;
+        identity->folderInode = folder.st_ino;
+        struct stat entry {};
+        if (::fstatat(dir, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode)) {
             identity->link = true;
             char text[4096];
-            const ssize_t n = ::readlink(path.c_str(), text, sizeof text);
+            const ssize_t n = ::readlinkat(dir, name.c_str(), text, sizeof text);
             if (n > 0 && static_cast<size_t>(n) < sizeof text) identity->linkTarget.assign(text, static_cast<size_t>(n));
         }
     }
+    ::close(dir);
     return fd;
 }
 
@@ -304,18 +338,6 @@ private:
     int m_fd;
 };
 
-void SplitPath(const std::string& path, std::string& dir, std::string& name)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        dir = ".";
-        name = path;
-    } else {
-        dir = slash == 0 ? std::string("/") : path.substr(0, slash);
-        name = path.substr(slash + 1);
-    }
-}
-
 // Where a write to a name lands: the folder (held open) and the entry in it
 // that the name leads to once its links are followed, each step taken on
 // descriptors, never on a path looked at again.
@@ -326,6 +348,10 @@ struct WriteTarget {
     struct stat st {};
     bool link = false;   // the name itself was a link
     std::string linkTarget;
+    struct stat folder {};   // the folder of the name as given
+    // A link not followed: the entry is the link itself.
+    bool linkKept = false;
+    struct stat linkSt {};
 };
 
 CFileException::Cause CauseOf(int err)
@@ -348,13 +374,16 @@ CFileException::Cause CauseOf(int err)
     throw CFileException(CFileException::badFormat, given, given + " is not a file.");
 }
 
-WriteTarget ResolveWriteTarget(const std::string& given)
+// `followLinks`: a link at the name leads on to its file; else the walk
+// stops at the link itself.
+WriteTarget ResolveWriteTarget(const std::string& given, bool followLinks)
 {
     WriteTarget t;
     std::string dir;
     SplitPath(given, dir, t.name);
     t.dir = Fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (t.dir.Get() < 0) ThrowErrno(given, "Cannot write", errno);
+    if (::fstat(t.dir.Get(), &t.folder) != 0) ThrowErrno(given, "Cannot write", errno);
     for (int hop = 0;; ++hop) {
         if (hop > 40) ThrowErrno(given, "Cannot write", ELOOP);
         if (t.name.empty() || t.name == "." || t.name == "..") ThrowNotAFile(given);
@@ -375,6 +404,11 @@ WriteTarget ResolveWriteTarget(const std::string& given)
         if (hop == 0) {
             t.link = true;
             t.linkTarget = target;
+            if (!followLinks) {
+                t.linkKept = true;
+                t.linkSt = t.st;
+                return t;
+            }
         }
         std::string nextDir, nextName;
         SplitPath(target, nextDir, nextName);
@@ -387,6 +421,8 @@ WriteTarget ResolveWriteTarget(const std::string& given)
 
 bool Differs(const WriteTarget& t, const NamedFileIdentity& expected)
 {
+    if (expected.folderKnown && (t.folder.st_dev != expected.folderDevice || t.folder.st_ino != expected.folderInode))
+        return true;
     if (t.link != expected.link || (t.link && t.linkTarget != expected.linkTarget)) return true;
     // A name that leads to nothing now is written anew: it replaces no one's file.
     return t.file.Get() >= 0 && (t.st.st_dev != expected.device || t.st.st_ino != expected.inode);
@@ -412,7 +448,7 @@ bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity
 {
     if (!identity.known) return false;
     try {
-        return Differs(ResolveWriteTarget(path), identity);
+        return Differs(ResolveWriteTarget(path, identity.link), identity);
     } catch (const CFileException&) {
         return false;
     }
@@ -421,10 +457,17 @@ bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity
 void WriteFileAtomically(const std::string& given, const Bytes& data, const NamedFileIdentity* expected,
                          WriteOutcome* outcome)
 {
-    WriteTarget t = ResolveWriteTarget(given);
     const bool checked = expected && expected->known;
+    // Only a link the file was opened through is written through.
+    WriteTarget t = ResolveWriteTarget(given, checked && expected->link);
     if (checked && Differs(t, *expected)) throw CFileChangedException(given);
+    if (t.linkKept && t.linkSt.st_uid != ::geteuid())
+        throw CFileException(CFileException::accessDenied, given,
+                             "Cannot write " + given + ": it is a link that belongs to another user.");
     const bool replacing = t.file.Get() >= 0;
+    // What the name held when it was checked: a link kept is replaced, as a name.
+    const bool present = replacing || t.linkKept;
+    const struct stat& seen = t.linkKept ? t.linkSt : t.st;
     if (replacing) {
         if (!S_ISREG(t.st.st_mode)) ThrowNotAFile(given);
         if (const int err = WriteAccessError(t)) ThrowErrno(given, "Cannot write", err);
@@ -466,13 +509,13 @@ void WriteFileAtomically(const std::string& given, const Bytes& data, const Name
     }
     if (::fsync(fd) != 0) fail("Cannot save", errno, CFileException::generic);
     if (::close(out.Release()) != 0) fail("Cannot save", errno, CFileException::generic);
-    if (checked) {
+    {
         // Swapped while the bytes went out: the rename would still replace only
-        // the entry itself, but the user's file is no longer the one there.
+        // the entry itself, but what the user chose is no longer the one there.
         struct stat now {};
         Fd entry(::openat(dir, t.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         const bool there = entry.Get() >= 0 && ::fstat(entry.Get(), &now) == 0;
-        if (there != replacing || (there && (now.st_dev != t.st.st_dev || now.st_ino != t.st.st_ino))) {
+        if (there != present || (there && (now.st_dev != seen.st_dev || now.st_ino != seen.st_ino))) {
             ::unlinkat(dir, temp.c_str(), 0);
             throw CFileChangedException(given);
         }
@@ -486,7 +529,11 @@ void WriteFileAtomically(const std::string& given, const Bytes& data, const Name
     result.written.known = true;
     result.written.device = made.st_dev;
     result.written.inode = made.st_ino;
-    result.written.link = t.link;
-    result.written.linkTarget = t.linkTarget;
+    // A link kept is gone: the name now holds the file itself.
+    result.written.link = t.link && !t.linkKept;
+    result.written.linkTarget = t.linkKept ? std::string() : t.linkTarget;
+    result.written.folderKnown = true;
+    result.written.folderDevice = t.folder.st_dev;
+    result.written.folderInode = t.folder.st_ino;
     if (outcome) *outcome = std::move(result);
 }

@@ -121,6 +121,11 @@ struct NamedFileIdentity {
     ino_t inode = 0;
     bool link = false;
     std::string linkTarget;
+    // The folder that holds the name: a folder put in its place (renamed,
+    // or a link to another) makes the name lead elsewhere too.
+    bool folderKnown = false;
+    dev_t folderDevice = 0;
+    ino_t folderInode = 0;
 };
 
 // A write that finds its name leading to another file than the one read or
@@ -164,13 +169,16 @@ int OpenRegularFileForReading(const std::string& path, NamedFileIdentity* identi
 void OpenForReading(QFile& f, const std::string& path, NamedFileIdentity* identity = nullptr);
 // Writes `data` whole or not at all: into a temporary file beside the file
 // the name leads to, which then takes its place keeping its group and mode.
-// A name that is a link is written through to the file it points at; the
-// name is walked and the file checked through descriptors, so the name
-// cannot be swapped between check and write. Refuses (CFileException,
-// nothing written) a file the user cannot write and anything not a regular
-// file; with `expected`, throws CFileChangedException when the name no
-// longer leads to that file (another file, a link where there was none or
-// one pointing elsewhere). A name that leads to nothing is created.
+// Only a name that was a link when `expected` was taken is written through
+// to the file it points at; any other link is replaced as a name (the link
+// itself, never its file), and refused when it is another user's. The name
+// is walked and the file checked through descriptors, so the name cannot be
+// swapped between check and write. Refuses (CFileException, nothing
+// written) a file the user cannot write and anything not a regular file;
+// with `expected`, throws CFileChangedException when the name no longer
+// leads to that file (another file, a link where there was none or one
+// pointing elsewhere, another folder in place of its own). A name that
+// leads to nothing is created.
 void WriteFileAtomically(const std::string& path, const Bytes& data, const NamedFileIdentity* expected = nullptr,
                          WriteOutcome* outcome = nullptr);
 // Whether `path` now leads to another file than `identity` as a write with

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -137,10 +138,16 @@ CHelpFile::Result CHelpFile::Open(const std::string& path, const Limits& limits,
     m_entries.clear();
     m_tooLarge.clear();
     m_defaultTopic.clear();
+    m_openError.clear();
     // Looked at through what is opened, without waiting on a FIFO: a file
     // that is there but no file is named as such, never taken for missing.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return missing;
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return missing;
+        m_openError = std::strerror(err);
+        return unreadable;
+    }
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     struct Closer {

@@ -22,8 +22,9 @@ struct HelpReadLimits {
 
 class CHelpFile {
 public:
-    // notAFile: the path is there but is a FIFO, a device or a folder.
-    enum Result { ok, missing, damaged, notAFile };
+    // notAFile: the path is there but is a FIFO, a device or a folder;
+    // unreadable: it is there but cannot be opened (OpenError says why).
+    enum Result { ok, missing, damaged, notAFile, unreadable };
     using Limits = HelpReadLimits;
 
     // Reads every page of the file. `whileWaiting` runs between short waits.
@@ -40,9 +41,12 @@ public:
     // is not read, and Find answers null for it.
     bool IsTooLarge(const std::string& path) const;
     size_t Size() const { return m_entries.size(); }
+    // Why the last Open found the file unreadable, in the system's words.
+    const std::string& OpenError() const { return m_openError; }
 
 private:
     std::map<std::string, Bytes> m_entries;   // by lower-case path
     std::set<std::string> m_tooLarge;          // by lower-case path
     std::string m_defaultTopic;
+    std::string m_openError;
 };

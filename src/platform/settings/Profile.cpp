@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +21,77 @@
 #include <vector>
 
 namespace {
+// A settings file's leftovers of a killed run, taken away before the
+// settings library looks: a lock whose owner is gone (or that is empty, as
+// a kill between its creation and its first byte leaves it) would hold
+// every write for the library's stale time; a temporary copy of a killed
+// write ("Jy Tools.ini.XXXXXX", a full copy of the settings) stays for good.
+// Only regular files of this user, never links; an empty lock or a copy
+// only after a moment, so that another start's live write is never taken.
+constexpr time_t kLeftoverAge = 2;
+
+bool OwnRegularFile(const std::string& path, struct stat& st)
+{
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool Settled(const struct stat& st) { return ::time(nullptr) - st.st_mtime >= kLeftoverAge; }
+
+bool LockOwnerIsGone(const std::string& lock, const struct stat& st)
+{
+    if (st.st_size == 0) return Settled(st);
+    if (st.st_size > 4096) return false;
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    char text[4097] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    // The lock's lines: the owner's process id, its program name, its host.
+    const std::string content(text, static_cast<size_t>(n));
+    const size_t first = content.find('\n');
+    const size_t second = first == std::string::npos ? first : content.find('\n', first + 1);
+    const size_t third = second == std::string::npos ? second : content.find('\n', second + 1);
+    if (third == std::string::npos) return false;
+    const std::string host = content.substr(second + 1, third - second - 1);
+    char self[256] = {};
+    if (::gethostname(self, sizeof self - 1) != 0 || host != self) return false;   // another machine's
+    char* end = nullptr;
+    const long pid = std::strtol(content.c_str(), &end, 10);
+    if (end != content.c_str() + first || pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool IsSettingsTemporary(const std::string& file, const std::string& candidate)
+{
+    if (candidate.size() != file.size() + 7 || candidate.compare(0, file.size(), file) != 0 || candidate[file.size()] != '.')
+        return false;
+    // Six random letters and digits; a word of small letters is a user's
+    // copy ("Jy Tools.ini.backup"), which a random name rarely is.
+    bool random = false;
+    for (size_t i = file.size() + 1; i < candidate.size(); ++i) {
+        const char c = candidate[i];
+        const bool small = c >= 'a' && c <= 'z';
+        if (!(small || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        random = random || !small;
+    }
+    return random;
+}
+
+void RemoveSettingsLeftovers(const std::string& path)
+{
+    struct stat st {};
+    const std::string lock = path + ".lock";
+    if (OwnRegularFile(lock, st) && LockOwnerIsGone(lock, st)) ::unlink(lock.c_str());
+    const QFileInfo info(QString::fromStdString(path));
+    const std::string folder = info.absolutePath().toStdString(), file = info.fileName().toStdString();
+    const QStringList names = QDir(info.absolutePath()).entryList({info.fileName() + ".*"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : names) {
+        const std::string name = n.toStdString(), at = folder + "/" + name;
+        if (IsSettingsTemporary(file, name) && OwnRegularFile(at, st) && Settled(st)) ::unlink(at.c_str());
+    }
+}
+
 std::string& PathOverride()
 {
     static std::string p;
@@ -66,6 +139,7 @@ public:
             return;
         }
         m_onDisk = true;
+        RemoveSettingsLeftovers(path);
         // The writer's settings object is made on its thread, now: at the
         // end of the process the settings library can still sync an object
         // it made, but no longer make one.

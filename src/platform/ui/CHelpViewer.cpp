@@ -6,13 +6,16 @@
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
+#include <QBuffer>
 #include <QDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -47,14 +50,11 @@ public:
         if (r.kind == HelpResource::found) {
             if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
                 return ToQString(std::string_view(r.bytes.constData(), static_cast<size_t>(r.bytes.size())));
+            if (type == QTextDocument::ImageResource) return PictureWithinBudget(r.bytes);
             return r.bytes;
         }
         // Never a null answer, which would send the document to the disk.
-        if (type == QTextDocument::ImageResource) {
-            QImage none(1, 1, QImage::Format_ARGB32);
-            none.fill(Qt::transparent);
-            return none;
-        }
+        if (type == QTextDocument::ImageResource) return MissingPicture();
         return QString(" ");
     }
 
@@ -66,6 +66,7 @@ protected:
             QTextBrowser::doSetSource(name, type);
             return;
         }
+        m_pictureBytes = 0;   // a new page: its own pictures' budget
         const HelpResource r = m_resolve(url);
         if (r.kind == HelpResource::tooLarge) {
             AfxMessageBox(DamagedText(m_helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
@@ -76,6 +77,35 @@ protected:
     }
 
 private:
+    static QImage MissingPicture()
+    {
+        QImage none(1, 1, QImage::Format_ARGB32);
+        none.fill(Qt::transparent);
+        return none;
+    }
+    // Each picture is small as a file and may still be huge once decoded:
+    // the pictures of one page share one budget of decoded bytes, and those
+    // beyond it show as missing. The size is read from the header before a
+    // pixel is decoded.
+    QImage PictureWithinBudget(const QByteArray& bytes)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty()) return MissingPicture();
+        const qint64 cost = qint64(size.width()) * size.height() * 4;
+        if (cost > kPageBudget - m_pictureBytes) return MissingPicture();
+        QImage picture = reader.read();
+        if (picture.isNull()) return MissingPicture();
+        m_pictureBytes += std::max<qint64>(cost, picture.sizeInBytes());
+        return picture;
+    }
+
+    static constexpr qint64 kPageBudget = qint64(64) << 20;
+    qint64 m_pictureBytes = 0;
+
     QUrl Resolved(const QUrl& name) const
     {
         return name.isRelative() && source().isValid() ? source().resolved(name) : name;
@@ -165,6 +195,11 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
     }
     if (result == CHelpFile::notAFile) {
         AfxMessageBox(path + " is not a file.", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (result == CHelpFile::unreadable) {
+        AfxMessageBox(Format("The help file '%s' cannot be read: %s.", path.c_str(), file->OpenError().c_str()),
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (result == CHelpFile::damaged) {

@@ -344,21 +344,31 @@ TEST(MemFile, AShortWriteSaysWhyAndKeepsThePreviousFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
-// A file written again keeps its permissions, a link keeps pointing at the
-// file it names, and no work file stays beside either.
-TEST(MemFile, AWriteKeepsThePermissionsAndWritesThroughALink)
+// A file written again keeps its permissions; a link the file was read
+// through keeps pointing at the file it names, which is written; a link
+// written to without having been read through is replaced as a name, its
+// file untouched. No work file stays beside any.
+TEST(MemFile, AWriteKeepsThePermissionsAndWritesThroughOnlyALinkItReadThrough)
 {
     TempDir dir;
     const std::string path = dir.File("project.jtp"), link = dir.File("link.jtp");
     WriteFileAtomically(path, Bytes{1});
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     std::filesystem::create_symlink(path, link);
-    WriteFileAtomically(link, Bytes{2, 3});
+    NamedFileIdentity read;
+    ReadWholeFile(link, kDefaultReadBytes, &read);
+    WriteFileAtomically(link, Bytes{2, 3}, &read);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(path), (Bytes{2, 3}));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
+
+    WriteFileAtomically(link, Bytes{4});
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(link), (Bytes{4}));
+    EXPECT_EQ(ReadWholeFile(path), (Bytes{2, 3}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
 }
 

@@ -5,6 +5,7 @@
 // users run in children with spare ids, and only as root.
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/CDocument.h"
+#include "platform/services/Services.h"
 #include "support/FakeServices.h"
 #include "support/SpareUser.h"
 #include "support/TempDir.h"
@@ -87,6 +88,24 @@ int AsUser(uid_t uid, gid_t gid, std::vector<gid_t> groups, const std::function<
     return WIFEXITED(*status) ? WEXITSTATUS(*status) : 100 + WTERMSIG(*status);
 }
 
+// The file dialog of Save As, with a step run between the user's choice and
+// the write (another user's swap).
+class SwapAfterChoice : public FakeFileDialogService {
+public:
+    explicit SwapAfterChoice(FakeServices& fakes) : m_fakes(fakes) { Services::Install(this); }
+    ~SwapAfterChoice() { Services::Install(&m_fakes.files); }
+    bool Run(FileDialogRequest& request) override
+    {
+        const bool chosen = FakeFileDialogService::Run(request);
+        if (chosen && swap) swap();
+        return chosen;
+    }
+    std::function<void()> swap;
+
+private:
+    FakeServices& m_fakes;
+};
+
 bool Said(const FakeServices& fakes, const std::string& part)
 {
     for (const std::string& t : fakes.messages.Texts())
@@ -164,6 +183,183 @@ TEST(SaveTarget, ALinkPutInPlaceOfTheProjectByAnotherUserIsNeverWrittenThrough)
     EXPECT_TRUE(open);
     EXPECT_EQ(Read(notes), "my notes");
     EXPECT_TRUE(IsLink(project));
+}
+
+// Save As onto a name that is a link of the saver's own, there when the
+// name is chosen or put there after: the link is replaced by the project,
+// the file it led to stays as it was.
+TEST(SaveTarget, SaveAsOntoALinkReplacesTheLinkNeverItsFile)
+{
+    FakeServices fakes;
+    SwapAfterChoice dialog(fakes);
+    TempDir dir;
+    const std::string own = dir.File("House_401.jtp"), chosen = dir.File("Q_401.jtp"), notes = dir.File("notes.txt");
+    for (bool linkAtDialog : {true, false}) {
+        SCOPED_TRACE(linkAtDialog ? "a link when chosen" : "a file when chosen, a link at the write");
+        for (const std::string& p : {own, chosen, notes}) fs::remove(p);
+        Write(own, ProjectText("zones"));
+        Write(notes, "my notes");
+        if (linkAtDialog) {
+            fs::create_symlink(notes, chosen);
+            dialog.swap = nullptr;
+        } else {
+            Write(chosen, ProjectText("old"));
+            dialog.swap = [&] {
+                fs::remove(chosen);
+                fs::create_symlink(notes, chosen);
+            };
+        }
+        TypedDocument doc;
+        ASSERT_TRUE(doc.OnOpenDocument(own));
+        doc.SetPathName(own, false);
+        doc.body = "saved as";
+        dialog.choices.push_back(chosen);
+        EXPECT_TRUE(doc.DoSave(std::string(), true)) << fakes.messages.Last();
+        EXPECT_EQ(Read(notes), "my notes");
+        EXPECT_FALSE(IsLink(chosen));
+        EXPECT_EQ(Read(chosen), ProjectText("saved as"));
+        EXPECT_EQ(doc.GetPathName(), chosen);
+        // The file written is the one the next Save expects.
+        doc.body = "saved";
+        EXPECT_TRUE(doc.DoFileSave()) << fakes.messages.Last();
+        EXPECT_EQ(Read(chosen), ProjectText("saved"));
+        EXPECT_EQ(Read(notes), "my notes");
+    }
+}
+
+// The case of the issue between two users: in a group-writable folder
+// another member's link stands at the name the saver chooses (or is put
+// there after the choice). The save is refused with the reason, and the
+// saver's file it leads to stays as it was.
+TEST(SaveTarget, SaveAsOntoAnotherUsersLinkIsRefused)
+{
+    if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
+    std::string why;
+    const auto reachable = FolderOtherUsersCanReach(&why);
+    if (!reachable) GTEST_SKIP() << why;
+    const TempDir& dir = *reachable;
+    const std::string shared = dir.File("shared"), home = dir.File("home");
+    fs::create_directory(shared);
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(shared.c_str(), 0, kShared), 0);
+    ::chmod(shared.c_str(), 0770);
+    ASSERT_EQ(::chown(home.c_str(), kSaver, kSaver), 0);
+    const std::string own = shared + "/House_401.jtp", chosen = shared + "/Q_401.jtp", notes = home + "/notes.txt";
+    for (bool linkAtDialog : {true, false}) {
+        SCOPED_TRACE(linkAtDialog ? "a link when chosen" : "a file when chosen, a link at the write");
+        for (const std::string& p : {own, chosen, notes}) fs::remove(p);
+        Write(own, ProjectText("zones"));
+        Write(notes, "my notes");
+        ASSERT_EQ(::chown(own.c_str(), kSaver, kShared), 0);
+        ASSERT_EQ(::chown(notes.c_str(), kSaver, kSaver), 0);
+        const auto plantLink = [&] {
+            return AsUser(kOther, kOther, {kOther, kShared}, [&] {
+                ::unlink(chosen.c_str());
+                return ::symlink(notes.c_str(), chosen.c_str()) == 0 ? 0 : 1;
+            });
+        };
+        if (linkAtDialog) {
+            ASSERT_EQ(plantLink(), 0);
+        } else {
+            Write(chosen, ProjectText("old"));
+            ASSERT_EQ(::chown(chosen.c_str(), kSaver, kShared), 0);
+            ::chmod(chosen.c_str(), 0664);
+        }
+        // The saver asks for the swap after the choice; the other user makes it.
+        int asked[2], done[2];
+        ASSERT_EQ(::pipe(asked), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        std::fflush(nullptr);
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+            ::close(asked[0]);
+            ::close(done[1]);
+            gid_t groups[] = {kSaver, kShared};
+            if (::setgroups(2, groups) != 0 || ::setgid(kSaver) != 0 || ::setuid(kSaver) != 0) ::_exit(99);
+            FakeServices fakes;
+            SwapAfterChoice dialog(fakes);
+            dialog.swap = [&] {
+                char c = 's';
+                if (::write(asked[1], &c, 1) != 1 || !ReadableWithin(done[0]) || ::read(done[0], &c, 1) != 1) ::_exit(10);
+            };
+            TypedDocument doc;
+            if (!doc.OnOpenDocument(own)) ::_exit(1);
+            doc.SetPathName(own, false);
+            doc.body = "the whole project";
+            dialog.choices.push_back(chosen);
+            if (doc.DoSave(std::string(), true)) ::_exit(2);
+            if (fakes.messages.Last() !=
+                "Failed to save document.\n\nCannot write " + chosen + ": it is a link that belongs to another user.")
+                ::_exit(3);
+            ::_exit(doc.GetPathName() == own ? 0 : 4);
+        }
+        ::close(asked[1]);
+        ::close(done[0]);
+        char c = 0;
+        if (ReadableWithin(asked[0]) && ::read(asked[0], &c, 1) == 1) {
+            if (!linkAtDialog) {
+                EXPECT_EQ(plantLink(), 0);
+            }
+            EXPECT_EQ(::write(done[1], &c, 1), 1);
+        }
+        ::close(asked[0]);
+        ::close(done[1]);
+        const std::optional<int> status = WaitForChild(saver);
+        ASSERT_TRUE(status.has_value()) << "the saver did not end in time";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+        EXPECT_TRUE(IsLink(chosen));
+        EXPECT_EQ(Read(notes), "my notes");
+    }
+}
+
+// The folder of the open project renamed and a link to another folder put
+// in its place: Save writes nowhere, says the project changed and offers
+// Save As, as for a changed file; the project in its own folder stays whole.
+TEST(SaveTarget, AFolderPutInPlaceOfTheProjectsFolderIsNeverWrittenInto)
+{
+    FakeServices fakes;
+    TempDir dir;
+    const std::string shared = dir.File("shared"), home = dir.File("home");
+    struct Case {
+        const char* what;
+        std::function<void()> swap;
+    } cases[] = {
+        {"a link to another folder", [&] {
+             fs::rename(shared, dir.File("shared.old"));
+             fs::create_symlink(home, shared);
+         }},
+        {"another folder renamed over it", [&] {
+             fs::rename(shared, dir.File("shared.old"));
+             fs::create_directory(dir.File("swap"));
+             fs::rename(dir.File("swap"), shared);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* p : {"shared", "shared.old", "home", "swap"}) fs::remove_all(dir.File(p));
+        fs::create_directory(shared);
+        fs::create_directory(home);
+        const std::string project = shared + "/P_401.jtp";
+        Write(project, ProjectText("zones"));
+        TypedDocument doc;
+        ASSERT_TRUE(doc.OnOpenDocument(project)) << fakes.messages.Last();
+        doc.SetPathName(project, false);
+        c.swap();
+        fakes.messages.shown.clear();
+        fakes.files.requests.clear();
+        doc.body = "the whole project";
+        EXPECT_FALSE(doc.DoFileSave());   // the Save As offered is cancelled
+        EXPECT_TRUE(Said(fakes, project + " has changed on disk since it was opened.")) << fakes.messages.Last();
+        ASSERT_EQ(fakes.files.requests.size(), 1u);
+        EXPECT_EQ(fakes.files.requests[0].title, "Save As");
+        EXPECT_FALSE(fs::exists(home + "/P_401.jtp"));
+        EXPECT_EQ(Read(dir.File("shared.old/P_401.jtp")), ProjectText("zones"));
+        // A write that comes straight to the name is refused the same way.
+        EXPECT_FALSE(doc.OnSaveDocument(project));
+        EXPECT_EQ(fakes.messages.Last(),
+                  "Failed to save document.\n\n" + project + " has changed on disk since it was opened.");
+        EXPECT_TRUE(fs::is_empty(home));
+    }
 }
 
 // What the name leads to at the save, against what it led to at the open.

@@ -12,7 +12,10 @@
 
 #include <QSettings>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -119,4 +122,55 @@ TEST_F(ProfileFile, TheEndOfTheProcessWritesWhatWasNotSynced)
     QSettings file(QString::fromStdString(other), QSettings::IniFormat);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(file.value(QString("Settings/Value%1").arg(i)).toInt(), i);
     EXPECT_EQ(file.value("Settings/Held").toString(), "at exit");
+}
+
+// What a killed run leaves beside the settings file: a lock that is empty
+// or whose owner is gone is taken at once (the settings library would hold
+// the first write for half a minute), and a temporary copy of a killed
+// write is swept. A user's copy, a link and a fresh file stay.
+TEST_F(ProfileFile, TheLeftoversOfAKilledRunAreSweptAtTheStart)
+{
+    Profile::SetFilePath({});
+    const std::string lock = path + ".lock";
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    // A process that is gone: a child that has ended.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    const struct {
+        const char* what;
+        std::string content;
+    } locks[] = {{"empty", ""}, {"its owner gone", std::to_string(gone) + "\njytools\n" + host + "\n"}};
+    int port = 0;
+    for (const auto& c : locks) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(lock) << c.content;
+        // Left a moment ago: a kill, then the next start.
+        std::filesystem::last_write_time(lock, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
+        const auto start = std::chrono::steady_clock::now();
+        Profile::SetFilePath(path);
+        WriteProfileInt("Settings", "Last Port", ++port);
+        Profile::Sync();
+        // Far below the half minute the settings library waits for a lock it cannot read.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the write waited for the lock";
+        EXPECT_EQ(OnDisk("Settings/Last Port").toInt(), port);
+        Profile::SetFilePath({});
+    }
+
+    const std::vector<std::string> swept = {"Jy Tools.ini.aB3xYz", "Jy Tools.ini.Q1w2E3"};
+    const std::vector<std::string> kept = {"Jy Tools.ini.backup", "Jy Tools.ini.aB3xY", "Jy Tools.ini.aB3x-z",
+                                           "Jy Tools.ini.fresh1", "Jy Tools.ini.L1nk00"};
+    for (const std::string& n : swept) std::ofstream(dir.File(n)) << "[General]\n";
+    for (const std::string& n : kept) std::ofstream(dir.File(n)) << "[General]\n";
+    std::filesystem::remove(dir.File("Jy Tools.ini.L1nk00"));
+    std::filesystem::create_symlink(dir.File("Jy Tools.ini.backup"), dir.File("Jy Tools.ini.L1nk00"));
+    for (const std::string& n : swept) std::filesystem::last_write_time(dir.File(n), old);
+    for (const char* n : {"Jy Tools.ini.backup", "Jy Tools.ini.aB3xY", "Jy Tools.ini.aB3x-z"})
+        std::filesystem::last_write_time(dir.File(n), old);
+    Profile::SetFilePath(path);
+    EXPECT_EQ(GetProfileInt("Settings", "Last Port", 0), port);
+    for (const std::string& n : swept) EXPECT_FALSE(std::filesystem::exists(dir.File(n))) << n;
+    for (const std::string& n : kept) EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.File(n)))) << n;
 }

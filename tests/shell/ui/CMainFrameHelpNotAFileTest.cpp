@@ -1,5 +1,6 @@
 // Help Topics on a help file that is there but is no file (a FIFO, a link
-// to a device) says so, as every reader does, and never waits on it.
+// to a device) says so, as every reader does, and never waits on it; one
+// that cannot be opened says why.
 #include "shell/ShellTestSupport.h"
 
 #include "model/AppGlobals.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -43,5 +45,29 @@ TEST_F(HelpNotAFile, AFifoOrALinkToADeviceIsNotAFile)
         EXPECT_EQ(fakes.messages.Last(), path + " is not a file.");
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Jy Tools Help");
+    }
+}
+
+// A help file that is there but cannot be opened says it cannot be read and
+// why, never that it could not be found.
+TEST_F(HelpNotAFile, AnUnreadableHelpFileSaysWhy)
+{
+    const std::string loop = profile.dir.File("loop.chm"), locked = profile.dir.File("locked.chm");
+    std::filesystem::create_symlink("loop.chm", loop);
+    std::ofstream(locked) << "ITSF";
+    ::chmod(locked.c_str(), 0);
+    struct Case {
+        std::string path;
+        const char* why;
+    } cases[] = {{loop, "Too many levels of symbolic links"}, {locked, "Permission denied"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == locked && ::geteuid() == 0) continue;   // root reads it all the same
+        g_strHelpFile = c.path;
+        fakes.messages.shown.clear();
+        frame.Router().Action(ID_HELP_FINDER)->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(fakes.messages.shown.size(), 1u);
+        EXPECT_EQ(fakes.messages.Last(), "The help file '" + c.path + "' cannot be read: " + c.why + ".");
     }
 }

@@ -11,6 +11,8 @@
 #include "support/TempDir.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QUrl>
 #include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -99,4 +101,44 @@ TEST_F(HelpWindow, MissingOrDamagedHelpFileIsSaidSo)
     HelpTopics();
     EXPECT_EQ(ShownHelp(), nullptr);
     EXPECT_EQ(fakes.messages.Last(), "The help file '" + path + "' is damaged and cannot be shown.");
+}
+
+// A page whose pictures are small files that decode huge: they share one
+// budget of decoded bytes, and those beyond it show as missing (a 1x1
+// picture) instead of costing the program gigabytes. A page shown after
+// has a budget of its own.
+TEST_F(HelpWindow, APagesPicturesShareOneDecodedBudget)
+{
+    const std::string pages = profile.dir.File("Jy Tools");
+    std::filesystem::create_directory(pages);
+    QImage big(2000, 2000, QImage::Format_RGB32);   // 16 MB decoded, a few kB as a file
+    big.fill(Qt::white);
+    ASSERT_TRUE(big.save(QString::fromStdString(pages + "/p0.png"), "PNG"));
+    std::string page = "<p>Pictures</p><a href=\"next.html\">next</a>";
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        if (i) std::filesystem::copy_file(pages + "/p0.png", pages + "/" + name);
+        page += "<img src=\"" + name + "\">";
+    }
+    std::ofstream(pages + "/index.html") << page;
+    std::ofstream(pages + "/next.html") << "<p>Next</p><img src=\"p11.png\">";
+    g_strHelpFile = profile.dir.File("Jy Tools.chm");   // absent: the folder of pages is shown
+    HelpTopics();
+    QTextBrowser* help = ShownHelp();
+    ASSERT_NE(help, nullptr) << fakes.messages.Last();
+    const auto picture = [&](const std::string& name) {
+        return help->document()->resource(QTextDocument::ImageResource, help->source().resolved(QUrl(QString::fromStdString(name)))).value<QImage>();
+    };
+    int shown = 0, missing = 0;
+    for (int i = 0; i < 12; ++i) {
+        const QImage p = picture("p" + std::to_string(i) + ".png");
+        if (p.size() == QSize(2000, 2000)) ++shown;
+        else if (p.size() == QSize(1, 1)) ++missing;
+    }
+    EXPECT_EQ(shown, 4);   // 4 x 16 MB within 64 MB
+    EXPECT_EQ(missing, 8);
+
+    help->setSource(help->source().resolved(QUrl("next.html")));
+    QApplication::processEvents();
+    EXPECT_EQ(picture("p11.png").size(), QSize(2000, 2000));
 }
