@@ -340,6 +340,44 @@ TEST(HandOver, ARefusedFileLeavesTheOpenProjectAsItWas)
     }
 }
 
+TEST(HandOver, ARecentFileTakesTheSameWay)
+{
+    Program program;
+    const std::string a = program.SavedProject("QRV-66 Project", "A.jtp");
+    const std::string b = program.SavedProject("Jy Pad Project", "B.jtp");
+    const std::string junk = program.projects.File("Junk_401.jtp");
+    std::ofstream(junk) << "not a project";
+    ASSERT_TRUE(program.Start()) << program.fakes.messages.Last();
+    program.FileOpen(b);
+    const Program::Seen openedB = program.Windows();
+    program.FileOpen(a);
+    const Program::Seen openedA = program.Windows();
+    program.app->AddToRecentFileList(junk);   // recent: junk, a, b
+    program.OpenModel()->SetModifiedFlag(true);
+    auto chooseRecent = [&](int entry) {
+        EXPECT_TRUE(program.frame()->Router().Execute(ID_FILE_MRU_FILE1 + unsigned(entry)));
+        program.Settle();
+    };
+
+    program.fakes.messages.answers = {IDCANCEL};
+    chooseRecent(2);
+    EXPECT_EQ(program.Shown().size(), 1u) << program.LastShown();
+    EXPECT_EQ(program.Windows(), openedA);
+    EXPECT_TRUE(program.OpenModel()->IsModified());
+
+    // A file that cannot be read leaves the project as it was and the list.
+    program.fakes.messages.shown.clear();
+    program.fakes.messages.answers = {IDNO};
+    chooseRecent(0);
+    EXPECT_EQ(program.LastShown(), "Unexpected file format.");
+    EXPECT_EQ(program.Windows(), openedA);
+    EXPECT_EQ(program.app->RecentFiles()[0], a);
+
+    program.fakes.messages.answers = {IDNO};
+    chooseRecent(1);
+    EXPECT_EQ(program.Windows(), openedB);
+}
+
 TEST(HandOver, StartsWithinASecondWaitForTheFirstStartAndOpenEachFileOnce)
 {
     struct Case {
