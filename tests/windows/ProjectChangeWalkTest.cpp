@@ -323,6 +323,20 @@ TEST_F(ProjectChangeWalk, AdapterWindowsShowWhatTheUserLeft)
                   "Settings\\IRRS23View", 1),
               Place("Button Properties", "", "CTabbedDialogView", "PropView", {1000, 300}),
               CommandListWidth("", "PropView")}};
+    // The main window's tab bar lives as long as the program: its width goes
+    // through a restart.
+    auto width = [](int step) { return 250 + 8 * step; };
+    f.settings.push_back({"tab bar width",
+                          "",
+                          [this](CJyDocument&) -> QWidget* { return frame()->TabBar(); },
+                          [width](QWidget* w, int step) {
+                              auto* bar = static_cast<CTabBar*>(w);
+                              bar->BeginDrag();
+                              bar->EndDrag(width(step));
+                          },
+                          [](QWidget* w) { return std::to_string(static_cast<CTabBar*>(w)->BarWidth()); },
+                          [] { return std::to_string(GetProfileInt("Settings\\Main", "BarWidth", -1)); },
+                          [width](int step) { return std::to_string(width(step)); }});
     Walk(f);
 }
 
