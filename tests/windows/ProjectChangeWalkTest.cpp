@@ -9,6 +9,7 @@
 #include "commands/ui/CCommandListDlg.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/CJyPad.h"
+#include "model/CVEXA3.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "panel/CPV20Doc.h"
@@ -190,6 +191,17 @@ protected:
         Settle();
         return OpenProject();
     }
+    // Where the shown windows are, for a failure's message.
+    std::string FramesText() const
+    {
+        std::string text;
+        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
+            if (sub->isVisible())
+                text += "  " + sub->windowTitle().toStdString() + " at " + std::to_string(sub->x()) + "," +
+                        std::to_string(sub->y()) + " " + std::to_string(sub->width()) + "x" +
+                        std::to_string(sub->height()) + "\n";
+        return text;
+    }
     QWidget* Bring(CJyDocument& doc, const Setting& s)
     {
         if (!s.item.empty()) {
@@ -218,7 +230,7 @@ protected:
         for (const Setting& s : f.settings) {
             QWidget* w = Bring(doc, s);
             ASSERT_NE(w, nullptr) << s.what << " after " << after;
-            EXPECT_EQ(s.shown(w), s.expected(step)) << s.what << " after " << after;
+            EXPECT_EQ(s.shown(w), s.expected(step)) << s.what << " after " << after << "; shown:\n" << FramesText();
         }
     }
     void Walk(const Family& f)
@@ -279,6 +291,13 @@ TEST_F(ProjectChangeWalk, MultiZoneWindowsShowWhatTheUserLeft)
                  [](CJyDocument& doc) {
                      auto& d = dynamic_cast<CQRV66Doc&>(doc);
                      KeypadOnZone1(*d.FindZone(0), 0);
+                     // Zone 2's VEXA keypad shows its virtual button list.
+                     CJyPZone* z = d.FindZone(1);
+                     z->SetVEXA3(std::make_unique<CVEXA3>());
+                     z->AddVirtualButtonList(0);
+                     z->SetSourceKey(0, 0);
+                     z->AddKeypad(5, keypadModelVEXA3);
+                     z->SetCurrentSource(0);
                      d.UpdateViews(HINT_STRUCTURE);
                  },
                  {Place("setup window", m.unit, "CTabbedDialogView", base, {340, 120}),
@@ -287,7 +306,13 @@ TEST_F(ProjectChangeWalk, MultiZoneWindowsShowWhatTheUserLeft)
                   Place("events setup", "EVENTS SETUP", "CMacroSetupView", "MacroSetup", {330, 260}),
                   Place("keypad view", "Jy-Pad - 0", "CQRV66View", "", {320, 90}),
                   Place("Button Properties", "Jy-Pad - 0", "CTabbedDialogView", "PropView", {1000, 300}),
-                  CommandListWidth("Jy-Pad - 0", "PropView")}};
+                  CommandListWidth("Jy-Pad - 0", "PropView"),
+                  Place("virtual button list", "VEXA3.1/Free - 5", "CFuncListView", "FuncListView", {330, 380}),
+                  Width(
+                      "virtual button list", "VEXA3.1/Free - 5",
+                      [](CJyDocument& doc) { return ShownWindow(doc, "CFuncListView"); },
+                      [](QWidget* w) -> CDragListCtrl* { return dynamic_cast<CButtonListView*>(w); },
+                      "Settings\\FuncListView", 1)}};
         Walk(f);
         if (HasFatalFailure()) return;
         Restart();
