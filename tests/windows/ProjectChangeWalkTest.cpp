@@ -395,7 +395,8 @@ TEST_F(ProjectChangeWalk, TouchPanelWindowsShowWhatTheUserLeft)
                   }};
     Family f{"PV-2.0", ID_FILE_NEW_PV20, nullptr,
              {Place("design view", "", "CPV20View", "PV20View", {420, 130}), grids,
-              Place("Button Properties", "", "CTabbedDialogView", "PV20PropView", {1000, 400})}};
+              Place("Button Properties", "", "CTabbedDialogView", "PV20PropView", {1000, 400}),
+              Tab("Button Properties", "", "PV20PropView", 2), CommandListWidth("", "PV20PropView")}};
     Walk(f);
 }
 
