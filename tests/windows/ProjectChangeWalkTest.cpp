@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -502,6 +503,72 @@ TEST_F(ProjectChangeWalk, TouchPanelButtonPropertiesOpensBesideTheDesignViewWhat
         for (const char* name : {"PropView", "PV20PropView", "PV20View", "JyPView", "QRV66View"})
             DeleteProfileValue(std::string("Settings\\") + name, ".Left");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The settings several families' windows share (Button Properties' place,
+// the command list's widths) go from one family's project to the next's
+// through File > New and File > Open alike.
+TEST_F(ProjectChangeWalk, SharedSettingsGoFromOneFamilyToTheNext)
+{
+    auto fillJyc = [](CJyDocument& doc) {
+        auto& d = dynamic_cast<CJyPDoc&>(doc);
+        KeypadOnZone1(*d.FindZone(0), 0xA);
+        d.RemoveOrphanButtons();
+        d.UpdateViews(HINT_ALL);
+    };
+    auto fillQrv = [](CJyDocument& doc) {
+        auto& d = dynamic_cast<CQRV66Doc&>(doc);
+        KeypadOnZone1(*d.FindZone(0), 0);
+        d.UpdateViews(HINT_STRUCTURE);
+    };
+    struct Step {
+        Family family;
+        std::string item;
+        std::string props;
+    };
+    const Step steps[] = {
+        {{"JYC-1.0", ID_FILE_NEW_JYC10, fillJyc, {}}, "Jy-Pad - A", "PropView"},
+        {{"KDA-1.0", ID_FILE_NEW_KDA10, nullptr, {}}, "", "PropView"},
+        {{"QRV-66", ID_FILE_NEW_QRV66, fillQrv, {}}, "Jy-Pad - 0", "PropView"},
+        {{"PV-2.0", ID_FILE_NEW_PV20, nullptr, {}}, "", "PV20PropView"},
+        {{"JYC-1.0", ID_FILE_NEW_JYC10, fillJyc, {}}, "Jy-Pad - A", "PropView"},
+    };
+    std::vector<std::string> files;
+    std::map<std::string, int> last;   // the step that last changed a setting
+    int k = 0;
+    for (bool open : {false, true}) {
+        for (size_t i = 0; i < std::size(steps); ++i, ++k) {
+            const Step& s = steps[i];
+            SCOPED_TRACE(s.family.name + std::string(open ? " opened" : " new"));
+            CJyDocument* doc = nullptr;
+            if (open) {
+                doc = Open(files[i]);
+            } else {
+                doc = New(s.family, "Shared" + std::to_string(i) + ".jtp");
+                if (doc) files.push_back(doc->GetPathName());
+            }
+            ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+            const Setting width = CommandListWidth(s.item, s.props);
+            const Setting place = Place("Button Properties", s.item, "CTabbedDialogView", s.props, {1000, 300});
+            for (const Setting* setting : {&width, &place}) {
+                // The touch panel's Button Properties has a place of its own.
+                const std::string key = setting == &width ? "widths" : s.props;
+                QWidget* w = Bring(*doc, *setting);
+                ASSERT_NE(w, nullptr) << setting->what;
+                if (last.count(key)) EXPECT_EQ(setting->shown(w), setting->expected(last[key])) << setting->what;
+                setting->change(w, k);
+                last[key] = k;
+                Settle();
+            }
+        }
+    }
+    app->CloseAllProjects();
+    Settle();
+    EXPECT_EQ(CommandListWidth("", "PropView").stored(), CommandListWidth("", "PropView").expected(k - 1));
 }
 
 } // namespace
