@@ -2,7 +2,9 @@
 // is destroyed survives each way one project takes another's place: File >
 // New over the project, File > Open over it, File > Close then New, and a
 // restart. Each time the new project's window shows what the user left in
-// the old one, and the profile holds the last of it at the end.
+// the old one, and the profile holds the last of it at the end. Also: an
+// opened project shows the windows its New shows, and the windows that open
+// beside a view open there whatever project went before.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
@@ -401,9 +403,6 @@ TEST_F(ProjectChangeWalk, TouchPanelWindowsShowWhatTheUserLeft)
     Walk(f);
 }
 
-} // namespace
-
-namespace {
 
 // The shown windows (pane tabs apart) with their places, and the tree's current item.
 std::vector<std::string> WindowsShown(CMainFrame* frame)
@@ -460,9 +459,6 @@ TEST_F(ProjectChangeWalk, AnOpenedProjectShowsTheWindowsItsNewShows)
     }
 }
 
-} // namespace
-
-namespace {
 
 // Never placed by the user, the touch panel's Button Properties opens right
 // beside the design view's top, whichever project New PV-2.0 replaces.
@@ -505,9 +501,6 @@ TEST_F(ProjectChangeWalk, TouchPanelButtonPropertiesOpensBesideTheDesignViewWhat
     }
 }
 
-} // namespace
-
-namespace {
 
 // The settings several families' windows share (Button Properties' place,
 // the command list's widths) go from one family's project to the next's
