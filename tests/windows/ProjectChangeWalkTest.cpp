@@ -380,8 +380,12 @@ TEST_F(ProjectChangeWalk, TouchPanelWindowsShowWhatTheUserLeft)
                       ASSERT_TRUE(view->OnCmdMsg(ID_PV20_NEW_GRID, nullptr));
                       // Rulers shown on even steps, snap on odd ones.
                       const PV20Grids& g = view->Controller()->Grids();
-                      if (g.m_bShow != (step % 2 == 0)) ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SHOW_GRID, nullptr));
-                      if (g.m_bSnap != (step % 2 == 1)) ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SNAP_TO_GRID, nullptr));
+                      if (g.m_bShow != (step % 2 == 0)) {
+                          ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SHOW_GRID, nullptr));
+                      }
+                      if (g.m_bSnap != (step % 2 == 1)) {
+                          ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SNAP_TO_GRID, nullptr));
+                      }
                   },
                   [](QWidget* w) { return GridsText(dynamic_cast<CPV20View*>(w)->Controller()->Grids()); },
                   [] {
@@ -552,7 +556,9 @@ TEST_F(ProjectChangeWalk, SharedSettingsGoFromOneFamilyToTheNext)
                 const std::string key = setting == &width ? "widths" : s.props;
                 QWidget* w = Bring(*doc, *setting);
                 ASSERT_NE(w, nullptr) << setting->what;
-                if (last.count(key)) EXPECT_EQ(setting->shown(w), setting->expected(last[key])) << setting->what;
+                if (last.count(key)) {
+                    EXPECT_EQ(setting->shown(w), setting->expected(last[key])) << setting->what;
+                }
                 setting->change(w, k);
                 last[key] = k;
                 Settle();
