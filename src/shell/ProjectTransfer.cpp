@@ -10,7 +10,7 @@
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
 {
     if (!g_comm.IsOpen()) {
-        AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        AfxMessageBox(g_comm.NotOpenText(), MB_OK);
         return false;
     }
     CJyProtocol protocol(&g_comm);
