@@ -3,6 +3,7 @@
 // written (however the flushes overlap), and at the end of the process
 // without any Sync.
 #include "platform/settings/Profile.h"
+#include "support/SpareUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST_F(ProfileFile, TheLeftoversOfAKilledRunAreSweptAtTheStart)
     // A process that is gone: a child that has ended.
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    ASSERT_TRUE(WaitForChild(gone).has_value());
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
     const struct {
         const char* what;

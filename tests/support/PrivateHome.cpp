@@ -16,6 +16,12 @@ class PrivateHome {
 public:
     PrivateHome()
     {
+        // A program a run starts again (a test rerun as another user) keeps
+        // the folders of the run that started it, which removes them.
+        const char* given = std::getenv("JY_PRIVATE_HOME");
+        const char* home = std::getenv("HOME");
+        std::error_code exists;
+        if (given && home && std::string(given) == home && std::filesystem::is_directory(given, exists)) return;
         const char* tmp = std::getenv("TMPDIR");
         const std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/jyhome-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
@@ -24,6 +30,7 @@ public:
         m_path = name.data();
         m_owner = ::getpid();
         ::setenv("HOME", m_path.c_str(), 1);
+        ::setenv("JY_PRIVATE_HOME", m_path.c_str(), 1);
         for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
             std::string dir = m_path + "/" + var;
             std::error_code ec;
