@@ -85,20 +85,29 @@ std::string Compare(const IrTimes& times, const IrTimes& sent, size_t at, uint32
     return {};
 }
 
-// A run cut into presses: each press is a frame and its repeat, each
-// closed by a space no frame holds inside.
-std::vector<IrTimes> Presses(const IrTimes& run)
+// Spaces this long close a frame in every remote here.
+constexpr uint32_t kFrameEnd = 8000;
+
+size_t Frames(const IrTimes& t)
 {
-    std::vector<IrTimes> frames(1);
-    for (size_t i = 0; i < run.size(); ++i) {
-        frames.back().push_back(run[i]);
-        if (i % 2 == 1 && run[i] >= 8000) frames.emplace_back();
-    }
-    frames.pop_back();
+    size_t n = 0;
+    for (size_t i = 1; i < t.size(); i += 2) n += t[i] >= kFrameEnd;
+    return n;
+}
+
+// A run cut into presses, each as many frames as the press it should be.
+std::vector<IrTimes> Presses(const IrTimes& run, const std::vector<size_t>& framesPerPress)
+{
     std::vector<IrTimes> presses;
-    for (size_t i = 0; i + 1 < frames.size(); i += 2) {
-        presses.push_back(frames[i]);
-        presses.back().insert(presses.back().end(), frames[i + 1].begin(), frames[i + 1].end());
+    size_t at = 0;
+    for (size_t frames : framesPerPress) {
+        IrTimes p;
+        while (at < run.size() && frames > 0) {
+            p.push_back(run[at]);
+            if (at % 2 == 1 && run[at] >= kFrameEnd) --frames;
+            ++at;
+        }
+        presses.push_back(std::move(p));
     }
     return presses;
 }
@@ -109,8 +118,11 @@ void ExpectAsLircSends(const LircRuns& runs, const std::vector<std::pair<std::st
 {
     std::map<std::string, const IrTimes*> byName;
     for (const auto& c : codes) byName.emplace(c.first, &c.second);
-    const std::vector<IrTimes> first = Presses(runs.first), second = Presses(runs.second);
-    ASSERT_EQ(first.size(), runs.codes.size()) << what << ": irsimsend sent another number of presses";
+    std::vector<size_t> frames, shifted;
+    for (const auto& c : runs.codes) frames.push_back(Frames(*byName.at(c.first)));
+    if (runs.secondShifted) shifted.push_back(frames[1]);
+    shifted.insert(shifted.end(), frames.begin(), frames.end());
+    const std::vector<IrTimes> first = Presses(runs.first, frames), second = Presses(runs.second, shifted);
     for (size_t k = 0; k < runs.codes.size(); ++k) {
         const IrTimes& times = *byName.at(runs.codes[k].first);
         std::string d = times.size() == first[k].size() ? Compare(times, first[k], 0, eps, aeps, looseGaps)
@@ -331,9 +343,37 @@ TEST(LircRemote, RawRemoteWrittenIsReadBackByLircAndByUs)
     }
 }
 
+// The codes written as a raw remote: read back they are the same presses
+// (the closing space of a press the remote's one gap cannot keep aside),
+// and LIRC sends exactly what they read back as.
+void ExpectExportedAsLircSends(const LircRemote& r, const std::vector<Lirc::RawButton>& raw, const std::string& what)
+{
+    int changed = 0;
+    const std::string text = Lirc::WriteRawRemote(r.name, r.frequency, raw, &changed);
+    const LircFile back = Lirc::Read(text);
+    ASSERT_EQ(back.remotes.size(), 1u) << what;
+    ASSERT_EQ(back.remotes[0].refusal, "") << what;
+    ASSERT_EQ(back.remotes[0].buttons.size(), raw.size()) << what;
+    std::vector<std::pair<std::string, IrTimes>> sent;
+    int differ = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const IrTimes& got = back.remotes[0].buttons[i].repeat;
+        const IrTimes& want = raw[i].times;
+        ASSERT_EQ(got.size(), want.size()) << what << ", button " << raw[i].name;
+        EXPECT_TRUE(std::equal(want.begin(), want.end() - 1, got.begin())) << what << ", button " << raw[i].name;
+        differ += got.back() != want.back();
+        IrTimes twice = got;
+        twice.insert(twice.end(), got.begin(), got.end());
+        sent.emplace_back(back.remotes[0].buttons[i].name, twice);
+    }
+    EXPECT_EQ(differ, changed) << what;
+    ExpectAsLircSends(LircSends(text, sent, what), sent, 0, 0, false, what);
+}
+
 // Every definition LIRC packages: the remotes with IR timings are taken and
 // send what LIRC sends, button for button, as durations and as the IR codes
-// made of them; the others are refused with their reason.
+// made of them, and so do those codes exported; the others are refused with
+// their reason.
 TEST(LircRemote, PackagedRemotesSendAsLircSendsThem)
 {
     NEED_IRSIMSEND();
@@ -361,6 +401,7 @@ TEST(LircRemote, PackagedRemotesSendAsLircSendsThem)
                 continue;
             }
             std::vector<std::pair<std::string, IrTimes>> plain, coded;
+            std::vector<Lirc::RawButton> exported;
             std::string why;
             bool fits = true;
             for (const LircButton& b : r.buttons) {
@@ -374,6 +415,11 @@ TEST(LircRemote, PackagedRemotesSendAsLircSendsThem)
                 IrTimes t;
                 ASSERT_TRUE(c.GetIrTimings(t, true));
                 coded.emplace_back(b.name, t);
+                // What an export writes of it: a press, the once part and the repeat part.
+                IrTimes once, repeat;
+                ASSERT_TRUE(c.DecodeIrTimings(once, repeat));
+                once.insert(once.end(), repeat.begin(), repeat.end());
+                exported.push_back({b.name, once});
             }
             if (!fits) {
                 ++refused;
@@ -383,6 +429,7 @@ TEST(LircRemote, PackagedRemotesSendAsLircSendsThem)
             const LircRuns ref = LircSends(blocks[i], plain, what);
             ExpectAsLircSends(ref, plain, 0, 0, false, what);
             ExpectAsLircSends(ref, coded, r.eps, r.aeps, true, what + " as IR codes");
+            ExpectExportedAsLircSends(r, exported, what + " exported");
             ++taken;
             buttons += static_cast<int>(r.buttons.size());
         }
