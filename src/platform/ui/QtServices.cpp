@@ -101,6 +101,15 @@ public:
     {
         QStringList files = selectedFiles();
         if (files.isEmpty()) return;
+        if (m_r.open && m_r.multiple) {
+            // A folder chosen is the choice itself, not a folder to enter.
+            const bool folder = files.size() == 1 && QFileInfo(files.first()).isDir();
+            if (folder && !m_r.orFolder) return QFileDialog::accept();
+            m_all = files;
+            m_chosen = files.first();
+            if (m_r.onOk && !m_r.onOk(m_chosen.toStdString())) return;
+            return folder ? QDialog::accept() : QFileDialog::accept();
+        }
         QString path = files.first();
         if (!m_r.open && !m_r.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
             path += "." + QString::fromStdString(m_r.defaultExt);
@@ -109,6 +118,7 @@ public:
         QFileDialog::accept();
     }
     QString m_chosen;
+    QStringList m_all;
 
 private:
     FileDialogRequest& m_r;
@@ -121,7 +131,9 @@ bool QtFileDialogService::Run(FileDialogRequest& r)
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setWindowTitle(ToQString(r.title.empty() ? std::string(r.open ? "Open" : "Save As") : r.title));
     dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(r.open && r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dlg.setFileMode(r.open && r.multiple ? QFileDialog::ExistingFiles
+                    : r.open && r.mustExist ? QFileDialog::ExistingFile
+                                            : QFileDialog::AnyFile);
     // The caller's hook decides about replacing a file.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
     QStringList filters = FilterToNameFilters(r.filter);
@@ -132,6 +144,9 @@ bool QtFileDialogService::Run(FileDialogRequest& r)
     if (!r.fileName.empty()) dlg.selectFile(QString::fromStdString(r.fileName));
     if (dlg.exec() != QDialog::Accepted || dlg.m_chosen.isEmpty()) return false;
     r.fileName = dlg.m_chosen.toStdString();
+    r.fileNames.clear();
+    for (const QString& f : dlg.m_all) r.fileNames.push_back(f.toStdString());
+    if (r.fileNames.empty()) r.fileNames.push_back(r.fileName);
     return true;
 }
 
