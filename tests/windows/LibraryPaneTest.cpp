@@ -383,3 +383,24 @@ TEST_F(LibraryPane, AnRs232CommandNamesTheStepItStillNeeds)
     ASSERT_TRUE(ClickTreeItem(tree, "KDA-1.0 (Exp. to RS232) - 3 SELECTED"));
     EXPECT_NE(tree->FindItem(nullptr, "KDA-1.0 (Exp. to RS232) - 3"), nullptr);
 }
+
+// "New Commands" is grey where neither of its items may run.
+TEST_F(LibraryPane, NewCommandsIsGreyWhereNeitherOfItsItemsRuns)
+{
+    const auto newCommands = [&] {
+        std::unique_ptr<QMenu> menu(view->MakeContextMenu(false));
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text() == "New Commands") return a->isEnabled();
+        ADD_FAILURE() << "no New Commands";
+        return true;
+    };
+    fakes.dialogs.promptAnswers = {"sony"};
+    ASSERT_TRUE(Choose(true, 32886));
+    ASSERT_EQ(view->Tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(newCommands());
+    view->BrandCombo()->setCurrentIndex(view->BrandCombo()->findText("PIONEER"));
+    Click("DVD");
+    EXPECT_FALSE(newCommands());
+    Click("M1");
+    EXPECT_TRUE(newCommands());
+}
