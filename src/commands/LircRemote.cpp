@@ -486,6 +486,11 @@ private:
             }
             if (d.flags & kConstLength) s.Space(d.gap > s.Sum() ? d.gap - s.Sum() : 0);
             else s.Space(d.gap);
+            if (s.Overflow()) {
+                r.refusal = Format("the button \"%s\" is longer than an IR code can be", Printable(name).c_str());
+                r.buttons.clear();
+                return r;
+            }
             b.repeat = s.Take();
             if (b.repeat.empty()) continue;
             r.buttons.push_back(std::move(b));
