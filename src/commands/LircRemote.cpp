@@ -126,7 +126,7 @@ public:
     // press, the devices replay one press.
     uint64_t Whole(uint64_t code) const
     {
-        uint64_t v = Shifted(m_d.pre, m_d.bits + m_d.postBits) | Shifted(Masked(code, m_d.bits), m_d.postBits) |
+        uint64_t v = Shifted(Masked(m_d.pre, m_d.preBits), m_d.bits + m_d.postBits) | Shifted(Masked(code, m_d.bits), m_d.postBits) |
                      Masked(m_d.post, m_d.postBits);
         return v & ~m_toggle;
     }
