@@ -21,8 +21,8 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/doc/CmdTarget.h"
-#include "shell/ProjectDownload.h"
-#include "shell/ProjectTransfer.h"
+#include "device/ProjectDownload.h"
+#include "device/ProjectTransfer.h"
 #include "shell/WindowOpeners.h"
 
 #include <memory>

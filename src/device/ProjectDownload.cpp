@@ -1,4 +1,4 @@
-#include "shell/ProjectDownload.h"
+#include "device/ProjectDownload.h"
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
