@@ -197,6 +197,7 @@ void CJyDocument::SetSavedState(Snapshot state)
 {
     m_savedState = std::move(state);
     m_bHaveSavedState = true;
+    m_nSavedViewpoint = SnapshotViewpoint();
 }
 
 void CJyDocument::OnCheckPoint(const Snapshot& snapshot, bool first)
@@ -467,6 +468,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
     const bool wasModified = IsModified();
     const Snapshot savedBefore = m_savedState;
     const bool hadSaved = m_bHaveSavedState;
+    const int savedViewpoint = m_nSavedViewpoint;
     const bool fileHeld = m_bFileHoldsProject;
     // The file is written through a temporary file: a failed save leaves
     // whatever stood under that name untouched, so nothing is deleted here.
@@ -477,6 +479,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
         CDocument::SetModifiedFlag(wasModified);
         m_savedState = savedBefore;
         m_bHaveSavedState = hadSaved;
+        m_nSavedViewpoint = savedViewpoint;
         m_bFileHoldsProject = fileHeld;
     }
     return true;
@@ -499,7 +502,7 @@ void CJyDocument::RestoreStep(bool redo)
     // The document is unmodified only when it is back at its saved state.
     if (moved) {
         const Snapshot* now = CurrentState();
-        CDocument::SetModifiedFlag(!(now && MatchesSavedState(*now)));
+        CDocument::SetModifiedFlag(!(now && StepMatchesSavedState(*now, m_nSavedViewpoint)));
     }
     scope.Step();
     CUpdateHint hint(HINT_ALL);

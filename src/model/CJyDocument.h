@@ -227,6 +227,15 @@ protected:
     // the step and brought back after it where the project still has it.
     virtual void RememberPlace() {}
     virtual void ReturnToPlace() {}
+    // Where the user works when a snapshot is taken, as far as it shapes
+    // the snapshot (a multi-zone project's current unit); 0 elsewhere.
+    virtual int SnapshotViewpoint() const { return 0; }
+    // Whether the project after an undo or redo step is the one its file
+    // holds; `savedViewpoint` is the viewpoint of the saved state.
+    virtual bool StepMatchesSavedState(const Snapshot& state, int /*savedViewpoint*/)
+    {
+        return MatchesSavedState(state);
+    }
 
     // For documents whose snapshots come in pieces. While set, Serialize
     // writes and reads only the small parts of the document: the key bag
@@ -311,6 +320,7 @@ private:
 
     Snapshot m_savedState;
     bool m_bHaveSavedState = false;
+    int m_nSavedViewpoint = 0;
     // False from File New until the first save: the file is still empty.
     bool m_bFileHoldsProject = true;
     bool m_bMarkingModified = false;
