@@ -271,14 +271,14 @@ bool PV20DesignController::DragOver(bool hasFormat)
 
 void PV20DesignController::ClearDropRefusal()
 {
-    // The refusal belongs to the drag that was refused; it must not outlive it.
+    // The refusal belongs to the drags that are refused; one that is taken ends it.
     if (m_pDoc && (m_pDoc->m_strStatusText2 == kNoTabToDropOn || m_pDoc->m_strStatusText2 == kNoSourceToDropOn))
         m_pDoc->m_strStatusText2.clear();
 }
 
 void PV20DesignController::DragLeave()
 {
-    ClearDropRefusal();
+    // A refused drop ends in a leave: its hint stays to be read.
     if (!m_dragIn) return;
     if (m_pSink) m_pSink->InvalidateAll();
     m_dragIn.reset();
