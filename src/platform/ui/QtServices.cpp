@@ -28,11 +28,36 @@ int g_guardDepth = 0;
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 } // namespace
 
+QString MessageBoxText(const std::string& text, bool* rich)
+{
+    QStringList lines = ToQString(text).split('\n');
+    bool indented = false;
+    for (QString& line : lines) {
+        while (line.endsWith('\t')) line.chop(1);
+        indented |= line.startsWith('\t');
+    }
+    if (rich) *rich = indented;
+    if (!indented) return lines.join('\n');
+    QString html;
+    for (const QString& line : lines) {
+        qsizetype tabs = 0;
+        while (tabs < line.size() && line[tabs] == '\t') ++tabs;
+        const QString rest = line.mid(tabs).toHtmlEscaped();
+        html += QString("<p style=\"margin:0; margin-left:%1em; white-space:pre-wrap\">%2</p>")
+                    .arg(2 * tabs)
+                    .arg(rest.isEmpty() ? QString("&nbsp;") : rest);
+    }
+    return html;
+}
+
 int QtMessageService::Show(const std::string& text, unsigned type, const std::string& caption)
 {
     QMessageBox box(DialogParent());
     box.setWindowTitle(ToQString(caption.empty() ? std::string("Jy Tools") : caption));
-    box.setText(ToQString(text));
+    bool rich = false;
+    const QString shown = MessageBoxText(text, &rich);
+    box.setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    box.setText(shown);
     switch (type & MB_ICONMASK) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
