@@ -112,7 +112,7 @@ public:
     void FillProjectTree(TreeBuilder* tree) override;
     void OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item) override;
     void OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y) override;
-    int GetTreeImage(HTREEITEM item) const;
+    int GetTreeImage(const TreeBuilder* tree, HTREEITEM item) const;
 
     // ---- Buttons and commands ---------------------------------------------------------
     void RemoveOrphanButtons() override;
@@ -154,7 +154,6 @@ public:
 
 private:
     void BuildCommandMap();
-    std::unordered_map<HTREEITEM, int> m_treeImages;
     int m_nCurrentGroup = -1;
 };
 

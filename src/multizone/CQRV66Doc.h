@@ -568,9 +568,6 @@ private:
     // numbers, never tree items, which die at every rebuild.
     int m_nDragZone = -1;
     int m_nDropZone = -1;
-    // The image (kind) of every item of the last project tree fill; emptied
-    // and made again with every fill, so it holds no handle of a dead item.
-    std::unordered_map<HTREEITEM, int> m_treeImages;
     // What the events tree was built for (jack kinds, zones, sources): a
     // change there rebuilds it.
     int64_t m_nEventsTreeShape = -1;
