@@ -295,7 +295,7 @@ void CIRRS232Doc::OnDeleteAllCommands()
         if ((tree = dynamic_cast<TreeBuilder*>(v))) break;
     if (!tree) return;
     HTREEITEM item = tree->GetSelectedItem();
-    if (!item || GetTreeImage(item) != kImageGroup) return;
+    if (!item || GetTreeImage(tree, item) != kImageGroup) return;
     const auto code = static_cast<uint8_t>(tree->GetItemData(item));
     if (!FindCodeGroup(code)) return;
     ClearGroupCommands(code);
@@ -386,11 +386,8 @@ void CIRRS232Doc::FillProjectTree(TreeBuilder* tree)
 {
     if (!tree) return;
     tree->DeleteAllItems();
-    m_treeImages.clear();
     auto add = [&](const std::string& text, int image, HTREEITEM parent) {
-        HTREEITEM item = tree->InsertItem(text, image, image, parent);
-        m_treeImages[item] = image;
-        return item;
+        return tree->InsertItem(text, image, image, parent);
     };
     HTREEITEM root = add(m_strModelName, kImageRoot, TVI_ROOT);
     HTREEITEM groups = add("Code Groups", kImageGroups, root);
@@ -404,16 +401,15 @@ void CIRRS232Doc::FillProjectTree(TreeBuilder* tree)
     tree->Expand(groups);
 }
 
-int CIRRS232Doc::GetTreeImage(HTREEITEM item) const
+int CIRRS232Doc::GetTreeImage(const TreeBuilder* tree, HTREEITEM item) const
 {
-    auto it = m_treeImages.find(item);
-    return it == m_treeImages.end() ? -1 : it->second;
+    return tree ? tree->GetItemImage(item) : -1;
 }
 
 void CIRRS232Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
 {
     if (!tree || !item) return;
-    if (GetTreeImage(item) == kImageGroup) {
+    if (GetTreeImage(tree, item) == kImageGroup) {
         const auto code = static_cast<uint8_t>(tree->GetItemData(item));
         int index = -1;
         for (size_t i = 0; i < m_groups.size(); ++i)
@@ -432,7 +428,7 @@ void CIRRS232Doc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
     if (!tree) return;
     HTREEITEM item = ItemUnderRightClick(tree, x, y);
     if (!item) return;
-    const int image = GetTreeImage(item);
+    const int image = GetTreeImage(tree, item);
     if (image == kImageGroups) AdapterWindows::Host().TrackPopup("Project - CodeGroups", x, y);
     else if (image == kImageGroup) AdapterWindows::Host().TrackPopup("Project - CodeGroup", x, y);
 }

@@ -112,7 +112,7 @@ public:
     void FillProjectTree(TreeBuilder* tree) override;
     void OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item) override;
     void OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y) override;
-    int GetTreeImage(HTREEITEM item) const;
+    int GetTreeImage(const TreeBuilder* tree, HTREEITEM item) const;
 
     // ---- Buttons and commands ---------------------------------------------------------
     void RemoveOrphanButtons() override;
@@ -160,7 +160,6 @@ protected:
 
 private:
     void BuildCommandMap();
-    std::unordered_map<HTREEITEM, int> m_treeImages;
     int m_nCurrentGroup = -1;
     // The place taken before an undo or redo step (-1: none).
     int m_nKeptGroupCode = -1;

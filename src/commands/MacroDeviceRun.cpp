@@ -1,13 +1,17 @@
 #include "commands/MacroDeviceRun.h"
 
 #include "commands/CJyCmd42.h"
+#include "commands/CJyCmd52.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
+#include "model/CJyPZone.h"
 #include "model/CMacro.h"
 #include "platform/doc/ListSink.h"
 #include "platform/services/Services.h"
+
+#include <algorithm>
 
 namespace {
 constexpr uint8_t kOpDelay = 'B';
@@ -85,4 +89,24 @@ void TestCommandOnDevice(CJyCommand& cmd, const std::function<void(CJyProtocol&)
     cmd.m_nTargetAddress = protocol.m_product;
     cmd.m_nSubAddress = 0;
     cmd.Test(protocol);
+}
+
+void SendTestContext(CJyProtocol& protocol, uint8_t zone, uint8_t keypadAddress, uint8_t source)
+{
+    protocol.Ping();
+    CJyCmd52 context(zone, keypadAddress, source, 0xFF);
+    context.Test(protocol);
+}
+
+void TestCommandInZone(CJyCommand& cmd, int productCode, CJyPZone* zone)
+{
+    TestCommandOnDevice(cmd, [productCode, zone](CJyProtocol& protocol) {
+        if (protocol.m_product != productCode) return;
+        uint8_t zoneIndex = 0, source = 0;
+        if (zone) {
+            zoneIndex = static_cast<uint8_t>(std::max(zone->m_nZoneNumber, 0));
+            source = static_cast<uint8_t>(std::max(zone->GetCurrentSource(), 0));
+        }
+        SendTestContext(protocol, zoneIndex, 0, source);
+    });
 }

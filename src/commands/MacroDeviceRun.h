@@ -11,6 +11,7 @@
 class CJyCommand;
 class CJyDocument;
 class CJyProtocol;
+class CJyPZone;
 
 struct MacroTestSteps {
     // Which commands go to the device; null: every one.
@@ -35,3 +36,12 @@ int TestCurrentMacro(CJyDocument& doc, const MacroTestSteps& steps);
 // One command on the device that answers, addressed to it; `prepare` runs
 // once the device has answered, before the command.
 void TestCommandOnDevice(CJyCommand& cmd, const std::function<void(CJyProtocol&)>& prepare = {});
+
+// Before a test on a controller of the project's own model: the context the
+// following command or code runs in (a ping, then 'R' with its reply).
+void SendTestContext(CJyProtocol& protocol, uint8_t zone, uint8_t keypadAddress, uint8_t source);
+
+// One command of a project on the device that answers; on a controller of
+// the project's own product, in the context of the zone (its index and its
+// current source; 0 for a zone that is missing, unnumbered or on no source).
+void TestCommandInZone(CJyCommand& cmd, int productCode, CJyPZone* zone);

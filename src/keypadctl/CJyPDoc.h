@@ -114,9 +114,9 @@ public:
     HTREEITEM GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over) override;
     void OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item) override;
     void OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item) override;
-    // The tree's image of an item this document made (0 root, 1 zones, 2
-    // keypad, 3 sources); -1 for any other.
-    int GetTreeImage(HTREEITEM item) const;
+    // The image of a project-tree item (0 root, 1 zones, 2 keypad, 3
+    // sources); -1 without a tree or for an item the tree does not hold.
+    int GetTreeImage(const TreeBuilder* tree, HTREEITEM item) const;
     CJyPZone* GetTreeZone(TreeBuilder* tree, HTREEITEM item) const;
     // "Delete Zone" on the tree's selected zone; "Clone" and "Move" after a drop.
     bool OnUpdateDeleteZone(TreeBuilder* tree) const;
@@ -265,7 +265,6 @@ private:
     void FollowCurrentZone();
     // What a test run shows in the message pane while it lasts.
     std::string m_strTestRunText;
-    std::unordered_map<HTREEITEM, int> m_treeImages;
     // ---- Windows
     // The zones of the last drop (-1: none); zone numbers, as the tree may be
     // rebuilt before the popup's choice runs.

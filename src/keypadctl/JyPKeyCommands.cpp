@@ -6,6 +6,7 @@
 
 #include "commands/CJyCmd46.h"
 #include "commands/Commands.h"
+#include "commands/MacroDeviceRun.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppClipboard.h"
@@ -386,11 +387,7 @@ void CJyPDoc::OnTransmitJyCode()
     const int address = zone->GetCurrentKeypadAddress(keypadTypeJyPad);
     CJyProtocol protocol(&g_comm);
     if (!protocol.CheckDevice(true, true, 0)) return;
-    if (protocol.m_product == kProductCode) {
-        protocol.Ping();
-        CJyCmd52 context(0, 0, 0, 0xFF);
-        context.Test(protocol);
-    }
+    if (protocol.m_product == kProductCode) SendTestContext(protocol, 0, 0, 0);
     CWaitCursor wait;
     const std::array<uint8_t, 4> code = MakeJyCode(m_nCodeGroup, key->m_nZone, key->m_nSource, address, key->m_nKey);
     CJyCmd46 nec;

@@ -143,9 +143,7 @@ int CJyPDoc::TestCurrentMacro()
         if (!key || protocol.m_product != kProductCode) return;
         CJyPZone* zone = GetCurrentZone();
         const int address = zone ? zone->GetCurrentKeypadAddress(GetEditMode()) : 0;
-        protocol.Ping();
-        CJyCmd52 context(key->m_nZone, static_cast<uint8_t>(address), key->m_nSource, 0xFF);
-        context.Test(protocol);
+        SendTestContext(protocol, key->m_nZone, static_cast<uint8_t>(address), key->m_nSource);
     };
     return ::TestCurrentMacro(*this, steps);
 }

@@ -22,12 +22,9 @@ void CJyPDoc::FillProjectTree(TreeBuilder* tree)
     if (!tree) return;
     auto* view = dynamic_cast<ProjectTreeView*>(tree);
     tree->DeleteAllItems();
-    m_treeImages.clear();
     if (view) view->ClearObjectMap();
     auto add = [&](const std::string& text, int image, HTREEITEM parent) {
-        HTREEITEM item = tree->InsertItem(text, image, image, parent);
-        m_treeImages[item] = image;
-        return item;
+        return tree->InsertItem(text, image, image, parent);
     };
     HTREEITEM root = add(m_strModelName, kImageRoot, TVI_ROOT);
     HTREEITEM sources = add("SOURCE SETUP", kImageSource, root);
@@ -58,10 +55,9 @@ void CJyPDoc::FillProjectTree(TreeBuilder* tree)
     if (view) view->SetBoldItem(GetCurrentZone() ? view->FindItemOfObject(GetCurrentZone()) : nullptr);
 }
 
-int CJyPDoc::GetTreeImage(HTREEITEM item) const
+int CJyPDoc::GetTreeImage(const TreeBuilder* tree, HTREEITEM item) const
 {
-    auto it = m_treeImages.find(item);
-    return it == m_treeImages.end() ? -1 : it->second;
+    return tree ? tree->GetItemImage(item) : -1;
 }
 
 CJyPZone* CJyPDoc::GetTreeZone(TreeBuilder* tree, HTREEITEM item) const
@@ -76,7 +72,7 @@ CJyPZone* CJyPDoc::GetTreeZone(TreeBuilder* tree, HTREEITEM item) const
 
 void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
 {
-    const int image = GetTreeImage(item);
+    const int image = GetTreeImage(tree, item);
     if (!tree || !item || image < 0) return;
     CJyPZone* before = GetCurrentZone();
     CJyPZone* zone = nullptr;
@@ -109,25 +105,25 @@ void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
 
 HTREEITEM CJyPDoc::GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over)
 {
-    if (!tree || GetTreeImage(dragged) != kImageZone) return nullptr;
-    const int image = GetTreeImage(over);
+    if (!tree || GetTreeImage(tree, dragged) != kImageZone) return nullptr;
+    const int image = GetTreeImage(tree, over);
     if (image == kImageKeypad) return tree->GetParentItem(over);
     return image == kImageZone ? over : nullptr;
 }
 
 void CJyPDoc::OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item)
 {
-    if (GetTreeImage(item) == kImageZone) CopyZone(GetTreeZone(tree, item));
+    if (GetTreeImage(tree, item) == kImageZone) CopyZone(GetTreeZone(tree, item));
 }
 
 void CJyPDoc::OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item)
 {
-    if (GetTreeImage(item) == kImageZone) PasteZone(GetTreeZone(tree, item));
+    if (GetTreeImage(tree, item) == kImageZone) PasteZone(GetTreeZone(tree, item));
 }
 
 bool CJyPDoc::OnUpdateDeleteZone(TreeBuilder* tree) const
 {
-    return tree && GetTreeImage(tree->GetSelectedItem()) == kImageZone;
+    return tree && GetTreeImage(tree, tree->GetSelectedItem()) == kImageZone;
 }
 
 void CJyPDoc::OnDeleteZone(TreeBuilder* tree)
@@ -137,13 +133,13 @@ void CJyPDoc::OnDeleteZone(TreeBuilder* tree)
 
 void CJyPDoc::OnCloneZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget)
 {
-    if (GetTreeImage(dragSource) != GetTreeImage(dropTarget)) return;
+    if (GetTreeImage(tree, dragSource) != GetTreeImage(tree, dropTarget)) return;
     CloneZone(GetTreeZone(tree, dragSource), GetTreeZone(tree, dropTarget));
 }
 
 void CJyPDoc::OnMoveZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget)
 {
-    if (GetTreeImage(dragSource) != GetTreeImage(dropTarget)) return;
+    if (GetTreeImage(tree, dragSource) != GetTreeImage(tree, dropTarget)) return;
     MoveZone(GetTreeZone(tree, dragSource), GetTreeZone(tree, dropTarget));
 }
 

@@ -10,8 +10,6 @@
 #include "device/ProjectTransfer.h"
 #include "device/ProjectVerify.h"
 
-#include <algorithm>
-
 namespace {
 constexpr uint32_t kEraseMs = 3000;
 constexpr uint32_t kMemoryUsageBase = 0x1000;
@@ -79,16 +77,5 @@ void CJyPDoc::OnCheckMemoryUsage()
 
 void CJyPDoc::TestCommand(CJyCommand* cmd)
 {
-    if (!cmd) return;
-    TestCommandOnDevice(*cmd, [this](CJyProtocol& protocol) {
-        if (protocol.m_product != kProductCode) return;
-        uint8_t zoneIndex = 0, source = 0;
-        if (CJyPZone* zone = GetCurrentZone()) {
-            zoneIndex = static_cast<uint8_t>(std::max(zone->m_nZoneNumber, 0));
-            source = static_cast<uint8_t>(std::max(zone->GetCurrentSource(), 0));
-        }
-        protocol.Ping();
-        CJyCmd52 context(zoneIndex, 0, source, 0xFF);
-        context.Test(protocol);
-    });
+    if (cmd) TestCommandInZone(*cmd, kProductCode, GetCurrentZone());
 }

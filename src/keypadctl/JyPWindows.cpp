@@ -205,7 +205,7 @@ void CJyPDoc::OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM 
     // The view reports the item under the mouse: a keypad item stands for its zone.
     target = GetProjectTreeDropTarget(tree, dragged, target);
     if (!tree || !dragged || !target || dragged == target) return;
-    if (GetTreeImage(dragged) != kImageZone || GetTreeImage(target) != kImageZone) return;
+    if (GetTreeImage(tree, dragged) != kImageZone || GetTreeImage(tree, target) != kImageZone) return;
     CJyPZone* from = GetTreeZone(tree, dragged);
     CJyPZone* to = GetTreeZone(tree, target);
     m_nDragZone = from ? from->m_nZoneNumber : -1;
@@ -221,7 +221,7 @@ void CJyPDoc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
     HTREEITEM item = ItemUnderRightClick(tree, x, y);
     if (!item) return;
     const char* popup = nullptr;
-    switch (GetTreeImage(item)) {
+    switch (GetTreeImage(tree, item)) {
     case kImageRoot: popup = "Tree Unit"; break;
     case kImageKeypad: popup = "Tree Jy-Pad"; break;
     case kImageZone:

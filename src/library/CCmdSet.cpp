@@ -22,3 +22,20 @@ bool CCmdSet::FindByCmdID(int32_t cmdId)
     m_filter.Eq("CmdID", cmdId);
     return Query(false) > 0;
 }
+
+int CCmdSet::QueryMatch(int32_t bcmid, uint8_t type, const std::string& name)
+{
+    m_filter.Clear();
+    m_filter.Eq("BCMID", bcmid).Eq("CmdType", type).Eq("CmdName", name);
+    return Query(false);
+}
+
+void CCmdSet::SetRow(int32_t bcmid, const CmdRow& row)
+{
+    m_BCMID = bcmid;
+    m_CmdName = row.name;
+    m_CmdType = row.type;
+    m_KeyCode = row.keyCode;
+    m_CmdFlags = row.flags;
+    m_Data = row.data;
+}

@@ -53,28 +53,25 @@ MergeResult MergeCommands(CCmdSet& srcCmd, CBCMSet& srcBcm, CCmdSet& dstCmd, CBC
     // The commands are read first: the brand set's queries must not move them.
     struct Src {
         int32_t bcmid;
-        uint8_t flags, type, keyCode;
-        std::string name;
-        Bytes data;
+        CmdRow row;
     };
     std::vector<Src> commands;
     commands.reserve(static_cast<size_t>(count));
-    for (; !srcCmd.IsEOF(); srcCmd.MoveNext())
-        commands.push_back({srcCmd.m_BCMID, srcCmd.m_CmdFlags, srcCmd.m_CmdType, srcCmd.m_KeyCode, srcCmd.m_CmdName,
-                            srcCmd.m_Data});
+    for (; !srcCmd.IsEOF(); srcCmd.MoveNext()) commands.push_back({srcCmd.m_BCMID, srcCmd.Row()});
 
     CProgressScope progress(50, "Merge Commands", "Merging Commands...");
     int32_t previous = 0;
     int destination = -1;
     bool first = true;
     for (size_t i = 0; i < commands.size(); ++i) {
-        const Src& c = commands[i];
+        const int32_t bcmid = commands[i].bcmid;
+        const CmdRow& c = commands[i].row;
         progress.SetProgress(static_cast<int>(i + 1), static_cast<int>(commands.size()));
-        if (first || c.bcmid != previous) {
+        if (first || bcmid != previous) {
             first = false;
-            previous = c.bcmid;
+            previous = bcmid;
             std::string brand, component, model;
-            destination = srcBcm.FindByID(c.bcmid, brand, component, model)
+            destination = srcBcm.FindByID(bcmid, brand, component, model)
                               ? dstBcm.AddModel(brand, component, model)
                               : -1;
         }
@@ -82,9 +79,7 @@ MergeResult MergeCommands(CCmdSet& srcCmd, CBCMSet& srcBcm, CCmdSet& dstCmd, CBC
             ++r.skipped;
             continue;
         }
-        dstCmd.m_filter.Clear();
-        dstCmd.m_filter.Eq("BCMID", destination).Eq("CmdType", c.type).Eq("CmdName", c.name);
-        const int found = dstCmd.Query(false);
+        const int found = dstCmd.QueryMatch(destination, c.type, c.name);
         if (found < 0) {
             ++r.skipped;
             continue;
@@ -92,12 +87,7 @@ MergeResult MergeCommands(CCmdSet& srcCmd, CBCMSet& srcBcm, CCmdSet& dstCmd, CBC
         try {
             if (found == 0) {
                 dstCmd.AddNew();
-                dstCmd.m_BCMID = destination;
-                dstCmd.m_CmdFlags = c.flags;
-                dstCmd.m_CmdName = c.name;
-                dstCmd.m_CmdType = c.type;
-                dstCmd.m_KeyCode = c.keyCode;
-                dstCmd.m_Data = c.data;
+                dstCmd.SetRow(destination, c);
                 dstCmd.Update();
                 ++r.added;
             } else if ((c.flags & CMD_DISTRIBUTED) && (dstCmd.m_CmdFlags & CMD_DISTRIBUTED) && srcDate >= dstDate) {

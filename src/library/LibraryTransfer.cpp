@@ -37,32 +37,15 @@ void Remove(const std::string& path)
 // An add operation already showed why it failed; this only unwinds.
 struct AlreadyReported {};
 
-struct CmdValues {
-    std::string name;
-    uint8_t type = 0;
-    uint8_t keyCode = 0;
-    uint8_t flags = 0;
-    Bytes data;
-};
-
-CmdValues ValuesOf(const CCmdSet& s) { return {s.m_CmdName, s.m_CmdType, s.m_KeyCode, s.m_CmdFlags, s.m_Data}; }
-
 // The command of a model with that type and name is edited, else added.
 // False when the query failed (the command is skipped).
-bool UpsertCommand(CCmdSet& dst, int32_t bcmid, const CmdValues& v)
+bool UpsertCommand(CCmdSet& dst, int32_t bcmid, const CmdRow& v)
 {
-    dst.m_filter.Clear();
-    dst.m_filter.Eq("BCMID", bcmid).Eq("CmdType", v.type).Eq("CmdName", v.name);
-    int n = dst.Query(false);
+    int n = dst.QueryMatch(bcmid, v.type, v.name);
     if (n < 0) return false;
     if (n == 0) dst.AddNew();
     else dst.Edit();
-    dst.m_BCMID = bcmid;
-    dst.m_CmdName = v.name;
-    dst.m_CmdType = v.type;
-    dst.m_KeyCode = v.keyCode;
-    dst.m_CmdFlags = v.flags;
-    dst.m_Data = v.data;
+    dst.SetRow(bcmid, v);
     dst.Update();
     return true;
 }
@@ -82,13 +65,13 @@ std::vector<BcmRow> CollectRows(CBCMSet& set)
     return rows;
 }
 
-std::vector<CmdValues> CommandsOf(CCmdSet& set, int32_t bcmid)
+std::vector<CmdRow> CommandsOf(CCmdSet& set, int32_t bcmid)
 {
-    std::vector<CmdValues> out;
+    std::vector<CmdRow> out;
     set.m_filter.Clear();
     set.m_filter.Eq("BCMID", bcmid);
     set.Requery();
-    for (; !set.IsEOF(); set.MoveNext()) out.push_back(ValuesOf(set));
+    for (; !set.IsEOF(); set.MoveNext()) out.push_back(set.Row());
     return out;
 }
 
@@ -109,7 +92,7 @@ void CopyRows(const std::vector<BcmRow>& rows, CCmdSet& srcCmd, CBCMSet& dstBcm,
         case BCM_MODEL: {
             const int id = dstBcm.AddModel(row.brand, row.component, row.model);
             if (id < 0) throw AlreadyReported{};
-            for (const CmdValues& v : CommandsOf(srcCmd, row.id)) {
+            for (const CmdRow& v : CommandsOf(srcCmd, row.id)) {
                 if (check && !AcceptCommandData(v.flags, v.data)) {
                     ++refused;
                     continue;
@@ -253,7 +236,7 @@ bool ImportPaletteFile(const std::string& path, const ImportInfoPrompt& prompt)
     try {
         CDbTransaction t(g_libraryDb);
         for (const auto& code : codes) {
-            CmdValues v;
+            CmdRow v;
             v.name = code->m_strName;
             v.type = 'F';
             v.flags = CMD_COMPLETE;

@@ -5,28 +5,34 @@
 // working set: zones, key bag, code group, current zone, edit mode), the
 // others in their unit records.
 //
-// Where the members are (CQRV66Doc.cpp holds construction, file, units,
-// zones, keys, sources and the hand-overs named below; the classes named
-// here do the work in a file of their own name):
-//   windows, setup windows ........ MultiZoneWindows.cpp; MultiZoneSetupWindows
-//   project tree, zone commands ... MultiZoneTree.cpp
-//   events tree, orphan sweep ..... MultiZoneEvents.cpp
-//   setup pages ................... MultiZoneSetupPages (the window rows: MultiZoneModels.h)
-//   placement rules ............... MultiZonePlacement.cpp (the model rows: MultiZoneModels.h)
-//   key properties, priorities .... MultiZoneKeyProperties.cpp, MultiZoneKeySwapsAndCodes.cpp; KeyPriorities
-//   clipboard ..................... MultiZoneClipboard.cpp
-//   keypad picture ................ MultiZoneKeypadPicture.cpp; the shown keys: MultiZoneKeypadKeys
-//   icon layouts, source templates  IconLayoutTemplates.cpp, MultiZoneSourceTemplates.cpp
-//   compile ....................... MultiZoneCompileSteps.cpp; MultiZoneCompiler
-//   catalogue, routing ............ MultiZoneCatalogue.cpp, MultiZoneCommands.cpp
-//   transfer, download ............ MultiZoneTransfer.cpp, MultiZoneDownload.cpp
-//   installation report ........... MultiZoneReport.cpp
-//   file body after the version ... MultiZoneFileBody
-//   undo snapshots, place kept .... MultiZoneSnapshotPieces; MultiZonePlaceKeeper
-//   virtual buttons ............... VirtualButtonEditor
-//   expansion devices, addresses .. ExpansionDevices (AddressChecks.cpp)
-//   model constants ............... MultiZoneModels.cpp
-//   the QRV-64 and QRV-88 ......... CQRV64Doc.h/.cpp, CQRV88Doc.h/.cpp
+// Where the members are: CQRV66Doc.cpp holds construction, file, units,
+// zones, keys, sources and the hand-overs; each line below names a file and
+// some of the members defined in it (a test holds each name to its file):
+//   MultiZoneWindows.cpp: CreateViews, SetEditMode, OpenEventsWindow, FillEventsTree, SelectEvent
+//   MultiZoneSetupWindows.cpp: OpenBaseSetup, OpenZoneSetup, OpenJyPadSetup
+//   MultiZoneTree.cpp: FillProjectTree, OnProjectTreeSelect, OnDeleteZone, CloneOrMoveZone
+//   MultiZoneEvents.cpp: PlaceDefaultAVRouting, RemapRoutingCommand, RemoveOrphanButtons
+//   MultiZoneSetupPages.cpp: FillSetupPage, ApplySetupPage
+//   MultiZonePlacement.cpp: FillCommandList, PlaceCommand, AddCommand, OnTogglePowerManagement
+//   MultiZoneKeyProperties.cpp: OnPriorityOn, OnMuteRelayKey, OnEditTier, OnDeleteIcon
+//   MultiZoneKeySwapsAndCodes.cpp: SwapKeys, GetCurrentKeyJyCode, SetCurrentKeypadAddress
+//   MultiZoneClipboard.cpp: CopyCurrentKey, OnEditPaste, PasteSourceBank
+//   MultiZoneKeypadPicture.cpp: DrawKeypad, HitTestKeypad, FillImageGallery, ApplyGalleryImage
+//   IconLayoutTemplates.cpp: ImportIconLayout, OnExportIconLayout
+//   MultiZoneSourceTemplates.cpp: ImportSourceTemplate, ExportSourceTemplate
+//   MultiZoneCompileSteps.cpp: CompileProject, CompileUniqueCommands, CheckImage
+//   MultiZoneCatalogue.cpp: BuildCommandCatalogue
+//   MultiZoneCommands.cpp: BuildCommandMap
+//   MultiZoneTransfer.cpp: ReadStorageInfo, WriteImageToDevice, TestCommand, TestCurrentMacro
+//   MultiZoneDownload.cpp: OnDownload, VerifyProject, ReadProjectFromDevice
+//   MultiZoneReport.cpp: PrintProject
+//   MultiZoneSnapshotPieces.cpp: RestoreKeyPieces
+//   MultiZoneModels.cpp: SetModel
+// The classes that do the work, each in the files of its name:
+//   classes: MultiZoneSetupPages, MultiZoneSetupWindows, MultiZoneModels, KeyPriorities,
+//   classes: MultiZoneKeypadKeys, MultiZoneCompiler, MultiZoneFileBody, MultiZoneSnapshotPieces,
+//   classes: MultiZonePlaceKeeper, VirtualButtonEditor, ExpansionDevices, AddressChecks
+// The QRV-64 and QRV-88 are CQRV64Doc.h/.cpp and CQRV88Doc.h/.cpp.
 // The header is longer than most: the document answers to some 170 named
 // operations and the framework's hooks, each declared here with the
 // accessors of the project data; the work itself is in the files above.
@@ -574,9 +580,6 @@ private:
     // numbers, never tree items, which die at every rebuild.
     int m_nDragZone = -1;
     int m_nDropZone = -1;
-    // The image (kind) of every item of the last project tree fill; emptied
-    // and made again with every fill, so it holds no handle of a dead item.
-    std::unordered_map<HTREEITEM, int> m_treeImages;
     // What the events tree was built for (jack kinds, zones, sources): a
     // change there rebuilds it.
     int64_t m_nEventsTreeShape = -1;

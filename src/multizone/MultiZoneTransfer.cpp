@@ -12,21 +12,10 @@
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr uint32_t kImageEraseMs = 3000;
 constexpr uint32_t kIrPauseMs = 200;
-
-// Before a test on a controller of the project's own model: the context
-// the following command runs in.
-void SendContext(CJyProtocol& protocol, uint8_t zone, uint8_t source)
-{
-    protocol.Ping();
-    CJyCmd52 context(zone, 0, source, 0xFF);
-    context.Test(protocol);
-}
 
 } // namespace
 
@@ -73,16 +62,7 @@ bool CQRV66Doc::WriteImageToDevice(const Bytes& image)
 
 void CQRV66Doc::TestCommand(CJyCommand* cmd)
 {
-    if (!cmd) return;
-    TestCommandOnDevice(*cmd, [this](CJyProtocol& protocol) {
-        if (protocol.m_product != m_nProductCode) return;
-        uint8_t zoneIndex = 0, source = 0;
-        if (CJyPZone* zone = GetCurrentZone()) {
-            zoneIndex = static_cast<uint8_t>(zone->m_nZoneNumber);
-            source = static_cast<uint8_t>(std::max(zone->GetCurrentSource(), 0));
-        }
-        SendContext(protocol, zoneIndex, source);
-    });
+    if (cmd) TestCommandInZone(*cmd, m_nProductCode, GetCurrentZone());
 }
 
 int CQRV66Doc::TestCurrentMacro()
@@ -103,7 +83,7 @@ void CQRV66Doc::OnTransmitKeyCode()
     CJyProtocol protocol(&g_comm);
     if (!protocol.CheckDevice(true, true, 0)) return;
     CWaitCursor wait;
-    if (protocol.m_product == m_nProductCode) SendContext(protocol, 0, 0);
+    if (protocol.m_product == m_nProductCode) SendTestContext(protocol, 0, 0, 0);
     const std::array<uint8_t, 4> code = MakeJyCodeBytes(m_nCodeGroup, *key, *zone, keypadAddress);
     CJyCmd46 nec;
     if (!nec.GenerateNecCode(code[0], code[1], code[2], code[3], true)) return;

@@ -92,16 +92,13 @@ void CQRV66Doc::FillProjectTree(TreeBuilder* tree)
     auto* view = dynamic_cast<ProjectTreeView*>(tree);
     // The row the user chose stays chosen when it is still of its kind.
     const HTREEITEM selected = tree->GetSelectedItem();
-    const auto selectedImage = m_treeImages.find(selected);
-    const int wasImage = selectedImage == m_treeImages.end() ? -1 : selectedImage->second;
+    const int wasImage = tree->GetItemImage(selected);
     const std::vector<int> wasPath = selected ? PathOfItem(*tree, selected) : std::vector<int>{};
     tree->DeleteAllItems();
-    m_treeImages.clear();
     if (view) view->ClearObjectMap();
     auto insert = [&](const std::string& text, int image, HTREEITEM parent, uintptr_t data) {
         HTREEITEM item = tree->InsertItem(text, image, image, parent);
         tree->SetItemData(item, data);
-        m_treeImages[item] = image;
         return item;
     };
 
@@ -154,10 +151,8 @@ void CQRV66Doc::FillProjectTree(TreeBuilder* tree)
     tree->Expand(zones);
     tree->Expand(devices);
     if (wasImage != -1)
-        if (HTREEITEM again = ItemAtPath(*tree, wasPath)) {
-            auto it = m_treeImages.find(again);
-            if (it != m_treeImages.end() && it->second == wasImage) tree->SelectItem(again);
-        }
+        if (HTREEITEM again = ItemAtPath(*tree, wasPath); again && tree->GetItemImage(again) == wasImage)
+            tree->SelectItem(again);
     MarkCurrentTreeItems();
 }
 
@@ -171,9 +166,7 @@ void CQRV66Doc::MarkCurrentTreeItems()
     // The unit's item by its image and data, never by its text: two units
     // may read alike.
     for (HTREEITEM item = tree->GetChildItem(TVI_ROOT); item; item = tree->GetNextSiblingItem(item)) {
-        auto it = m_treeImages.find(item);
-        if (it != m_treeImages.end() && it->second == imageUnit &&
-            tree->GetItemData(item) == uintptr_t(m_nCurrentUnit + 1)) {
+        if (tree->GetItemImage(item) == imageUnit && tree->GetItemData(item) == uintptr_t(m_nCurrentUnit + 1)) {
             view->SetBoldUnitItem(item);
             break;
         }
@@ -185,9 +178,8 @@ void CQRV66Doc::MarkCurrentTreeItems()
 void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
 {
     if (!tree || !item) return;
-    auto it = m_treeImages.find(item);
-    if (it == m_treeImages.end()) return;
-    const int image = it->second;
+    const int image = tree->GetItemImage(item);
+    if (image == -1) return;
     const uintptr_t data = tree->GetItemData(item);
     const HTREEITEM parent = tree->GetParentItem(item);
     CJyPZone* parentZone = ZoneOfItem(tree, parent);
@@ -297,8 +289,7 @@ HTREEITEM CQRV66Doc::GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragg
 {
     if (!tree || !ZoneOfItem(tree, dragged) || !over) return nullptr;
     if (ZoneOfItem(tree, over)) return over;
-    auto it = m_treeImages.find(over);
-    if (it != m_treeImages.end() && it->second == imageJyPad && ZoneOfItem(tree, tree->GetParentItem(over)))
+    if (tree->GetItemImage(over) == imageJyPad && ZoneOfItem(tree, tree->GetParentItem(over)))
         return tree->GetParentItem(over);
     return nullptr;
 }
@@ -319,10 +310,9 @@ void CQRV66Doc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
 {
     if (!tree) return;
     HTREEITEM item = ItemUnderRightClick(tree, x, y);
-    auto it = m_treeImages.find(item);
-    if (!item || it == m_treeImages.end()) return;
+    if (!item) return;
     const char* popup = nullptr;
-    switch (it->second) {
+    switch (tree->GetItemImage(item)) {
     case imageUnit: popup = "Tree Unit"; break;
     case imageZone:
         if (CJyPZone* z = ZoneOfItem(tree, item); z && z->m_nZoneNumber == m_nCurrentZone) popup = "Tree Zone";

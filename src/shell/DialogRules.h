@@ -5,6 +5,7 @@
 // the IP address text.
 #include "commands/SerialPortRules.h"   // the serial settings, with the command that stores them
 #include "platform/core/Types.h"
+#include "platform/services/NewCommandList.h"   // the new-command dialog's name list
 
 #include <cstdint>
 #include <string>
@@ -24,31 +25,6 @@ inline bool PowerInputEnabled(int mode) { return mode == 1 || mode == 2; }
 // ---- IR command import information -------------------------------------------------
 // The first missing field's message, empty when all three are given.
 std::string CheckImportInfo(const std::string& brand, const std::string& component, const std::string& model);
-
-// ---- New command names -----------------------------------------------------------
-inline constexpr int kMaxCommandName = 30;
-inline constexpr const char* kDuplicateRefused = "Duplicate commands are not allowed. Rename the command.";
-inline constexpr const char* kDuplicateFound = "FYI: Duplicate command name was found.";
-
-class NewCommandList {
-public:
-    explicit NewCommandList(bool refuseDuplicates = false) : m_bRefuseDuplicates(refuseDuplicates) {}
-    struct AddOutcome {
-        bool added = false;
-        std::string message;   // shown to the user, empty for none
-    };
-    // ">>": the trimmed name goes to the end of the list.
-    AddOutcome Add(const std::string& name);
-    // "<<": takes the entry out of the list; empty when the index is none.
-    std::string Remove(int index);
-    const std::vector<std::string>& Names() const { return m_names; }
-    void SetNames(std::vector<std::string> names) { m_names = std::move(names); }
-    bool RefusesDuplicates() const { return m_bRefuseDuplicates; }
-
-private:
-    bool m_bRefuseDuplicates;
-    std::vector<std::string> m_names;
-};
 
 // ---- Address picker and code groups ------------------------------------------------
 std::string AddressText(uint8_t address);        // "%X"

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 namespace {
 
 class MultiZoneOps : public ::testing::Test {
@@ -365,6 +369,61 @@ TEST_F(SourceAssignmentsTest, ReassigningGivesTheFirstUnusedKeys)
     doc->ReassignSourceKeys(z);
     EXPECT_EQ(z->GetSourceKey(1), 0);
     EXPECT_EQ(z->GetSourceKey(4), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string ReadSource(const std::string& relative)
+{
+    std::ifstream f(std::string(JY_SOURCE_DIR) + "/src/multizone/" + relative, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The map at the head of the document's header sends a reader to the file of
+// a member or a class; a name it gives that the file does not define is a
+// wrong turn.
+TEST(MultiZoneDocumentMap, EveryNamedMemberIsDefinedInItsFile)
+{
+    const std::string header = ReadSource("CQRV66Doc.h");
+    ASSERT_FALSE(header.empty());
+    const std::string head = header.substr(0, header.find("#include"));
+    const std::regex fileLine(R"(//   (\w+\.cpp): (.+))");
+    const std::regex classLine(R"(//   classes: (.+))");
+    int files = 0, classes = 0;
+    std::istringstream lines(head);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        std::vector<std::string> names;
+        const bool isFile = std::regex_match(line, m, fileLine);
+        if (!isFile && !std::regex_match(line, m, classLine)) continue;
+        std::istringstream list(m[isFile ? 2 : 1].str());
+        for (std::string name; std::getline(list, name, ',');) {
+            name.erase(0, name.find_first_not_of(' '));
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (!name.empty()) names.push_back(name);
+        }
+        if (isFile) {
+            ++files;
+            const std::string file = m[1].str();
+            const std::string body = ReadSource(file);
+            ASSERT_FALSE(body.empty()) << file;
+            for (const std::string& name : names)
+                EXPECT_TRUE(std::regex_search(body, std::regex("CQRV66Doc::" + name + R"(\s*\()")))
+                    << name << " is not defined in " << file;
+        } else {
+            for (const std::string& name : names) {
+                ++classes;
+                EXPECT_FALSE(ReadSource(name + ".h").empty()) << name;
+                EXPECT_FALSE(ReadSource(name + ".cpp").empty()) << name;
+            }
+        }
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_GT(classes, 0);
 }
 
 } // namespace

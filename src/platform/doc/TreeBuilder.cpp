@@ -97,7 +97,7 @@ bool MemoryTree::SetItemImage(HTREEITEM item, int image, int selectedImage)
     return true;
 }
 
-int MemoryTree::GetImage(HTREEITEM item) const
+int MemoryTree::GetItemImage(HTREEITEM item) const
 {
     Node* n = N(item);
     return n ? n->image : -1;

@@ -25,6 +25,8 @@ public:
     virtual std::string GetItemText(HTREEITEM item) const = 0;
     virtual bool SetItemText(HTREEITEM item, const std::string& text) = 0;
     virtual bool SetItemImage(HTREEITEM item, int image, int selectedImage) = 0;
+    // The item's normal image index, -1 for an item the tree does not hold.
+    virtual int GetItemImage(HTREEITEM item) const = 0;
     virtual uintptr_t GetItemData(HTREEITEM item) const = 0;
     virtual bool SetItemData(HTREEITEM item, uintptr_t data) = 0;
     virtual HTREEITEM GetParentItem(HTREEITEM item) const = 0;
@@ -51,6 +53,7 @@ public:
     std::string GetItemText(HTREEITEM item) const override;
     bool SetItemText(HTREEITEM item, const std::string& text) override;
     bool SetItemImage(HTREEITEM item, int image, int selectedImage) override;
+    int GetItemImage(HTREEITEM item) const override;
     uintptr_t GetItemData(HTREEITEM item) const override;
     bool SetItemData(HTREEITEM item, uintptr_t data) override;
     HTREEITEM GetParentItem(HTREEITEM item) const override;
@@ -61,7 +64,7 @@ public:
     bool Expand(HTREEITEM item, bool expand = true) override;
     bool IsExpanded(HTREEITEM item) const override;
 
-    int GetImage(HTREEITEM item) const;
+    int GetImage(HTREEITEM item) const { return GetItemImage(item); }
     // Indented outline of the tree: one line per item, two spaces a level.
     std::string Dump() const;
     // The first item (depth first) of that text, or null.

@@ -1,5 +1,6 @@
 #include "platform/ui/QtServices.h"
 
+#include "platform/services/NewCommandList.h"
 #include "platform/text/Text.h"
 
 #include <QAbstractEventDispatcher>
@@ -343,7 +344,7 @@ bool QtDialogService::PromptNames(const std::string& title, const std::string& e
     QDialog dlg(DialogParent());
     dlg.setWindowTitle(ToQString(title));
     auto* edit = new QLineEdit(&dlg);
-    edit->setMaxLength(30);
+    edit->setMaxLength(kMaxCommandName);
     auto* add = new QPushButton("Add", &dlg);
     auto* remove = new QPushButton("Remove", &dlg);
     auto* list = new QListWidget(&dlg);
@@ -359,28 +360,28 @@ bool QtDialogService::PromptNames(const std::string& title, const std::string& e
     layout->addWidget(list);
     layout->addWidget(remove, 0, Qt::AlignLeft);
     layout->addWidget(buttons);
+    NewCommandList entries(noDuplicates);
+    entries.SetNames(names);
     QObject::connect(add, &QPushButton::clicked, &dlg, [&] {
-        QString name = edit->text().trimmed();
-        if (name.isEmpty()) return;
-        if (!list->findItems(name, Qt::MatchExactly).isEmpty()) {
-            if (noDuplicates) {
-                AfxMessageBox("Duplicate commands are not allowed. Rename the command.", MB_OK | MB_ICONEXCLAMATION);
-                return;
-            }
-            AfxMessageBox("FYI: Duplicate command name was found.", MB_OK | MB_ICONINFORMATION);
-        }
-        list->addItem(name);
+        const NewCommandList::AddOutcome r = entries.Add(FromQString(edit->text()));
+        if (!r.message.empty()) AfxMessageBox(r.message, MB_OK | (r.added ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+        if (!r.added) return;
+        list->addItem(ToQString(entries.Names().back()));
         edit->clear();
         edit->setFocus();
     });
     QObject::connect(edit, &QLineEdit::returnPressed, add, &QPushButton::click);
-    QObject::connect(remove, &QPushButton::clicked, &dlg, [list] { delete list->currentItem(); });
+    QObject::connect(remove, &QPushButton::clicked, &dlg, [&] {
+        const int row = list->currentRow();
+        if (row < 0) return;
+        entries.Remove(row);
+        delete list->takeItem(row);
+    });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     add->setAutoDefault(false);
     if (dlg.exec() != QDialog::Accepted) return false;
-    names.clear();
-    for (int i = 0; i < list->count(); ++i) names.push_back(FromQString(list->item(i)->text()));
+    names = entries.Names();
     return true;
 }
 

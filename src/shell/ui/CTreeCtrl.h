@@ -42,8 +42,7 @@ public:
     bool Expand(HTREEITEM item, bool expand = true) override;
     bool IsExpanded(HTREEITEM item) const override;
 
-    // The item's normal image index, -1 when it has none.
-    int GetItemImage(HTREEITEM item) const;
+    int GetItemImage(HTREEITEM item) const override;
     HTREEITEM HitTest(const QPoint& pos) const { return H(itemAt(pos)); }
     // The drop highlight of a drag (null clears it).
     void SelectDropTarget(HTREEITEM item);
