@@ -126,7 +126,7 @@ public:
     // press, the devices replay one press.
     uint64_t Whole(uint64_t code) const
     {
-        uint64_t v = Shifted(m_d.pre, m_d.bits + m_d.postBits) | Shifted(Masked(code, m_d.bits), m_d.postBits) |
+        uint64_t v = Shifted(Masked(m_d.pre, m_d.preBits), m_d.bits + m_d.postBits) | Shifted(Masked(code, m_d.bits), m_d.postBits) |
                      Masked(m_d.post, m_d.postBits);
         return v & ~m_toggle;
     }
@@ -486,6 +486,11 @@ private:
             }
             if (d.flags & kConstLength) s.Space(d.gap > s.Sum() ? d.gap - s.Sum() : 0);
             else s.Space(d.gap);
+            if (s.Overflow()) {
+                r.refusal = Format("the button \"%s\" is longer than an IR code can be", Printable(name).c_str());
+                r.buttons.clear();
+                return r;
+            }
             b.repeat = s.Take();
             if (b.repeat.empty()) continue;
             r.buttons.push_back(std::move(b));

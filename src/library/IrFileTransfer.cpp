@@ -120,12 +120,15 @@ void ReadCodeList(const std::string& path, const std::string& text, IrImportPlan
     plan.models.push_back(std::move(m));
 }
 
+// An operation of the record sets showed its message already; this only unwinds.
+struct AddFailed {};
+
 void UpsertIrCommand(CCmdSet& cmd, int32_t bcmid, const std::string& name, const Bytes& data)
 {
     cmd.m_filter.Clear();
     cmd.m_filter.Eq("BCMID", bcmid).Eq("CmdType", uint8_t('F')).Eq("CmdName", name);
     const int n = cmd.Query(false);
-    if (n < 0) throw CDbException(1, CDbException::ioError, "The command " + name + " could not be read.");
+    if (n < 0) throw AddFailed{};   // the query showed why
     if (n == 0) cmd.AddNew();
     else cmd.Edit();
     cmd.m_BCMID = bcmid;
@@ -136,9 +139,6 @@ void UpsertIrCommand(CCmdSet& cmd, int32_t bcmid, const std::string& name, const
     cmd.m_Data = data;
     cmd.Update();
 }
-
-// An add operation showed its message already; this only unwinds.
-struct AddFailed {};
 
 // Stands on the component row; 0 when there is none, -1 on a failed query.
 int FindComponent(CBCMSet& bcm, const std::string& brand, const std::string& component)
@@ -404,6 +404,7 @@ bool RunExportLircRemote(int32_t modelId, const std::string& model)
     req.filter = "LIRC Remote Definitions (*.lircd.conf)|*.lircd.conf|All Files (*)|*||";
     req.defaultExt = "lircd.conf";
     req.fileName = Lirc::WordName(model) + ".lircd.conf";
+    req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
     req.overwritePrompt = true;
     if (!Services::FileDialog().Run(req) || req.fileName.empty()) return false;
     try {

@@ -58,6 +58,9 @@ bool Send(const std::string& conf, const std::vector<std::string>& keys, int cou
     }
     if (pid == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(126);
+        // irsimsend logs into the cache folder of the home folder: both in the work folder.
+        setenv("HOME", workDir.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (workDir + "/cache").c_str(), 1);
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
         execl(program.c_str(), program.c_str(), "-c", countText.c_str(), "-l", list.c_str(), conf.c_str(),

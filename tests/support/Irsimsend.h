@@ -17,7 +17,8 @@ std::string RemotesFolder();
 // Sends `keys` of the definition `conf` (one remote) `count` times each, in
 // order, and answers what LIRC sent, burst first (pulses and spaces merged
 // as they follow each other). False with the reason on failure; waits at
-// most 30 s. `workDir` is where irsimsend may write.
+// most 30 s. `workDir` is where irsimsend may write, its log included (it
+// is its home and cache folder).
 bool Send(const std::string& conf, const std::vector<std::string>& keys, int count, const std::string& workDir,
           IrTimes& out, std::string& why);
 

@@ -397,6 +397,8 @@ TEST(HandOver, StartsWithinASecondWaitForTheFirstStartAndOpenEachFileOnce)
                 files.push_back(program.SavedProject(i % 3 ? "QRV-66 Project" : "Jy Pad Project",
                                                      "P" + std::to_string(i) + ".jtp"));
         int withoutFile = k.starts - 1 - int(files.size());
+        // Making the projects above is no read of the program's.
+        program.windows->reads = 0;
 
         // The later starts come while the first still asks its questions:
         // nothing of theirs runs inside the start.

@@ -1,11 +1,11 @@
-#include "shell/ProjectTransfer.h"
+#include "device/ProjectTransfer.h"
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/ProjectVerify.h"
+#include "device/ProjectVerify.h"
 
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
 {
