@@ -3,6 +3,7 @@
 // holds it, or the user is outside the device's group.
 #include "WindowsTestSupport.h"
 
+#include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "model/AppGlobals.h"
 #include "platform/doc/CommandIds.h"
@@ -126,11 +127,16 @@ TEST_F(SerialAccessWindows, AUserOutsideTheDevicesGroupIsToldWhatToDo)
     const std::string root = std::filesystem::path(tree.Dev("")).parent_path().parent_path().string();
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
     ASSERT_TRUE(DropToSpareUser());
+    const std::string reason = tree.Dev("ttyUSB0") + ": Permission denied.\n\nTo use it, add your user to the '" +
+                               group + "' group (sudo usermod -aG " + group + " $USER), then log out and back in.";
     EXPECT_EQ(ListAndChoosePort(), "1 \x97 ttyUSB0, not permitted\n"
                                    "message: Failed to open COM Port #1\n\n" +
-                                       tree.Dev("ttyUSB0") + ": Permission denied.\n\nTo use it, add your user to the '" +
-                                       group + "' group (sudo usermod -aG " + group +
-                                       " $USER), then log out and back in.\n");
+                                       reason + "\n");
+    // What a download checks first says it again.
+    fakes.messages.shown.clear();
+    CJyProtocol protocol(&g_comm);
+    EXPECT_FALSE(protocol.CheckDevice(true, true, 0));
+    EXPECT_EQ(fakes.messages.Last(), "Serial Port is not Open!\n\nAction Terminated.\n\nPort 1 could not be opened: " + reason);
 }
 
 // Every entry of the port box reads whole in the box: an absent port's, and
