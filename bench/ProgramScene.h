@@ -4,7 +4,9 @@
 // main frame shown. What the benches that time a command of the main frame
 // share.
 #include "Median.h"
+#include "adapter/CIRRS232Doc.h"
 #include "app/ProjectTypes.h"
+#include "keypadctl/CJyPDoc.h"
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
@@ -52,6 +54,9 @@ struct ProgramScene {
             project = doc->GetPathName();
             if (!doc->OnSaveDocument(project)) Fail("saved project");
         }
+        // Every family, as the program has them.
+        RegisterKeypadControllerTemplate();
+        RegisterAdapterTemplate();
         RegisterProjectTemplates(app);
         if (!windows.CreateMainFrame()) Fail("main frame");
         app.SetHost(&windows);

@@ -8,11 +8,15 @@
 // close left for it: frees, the settings write): goal under 2 ms. Each is
 // printed beside a plain repaint of the same frame and windows (x_repaint)
 // and a plain copy of the project file (x_copy), so that a noisy machine
-// still shows the gain.
+// still shows the gain. Then File > Open between projects of two families
+// whose windows differ (QRV-66 and JYC-1.0, QRV-66 and PV-2.0, JYC-1.0 and
+// KDA-1.0, each way), timed until the closed project's deferred deletes and
+// frees are done as well: goal under 30 ms.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "library/ui/CCmdLibView.h"
 #include "platform/core/DeferredRelease.h"
+#include "platform/doc/CDocTemplate.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -27,9 +31,57 @@ namespace {
 constexpr double kGoalMs = 100;
 constexpr double kGoalOverMs = 40;
 constexpr double kGoalIdleMs = 2;
+constexpr double kGoalFamilyMs = 30;
 
 struct OpenScene : ProgramScene {
-    OpenScene() : ProgramScene(JY_SOURCE_DIR, true) {}
+    OpenScene() : ProgramScene(JY_SOURCE_DIR, true)
+    {
+        jyc10 = NewProject("Jy Pad Project", "Keypads");
+        kda10 = NewProject("ZI-DE232 Project", "Adapter");
+        pv20 = NewProject("Pelvanta Project", "Panel");
+    }
+
+    std::string jyc10, kda10, pv20;
+
+    // A project of the template with that File New name, made new and
+    // saved as it is; answers its file.
+    std::string NewProject(const char* type, const char* name)
+    {
+        CDocTemplate* tmpl = DocTemplates::FindByFileNewName(type);
+        std::unique_ptr<CDocument> doc = tmpl ? tmpl->CreateNewDocument() : nullptr;
+        if (!doc) Fail(type);
+        services.files.choices.push_back(profile.dir.File(std::string(name) + ".jtp"));
+        if (!doc->OnNewDocument() || !doc->OnSaveDocument(doc->GetPathName())) Fail("new project saved");
+        services.messages.shown.clear();
+        return doc->GetPathName();
+    }
+
+    // File > Open of `to` with the project `from` open (opened first when
+    // another is), after the user's pause: until the panes of `to` are
+    // shown and what the close of `from` left to delete and free is done.
+    double FamilyOpenOnce(const std::string& from, const std::string& to)
+    {
+        auto* open = dynamic_cast<CDocProject*>(app.GetOpenDocument());
+        if (!open || !open->Document() || open->Document()->GetPathName() != from) {
+            TimedOpen(from);
+            Settle();
+        }
+        Pause();
+        const auto t0 = std::chrono::steady_clock::now();
+        TimedOpen(to);
+        Settle();
+        return MsSince(t0);
+    }
+
+    // The deferred deletes and the slices of frees run to their end.
+    static void Settle()
+    {
+        for (int i = 0; i < 10000; ++i) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (DeferredRelease::Pending() == 0) break;
+            QApplication::processEvents();
+        }
+    }
 
     // One File > Open, until its panes are shown; answers the time in ms.
     double OpenOnce()
@@ -87,9 +139,10 @@ struct OpenScene : ProgramScene {
         return MsSince(t0);
     }
 
-    double TimedOpen()
+    double TimedOpen() { return TimedOpen(project); }
+    double TimedOpen(const std::string& path)
     {
-        services.files.choices.push_back(project);
+        services.files.choices.push_back(path);
         const auto t0 = std::chrono::steady_clock::now();
         if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) std::abort();
         // Two turns of the event loop: the first shows and lays out the
@@ -157,6 +210,34 @@ void BM_LibraryPaneBrandFill(benchmark::State& state)
 }
 BENCHMARK(BM_LibraryPaneBrandFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Each pair of families whose windows differ, both ways.
+struct FamilyPair {
+    const char* name;
+    std::string OpenScene::*from;
+    std::string OpenScene::*to;
+};
+const FamilyPair kFamilyPairs[] = {
+    {"QRV-66 over JYC-1.0", &OpenScene::jyc10, &OpenScene::project},
+    {"JYC-1.0 over QRV-66", &OpenScene::project, &OpenScene::jyc10},
+    {"QRV-66 over PV-2.0", &OpenScene::pv20, &OpenScene::project},
+    {"PV-2.0 over QRV-66", &OpenScene::project, &OpenScene::pv20},
+    {"JYC-1.0 over KDA-1.0", &OpenScene::kda10, &OpenScene::jyc10},
+    {"KDA-1.0 over JYC-1.0", &OpenScene::jyc10, &OpenScene::kda10},
+};
+
+void BM_FileOpenOverAnotherFamily(benchmark::State& state)
+{
+    OpenScene& s = TheScene<OpenScene>();
+    const FamilyPair& p = kFamilyPairs[state.range(0)];
+    state.SetLabel(p.name);
+    for (auto _ : state) state.SetIterationTime(s.FamilyOpenOnce(s.*p.from, s.*p.to) / 1000.0);
+}
+BENCHMARK(BM_FileOpenOverAnotherFamily)
+    ->DenseRange(0, std::size(kFamilyPairs) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,6 +272,24 @@ int main(int argc, char** argv)
                 quick / repaint);
     std::printf("idle pass after it: %.2f ms, %.2f of the %.0f ms goal, x_repaint %.2f\n", idle, idle / kGoalIdleMs,
                 kGoalIdleMs, idle / repaint);
+    std::vector<std::vector<double>> families(std::size(kFamilyPairs));
+    std::vector<double> familyRepaints;
+    for (int i = 0; i < 15; ++i) {
+        OpenScene& s = TheScene<OpenScene>();
+        for (size_t k = 0; k < std::size(kFamilyPairs); ++k) {
+            const FamilyPair& p = kFamilyPairs[k];
+            families[k].push_back(s.FamilyOpenOnce(s.*p.from, s.*p.to));
+        }
+        // The repaint of the largest project's frame, as the other rows have it.
+        s.FamilyOpenOnce(s.kda10, s.project);
+        familyRepaints.push_back(s.RepaintOnce());
+    }
+    const double familyRepaint = Median(familyRepaints);
+    for (size_t k = 0; k < std::size(kFamilyPairs); ++k) {
+        const double t = Median(families[k]);
+        std::printf("File > Open, %s, deferred deletes done: %.1f ms, %.2f of the %.0f ms goal, x_repaint %.1f\n",
+                    kFamilyPairs[k].name, t, t / kGoalFamilyMs, kGoalFamilyMs, t / familyRepaint);
+    }
     std::fflush(stdout);
     TheScene<OpenScene>().app.CloseAllProjects();
     CloseCommandLibrary();

@@ -5,6 +5,8 @@
 // the whole file only when its bytes did not pass a check before). And the library pane of the
 // largest QRV-66 project in the real main frame, offscreen, through its real
 // tree: a model expanded or collapsed (goal under 2 ms whatever the disk);
+// a model opened right after the pane's write was handed to the library's
+// writer, not waiting for it first (goal under 2 ms whatever the disk);
 // the pane's write a second later, as the user-interface thread spends it
 // (handing the marks to the library's writer) beside the same write done
 // on that thread (x_sync); and the idle pass right after a click that
@@ -85,6 +87,27 @@ struct BigLibrary : ProgramScene {
         model->setExpanded(expand);
         pane->Tree()->viewport()->repaint();
         return MsSince(t0);
+    }
+    // A model opened that no click opened before, right after a change
+    // of the pane's marks was handed to the writer; ms until painted.
+    double ClickAfterWrite(int n)
+    {
+        QTreeWidgetItem* model = AModel();
+        QTreeWidgetItem* component = pane->Tree()->topLevelItem(0);
+        if (!model || component->childCount() < 2) Fail("models in the pane");
+        model->setExpanded(!model->isExpanded());
+        services.timers.FireAll();
+        QTreeWidgetItem* other = component->child(1 + n % (component->childCount() - 1));
+        const bool expand = !other->isExpanded();
+        const auto t0 = std::chrono::steady_clock::now();
+        other->setExpanded(expand);
+        pane->Tree()->viewport()->repaint();
+        const double ms = MsSince(t0);
+        g_libraryDb.AwaitReturn();
+        other->setExpanded(!expand);
+        services.timers.FireAll();
+        g_libraryDb.AwaitReturn();
+        return ms;
     }
     // The pane's write as the timer runs it; ms on this thread.
     double PaneWrite(bool wait)
@@ -265,8 +288,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     BigLibrary& s = Library();
     // The rows alternate with the repaint, so that all see the same machine.
-    std::vector<double> clicks, writes, syncWrites, idles, syncIdles, repaints;
+    std::vector<double> clicks, afterWrites, writes, syncWrites, idles, syncIdles, repaints;
     for (int i = 0; i < 15; ++i) {
+        afterWrites.push_back(s.ClickAfterWrite(i));
         clicks.push_back(s.ExpandClick());
         writes.push_back(s.PaneWrite(false));
         clicks.push_back(s.ExpandClick());
@@ -275,11 +299,14 @@ int main(int argc, char** argv)
         syncIdles.push_back(s.IdlePass(true, 2 * i + 1));
         repaints.push_back(s.Repaint());
     }
-    const double repaint = Median(repaints), click = Median(clicks), write = Median(writes),
+    const double repaint = Median(repaints), click = Median(clicks), afterWrite = Median(afterWrites),
+                 write = Median(writes),
                  syncWrite = Median(syncWrites), idle = Median(idles), syncIdle = Median(syncIdles);
     std::printf("Library pane, real tree (median of 15); a plain repaint of the pane %.2f ms:\n", repaint);
     std::printf("  model expanded or collapsed   %6.3f ms  x_repaint %.2f  (%.2f of the %.0f ms goal)\n", click,
                 click / repaint, click / kClickGoalMs, kClickGoalMs);
+    std::printf("  a model opened after a write  %6.3f ms  x_repaint %.2f  (%.2f of the %.0f ms goal)\n", afterWrite,
+                afterWrite / repaint, afterWrite / kClickGoalMs, kClickGoalMs);
     std::printf("  the pane's write, this thread %6.3f ms  x_repaint %.2f  x_sync %.3f (written here: %.3f ms)\n", write,
                 write / repaint, syncWrite > 0 ? write / syncWrite : 0, syncWrite);
     std::printf("  idle pass after a click       %6.3f ms  x_repaint %.2f  x_sync %.3f (written here: %.3f ms; %.2f of the "
