@@ -171,6 +171,22 @@ int main(int argc, char** argv)
         Text("0000 006D 0000 0022 0157 00AC 0015 0016 0015 0041 0015 0016 0015 0041 0015 0041 0015 05ED"));
     Put("pronto", "rc5", Text("5000 0073 0000 0001 0001 000C"));
 
+    // A LIRC remote with bits and one with raw codes; a code list.
+    Put("lirc_remote", "space-enc",
+        Text("begin remote\n  name TV\n  bits 16\n  flags SPACE_ENC|CONST_LENGTH\n  header 9000 4500\n"
+             "  one 560 1690\n  zero 560 560\n  ptrail 560\n  repeat 9000 2250\n  pre_data_bits 16\n"
+             "  pre_data 0x20DF\n  gap 108000\n  toggle_bit_mask 0x0\n  begin codes\n    POWER 0x10EF\n"
+             "    MUTE 0x906F\n  end codes\nend remote\n"));
+    Put("lirc_remote", "raw-rc5",
+        Text("begin remote\n  name R\n  flags RAW_CODES\n  gap 90000\n  frequency 36000\n  begin raw_codes\n"
+             "    name A\n      889 889 1778 889 889\n  end raw_codes\nend remote\n"
+             "begin remote\n  name S\n  bits 6\n  flags RC5\n  one 889 889\n  zero 889 889\n  plead 889\n"
+             "  pre_data_bits 7\n  pre_data 0x4A\n  gap 90000\n  rc6_mask 0x0\n  begin codes\n    A 0x1\n"
+             "  end codes\nend remote\n"));
+    Put("ir_code_list", "protocols",
+        Text("functionname,protocol,device,subdevice,function\r\n\"POWER\",NEC1,4,-1,8\r\nPLAY,RC5,5,-1,12\r\n"
+             "MENU,Sony20,26,73,84\r\nGUIDE,RC6,4,-1,204\r\nIN,Denon,2,-1,90\r\nX,NECx2,7,-1,15\r\n"));
+
     // A palette file: record count, three padded names, the IR part, end mark.
     {
         auto pad = [](std::string s) {

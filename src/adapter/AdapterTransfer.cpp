@@ -9,9 +9,9 @@
 #include "model/AppGlobals.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/ProjectDownload.h"
-#include "shell/ProjectTransfer.h"
-#include "shell/ProjectVerify.h"
+#include "device/ProjectDownload.h"
+#include "device/ProjectTransfer.h"
+#include "device/ProjectVerify.h"
 
 namespace {
 constexpr uint32_t kEraseMs = 9000;

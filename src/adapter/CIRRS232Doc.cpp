@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
 
+#include <utility>
 #include <algorithm>
 
 IMPLEMENT_DYNCREATE(CIRRS232Doc, CJyDocument)
@@ -174,6 +175,27 @@ void CIRRS232Doc::SetCurrentGroupIndex(int index)
     m_nCurrentGroup = index >= 0 && index < static_cast<int>(m_groups.size()) ? index : -1;
     // The current button belongs to the group that was current.
     m_pCurrentButtonData = nullptr;
+}
+
+void CIRRS232Doc::RememberPlace()
+{
+    m_nKeptGroupCode = GetCurrentGroupCode();
+    const CButtonData* b = m_pCurrentButtonData;
+    m_nKeptCommand = b && m_nKeptGroupCode >= 0 ? b->m_nKey : -1;
+}
+
+void CIRRS232Doc::ReturnToPlace()
+{
+    const int code = std::exchange(m_nKeptGroupCode, -1), command = std::exchange(m_nKeptCommand, -1);
+    if (code < 0) return;
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (m_groups[i]->code != code) continue;
+        m_nCurrentGroup = static_cast<int>(i);
+        // The record itself, never a new one: the step's state holds what it holds.
+        m_pCurrentButtonData = command >= 0 ? m_buttonBag.Find(ZoneOf(uint8_t(code)), SourceOf(uint8_t(code)), 0, command)
+                                            : nullptr;
+        return;
+    }
 }
 
 std::string CIRRS232Doc::GetCommandName(int command) const

@@ -152,9 +152,18 @@ public:
     uint8_t m_nProductCode = kProductCode;
     std::vector<std::unique_ptr<CodeGroup>> m_groups;
 
+protected:
+    // Around an undo or redo step: the current group and button stay while
+    // the project still has them.
+    void RememberPlace() override;
+    void ReturnToPlace() override;
+
 private:
     void BuildCommandMap();
     int m_nCurrentGroup = -1;
+    // The place taken before an undo or redo step (-1: none).
+    int m_nKeptGroupCode = -1;
+    int m_nKeptCommand = -1;
 };
 
 // Registers the adapter's document template.

@@ -1,8 +1,11 @@
 #include "device/CJyProtocol.h"
 
+#include "platform/serial/SerialPorts.h"
+
 #include "device/CMyComm.h"
 #include "device/Crc16.h"
 #include "device/Product.h"
+#include "platform/serial/SerialPorts.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
@@ -210,7 +213,7 @@ bool CJyProtocol::Identify()
 bool CJyProtocol::CheckDevice(bool checkProduct, bool showMessages, uint8_t expectedProduct)
 {
     if (!PortOpen()) {
-        AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        AfxMessageBox(m_pPort ? m_pPort->NotOpenText() : g_comm.NotOpenText(), MB_OK);
         return false;
     }
     // A port that vanishes during the identify is closed and forgets its
@@ -246,10 +249,19 @@ int CJyProtocol::AutoDetectPort()
     if (!m_pPort) return -1;
     m_pPort->Close();
     CProgressScope progress(50, "Auto-Detect Port", "Auto-Detecting...");
+    // Ports whose device this user may not take are not tried; the user
+    // hears why when nothing was found.
+    std::string refused;
     for (int port = 1; port <= 49; ++port) {
         progress.Step();
-        // A device this user may not take is left to the port list, which says why.
-        if (!m_pPort->PortExists(port) || !m_pPort->PortUsable(port)) continue;
+        if (!m_pPort->PortExists(port)) continue;
+        if (!m_pPort->PortUsable(port)) {
+            const std::string path = SerialPortPath(port);
+            const SerialAccessReport why = ProbeSerialAccess(path);
+            if (why.access == SerialAccess::NoAccess || why.access == SerialAccess::Busy)
+                refused += "\n\n" + Format("Port %d: ", port) + SerialAccessProblem(path, why);
+            continue;
+        }
         progress.SetText(Format("Trying to Find Device on Port %d...", port));
         if (m_pPort->Open(port, 57600) && Identify()) {
             progress.Done(Format("Found device on Port #%d", port));
@@ -258,6 +270,7 @@ int CJyProtocol::AutoDetectPort()
         m_pPort->Close();
     }
     progress.Fail("Failed to Find any Device");
+    if (!refused.empty()) AfxMessageBox("Failed to Find any Device\n\nThese ports could not be tried:" + refused, MB_OK);
     return -1;
 }
 

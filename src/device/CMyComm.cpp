@@ -12,7 +12,6 @@ CMyComm g_comm;
 namespace {
 const char kNotOpen[] = "Serial Port is not Open!\n\nAction Terminated.";
 const char kReadFailed[] = "Failed COM ReadFile()";
-const char kWriteFailed[] = "Failed COM WriteFile()";
 constexpr uint32_t kIdleTickMs = 1000;
 } // namespace
 
@@ -39,6 +38,7 @@ bool CMyComm::Open(int port, uint32_t baud)
 {
     if (OpenLine(port, baud)) {
         m_nLostPort = -1;
+        m_nRefusedPort = -1;
         return true;
     }
     // The port the program asks for while its device is away is the one to
@@ -65,6 +65,8 @@ bool CMyComm::OpenLine(int port, uint32_t baud)
     switch (m_line->Open(path, baud)) {
     case SerialOpenStep::Done: break;
     case SerialOpenStep::Open:
+        m_nRefusedPort = port;
+        m_strRefusedPath = path;
         AfxMessageBox(Format("Failed to open COM Port #%d", port) + "\n\n" +
                           SerialAccessProblem(path, m_line->LastOpenFailure()),
                       MB_OK);
@@ -132,14 +134,46 @@ bool CMyComm::Close()
 int CMyComm::BytesAvailable()
 {
     if (!IsOpen()) {
-        AfxMessageBox(kNotOpen, MB_OK);
+        AfxMessageBox(NotOpenText(), MB_OK);
         return 0;
     }
     int n = m_line->BytesWaiting();
     return n > 0 ? n : 0;
 }
 
-void CMyComm::LineVanished(const char* text)
+std::string CMyComm::NotOpenText()
+{
+    std::string text = kNotOpen;
+    const bool refused = m_nRefusedPort > 0 && !m_strRefusedPath.empty();
+    const int port = refused ? m_nRefusedPort : m_nLostPort;
+    const std::string path = refused ? m_strRefusedPath : (m_nLostPort == m_nPathPort ? m_strPath : std::string());
+    if (port <= 0 || path.empty()) return text;
+    // As the device is now, not as it was when it was refused.
+    const SerialAccessReport now = ProbeSerialAccess(path);
+    switch (now.access) {
+    case SerialAccess::NoAccess:
+    case SerialAccess::Busy:
+        text += "\n\n" + Format("Port %d could not be opened: ", port) + SerialAccessProblem(path, now);
+        break;
+    case SerialAccess::Absent:
+        text += "\n\n" + Format("The device of Port %d is not connected. Connect it, or choose its port in "
+                                 "Tools > Settings.",
+                                 port);
+        break;
+    case SerialAccess::Ready:
+    case SerialAccess::Failed: break;
+    }
+    return text;
+}
+
+std::string CMyComm::LostText(int port) const
+{
+    return Format("The connection to the device on Port %d was lost: the device was unplugged or switched off.\n\n"
+                  "Connect it again, then repeat what you were doing.",
+                  port);
+}
+
+void CMyComm::LineVanished(const std::string& text)
 {
     const int port = m_nPort;
     AfxMessageBox(text, MB_OK);
@@ -151,14 +185,14 @@ int CMyComm::Read(Bytes& data)
 {
     data.clear();
     if (!IsOpen()) {
-        AfxMessageBox(kNotOpen, MB_OK);
+        AfxMessageBox(NotOpenText(), MB_OK);
         return 0;
     }
     int n = m_line->ReadAvailable(data);
     if (n < 0) {
         data.clear();
         // Only a device that has gone away fails a read; nothing more will come.
-        LineVanished(kReadFailed);
+        LineVanished(std::string(kReadFailed) + "\n\n" + LostText(m_nPort));
         return 0;
     }
     return n;
@@ -175,15 +209,18 @@ int CMyComm::ReadAppend(Bytes& data)
 bool CMyComm::Write(const Bytes& data)
 {
     if (!IsOpen()) {
-        AfxMessageBox(kNotOpen, MB_OK);
+        AfxMessageBox(NotOpenText(), MB_OK);
         return false;
     }
     const uint32_t timeout = 2 * static_cast<uint32_t>(data.size()) + 1000;
     if (m_line->Write(data.data(), data.size(), timeout)) return true;
     if (m_line->WaitReadable(0) == SerialWait::Gone) {
-        LineVanished(kWriteFailed);
+        LineVanished(LostText(m_nPort));
     } else {
-        AfxMessageBox(kWriteFailed, MB_OK);
+        AfxMessageBox(Format("The data could not be sent to the device on Port %d in time.\n\nCheck that it is "
+                             "connected and switched on, then try again.",
+                             m_nPort),
+                      MB_OK);
     }
     return false;
 }
@@ -191,7 +228,7 @@ bool CMyComm::Write(const Bytes& data)
 bool CMyComm::PurgeInput()
 {
     if (!IsOpen()) {
-        AfxMessageBox(kNotOpen, MB_OK);
+        AfxMessageBox(NotOpenText(), MB_OK);
         return false;
     }
     return m_line->PurgeInput();
@@ -204,7 +241,7 @@ CommWait CMyComm::WaitForInput(uint32_t timeoutMs)
     const uint32_t start = clock.GetTickCount();
     switch (m_line->WaitReadable(timeoutMs)) {
     case SerialWait::Ready: return CommWait::Input;
-    case SerialWait::Gone: LineVanished(kReadFailed); return CommWait::Closed;
+    case SerialWait::Gone: LineVanished(std::string(kReadFailed) + "\n\n" + LostText(m_nPort)); return CommWait::Closed;
     case SerialWait::Timeout: break;
     }
     // The wait took its whole time on the descriptor; a clock that did not see

@@ -53,6 +53,11 @@ public:
     // the waits of an operation end at once instead of failing on every poll.
     CommWait WaitForInput(uint32_t timeoutMs);
 
+    // "Serial Port is not Open!" with why, when the port the program was
+    // asked for is refused to this user, held by another program, or
+    // unplugged.
+    std::string NotOpenText();
+
     // The clock that deadlines are measured with: the installed Clock service
     // unless one is set here (tests that fake time elsewhere give the port a
     // real one). Null restores the service.
@@ -68,7 +73,9 @@ public:
 
 private:
     bool Fail(const char* format, int port);
-    void LineVanished(const char* text);
+    void LineVanished(const std::string& text);
+    // What the user is told of a line that went away under an operation.
+    std::string LostText(int port) const;
     bool OpenLine(int port, uint32_t baud);
     bool LineOpen() const { return m_line && m_line->IsOpen(); }
     // The lost port again, when its number still names the device it had
@@ -82,6 +89,10 @@ private:
     uint32_t m_nBaud = 57600;
     std::string m_strPath;
     int m_nPathPort = -1;   // the number m_strPath was the device of
+    // The port whose device the last open could not take, and its device;
+    // it stays until a port is opened.
+    int m_nRefusedPort = -1;
+    std::string m_strRefusedPath;
 
     std::unique_ptr<SerialLine> m_line;
     Clock* m_pClock = nullptr;

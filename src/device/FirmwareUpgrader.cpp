@@ -18,6 +18,7 @@ namespace {
 
 constexpr uint32_t kDetectBaud = 57600;
 constexpr uint8_t kBootloaderAddress = 0xFE;
+constexpr int kLastListedPort = 50;   // as many as the port enumeration tries
 
 const char* const kDetectFailed =
     "Failed to detect a device. \t\t\t\n\nIf you are sure that the device is correctly connected to the computer, "
@@ -189,9 +190,11 @@ void FirmwareUpgrader::ModeInit()
 {
     m_ports.clear();
     if (!m_pPort) return;
-    Bytes ports;
-    m_pPort->EnumeratePorts(ports);
-    for (uint8_t p : ports) m_ports.push_back(p);
+    // Every port that is there, those this user may not open or another
+    // program holds included: their labels say so, and choosing one says
+    // what to do, as Settings does.
+    for (int n = 1; n <= kLastListedPort; ++n)
+        if (m_pPort->PortExists(n)) m_ports.push_back(n);
 }
 
 void FirmwareUpgrader::ModeSetActive()

@@ -10,6 +10,8 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 
+#include <utility>
+
 IMPLEMENT_DYNCREATE(CJyPDoc, CJyDocument)
 
 namespace {
@@ -256,6 +258,37 @@ void CJyPDoc::SetCurrentZone(int zoneIndex)
 {
     m_pCurrentButtonData = nullptr;
     m_nCurrentZone = zoneIndex;
+}
+
+void CJyPDoc::RememberPlace()
+{
+    m_keptPlace = {};
+    m_keptPlace.taken = true;
+    m_keptPlace.zone = m_nCurrentZone;
+    if (CJyPZone* z = GetCurrentZone()) {
+        m_keptPlace.source = z->GetCurrentSource();
+        m_keptPlace.keypad = z->GetSelectedKeypadAddress();
+    }
+    if (const CButtonData* key = m_pCurrentButtonData) {
+        m_keptPlace.hasKey = true;
+        m_keptPlace.keyZone = key->m_nZone;
+        m_keptPlace.keySource = key->m_nSource;
+        m_keptPlace.keyTier = key->m_nTier;
+        m_keptPlace.key = key->m_nKey;
+    }
+}
+
+void CJyPDoc::ReturnToPlace()
+{
+    const KeptPlace place = std::exchange(m_keptPlace, {});
+    // The step keeps the current zone; one it took away leaves nothing to return to.
+    CJyPZone* zone = place.taken && place.zone == m_nCurrentZone ? GetCurrentZone() : nullptr;
+    if (!zone) return;
+    if (place.source >= 0 && zone->GetSourceKey(place.source) != -1) zone->SetCurrentSource(place.source);
+    if (place.keypad != -1 && zone->FindKeypad(place.keypad)) zone->SelectKeypad(place.keypad, keypadTypeJyPad);
+    // The record itself, never a new one: the step's state holds what it holds.
+    if (place.hasKey)
+        m_pCurrentButtonData = m_buttonBag.Find(place.keyZone, place.keySource, place.keyTier, place.key);
 }
 
 CJyPZone* CJyPDoc::GetCurrentZone() { return m_nCurrentZone == -1 ? nullptr : FindZone(m_nCurrentZone); }

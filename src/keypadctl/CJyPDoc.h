@@ -251,8 +251,17 @@ public:
 protected:
     // The oldest project body (file versions 1 and 2).
     void LoadLegacyBody(CArchive& ar);
+    // Around an undo or redo step: the zone's source, its keypad and the
+    // key stay while the project still has them.
+    void RememberPlace() override;
+    void ReturnToPlace() override;
 
 private:
+    struct KeptPlace {
+        bool taken = false, hasKey = false;
+        int zone = -1, source = -1, keypad = -1;
+        int keyZone = 0, keySource = 0, keyTier = 0, key = 0;
+    } m_keptPlace;
     void FollowCurrentZone();
     // What a test run shows in the message pane while it lasts.
     std::string m_strTestRunText;

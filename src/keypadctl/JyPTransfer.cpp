@@ -6,9 +6,9 @@
 #include "commands/MacroDeviceRun.h"
 #include "device/CJyProtocol.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "shell/ProjectBinaryFiles.h"
-#include "shell/ProjectTransfer.h"
-#include "shell/ProjectVerify.h"
+#include "device/ProjectBinaryFiles.h"
+#include "device/ProjectTransfer.h"
+#include "device/ProjectVerify.h"
 
 namespace {
 constexpr uint32_t kEraseMs = 3000;

@@ -220,9 +220,12 @@ bool LibraryBrowser::IsEnabled(unsigned id) const
     case ID_LIB_EXPORT_BRAND: return IsReady() && !CurrentBrand().empty();
     case ID_LIB_NEW_BRAND:
     case ID_LIB_IMPORT_PALETTE:
+    case ID_LIB_IMPORT_LIRC:
+    case ID_LIB_IMPORT_CODE_LIST:
     case ID_LIB_IMPORT_LIBRARY: return true;
     case ID_LIB_EXPORT_COMPONENT: return kind == LIB_NODE_COMPONENT;
-    case ID_LIB_EXPORT_MODEL: return kind == LIB_NODE_MODEL;
+    case ID_LIB_EXPORT_MODEL:
+    case ID_LIB_EXPORT_LIRC: return kind == LIB_NODE_MODEL;
     default: return false;
     }
 }
@@ -266,6 +269,9 @@ bool LibraryBrowser::Run(unsigned id)
     case ID_LIB_EXPORT_COMPONENT: OnExportComponent(); break;
     case ID_LIB_EXPORT_MODEL: OnExportModel(); break;
     case ID_LIB_EXPORT_BRAND: OnExportBrand(); break;
+    case ID_LIB_IMPORT_LIRC: OnImportLircRemote(); break;
+    case ID_LIB_IMPORT_CODE_LIST: OnImportIrCodeList(); break;
+    case ID_LIB_EXPORT_LIRC: OnExportLircRemote(); break;
     default: return false;
     }
     return true;
@@ -347,3 +353,6 @@ void LibraryBrowser::OnImportLibrary() { m_importExport.OnImportLibrary(); }
 void LibraryBrowser::OnExportComponent() { m_importExport.OnExportComponent(); }
 void LibraryBrowser::OnExportModel() { m_importExport.OnExportModel(); }
 void LibraryBrowser::OnExportBrand() { m_importExport.OnExportBrand(); }
+void LibraryBrowser::OnImportLircRemote() { m_importExport.OnImportIrFiles(IrFileKind::lircRemote); }
+void LibraryBrowser::OnImportIrCodeList() { m_importExport.OnImportIrFiles(IrFileKind::codeList); }
+void LibraryBrowser::OnExportLircRemote() { m_importExport.OnExportLircRemote(); }

@@ -9,6 +9,7 @@
 // import and export (LibraryImportExport) do the rest.
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
+#include "library/IrFileTransfer.h"
 #include "library/LibraryComponentType.h"
 #include "library/LibraryImportExport.h"
 #include "library/LibraryRecordEdits.h"
@@ -33,6 +34,9 @@ enum : unsigned {
     ID_LIB_EXPORT_PRONTO = 32882,
     ID_LIB_IMPORT_PALETTE = 32883,
     ID_LIB_IMPORT_PRONTO = 32884,
+    ID_LIB_IMPORT_LIRC = 32885,
+    ID_LIB_IMPORT_CODE_LIST = 32887,
+    ID_LIB_EXPORT_LIRC = 32896,
     ID_LIB_NEW_BRAND = 32886,
     ID_LIB_NEW_COMPONENT = 32888,
     ID_LIB_NEW_IR_COMMANDS = 32889,
@@ -126,6 +130,9 @@ public:
     void OnExportComponent();
     void OnExportModel();
     void OnExportBrand();
+    void OnImportLircRemote();
+    void OnImportIrCodeList();
+    void OnExportLircRemote();
 
     // ---- what the pane supplies ----
     // The document takes the command (true) or refuses it.

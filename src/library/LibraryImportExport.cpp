@@ -17,6 +17,24 @@ void LibraryImportExport::OnImportPalette()
     m_b.ReloadBrandsAndSelectLast();
 }
 
+void LibraryImportExport::OnImportIrFiles(IrFileKind kind)
+{
+    std::vector<std::string> paths;
+    if (!ChooseIrFiles(kind, paths)) return;
+    ImportInfo info;
+    info.brand = m_b.CurrentBrand();
+    if (LibraryTreeItem* sel = m_tree.GetSelectedItem()) info.component = sel->component;
+    if (!RunIrImport(kind, paths, m_b.importInfo, info)) return;
+    m_b.FillBrands();
+    m_b.SelectBrand(info.brand);
+}
+
+void LibraryImportExport::OnExportLircRemote() const
+{
+    LibraryTreeItem* sel = m_tree.GetSelectedItem();
+    if (sel && sel->kind == LIB_NODE_MODEL) RunExportLircRemote(sel->BCMID, sel->model);
+}
+
 void LibraryImportExport::OnImportProntoHex()
 {
     LibraryTreeItem* sel = m_tree.GetSelectedItem();

@@ -3,6 +3,8 @@
 // of a command, library files in and out (a model, component or brand).
 // The work is LibraryTransfer's; this picks what the selection names and
 // shows the library again after an import.
+#include "library/IrFileTransfer.h"
+
 class CCmdSet;
 class LibraryBrowser;
 class LibraryTree;
@@ -26,6 +28,11 @@ public:
     void OnImportLibrary();
     // The selected IR command's code from Pronto hex text.
     void OnImportProntoHex();
+    // LIRC remotes or IR code lists in, under the brand and component the
+    // user picks (the selection's proposed); the brand shown after.
+    void OnImportIrFiles(IrFileKind kind);
+    // The selected model as a LIRC remote.
+    void OnExportLircRemote() const;
 
 private:
     LibraryBrowser& m_b;

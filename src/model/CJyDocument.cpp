@@ -197,6 +197,7 @@ void CJyDocument::SetSavedState(Snapshot state)
 {
     m_savedState = std::move(state);
     m_bHaveSavedState = true;
+    m_nSavedViewpoint = SnapshotViewpoint();
 }
 
 void CJyDocument::OnCheckPoint(const Snapshot& snapshot, bool first)
@@ -258,11 +259,13 @@ void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot&
 CJyDocument::KeyStamps::Stamp CJyDocument::KeyStamps::Of(const CButtonData& r)
 {
     Stamp s;
-    const auto& commands = r.m_macro.Commands();
-    s.commands = commands.size();
-    for (const auto& c : commands) s.commands = s.commands * 31 + reinterpret_cast<uintptr_t>(c.get());
-    s.address = r.GetPackedKey();
+    s.record = &r;
+    s.edits = r.m_macro.Edits();
     s.flags = r.m_dwFlags;
+    s.key = r.m_nKey;
+    s.zone = r.m_nZone;
+    s.source = r.m_nSource;
+    s.tier = r.m_nTier;
     s.uses = r.m_nUseCount;
     return s;
 }
@@ -290,6 +293,35 @@ void CJyDocument::KeyStamps::Retake(const CButtonBag& bag, size_t first, size_t 
 {
     const auto& records = bag.Records();
     for (size_t i = first; i < last && i < m_stamps.size(); ++i) m_stamps[i] = Of(*records[i]);
+}
+
+void CJyDocument::KeyStamps::Splice(const CButtonBag& bag, uint64_t before, size_t first, size_t oldLast,
+                                    size_t newLast)
+{
+    const auto& records = bag.Records();
+    if (m_generation == 0 || m_generation != before || first > oldLast || oldLast > m_stamps.size() ||
+        first > newLast || m_stamps.size() - (oldLast - first) + (newLast - first) != records.size()) {
+        Take(bag);
+        return;
+    }
+    const auto at = m_stamps.begin() + std::ptrdiff_t(first);
+    m_stamps.erase(at, at + std::ptrdiff_t(oldLast - first));
+    m_stamps.insert(m_stamps.begin() + std::ptrdiff_t(first), newLast - first, Stamp{});
+    for (size_t i = first; i < newLast; ++i) m_stamps[i] = Of(*records[i]);
+    m_generation = bag.Generation();
+}
+
+void CJyDocument::KeyPieceCache::RememberRestored(const CButtonBag& bag, std::span<const SnapshotPiecePtr> pieces,
+                                                  const KeyRestore& restored)
+{
+    size_t total = 0;
+    for (const SnapshotPiecePtr& p : pieces) total += p->count;
+    if (total != size_t(bag.GetSize())) {
+        Clear();
+        return;
+    }
+    m_stamps.Splice(bag, restored.before, restored.first, restored.oldLast, restored.newLast);
+    m_pieces.assign(pieces.begin(), pieces.end());
 }
 
 void CJyDocument::KeyPieceCache::Remember(const CButtonBag& bag, std::span<const SnapshotPiecePtr> pieces)
@@ -324,9 +356,11 @@ void CJyDocument::KeyPieceCache::Store(const CButtonBag& bag, uint32_t kind, Sna
     }
 }
 
-void CJyDocument::RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiecePtr> target,
-                                   std::span<const SnapshotPiecePtr> current)
+CJyDocument::KeyRestore CJyDocument::RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiecePtr> target,
+                                                      std::span<const SnapshotPiecePtr> current)
 {
+    KeyRestore restored;
+    restored.before = bag.Generation();
     const size_t nt = target.size(), nc = current.size();
     size_t total = 0;
     for (const SnapshotPiecePtr& p : current) total += p->count;
@@ -347,7 +381,11 @@ void CJyDocument::RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiec
         }
         if (file.Remaining() != 0) ar.ThrowFormat("undo snapshot");
     }
+    restored.first = first;
+    restored.oldLast = last;
+    restored.newLast = first + fresh.size();
     bag.ReplaceRange(first, last, std::move(fresh));
+    return restored;
 }
 
 // ---- New, open, save, close -------------------------------------------------
@@ -467,6 +505,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
     const bool wasModified = IsModified();
     const Snapshot savedBefore = m_savedState;
     const bool hadSaved = m_bHaveSavedState;
+    const int savedViewpoint = m_nSavedViewpoint;
     const bool fileHeld = m_bFileHoldsProject;
     // The file is written through a temporary file: a failed save leaves
     // whatever stood under that name untouched, so nothing is deleted here.
@@ -477,6 +516,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
         CDocument::SetModifiedFlag(wasModified);
         m_savedState = savedBefore;
         m_bHaveSavedState = hadSaved;
+        m_nSavedViewpoint = savedViewpoint;
         m_bFileHoldsProject = fileHeld;
     }
     return true;
@@ -499,7 +539,7 @@ void CJyDocument::RestoreStep(bool redo)
     // The document is unmodified only when it is back at its saved state.
     if (moved) {
         const Snapshot* now = CurrentState();
-        CDocument::SetModifiedFlag(!(now && MatchesSavedState(*now)));
+        CDocument::SetModifiedFlag(!(now && StepMatchesSavedState(*now, m_nSavedViewpoint)));
     }
     scope.Step();
     CUpdateHint hint(HINT_ALL);

@@ -227,6 +227,15 @@ protected:
     // the step and brought back after it where the project still has it.
     virtual void RememberPlace() {}
     virtual void ReturnToPlace() {}
+    // Where the user works when a snapshot is taken, as far as it shapes
+    // the snapshot (a multi-zone project's current unit); 0 elsewhere.
+    virtual int SnapshotViewpoint() const { return 0; }
+    // Whether the project after an undo or redo step is the one its file
+    // holds; `savedViewpoint` is the viewpoint of the saved state.
+    virtual bool StepMatchesSavedState(const Snapshot& state, int /*savedViewpoint*/)
+    {
+        return MatchesSavedState(state);
+    }
 
     // For documents whose snapshots come in pieces. While set, Serialize
     // writes and reads only the small parts of the document: the key bag
@@ -250,8 +259,14 @@ protected:
     // Brings `bag`, whose runs as it stands are `current`, to the records of
     // `target`: the runs both share at the start and at the end stay, the
     // records between are read from `target`.
-    static void RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiecePtr> target,
-                                 std::span<const SnapshotPiecePtr> current);
+    // Answers which records were read: [first, oldLast) before, [first,
+    // newLast) now, of a bag whose generation was `before`.
+    struct KeyRestore {
+        uint64_t before = 0;
+        size_t first = 0, oldLast = 0, newLast = 0;
+    };
+    static KeyRestore RestoreKeyPieces(CButtonBag& bag, std::span<const SnapshotPiecePtr> target,
+                                       std::span<const SnapshotPiecePtr> current);
 
     // What the records of a bag looked like at one moment. Only a checkpoint
     // follows an edit, so between a checkpoint (or an undo step) and the next
@@ -271,12 +286,22 @@ protected:
         bool Hold(const CButtonBag& bag) const { return Hold(bag, 0, m_stamps.size()); }
         // Retakes records [first, last) of the bag, of the same generation.
         void Retake(const CButtonBag& bag, size_t first, size_t last);
+        // The bag, taken at `before`, had its records [first, oldLast) put
+        // in place of [first, newLast) since: only those are taken, the
+        // others keep their stamps (all are taken when the stamps were not
+        // of `before`).
+        void Splice(const CButtonBag& bag, uint64_t before, size_t first, size_t oldLast, size_t newLast);
+        uint64_t Generation() const { return m_generation; }
 
     private:
+        // Read from the record alone: the macro's list is known by its
+        // edit count, never read.
         struct Stamp {
-            uint64_t commands = 0;   // the commands' count and identities
-            uint32_t address = 0;
+            const CButtonData* record = nullptr;
+            uint32_t edits = 0;
             uint32_t flags = 0;
+            uint16_t key = 0;
+            uint8_t zone = 0, source = 0, tier = 0;
             uint8_t uses = 0;
             bool operator==(const Stamp&) const = default;
         };
@@ -295,6 +320,10 @@ protected:
         }
         // The bag's records now are those of `pieces` (of StoreKeyPieces).
         void Remember(const CButtonBag& bag, std::span<const SnapshotPiecePtr> pieces);
+        // The same after RestoreKeyPieces brought the bag, which Store had
+        // just written, to `pieces`: only the records read anew are stamped.
+        void RememberRestored(const CButtonBag& bag, std::span<const SnapshotPiecePtr> pieces,
+                              const KeyRestore& restored);
         // Appends the bag's pieces as it stands: the remembered ones whose
         // records still match, the others written anew (all of them when
         // the bag has changed otherwise); then remembers them.
@@ -311,6 +340,7 @@ private:
 
     Snapshot m_savedState;
     bool m_bHaveSavedState = false;
+    int m_nSavedViewpoint = 0;
     // False from File New until the first save: the file is still empty.
     bool m_bFileHoldsProject = true;
     bool m_bMarkingModified = false;

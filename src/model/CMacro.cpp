@@ -36,6 +36,7 @@ void CMacro::Serialize(CArchive& ar)
         return;
     }
     PrefetchNames(m_spare);
+    ++m_edits;
     if (ar.ReadByte() != 1) ar.ThrowFormat("macro version");
     uint32_t n = ar.ReadDWord();
     ar.Require(uint64_t(n) * 2);   // every command takes at least its tag word
@@ -59,6 +60,7 @@ void CMacro::Serialize(CArchive& ar)
 
 void CMacro::KeepCommandsForReuse()
 {
+    ++m_edits;
     if (m_spare.empty()) {
         m_spare.swap(m_commands);   // the arrays trade places and keep their room
         return;
@@ -70,6 +72,7 @@ void CMacro::KeepCommandsForReuse()
 void CMacro::CopyTo(CMacro& destination) const
 {
     if (&destination == this) return;
+    ++destination.m_edits;
     destination.m_commands.clear();
     destination.m_commands.reserve(m_commands.size());
     for (const auto& c : m_commands)
@@ -81,6 +84,7 @@ CJyCommand* CMacro::GetAt(int i) const { return Valid(i) ? m_commands[i].get() :
 int CMacro::Add(std::unique_ptr<CJyCommand> cmd)
 {
     if (!cmd) return -1;
+    ++m_edits;
     m_commands.push_back(std::move(cmd));
     return GetSize() - 1;
 }
@@ -88,6 +92,7 @@ int CMacro::Add(std::unique_ptr<CJyCommand> cmd)
 void CMacro::InsertAt(int i, std::unique_ptr<CJyCommand> cmd)
 {
     if (!cmd) return;
+    ++m_edits;
     if (i < 0) i = 0;
     if (i > GetSize()) i = GetSize();
     m_commands.insert(m_commands.begin() + i, std::move(cmd));
@@ -95,17 +100,22 @@ void CMacro::InsertAt(int i, std::unique_ptr<CJyCommand> cmd)
 
 void CMacro::SetAt(int i, std::unique_ptr<CJyCommand> cmd)
 {
-    if (Valid(i) && cmd) m_commands[i] = std::move(cmd);
+    if (!Valid(i) || !cmd) return;
+    ++m_edits;
+    m_commands[i] = std::move(cmd);
 }
 
 void CMacro::RemoveAt(int i)
 {
-    if (Valid(i)) m_commands.erase(m_commands.begin() + i);
+    if (!Valid(i)) return;
+    ++m_edits;
+    m_commands.erase(m_commands.begin() + i);
 }
 
 std::unique_ptr<CJyCommand> CMacro::Detach(int i)
 {
     if (!Valid(i)) return nullptr;
+    ++m_edits;
     std::unique_ptr<CJyCommand> c = std::move(m_commands[i]);
     m_commands.erase(m_commands.begin() + i);
     return c;

@@ -18,7 +18,11 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Deletes every command.
-    void RemoveAll() { m_commands.clear(); }
+    void RemoveAll()
+    {
+        ++m_edits;
+        m_commands.clear();
+    }
     // Empties the macro but keeps its commands aside for the next read,
     // which reads into those of the same class instead of making new ones.
     void KeepCommandsForReuse();
@@ -46,9 +50,14 @@ public:
     void Move(int from, int to);
 
     const std::vector<std::unique_ptr<CJyCommand>>& Commands() const { return m_commands; }
+    // Raised by every change of the command list (never by a command
+    // changed in place): with the macro's address it tells whether the list
+    // is the one seen before without reading it.
+    uint32_t Edits() const { return m_edits; }
 
 private:
     bool Valid(int i) const { return i >= 0 && i < GetSize(); }
     std::vector<std::unique_ptr<CJyCommand>> m_commands;
     std::vector<std::unique_ptr<CJyCommand>> m_spare;   // not part of the macro
+    uint32_t m_edits = 0;
 };

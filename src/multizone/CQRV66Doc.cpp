@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CQRV66Doc, CJyDocument)
 
@@ -168,7 +169,36 @@ void CQRV66Doc::Serialize(CArchive& ar)
 void CQRV66Doc::StoreSnapshot(Snapshot& out) { m_snapshotPieces->Store(out); }
 void CQRV66Doc::RestoreSnapshot(const Snapshot& target) { m_snapshotPieces->Restore(target); }
 void CQRV66Doc::RememberPlace() { m_placeKeeper->Remember(); }
-void CQRV66Doc::ReturnToPlace() { m_placeKeeper->Return(); }
+
+bool CQRV66Doc::StepMatchesSavedState(const Snapshot& state, int savedUnit)
+{
+    if (MatchesSavedState(state)) return true;
+    // Taken on the saved unit, the pieces tell; else the same project with
+    // another working set gives other pieces.
+    if (std::exchange(m_nStepUnit, -1) == savedUnit || savedUnit < 0 || savedUnit >= GetUnitCount()) return false;
+    if (savedUnit == m_nCurrentUnit) return MatchesSavedState(m_snapshotPieces->Look());
+    // Seen from the saved unit, then from the user's again, unseen.
+    const int back = m_nCurrentUnit, mode = m_nEditMode, zone = m_nCurrentZone;
+    const CButtonData* cur = m_pCurrentButtonData;
+    const bool hasKey = cur != nullptr;
+    const int kz = hasKey ? cur->m_nZone : 0, ks = hasKey ? cur->m_nSource : 0;
+    const int kt = hasKey ? cur->m_nTier : 0, kk = hasKey ? cur->m_nKey : 0;
+    SaveWorkingSetToUnit(back);
+    LoadUnitIntoWorkingSet(savedUnit, false);
+    const bool same = MatchesSavedState(m_snapshotPieces->Look());
+    SaveWorkingSetToUnit(savedUnit);
+    LoadUnitIntoWorkingSet(back, false);
+    m_nEditMode = mode;
+    m_nCurrentZone = zone;
+    // The records were copied back: the key is found again by its place.
+    m_pCurrentButtonData = hasKey ? m_buttonBag.Find(kz, ks, kt, kk) : nullptr;
+    return same;
+}
+void CQRV66Doc::ReturnToPlace()
+{
+    m_nStepUnit = m_nCurrentUnit;   // the unit the step's snapshot was taken on
+    m_placeKeeper->Return();
+}
 
 void CQRV66Doc::CopySourceKeyMacrosToSelectKeys()
 {
@@ -235,13 +265,13 @@ void CQRV66Doc::SaveWorkingSetToUnit(int unit)
     u->m_nEditMode = m_nEditMode;
 }
 
-void CQRV66Doc::LoadUnitIntoWorkingSet(int unit)
+void CQRV66Doc::LoadUnitIntoWorkingSet(int unit, bool update)
 {
     if (unit < 0 || unit >= GetUnitCount()) return;
     if (m_bUnitCopyOwed && unit == m_nCurrentUnit) {
         // The owed copy is the working set itself: nothing to copy back.
         m_pCurrentButtonData = nullptr;
-        UpdateViews(HINT_ALL);
+        if (update) UpdateViews(HINT_ALL);
         return;
     }
     SettleUnitCopy();
@@ -259,7 +289,7 @@ void CQRV66Doc::LoadUnitIntoWorkingSet(int unit)
     m_nCodeGroup = u->m_nCodeGroup;
     m_nCurrentZone = u->m_nCurrentZone;
     m_nEditMode = u->m_nEditMode;
-    UpdateViews(HINT_ALL);
+    if (update) UpdateViews(HINT_ALL);
 }
 
 bool CQRV66Doc::SwitchToUnit(int unit)

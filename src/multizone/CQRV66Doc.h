@@ -198,7 +198,8 @@ public:
         m_nCurrentUnit = unit;
     }
     void SaveWorkingSetToUnit(int unit);
-    void LoadUnitIntoWorkingSet(int unit);
+    // `update`: the views hear of the new working set.
+    void LoadUnitIntoWorkingSet(int unit, bool update = true);
     // Leaves the current unit for another one: the working set is saved into
     // its record first, so no path loses the edits of the unit left.
     bool SwitchToUnit(int unit);
@@ -526,6 +527,10 @@ protected:
     // still exist.
     void RememberPlace() override;
     void ReturnToPlace() override;
+    // Snapshots differ by the unit that is the working set: a step is
+    // compared with the file as seen from the unit current at the save.
+    int SnapshotViewpoint() const override { return m_nCurrentUnit; }
+    bool StepMatchesSavedState(const Snapshot& state, int savedUnit) override;
 
 private:
     // The file body and the snapshot pieces read the project data in place.
@@ -534,6 +539,7 @@ private:
     // The setup windows hand the kept window over.
     friend class MultiZoneSetupWindows;
     std::unique_ptr<MultiZoneSnapshotPieces> m_snapshotPieces;
+    int m_nStepUnit = -1;   // the current unit of the last step's snapshot
 
     // Where the user worked when an undo or redo step began.
     std::unique_ptr<MultiZonePlaceKeeper> m_placeKeeper;

@@ -8,7 +8,7 @@
 #include "multizone/CQRV88Doc.h"
 #include "multizone/MultiZoneCompiler.h"
 #include "platform/services/CProgressDlg.h"
-#include "shell/ProjectVerify.h"
+#include "device/ProjectVerify.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "multizone/MultiZoneTransfer.h"
 
 #include "multizone/CQRV66Doc.h"
-#include "shell/ProjectBinaryFiles.h"
-#include "shell/ProjectVerify.h"
+#include "device/ProjectBinaryFiles.h"
+#include "device/ProjectVerify.h"
 
 namespace {
 

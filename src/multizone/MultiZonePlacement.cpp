@@ -40,6 +40,14 @@ const char kSourceTierText[] = "Source buttons only support commands underneath 
 const char kPowerOffTierText[] = "Power Off buttons only support commands underneath Tier 1!";
 const char kOtherZoneText[] = "Zones are not permitted to control other zones!";
 const char kNoSerialDeviceText[] = "An expansion serial device is not currently selected!";
+// The order of the steps is not to be guessed: the device, then the key.
+const char kNoSerialDeviceHint[] =
+    "\n\nRS-232 commands go out through a KDA-1.0 adapter. Click the adapter under \"Expansion Devices\" in the "
+    "project tree (it then reads SELECTED; a second click gives it up), choose the key again and place the "
+    "command.";
+const char kNoKeyText[] =
+    "No key is chosen to place the command on.\n\nChoose a zone in the project tree, then one of its keys (or an "
+    "event), and place the command again.";
 const char kNoVideoText[] = "The QRV-64 does not support Video Routing Commands!";
 
 struct UnitAddressQuestion {
@@ -188,7 +196,8 @@ CQRV66Doc::Placement CQRV66Doc::PlaceByRules(int zone, int source, int tier, int
             inner->m_nTargetAddress = static_cast<uint8_t>(m_nProductCode);
             inner->m_nSubAddress = 0;
         } else {
-            return refuse(kNoSerialDeviceText);
+            if (!asking) AfxMessageBox(std::string(kNoSerialDeviceText) + kNoSerialDeviceHint, MB_OK | MB_ICONINFORMATION);
+            return Placement::refused;
         }
     }
     if (op == opVideoSource && !model.videoRouting) {
@@ -206,7 +215,15 @@ bool CQRV66Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cmd)
     return PlaceCommandOnKey(key->m_nZone, key->m_nSource, key->m_nTier, key->m_nKey, cmd);
 }
 
-bool CQRV66Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd) { return cmd && PlaceOnCurrentKey(cmd); }
+bool CQRV66Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
+{
+    if (!cmd) return false;
+    if (!m_pCurrentButtonData) {
+        AfxMessageBox(kNoKeyText, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    return PlaceOnCurrentKey(cmd);
+}
 
 bool CQRV66Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 {

@@ -201,8 +201,8 @@ void MultiZoneSnapshotPieces::Restore(const Snapshot& target)
         CArchive ar(file, CArchive::load);
         MultiZoneFileBody(m_doc).LoadWorkingZones(ar);
     }
-    CQRV66Doc::RestoreKeyPieces(m_doc.m_buttonBag, t.keys, c.keys);
-    m_workingKeyPieces.Remember(m_doc.m_buttonBag, t.keys);
+    const CQRV66Doc::KeyRestore keys = CQRV66Doc::RestoreKeyPieces(m_doc.m_buttonBag, t.keys, c.keys);
+    m_workingKeyPieces.RememberRestored(m_doc.m_buttonBag, t.keys, keys);
     for (size_t i = 0; i < t.units.size(); ++i) {
         if (SamePiece(*t.units[i], *c.units[i])) continue;
         const int unit = int(t.units[i]->count);
@@ -233,8 +233,9 @@ void MultiZoneSnapshotPieces::RestoreCurrentUnitCopy(const Snapshot& target)
         const uint32_t n = recordio::ReadCount32(ar, kMinZoneBytes);
         ReadZoneList(ar, n, u->m_zones);
     }
-    CQRV66Doc::RestoreKeyPieces(u->m_keys, t.keys, std::span<const SnapshotPiecePtr>(copy).subspan(1));
-    m_unitCopyKeyPieces.Remember(u->m_keys, t.keys);
+    const CQRV66Doc::KeyRestore keys =
+        CQRV66Doc::RestoreKeyPieces(u->m_keys, t.keys, std::span<const SnapshotPiecePtr>(copy).subspan(1));
+    m_unitCopyKeyPieces.RememberRestored(u->m_keys, t.keys, keys);
     u->m_nCodeGroup = m_doc.m_nCodeGroup;
     u->m_nCurrentZone = m_doc.m_nCurrentZone;
     u->m_nEditMode = m_doc.m_nEditMode;

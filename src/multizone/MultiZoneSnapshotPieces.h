@@ -16,6 +16,15 @@ public:
     // Every piece written anew.
     void Store(Snapshot& out) { WritePieces(out, false); }
     void Restore(const Snapshot& target);
+    // Every piece written anew for a look at the project from a working set
+    // that is put back after it: what was remembered of the pieces is forgotten.
+    Snapshot Look()
+    {
+        Snapshot out;
+        WritePieces(out, false);
+        Forget();
+        return out;
+    }
 
 private:
     void ReadWhole(const Snapshot& target);

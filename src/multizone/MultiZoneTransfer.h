@@ -2,8 +2,8 @@
 // Transfers between a multi-zone project and its controller, and the device
 // tests run from the project: the command ids and the helpers that need no
 // device.
-#include "shell/ProjectDownload.h"   // DownloadEraseEnd
-#include "shell/ProjectTransfer.h"
+#include "device/ProjectDownload.h"   // DownloadEraseEnd
+#include "device/ProjectTransfer.h"
 
 #include <array>
 #include <cstdint>

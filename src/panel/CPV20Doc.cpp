@@ -21,10 +21,11 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/doc/CmdTarget.h"
-#include "shell/ProjectDownload.h"
-#include "shell/ProjectTransfer.h"
+#include "device/ProjectDownload.h"
+#include "device/ProjectTransfer.h"
 #include "shell/WindowOpeners.h"
 
+#include <memory>
 #include <filesystem>
 
 IMPLEMENT_DYNCREATE(CPV20Doc, CJyDocument)
@@ -670,9 +671,17 @@ bool CPV20Doc::ReadStorageInfo(uint32_t* start, uint32_t* limit, bool showMessag
     return ReadProjectStorage({m_strModelName, kProductCode}, start, limit, showMessages);
 }
 
-bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)
+bool CPV20Doc::CompileProject(Bytes& out, uint32_t base, std::string* why)
 {
     if (m_panels.empty()) return false;
+    uint32_t missing = 0;
+    const bool made = CompileFirstPanel(out, base, missing);
+    if (!made && why && missing) *why = MissingPanelImageText(missing, m_panels.front()->m_strThemeName);
+    return made;
+}
+
+bool CPV20Doc::CompileFirstPanel(Bytes& out, uint32_t base, uint32_t& missing)
+{
     RemoveOrphanButtons();
     const CPV20Panel& first = *m_panels.front();
     // The gallery holds the shown panel's theme; the first panel goes to the
@@ -681,14 +690,14 @@ bool CPV20Doc::CompileProject(Bytes& out, uint32_t base)
     CButtonGallery& mine = Gallery();
     std::error_code ec;
     if (HoldsFile(mine, path) || !std::filesystem::exists(path, ec)) {
-        if (&mine == &g_panelGallery) return CompilePanelImage(first, base, out);
+        if (&mine == &g_panelGallery) return CompilePanelImage(first, base, out, &missing);
         GalleryLoan loan(g_panelGallery, mine);
-        return CompilePanelImage(first, base, out);
+        return CompilePanelImage(first, base, out, &missing);
     }
     CButtonGallery own;
     if (!LoadPanelGallerySaying(own, path)) return false;
     GalleryLoan loan(g_panelGallery, own);
-    return CompilePanelImage(first, base, out);
+    return CompilePanelImage(first, base, out, &missing);
 }
 
 void CPV20Doc::OnDownload()
@@ -696,7 +705,9 @@ void CPV20Doc::OnDownload()
     ProjectDownloadSteps steps;
     steps.model = m_strModelName;
     steps.readStorage = [this](uint32_t* start, uint32_t* limit) { return ReadStorageInfo(start, limit, true); };
-    steps.compile = [this](Bytes& image, uint32_t base) { return CompileProject(image, base); };
+    auto why = std::make_shared<std::string>();
+    steps.compile = [this, why](Bytes& image, uint32_t base) { return CompileProject(image, base, why.get()); };
+    steps.compileFailure = [why] { return *why; };
     steps.overLimitText = [](uint32_t limit, uint32_t size) {
         return MemoryLimitText(limit, size, limit ? double(size) * 100.0 / double(limit) : 100.0);
     };
@@ -722,8 +733,10 @@ void CPV20Doc::OnCheckMemoryUsage()
         ReadStorageInfo(&start, &limit, false);
         progress.Step();
         Bytes image;
-        if (!CompileProject(image, start)) {
+        std::string why;
+        if (!CompileProject(image, start, &why)) {
             text = "Could not compile the project!";
+            if (!why.empty()) text += "\n\n" + why;
         } else {
             progress.Step();
             const int size = int(image.size());

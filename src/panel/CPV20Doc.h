@@ -129,8 +129,9 @@ public:
     // ---- Download, continued
     // The first panel's image at `base`, from the first panel's theme
     // whichever panel is shown; false without a panel, when that theme does
-    // not read (said so) or lacks an image the panel needs.
-    bool CompileProject(Bytes& out, uint32_t base);
+    // not read (said so) or lacks an image the panel needs; `why` then names
+    // the image.
+    bool CompileProject(Bytes& out, uint32_t base, std::string* why = nullptr);
 
     // ---- Panes and properties ----
     // The "Content" pane's tree while it is open, else null.
@@ -147,6 +148,7 @@ public:
     PV20DesignController* m_pDesign = nullptr;
 
 private:
+    bool CompileFirstPanel(Bytes& out, uint32_t base, uint32_t& missing);
     // Undo and redo rebuild every panel from a snapshot: the current panel,
     // source, tab and button are found again by their ids where they still are.
     void RestoreStepInPlace(bool redo);

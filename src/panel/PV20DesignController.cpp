@@ -261,15 +261,26 @@ bool PV20DesignController::DragOver(bool hasFormat)
 {
     CPV20Panel* panel = Panel();
     if (!hasFormat || !panel || !m_dragIn) return false;
-    if (panel->CanAddButtonToCurrentTab()) return true;
+    if (panel->CanAddButtonToCurrentTab()) {
+        ClearDropRefusal();
+        return true;
+    }
     // The refusal says why and what to do, where the view's hints go.
     const CPV20Source* s = panel->GetCurrentSource();
     m_pDoc->m_strStatusText2 = s ? kNoTabToDropOn : kNoSourceToDropOn;
     return false;
 }
 
+void PV20DesignController::ClearDropRefusal()
+{
+    // The refusal belongs to the drags that are refused; one that is taken ends it.
+    if (m_pDoc && (m_pDoc->m_strStatusText2 == kNoTabToDropOn || m_pDoc->m_strStatusText2 == kNoSourceToDropOn))
+        m_pDoc->m_strStatusText2.clear();
+}
+
 void PV20DesignController::DragLeave()
 {
+    // A refused drop ends in a leave: its hint stays to be read.
     if (!m_dragIn) return;
     if (m_pSink) m_pSink->InvalidateAll();
     m_dragIn.reset();
@@ -280,6 +291,7 @@ bool PV20DesignController::Drop(bool hasFormat)
     if (!hasFormat || !m_dragIn) return false;
     const uint32_t image = m_dragIn->m_nImageId;
     m_dragIn.reset();
+    ClearDropRefusal();
     if (m_pDoc) m_pDoc->ApplyGalleryImage(image);
     if (m_pSink) m_pSink->InvalidateAll();
     return true;

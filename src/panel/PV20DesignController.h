@@ -137,6 +137,7 @@ private:
     void DragButtonTo(POINT p, CPV20Button& b);
     void DragLabelTo(POINT p, CPV20Button& b);
     void SetStatus1(const CPV20Button& b);
+    void ClearDropRefusal();
     void Modified();
     void Hint(uint32_t flags);
     // A fresh id for a button of the current source, or -1.

@@ -3,6 +3,7 @@
 #include "device/Crc16.h"
 #include "model/Galleries.h"
 #include "platform/services/CProgressDlg.h"
+#include "platform/text/Text.h"
 
 namespace {
 constexpr uint32_t kHeaderBytes = 28;
@@ -245,4 +246,23 @@ bool CompilePanelImage(const CPV20Panel& panel, uint32_t base, Bytes& out, uint3
     uint32_t none = 0;
     Compiler c;
     return c.Run(panel, base, out, missing ? *missing : none);
+}
+
+std::string MissingPanelImageText(uint32_t id, const std::string& theme)
+{
+    std::string name;
+    switch (id) {
+    case PV20_BACKGROUND: name = "background"; break;
+    case PV20_TAB_FRAME: name = "tab frame"; break;
+    case PV20_SOURCE_BUTTON: name = "source button"; break;
+    case PV20_SOURCE_BUTTON_CURRENT: name = "current source button"; break;
+    case PV20_TAB_BUTTON_0: name = "tab 1 button"; break;
+    case PV20_TAB_BUTTON_0 - 1: name = "current tab 1 button"; break;
+    case PV20_TAB_BUTTON_1: name = "tab 2 button"; break;
+    case PV20_TAB_BUTTON_1 - 1: name = "current tab 2 button"; break;
+    case PV20_TAB_BUTTON_2: name = "tab 3 button"; break;
+    case PV20_TAB_BUTTON_2 - 1: name = "current tab 3 button"; break;
+    default: name = "button"; break;
+    }
+    return Format("The theme %s has no usable %s image (0x%X).", theme.c_str(), name.c_str(), unsigned(id));
 }

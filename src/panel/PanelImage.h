@@ -12,3 +12,7 @@
 // the gallery (the background, the tab frame, a button's); `missing` then
 // names the image id.
 bool CompilePanelImage(const CPV20Panel& panel, uint32_t base, Bytes& out, uint32_t* missing = nullptr);
+
+// What a theme lacks when the compile misses image `id`: a sentence naming
+// the image, for the user who has to mend the theme.
+std::string MissingPanelImageText(uint32_t id, const std::string& theme);

@@ -195,7 +195,8 @@ TEST_F(CommTest, VanishedPortIsReportedOnceAndClosed)
     EXPECT_FALSE(g_comm.IsOpen());
     EXPECT_EQ(g_comm.m_nPort, -1);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.Last(), "Failed COM ReadFile()");
+    EXPECT_EQ(messages.Last(), "Failed COM ReadFile()\n\nThe connection to the device on Port 3 was lost: the device "
+                               "was unplugged or switched off.\n\nConnect it again, then repeat what you were doing.");
     EXPECT_EQ(g_comm.WaitForInput(10), CommWait::Closed);
     EXPECT_EQ(messages.shown.size(), 1u);
 }

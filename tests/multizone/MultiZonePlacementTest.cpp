@@ -16,7 +16,11 @@ const char kOtherZone[] = "Zones are not permitted to control other zones!";
 const char kMuteKey[] = "Commands can not be placed on Mute (Relay/Preamp) Keys!";
 const char kSourceTier[] = "Source buttons only support commands underneath Tier 1!";
 const char kPowerOffTier[] = "Power Off buttons only support commands underneath Tier 1!";
-const char kNoSerial[] = "An expansion serial device is not currently selected!";
+// The refusal names the step that is missing.
+const char kNoSerial[] =
+    "An expansion serial device is not currently selected!\n\nRS-232 commands go out through a KDA-1.0 adapter. "
+    "Click the adapter under \"Expansion Devices\" in the project tree (it then reads SELECTED; a second click "
+    "gives it up), choose the key again and place the command.";
 const char kNoVideo[] = "The QRV-64 does not support Video Routing Commands!";
 const char kLimit[] = "(Error!) The maximum command limit has been reached.\t";
 
@@ -108,7 +112,8 @@ TEST_F(Placement, RulesOfEachModel)
             } else {
                 ASSERT_EQ(services.messages.shown.size(), 1u);
                 EXPECT_EQ(services.messages.Last(), expected);
-                EXPECT_EQ(services.messages.shown[0].type, unsigned(MB_OK));
+                EXPECT_EQ(services.messages.shown[0].type,
+                          expected == kNoSerial ? unsigned(MB_OK | MB_ICONINFORMATION) : unsigned(MB_OK));
                 EXPECT_EQ(cmd.get(), raw);   // still the caller's
                 EXPECT_EQ(State(*doc), before);
             }
@@ -259,8 +264,10 @@ TEST_F(Placement, AddCommandOwnershipAndModifiedMark)
 {
     auto doc = Prepared(kQRV64);
     std::unique_ptr<CJyCommand> cmd = Delay();
-    EXPECT_FALSE(doc->AddCommand(cmd));   // no current key
+    EXPECT_FALSE(doc->AddCommand(cmd));   // no current key, and the user is told so
     EXPECT_NE(cmd, nullptr);
+    EXPECT_EQ(services.messages.Last(), "No key is chosen to place the command on.\n\nChoose a zone in the project "
+                                        "tree, then one of its keys (or an event), and place the command again.");
 
     doc->SelectButtonData(1, 0, 0, 10);
     const Bytes before = State(*doc);

@@ -124,7 +124,7 @@ protected:
         size_t at = states.size() - 1;
         int turn = 0;
         auto select = [&] {
-            switch (turn++ % 4) {
+            switch (turn++ % 6) {
             case 0:
             case 1: {
                 // A use count raised in one run and then in another.
@@ -134,10 +134,26 @@ protected:
                 break;
             }
             case 2: doc.SelectButtonData(2, 1, 0, 0x7E); break;   // a key without a record
-            default: {
+            case 3: {
                 const int home = doc.GetCurrentUnit();
                 ASSERT_TRUE(doc.SwitchToUnit(home == 0 ? 1 : 0));
                 ASSERT_TRUE(doc.SwitchToUnit(home));
+                break;
+            }
+            case 4: {
+                // Changes no step recorded, which the step undoes with the
+                // rest: a command put before those of a working key...
+                CButtonData* r = doc.m_buttonBag.GetAt(doc.m_buttonBag.GetSize() / 2 + 1);
+                r->m_macro.InsertAt(0, std::make_unique<CJyCmd42>(uint8_t(9)));
+                break;
+            }
+            default: {
+                // ... a key of another unit's command taken off, its flags changed.
+                ControllerUnit& u = *doc.GetUnits()[doc.GetCurrentUnit() == 1 ? 0 : 1];
+                CButtonData* r = u.m_keys.GetAt(u.m_keys.GetSize() / 2);
+                if (r->m_macro.IsEmpty()) r->m_macro.Add(std::make_unique<CJyCmd42>(uint8_t(5)));
+                else r->m_macro.Detach(r->m_macro.GetSize() - 1);
+                r->SetPriorityOff(!r->IsPriorityOff());
             }
             }
         };

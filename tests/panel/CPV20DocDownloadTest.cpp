@@ -127,7 +127,8 @@ TEST_F(PV20Download, ThemeWithoutTabFrameFailsToCompile)
 {
     std::erase_if(g_panelGallery.m_images, [](auto& i) { return i->GetId() == PV20_TAB_FRAME; });
     doc->OnDownload();
-    EXPECT_EQ(Shown(), "Failed to Compile Project");
+    EXPECT_EQ(Shown(), "Failed to Compile Project\n\nThe theme " + doc->m_panels.front()->m_strThemeName +
+                           " has no usable tab frame image (0x50003).");
     EXPECT_EQ(progress.Last(), "Download Unsuccessful!");
     EXPECT_TRUE(RequestsOf('N').empty());
 }

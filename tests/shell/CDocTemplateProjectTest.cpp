@@ -204,6 +204,7 @@ TEST_F(MultiZoneProjects, CancelledOrFailedNewAndOpenKeepTheOpenProject)
     };
     const Step steps[] = {
         {"New cancelled at the name question", ID_FILE_NEW_QRV66, ""},
+        {"New whose file cannot be made", ID_FILE_NEW_QRV66, dir.File("No such folder/Flat.jtp")},
         {"Open cancelled", ID_FILE_OPEN, ""},
         {"Open of a damaged file", ID_FILE_OPEN, damaged},
         {"Open of a file of no project type", ID_FILE_OPEN, dir.File("House.txt")},

@@ -18,6 +18,14 @@ bool FakeFileDialogService::Run(FileDialogRequest& request)
         if (c.empty()) return false;
         if (request.onOk && !request.onOk(c)) continue;
         request.fileName = c;
+        // Several files of one choice stand on lines of their own.
+        request.fileNames.clear();
+        for (size_t at = 0; at <= c.size();) {
+            const size_t end = std::min(c.find('\n', at), c.size());
+            request.fileNames.push_back(c.substr(at, end - at));
+            at = end + 1;
+        }
+        request.fileName = request.fileNames.front();
         return true;
     }
     return false;

@@ -8,12 +8,17 @@
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
+#include "platform/serial/SerialLine.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/settings/Profile.h"
 #include "platform/ui/QtServices.h"
 #include "shell/ui/CMainFrame.h"
 #include "support/Bytes.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeServices.h"
+#include "support/FakeSerialDevices.h"
 #include "support/FirmwareReleases.h"
+#include "support/PtyPair.h"
 #include "support/IspSimulator.h"
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
@@ -29,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+#include <unistd.h>
 
 namespace {
 
@@ -334,3 +341,33 @@ TEST_F(FirmwareWizard, WithNoFirmwareFilesTheManualPageSaysWhereTheyGo)
         EXPECT_TRUE(sheet.NextButton()->isEnabled());
     });
 }
+
+// A port another program holds is listed with who holds it, and choosing
+// it says what to do, as Settings does, instead of being left out.
+TEST_F(FirmwareWizard, APortTheUserMayNotOpenIsListedAndSaysWhatToDo)
+{
+    FakeSerialDevices tree;
+    PtyPair pty;
+    tree.Plug("ttyUSB0", pty.SlavePath());
+    WriteProfileString(kSerialPortsSection, "COM1", tree.Dev("ttyUSB0"));   // beside the simulator's COM3
+    std::unique_ptr<SerialLine> other = MakeTermiosLine();
+    ASSERT_EQ(other->Open(tree.Dev("ttyUSB0"), 57600), SerialOpenStep::Done);
+    const std::string holder = "test_windows (process " + std::to_string(::getpid()) + ")";
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        QComboBox* ports = Combo(sheet, kFirmPageMode, 109);
+        ASSERT_NE(ports, nullptr);
+        const int held = ports->findData(1);
+        ASSERT_GE(held, 0);
+        EXPECT_EQ(FromQString(ports->itemText(held)), "1 \x97 ttyUSB0, in use by " + holder);
+        EXPECT_GE(ports->findData(3), 0);   // the simulated device's port
+        ports->setCurrentIndex(held);
+        fakes.messages.shown.clear();
+        sheet.NextButton()->click();
+        const std::vector<std::string> texts = Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), "Failed to open COM Port #1\n\n" + tree.Dev("ttyUSB0") + " is in use by " + holder +
+                                     ".\n\nClose that program, then try again.");
+    });
+    other->Close();
+}
+

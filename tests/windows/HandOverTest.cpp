@@ -1,7 +1,8 @@
 // Later starts of the program itself (`jytools FILE`, `jytools`) while one
 // runs or is still starting: what they hand over waits for the end of the
 // start and then takes the way of File > Open, questions, refusals and
-// windows alike. Also tests HandOverQueue.
+// windows alike; and clicks at the main window as the start ends. Also
+// tests HandOverQueue and CMainFrame's settling.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
@@ -27,8 +28,11 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMenuBar>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -336,6 +340,44 @@ TEST(HandOver, ARefusedFileLeavesTheOpenProjectAsItWas)
     }
 }
 
+TEST(HandOver, ARecentFileTakesTheSameWay)
+{
+    Program program;
+    const std::string a = program.SavedProject("QRV-66 Project", "A.jtp");
+    const std::string b = program.SavedProject("Jy Pad Project", "B.jtp");
+    const std::string junk = program.projects.File("Junk_401.jtp");
+    std::ofstream(junk) << "not a project";
+    ASSERT_TRUE(program.Start()) << program.fakes.messages.Last();
+    program.FileOpen(b);
+    const Program::Seen openedB = program.Windows();
+    program.FileOpen(a);
+    const Program::Seen openedA = program.Windows();
+    program.app->AddToRecentFileList(junk);   // recent: junk, a, b
+    program.OpenModel()->SetModifiedFlag(true);
+    auto chooseRecent = [&](int entry) {
+        EXPECT_TRUE(program.frame()->Router().Execute(ID_FILE_MRU_FILE1 + unsigned(entry)));
+        program.Settle();
+    };
+
+    program.fakes.messages.answers = {IDCANCEL};
+    chooseRecent(2);
+    EXPECT_EQ(program.Shown().size(), 1u) << program.LastShown();
+    EXPECT_EQ(program.Windows(), openedA);
+    EXPECT_TRUE(program.OpenModel()->IsModified());
+
+    // A file that cannot be read leaves the project as it was and the list.
+    program.fakes.messages.shown.clear();
+    program.fakes.messages.answers = {IDNO};
+    chooseRecent(0);
+    EXPECT_EQ(program.LastShown(), "Unexpected file format.");
+    EXPECT_EQ(program.Windows(), openedA);
+    EXPECT_EQ(program.app->RecentFiles()[0], a);
+
+    program.fakes.messages.answers = {IDNO};
+    chooseRecent(1);
+    EXPECT_EQ(program.Windows(), openedB);
+}
+
 TEST(HandOver, StartsWithinASecondWaitForTheFirstStartAndOpenEachFileOnce)
 {
     struct Case {
@@ -355,6 +397,8 @@ TEST(HandOver, StartsWithinASecondWaitForTheFirstStartAndOpenEachFileOnce)
                 files.push_back(program.SavedProject(i % 3 ? "QRV-66 Project" : "Jy Pad Project",
                                                      "P" + std::to_string(i) + ".jtp"));
         int withoutFile = k.starts - 1 - int(files.size());
+        // Making the projects above is no read of the program's.
+        program.windows->reads = 0;
 
         // The later starts come while the first still asks its questions:
         // nothing of theirs runs inside the start.
@@ -452,6 +496,51 @@ TEST(HandOver, TheEndOfTheProgramClosesItsProjectFirst)
     program.app->ExitInstance();
     EXPECT_EQ(program.app->GetOpenDocument(), nullptr);
     for (const auto& t : program.app->Templates()) EXPECT_EQ(t->GetOpenDocument(), nullptr);
+}
+
+TEST(HandOver, ClicksOnTheMainWindowCountOnlyOnceItStandsAtItsPlace)
+{
+    // Clicks at File and at the first toolbar button (where a click meant
+    // for File lands when the frame slides under the pointer) as the
+    // window appears at the end of the start: none of them does anything.
+    Program program;
+    ASSERT_TRUE(program.Start());
+    CMainFrame* f = program.frame();
+    ASSERT_TRUE(f->isVisible());
+    QMenuBar* bar = f->menuBar();
+    const QPoint file = bar->actionGeometry(bar->actions().at(0)).center();
+    auto* tools = f->findChild<QToolBar*>("MainToolBar");
+    ASSERT_NE(tools, nullptr);
+    QWidget* newJyc = tools->widgetForAction(tools->actions().at(0));
+    ASSERT_NE(newJyc, nullptr);
+    auto clickBoth = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, file);
+        if (QWidget* p = QApplication::activePopupWidget()) {
+            p->close();
+            return std::string("File menu opened");
+        }
+        QTest::mouseClick(newJyc, Qt::LeftButton, {}, newJyc->rect().center());
+        QCoreApplication::processEvents();
+        return program.fakes.files.requests.empty() ? std::string() : std::string("New asked its name");
+    };
+    ASSERT_TRUE(f->Settling());
+    EXPECT_EQ(clickBoth(), "");
+    // The frame moved by the window manager: it must stand still again first.
+    QTest::qWait(int(CMainFrame::kSettleMs) - 100);
+    f->move(f->pos() + QPoint(0, 20));
+    QCoreApplication::processEvents();
+    QTest::qWait(200);
+    EXPECT_TRUE(f->Settling());
+    EXPECT_EQ(clickBoth(), "");
+    EXPECT_EQ(program.app->GetOpenDocument(), nullptr);
+
+    // Standing still, the window takes its clicks.
+    ASSERT_TRUE(PumpUntil([&] { return !f->Settling(); }, 5000));
+    EXPECT_EQ(clickBoth(), "File menu opened");
+    program.fakes.files.choices.push_back("");   // the name question cancelled
+    QTest::mouseClick(newJyc, Qt::LeftButton, {}, newJyc->rect().center());
+    EXPECT_EQ(program.fakes.files.requests.size(), 1u);
+    EXPECT_EQ(program.app->GetOpenDocument(), nullptr);
 }
 
 } // namespace

@@ -409,6 +409,37 @@ TEST_F(KeptPanesOfTheKeypadController, APaneGivenToTheNextProjectShowsWhatANewOn
     }
 }
 
+// The library pane shows the same for every family: a project of another
+// family, opened over one or after it closed, is given it and shows what a
+// program that kept nothing shows; the closed project's other panes go.
+TEST_F(KeptPanesOfTheKeypadController, TheLibraryPaneGoesToAProjectOfAnotherFamily)
+{
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "closed, then File > Open" : "File > Open over it");
+        CJyPDoc* b = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "B.jtp");
+        ASSERT_NE(b, nullptr);
+        const std::string pathB = b->GetPathName();
+        ASSERT_TRUE(b->OnSaveDocument(pathB));
+        CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+        CView* library = Panes()["CCmdLibView"];
+        const QPointer<QWidget> tree = dynamic_cast<QWidget*>(Panes()["CProjectView"]);
+        ASSERT_TRUE(library && tree);
+        if (closedFirst) {
+            ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+            frame()->IdlePass();
+        }
+        QApplication::setActiveWindow(frame());
+        FileOpen(pathB);
+        EXPECT_EQ(Panes()["CCmdLibView"], library);
+        EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
+        const QStringList kept = Shown();
+        EXPECT_TRUE(tree.isNull());
+        ExpectSame(kept, FreshOpen(pathB));
+    }
+}
+
 TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
 {
     CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");

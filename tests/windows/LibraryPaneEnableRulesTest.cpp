@@ -111,13 +111,14 @@ protected:
 TEST_F(LibraryPaneEnableRules, EachItemIsOfferedOnlyWhereItHasSomethingToWorkOn)
 {
     // Offered whatever is chosen.
-    const std::set<unsigned> always = {ID_LIB_NEW_BRAND, ID_LIB_IMPORT_LIBRARY, ID_LIB_IMPORT_PALETTE};
+    const std::set<unsigned> always = {ID_LIB_NEW_BRAND, ID_LIB_IMPORT_LIBRARY, ID_LIB_IMPORT_PALETTE,
+                                       ID_LIB_IMPORT_LIRC, ID_LIB_IMPORT_CODE_LIST};
     // What acts on the brand chosen.
     const std::set<unsigned> brand = {ID_LIB_NEW_COMPONENT, ID_LIB_DELETE_BRAND, ID_LIB_EXPORT_BRAND};
     const std::set<unsigned> component = {ID_LIB_NEW_MODEL, ID_LIB_COMPONENT_TYPE, ID_LIB_EXPORT_COMPONENT,
                                           ID_LIB_RENAME, ID_LIB_EDIT_COMMENT, ID_LIB_DELETE};
     const std::set<unsigned> model = {ID_LIB_NEW_IR_COMMANDS, ID_LIB_NEW_SERIAL_COMMANDS, ID_LIB_EXPORT_MODEL,
-                                      ID_LIB_RENAME, ID_LIB_EDIT_COMMENT, ID_LIB_DELETE};
+                                      ID_LIB_EXPORT_LIRC, ID_LIB_RENAME, ID_LIB_EDIT_COMMENT, ID_LIB_DELETE};
     const std::set<unsigned> command = {ID_LIB_NEW_IR_COMMANDS, ID_LIB_NEW_SERIAL_COMMANDS, ID_LIB_RENAME,
                                         ID_LIB_DELETE, ID_LIB_COMMAND_PROPERTIES};
     const std::set<unsigned> irCommand = {ID_LIB_CAPTURE_IR, ID_LIB_IMPORT_PRONTO, ID_LIB_EXPORT_PRONTO};

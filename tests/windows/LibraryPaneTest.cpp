@@ -7,6 +7,11 @@
 #include "adapter/ui/CIRRS232View.h"
 #include "app/ProjectTypes.h"
 #include "commands/Commands.h"
+#include "multizone/MultiZoneCommandIds.h"
+#include "shell/ui/CProjectView.h"
+#include "model/CUpdateHint.h"
+#include "model/CExpDevice.h"
+#include "commands/CJyCmd47.h"
 #include "commands/ui/CIRCommandPropertiesDlg.h"
 #include "device/CMyComm.h"
 #include "library/CBCMSet.h"
@@ -319,4 +324,83 @@ TEST_F(LibraryPane, AnIrCommandOnAnAdapterKeySaysItsKeysTakeRs232Commands)
         << fakes.messages.Last();
     EXPECT_NE(fakes.messages.Last().find("RS-232 Serial Commands"), std::string::npos);
     EXPECT_EQ(kda->GetCurrentButtonData()->m_macro.GetSize(), 0);
+}
+
+// Placing an RS-232 command on a QRV-66 key takes two steps, the adapter in
+// the project tree and then the key; whichever is missing is named.
+TEST_F(LibraryPane, AnRs232CommandNamesTheStepItStillNeeds)
+{
+    CJyCmd47 serial;
+    serial.m_data = Hex("50 57 52 0D");
+    Bytes encoded;
+    ASSERT_TRUE(serial.Encode(encoded));
+    {
+        CBCMSet bcm(&g_libraryDb);
+        bcm.OpenSet();
+        const int id = bcm.AddModel("PIONEER", "DVD", "M1");
+        CCmdSet cmd(&g_libraryDb);
+        cmd.OpenSet();
+        cmd.AddNew();
+        cmd.m_BCMID = id;
+        cmd.m_CmdName = "PWR";
+        cmd.m_CmdType = 'G';
+        cmd.m_CmdFlags = 1;
+        cmd.m_Data = encoded;
+        cmd.Update();
+    }
+    doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, uint8_t(3)));
+    doc->UpdateViews(HINT_STRUCTURE);
+    view->Browser().SelectBrand("PIONEER");
+    auto* tree = dynamic_cast<CProjectView*>(doc->FindViewOfClass("CProjectView"));
+    ASSERT_NE(tree, nullptr);
+    const auto place = [&] {
+        Click("PWR");
+        fakes.messages.shown.clear();
+        emit view->Tree()->itemDoubleClicked(Node("PWR"), 0);
+        return fakes.messages.shown.empty() ? std::string() : fakes.messages.Last();
+    };
+
+    doc->SelectButtonData(0, 0, 0, 10);
+    std::string said = place();
+    EXPECT_TRUE(said.starts_with("An expansion serial device is not currently selected!\n\n")) << said;
+    EXPECT_NE(said.find("\"Expansion Devices\""), std::string::npos) << said;
+    ASSERT_FALSE(fakes.messages.shown.empty());
+    EXPECT_EQ(fakes.messages.shown.back().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+
+    // The adapter chosen in the tree shows it; no key is current after it.
+    frame()->TabBar()->ActivateTab(0);
+    ASSERT_TRUE(ClickTreeItem(tree, "KDA-1.0 (Exp. to RS232) - 3"));
+    EXPECT_NE(tree->FindItem(nullptr, "KDA-1.0 (Exp. to RS232) - 3 SELECTED"), nullptr);
+    said = place();
+    EXPECT_TRUE(said.starts_with("No key is chosen to place the command on.")) << said;
+
+    doc->SelectButtonData(0, 0, 0, 10);
+    EXPECT_EQ(place(), "");
+    ASSERT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
+    EXPECT_EQ(doc->GetCurrentMacro()->GetAt(0)->m_nTargetAddress, 7);
+    EXPECT_EQ(doc->GetCurrentMacro()->GetAt(0)->m_nSubAddress, 0x53);
+    // A second click gives the adapter up, and the tree says so.
+    ASSERT_TRUE(ClickTreeItem(tree, "KDA-1.0 (Exp. to RS232) - 3 SELECTED"));
+    EXPECT_NE(tree->FindItem(nullptr, "KDA-1.0 (Exp. to RS232) - 3"), nullptr);
+}
+
+// "New Commands" is grey where neither of its items may run.
+TEST_F(LibraryPane, NewCommandsIsGreyWhereNeitherOfItsItemsRuns)
+{
+    const auto newCommands = [&] {
+        std::unique_ptr<QMenu> menu(view->MakeContextMenu(false));
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text() == "New Commands") return a->isEnabled();
+        ADD_FAILURE() << "no New Commands";
+        return true;
+    };
+    fakes.dialogs.promptAnswers = {"sony"};
+    ASSERT_TRUE(Choose(true, 32886));
+    ASSERT_EQ(view->Tree()->topLevelItemCount(), 0);
+    EXPECT_FALSE(newCommands());
+    view->BrandCombo()->setCurrentIndex(view->BrandCombo()->findText("PIONEER"));
+    Click("DVD");
+    EXPECT_FALSE(newCommands());
+    Click("M1");
+    EXPECT_TRUE(newCommands());
 }

@@ -499,4 +499,46 @@ TEST_F(EditWindows, TheUnitCurrentAtTheSaveOpensInBaseSetup)
     }
 }
 
+// A project saved on one unit and brought back to the saved content by
+// Undo on another is unmodified: closing it asks nothing.
+TEST_F(EditWindows, UndoBackToTheSavedProjectOnAnotherUnitIsUnmodified)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    doc->SaveWorkingSetToUnit(0);
+    doc->GetUnits().push_back(std::make_unique<ControllerUnit>());
+    doc->SaveWorkingSetToUnit(1);
+    doc->UpdateViews(HINT_STRUCTURE);
+    auto placeDelay = [&](int key) {
+        Click(*doc, "Jy-Pad - 0");
+        doc->SelectButtonData(0, 0, 0, key);
+        std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+        ASSERT_TRUE(doc->AddCommand(delay));
+    };
+    ASSERT_NO_FATAL_FAILURE(placeDelay(5));   // on the master
+    Click(*doc, "QRV-66 - Slave 1");
+    ASSERT_EQ(doc->GetCurrentUnit(), 1);
+    ASSERT_TRUE(router().Execute(ID_FILE_SAVE));
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_NO_FATAL_FAILURE(placeDelay(6));   // on slave 1
+    ASSERT_TRUE(doc->IsModified());
+    ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetCurrentUnit(), 1);
+    ASSERT_TRUE(router().Execute(ID_EDIT_REDO));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));
+    ASSERT_TRUE(router().Execute(ID_EDIT_UNDO));   // the master's delay gone: not the file
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(router().Execute(ID_EDIT_REDO));
+    EXPECT_FALSE(doc->IsModified());
+    const CButtonData* master = doc->GetUnit(0)->m_keys.Find(0, 0, 0, 5);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->m_macro.GetSize(), 1);
+    fakes.messages.shown.clear();
+    ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+    EXPECT_EQ(OpenProject<CQRV66Doc>(), nullptr);
+}
+
 } // namespace

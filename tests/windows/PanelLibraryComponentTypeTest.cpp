@@ -12,6 +12,8 @@
 #include "model/AppGlobals.h"
 #include "panel/ui/CPV20NSWSheet.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
+#include "panel/ui/CPV20ThemeView.h"
+#include "model/ui/CImageListCtrl.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/InstallLayout.h"
 #include "shell/ShellGlobals.h"
@@ -293,6 +295,25 @@ TEST_F(PV20LibraryComponentType, TheComponentTypeListReadsAsTheWizardsTemplates)
     ASSERT_TRUE(RunAction(frame, ID_PV20_NEW_SOURCE_WIZARD));
     EXPECT_EQ(templates.size(), 14);
     EXPECT_EQ(types, templates);
+}
+
+// The Buttons pane of a fresh install names every button whole under its picture.
+TEST_F(PV20LibraryComponentType, TheButtonsPaneShowsEveryCaptionWhole)
+{
+    auto* themes = dynamic_cast<CPV20ThemeView*>(doc->FindViewOfClass("CPV20ThemeView"));
+    ASSERT_NE(themes, nullptr);
+    CTabBar* tabs = frame->TabBar();
+    for (int i = 0; i < tabs->ItemCount(); ++i)
+        if (tabs->Item(i).title == "Buttons") tabs->ActivateTab(i);
+    QApplication::processEvents();
+    CImageListCtrl* list = themes->ImageList();
+    ASSERT_GT(list->count(), 10);
+    QStringList cut;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        if (list->visualItemRect(item).width() < list->fontMetrics().horizontalAdvance(item->text())) cut << item->text();
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
 }
 
 } // namespace

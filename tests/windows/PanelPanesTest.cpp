@@ -1035,3 +1035,38 @@ TEST_F(PV20PanesWindow, ClosingWhileAnyOfItsWindowsIsActiveLeavesNothingBehind)
         frame->IdlePass();
     }
 }
+
+// The hint that a drop has nowhere to go lasts only while that is so: after
+// the tab is added, the drop that lands leaves no stale hint behind.
+TEST_F(PV20PanesWindow, ARefusedDropsHintGoesWithTheDropThatLands)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    auto* design = View<CPV20View>(doc, "CPV20View");
+    ASSERT_NE(design, nullptr);
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    ShowTab("Content");
+    auto* content = View<CPV20ContentView>(doc, "CPV20ContentView");
+    ASSERT_NE(content, nullptr);
+    ClickItem(content, content->topLevelItem(0)->child(0)->child(0));
+    ASSERT_NE(doc->GetCurrentSource(), nullptr);
+    auto* themes = View<CPV20ThemeView>(doc, "CPV20ThemeView");
+    ASSERT_NE(themes, nullptr);
+    ShowTab("Buttons");
+    QApplication::processEvents();
+    ASSERT_GE(themes->ImageList()->count(), 1);
+    const auto hint = [&] {
+        CCmdUI pane(ID_INDICATOR_STATUS2);
+        doc->OnCmdMsg(ID_INDICATOR_STATUS2, &pane);
+        return pane.m_text.value_or("");
+    };
+    DragFirstImageCancelled(themes);
+    QMimeData data;
+    data.setData(kThemeImageFormat, QByteArray());
+    EXPECT_FALSE(DragInto(design, &data, false));
+    ASSERT_TRUE(Run(ID_PV20_ADD_TAB));
+    const size_t before = doc->GetCurrentSource()->m_buttons.size();
+    DropOnDesignView(design);
+    ASSERT_EQ(doc->GetCurrentSource()->m_buttons.size(), before + 1);
+    EXPECT_EQ(hint().find("add one with Add Tab"), std::string::npos) << hint();
+}

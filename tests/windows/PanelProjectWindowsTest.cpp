@@ -97,6 +97,8 @@ TEST_F(PV20Windows, NewFromTheMainWindowThenOpenAndDownloadThroughTheMenus)
     EXPECT_FALSE(frame->Router().Action(ID_PV20_DOWNLOAD)->isEnabled());
 }
 
+// A theme that lacks an image the panel needs fails the compile, and both
+// commands name the image.
 TEST_F(PV20Windows, ThemeWithoutTabFrameFailsTheDownloadThroughTheMenu)
 {
     fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
@@ -107,7 +109,26 @@ TEST_F(PV20Windows, ThemeWithoutTabFrameFailsTheDownloadThroughTheMenu)
     ASSERT_TRUE(Run(ID_FILE_OPEN));
     ASSERT_NE(OpenDoc(), nullptr);
     fakes.messages.shown.clear();
+    const std::string why = "The theme Original has no usable tab frame image (0x50003).";
     ASSERT_TRUE(Run(ID_PV20_DOWNLOAD));
-    EXPECT_EQ(fakes.messages.Last(), "Failed to Compile Project");
+    EXPECT_EQ(fakes.messages.Last(), "Failed to Compile Project\n\n" + why);
     EXPECT_TRUE(sim.ProgramBlocks().empty());
+    ASSERT_TRUE(Run(ID_PV20_MEMORY_USAGE));
+    EXPECT_EQ(fakes.messages.Last(), "Could not compile the project!\n\n" + why);
+
+    // With the frame, a source whose current look the theme lacks.
+    ASSERT_TRUE(app.CloseAllProjects());
+    CButtonGallery theme;
+    theme.Add(MakeImage(PV20_BACKGROUND, 2, 1, Bytes{1, 2}));
+    theme.Add(MakeImage(PV20_TAB_FRAME, 3, 1, Bytes{3, 4, 5}));
+    theme.Add(MakeImage(PV20_SOURCE_BUTTON, 2, 1, Bytes{1, 2}));
+    SaveTheme(theme);
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(Run(ID_FILE_OPEN));
+    ASSERT_NE(OpenDoc(), nullptr);
+    ASSERT_TRUE(Run(ID_PV20_ADD_SOURCE));
+    fakes.messages.shown.clear();
+    ASSERT_TRUE(Run(ID_PV20_MEMORY_USAGE));
+    EXPECT_EQ(fakes.messages.Last(),
+              "Could not compile the project!\n\nThe theme Original has no usable current source button image (0x20001).");
 }

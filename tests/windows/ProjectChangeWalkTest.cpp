@@ -2,13 +2,16 @@
 // is destroyed survives each way one project takes another's place: File >
 // New over the project, File > Open over it, File > Close then New, and a
 // restart. Each time the new project's window shows what the user left in
-// the old one, and the profile holds the last of it at the end.
+// the old one, and the profile holds the last of it at the end. Also: an
+// opened project shows the windows its New shows, and the windows that open
+// beside a view open there whatever project went before.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/CJyPad.h"
+#include "model/CVEXA3.h"
 #include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "panel/CPV20Doc.h"
@@ -33,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -190,6 +194,17 @@ protected:
         Settle();
         return OpenProject();
     }
+    // Where the shown windows are, for a failure's message.
+    std::string FramesText() const
+    {
+        std::string text;
+        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
+            if (sub->isVisible())
+                text += "  " + sub->windowTitle().toStdString() + " at " + std::to_string(sub->x()) + "," +
+                        std::to_string(sub->y()) + " " + std::to_string(sub->width()) + "x" +
+                        std::to_string(sub->height()) + "\n";
+        return text;
+    }
     QWidget* Bring(CJyDocument& doc, const Setting& s)
     {
         if (!s.item.empty()) {
@@ -218,7 +233,7 @@ protected:
         for (const Setting& s : f.settings) {
             QWidget* w = Bring(doc, s);
             ASSERT_NE(w, nullptr) << s.what << " after " << after;
-            EXPECT_EQ(s.shown(w), s.expected(step)) << s.what << " after " << after;
+            EXPECT_EQ(s.shown(w), s.expected(step)) << s.what << " after " << after << "; shown:\n" << FramesText();
         }
     }
     void Walk(const Family& f)
@@ -279,6 +294,13 @@ TEST_F(ProjectChangeWalk, MultiZoneWindowsShowWhatTheUserLeft)
                  [](CJyDocument& doc) {
                      auto& d = dynamic_cast<CQRV66Doc&>(doc);
                      KeypadOnZone1(*d.FindZone(0), 0);
+                     // Zone 2's VEXA keypad shows its virtual button list.
+                     CJyPZone* z = d.FindZone(1);
+                     z->SetVEXA3(std::make_unique<CVEXA3>());
+                     z->AddVirtualButtonList(0);
+                     z->SetSourceKey(0, 0);
+                     z->AddKeypad(5, keypadModelVEXA3);
+                     z->SetCurrentSource(0);
                      d.UpdateViews(HINT_STRUCTURE);
                  },
                  {Place("setup window", m.unit, "CTabbedDialogView", base, {340, 120}),
@@ -287,7 +309,13 @@ TEST_F(ProjectChangeWalk, MultiZoneWindowsShowWhatTheUserLeft)
                   Place("events setup", "EVENTS SETUP", "CMacroSetupView", "MacroSetup", {330, 260}),
                   Place("keypad view", "Jy-Pad - 0", "CQRV66View", "", {320, 90}),
                   Place("Button Properties", "Jy-Pad - 0", "CTabbedDialogView", "PropView", {1000, 300}),
-                  CommandListWidth("Jy-Pad - 0", "PropView")}};
+                  CommandListWidth("Jy-Pad - 0", "PropView"),
+                  Place("virtual button list", "VEXA3.1/Free - 5", "CFuncListView", "FuncListView", {330, 380}),
+                  Width(
+                      "virtual button list", "VEXA3.1/Free - 5",
+                      [](CJyDocument& doc) { return ShownWindow(doc, "CFuncListView"); },
+                      [](QWidget* w) -> CDragListCtrl* { return dynamic_cast<CButtonListView*>(w); },
+                      "Settings\\FuncListView", 1)}};
         Walk(f);
         if (HasFatalFailure()) return;
         Restart();
@@ -323,6 +351,20 @@ TEST_F(ProjectChangeWalk, AdapterWindowsShowWhatTheUserLeft)
                   "Settings\\IRRS23View", 1),
               Place("Button Properties", "", "CTabbedDialogView", "PropView", {1000, 300}),
               CommandListWidth("", "PropView")}};
+    // The main window's tab bar lives as long as the program: its width goes
+    // through a restart.
+    auto width = [](int step) { return 250 + 8 * step; };
+    f.settings.push_back({"tab bar width",
+                          "",
+                          [this](CJyDocument&) -> QWidget* { return frame()->TabBar(); },
+                          [width](QWidget* w, int step) {
+                              auto* bar = static_cast<CTabBar*>(w);
+                              bar->BeginDrag();
+                              bar->EndDrag(width(step));
+                          },
+                          [](QWidget* w) { return std::to_string(static_cast<CTabBar*>(w)->BarWidth()); },
+                          [] { return std::to_string(GetProfileInt("Settings\\Main", "BarWidth", -1)); },
+                          [width](int step) { return std::to_string(width(step)); }});
     Walk(f);
 }
 
@@ -338,8 +380,12 @@ TEST_F(ProjectChangeWalk, TouchPanelWindowsShowWhatTheUserLeft)
                       ASSERT_TRUE(view->OnCmdMsg(ID_PV20_NEW_GRID, nullptr));
                       // Rulers shown on even steps, snap on odd ones.
                       const PV20Grids& g = view->Controller()->Grids();
-                      if (g.m_bShow != (step % 2 == 0)) ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SHOW_GRID, nullptr));
-                      if (g.m_bSnap != (step % 2 == 1)) ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SNAP_TO_GRID, nullptr));
+                      if (g.m_bShow != (step % 2 == 0)) {
+                          ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SHOW_GRID, nullptr));
+                      }
+                      if (g.m_bSnap != (step % 2 == 1)) {
+                          ASSERT_TRUE(view->OnCmdMsg(ID_PV20_SNAP_TO_GRID, nullptr));
+                      }
                   },
                   [](QWidget* w) { return GridsText(dynamic_cast<CPV20View*>(w)->Controller()->Grids()); },
                   [] {
@@ -356,13 +402,11 @@ TEST_F(ProjectChangeWalk, TouchPanelWindowsShowWhatTheUserLeft)
                   }};
     Family f{"PV-2.0", ID_FILE_NEW_PV20, nullptr,
              {Place("design view", "", "CPV20View", "PV20View", {420, 130}), grids,
-              Place("Button Properties", "", "CTabbedDialogView", "PV20PropView", {1000, 400})}};
+              Place("Button Properties", "", "CTabbedDialogView", "PV20PropView", {1000, 400}),
+              Tab("Button Properties", "", "PV20PropView", 2), CommandListWidth("", "PV20PropView")}};
     Walk(f);
 }
 
-} // namespace
-
-namespace {
 
 // The shown windows (pane tabs apart) with their places, and the tree's current item.
 std::vector<std::string> WindowsShown(CMainFrame* frame)
@@ -419,9 +463,6 @@ TEST_F(ProjectChangeWalk, AnOpenedProjectShowsTheWindowsItsNewShows)
     }
 }
 
-} // namespace
-
-namespace {
 
 // Never placed by the user, the touch panel's Button Properties opens right
 // beside the design view's top, whichever project New PV-2.0 replaces.
@@ -462,6 +503,71 @@ TEST_F(ProjectChangeWalk, TouchPanelButtonPropertiesOpensBesideTheDesignViewWhat
         for (const char* name : {"PropView", "PV20PropView", "PV20View", "JyPView", "QRV66View"})
             DeleteProfileValue(std::string("Settings\\") + name, ".Left");
     }
+}
+
+
+// The settings several families' windows share (Button Properties' place,
+// the command list's widths) go from one family's project to the next's
+// through File > New and File > Open alike.
+TEST_F(ProjectChangeWalk, SharedSettingsGoFromOneFamilyToTheNext)
+{
+    auto fillJyc = [](CJyDocument& doc) {
+        auto& d = dynamic_cast<CJyPDoc&>(doc);
+        KeypadOnZone1(*d.FindZone(0), 0xA);
+        d.RemoveOrphanButtons();
+        d.UpdateViews(HINT_ALL);
+    };
+    auto fillQrv = [](CJyDocument& doc) {
+        auto& d = dynamic_cast<CQRV66Doc&>(doc);
+        KeypadOnZone1(*d.FindZone(0), 0);
+        d.UpdateViews(HINT_STRUCTURE);
+    };
+    struct Step {
+        Family family;
+        std::string item;
+        std::string props;
+    };
+    const Step steps[] = {
+        {{"JYC-1.0", ID_FILE_NEW_JYC10, fillJyc, {}}, "Jy-Pad - A", "PropView"},
+        {{"KDA-1.0", ID_FILE_NEW_KDA10, nullptr, {}}, "", "PropView"},
+        {{"QRV-66", ID_FILE_NEW_QRV66, fillQrv, {}}, "Jy-Pad - 0", "PropView"},
+        {{"PV-2.0", ID_FILE_NEW_PV20, nullptr, {}}, "", "PV20PropView"},
+        {{"JYC-1.0", ID_FILE_NEW_JYC10, fillJyc, {}}, "Jy-Pad - A", "PropView"},
+    };
+    std::vector<std::string> files;
+    std::map<std::string, int> last;   // the step that last changed a setting
+    int k = 0;
+    for (bool open : {false, true}) {
+        for (size_t i = 0; i < std::size(steps); ++i, ++k) {
+            const Step& s = steps[i];
+            SCOPED_TRACE(s.family.name + std::string(open ? " opened" : " new"));
+            CJyDocument* doc = nullptr;
+            if (open) {
+                doc = Open(files[i]);
+            } else {
+                doc = New(s.family, "Shared" + std::to_string(i) + ".jtp");
+                if (doc) files.push_back(doc->GetPathName());
+            }
+            ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+            const Setting width = CommandListWidth(s.item, s.props);
+            const Setting place = Place("Button Properties", s.item, "CTabbedDialogView", s.props, {1000, 300});
+            for (const Setting* setting : {&width, &place}) {
+                // The touch panel's Button Properties has a place of its own.
+                const std::string key = setting == &width ? "widths" : s.props;
+                QWidget* w = Bring(*doc, *setting);
+                ASSERT_NE(w, nullptr) << setting->what;
+                if (last.count(key)) {
+                    EXPECT_EQ(setting->shown(w), setting->expected(last[key])) << setting->what;
+                }
+                setting->change(w, k);
+                last[key] = k;
+                Settle();
+            }
+        }
+    }
+    app->CloseAllProjects();
+    Settle();
+    EXPECT_EQ(CommandListWidth("", "PropView").stored(), CommandListWidth("", "PropView").expected(k - 1));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "shell/ui/CMainFrame.h"
 #include "support/DeviceSimulator.h"
 #include "support/FakeSerialDevices.h"
+#include "support/PlainHolder.h"
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
 
@@ -171,4 +172,55 @@ TEST_F(Replug, DownloadFindsTheAdapterPluggedBackWhileSettingsWasOpen)
     EXPECT_EQ(Download(), "Download Successful!") << fakes.messages.Last();
     for (const std::string& text : fakes.messages.Texts()) EXPECT_NE(text, kNotOpen);
     EXPECT_EQ(g_comm.m_nPort, 1);
+}
+
+// Pulled out in the middle of a download: the user hears that the
+// connection was lost, in words of their own; the next download says the
+// device is not connected.
+TEST_F(Replug, AnAdapterPulledOutDuringADownloadIsSaidToBeUnplugged)
+{
+    ASSERT_NE(FileNew(ID_FILE_NEW_KDA10, "Office.jtp"), nullptr);
+    sim->Inject(SimFaultRule{SimFault::Vanish, 'O'});
+    EXPECT_EQ(Download(), "Download Unsuccessful!");
+    const std::vector<std::string> first = fakes.messages.Texts();
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first.front().find("The connection to the device on Port 1 was lost: the device was unplugged or "
+                                 "switched off."),
+              std::string::npos)
+        << first.front();
+    for (const std::string& text : first) EXPECT_EQ(text.find("WriteFile"), std::string::npos) << text;
+    PullOut("ttyUSB0");
+    Download();
+    ASSERT_FALSE(fakes.messages.Texts().empty());
+    EXPECT_EQ(fakes.messages.Texts().front(), std::string(kNotOpen) +
+                                                  "\n\nThe device of Port 1 is not connected. Connect it, or choose "
+                                                  "its port in Tools > Settings.");
+}
+
+// Another program opened the adapter the plain way: the start-up does not
+// take it, and Download and Auto-Detect say who holds it.
+TEST_F(Replug, AnAdapterAnotherProgramOpenedPlainlyIsNotUsedBesideIt)
+{
+    ASSERT_NE(FileNew(ID_FILE_NEW_KDA10, "Office.jtp"), nullptr);
+    g_comm.Close();
+    PlainHolder other(sim->SlavePath());
+    ASSERT_TRUE(other.Holds(sim->SlavePath()));
+    fakes.messages.shown.clear();
+    EXPECT_FALSE(app->hooks.openPort(1));
+    const std::string held = tree.Id(kStableName) + " is in use by " + other.Name() +
+                             ".\n\nClose that program, then try again.";
+    ASSERT_EQ(fakes.messages.Texts().size(), 1u);
+    EXPECT_EQ(fakes.messages.Texts().front(), "Failed to open COM Port #1\n\n" + held);
+
+    Download();
+    EXPECT_EQ(fakes.messages.Texts(),
+              std::vector<std::string>{std::string(kNotOpen) + "\n\nPort 1 could not be opened: " + held});
+    EXPECT_TRUE(sim->Requests().empty());
+
+    fakes.messages.shown.clear();
+    Settings([](COptionsDlg& dlg) { dlg.findChild<QPushButton*>("autoDetect")->click(); });
+    EXPECT_EQ(notes.Last(), "Failed to Find any Device");
+    // (OK then tries the port again, and says so as the start-up did.)
+    ASSERT_FALSE(fakes.messages.Texts().empty());
+    EXPECT_EQ(fakes.messages.Texts().front(), "Failed to Find any Device\n\nThese ports could not be tried:\n\nPort 1: " + held);
 }

@@ -91,4 +91,34 @@ TEST_F(SavedProject, ANameConfirmedUnchangedLeavesTheAdapterProjectAsSaved)
     for (const std::string& text : fakes.messages.Texts()) EXPECT_NE(text.rfind("Save changes to ", 0), 0u) << text;
 }
 
+// The rename box of the adapter's list stands over the cell that was
+// clicked, the Name cell or one right of it, and edits the name there.
+TEST_F(SavedProject, TheAdapterRenameBoxStandsOverTheCellClicked)
+{
+    ASSERT_NE(FileNew(ID_FILE_NEW_KDA10, "kdab.jtp"), nullptr);
+    auto* doc = OpenProject<CIRRS232Doc>();
+    ASSERT_NE(doc, nullptr);
+    Idle();
+    CIRRS232View* list = ViewOf<CIRRS232View>(*doc);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->columnCount(), 3);
+    for (int column : {1, 2}) {
+        SCOPED_TRACE(column);
+        const QRect row = list->visualItemRect(list->topLevelItem(4));
+        const QPoint at(list->columnViewportPosition(column) + 5, row.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(list->IsRenaming());
+        const QPoint box = list->Editor()->mapToGlobal(QPoint(0, 0));
+        const QPoint cell = list->viewport()->mapToGlobal(QPoint(list->columnViewportPosition(column), row.top() - 1));
+        EXPECT_EQ(box, cell);
+        EXPECT_EQ(list->Editor()->text().toStdString(), doc->GetCommandName(4));
+        list->Editor()->setText(QString("Name %1").arg(column));
+        QTest::keyClick(list->Editor(), Qt::Key_Return);
+        ASSERT_FALSE(list->IsRenaming());
+        EXPECT_EQ(doc->GetCommandName(4), "Name " + std::to_string(column));
+        Idle();
+    }
+}
+
 } // namespace

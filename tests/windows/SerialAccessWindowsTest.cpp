@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <gtest/gtest.h>
 
 #include <grp.h>
@@ -128,4 +131,43 @@ TEST_F(SerialAccessWindows, AUserOutsideTheDevicesGroupIsToldWhatToDo)
                                        tree.Dev("ttyUSB0") + ": Permission denied.\n\nTo use it, add your user to the '" +
                                        group + "' group (sudo usermod -aG " + group +
                                        " $USER), then log out and back in.\n");
+}
+
+// Every entry of the port box reads whole in the box: an absent port's, and
+// one that Auto-Detect adds to the list while the dialog is open.
+TEST_F(SerialAccessWindows, ThePortBoxShowsEveryEntryWhole)
+{
+    ASSERT_TRUE(BindSerialPort(1));
+    tree.Unplug("ttyUSB0");
+    PtyPair second;
+    struct Seen {
+        QString text;
+        int room = 0, need = 0;
+    };
+    std::vector<Seen> seen;
+    WhenShown([&] {
+        auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        auto* box = dlg->findChild<QComboBox*>("port");
+        const auto look = [&] {
+            QApplication::processEvents();
+            QStyleOptionComboBox opt;
+            opt.initFrom(box);
+            opt.rect = box->rect();
+            const int field =
+                box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
+            for (int i = 0; i < box->count(); ++i)
+                seen.push_back({box->itemText(i), field, box->fontMetrics().horizontalAdvance(box->itemText(i))});
+        };
+        look();
+        tree.Plug("ttyUSB1", second.SlavePath());
+        tree.Hardware("ttyUSB1", "Future Technology Devices International", "FT232R USB UART Serial Converter");
+        dlg->findChild<QPushButton*>("autoDetect")->click();
+        look();
+        dlg->reject();
+    });
+    router().Execute(ID_TOOLS_OPTIONS);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().text, QString::fromUtf8("1 \u2014 absent"));
+    for (const Seen& s : seen) EXPECT_GE(s.room, s.need) << s.text.toStdString();
 }

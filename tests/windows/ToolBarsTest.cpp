@@ -153,6 +153,19 @@ TEST_F(ToolBars, EveryButtonShowsAtTheOpeningSize)
     EXPECT_TRUE(hidden.empty()) << Listed(hidden);
 }
 
+// The adapter project's bar: New, Open, Save, Download and the test mode;
+// Undo and Redo are the Edit menu's and the keyboard's.
+TEST_F(ToolBars, TheAdapterBarHoldsItsOwnButtons)
+{
+    ASSERT_NE(FileNew(ID_FILE_NEW_KDA10, "Bar.jtp"), nullptr) << fakes.messages.Last();
+    frame()->IdlePass();
+    ASSERT_EQ(frame()->CurrentToolBar(), 81u);
+    std::vector<unsigned> shown;
+    for (QAction* a : frame()->MainToolBar()->actions())
+        if (a->isVisible()) shown.push_back(a->isSeparator() ? 0u : a->data().toUInt());
+    EXPECT_EQ(shown, (std::vector<unsigned>{ID_FILE_NEW_KDA10, ID_FILE_OPEN, ID_FILE_SAVE, 0, 32834, 0, 32900}));
+}
+
 // Counts the items a bar loses, each one a rebuild's work and repaint.
 class RemovalCounter : public QObject {
 public:

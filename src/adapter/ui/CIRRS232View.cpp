@@ -149,8 +149,8 @@ void CIRRS232View::mousePressEvent(QMouseEvent* e)
         const bool wasSelected = GetSelectedIndex() == row;
         ClickRow(row);
         // The Name cell and the cells right of it rename; the command number does not.
-        if (wasSelected && columnAt(p.x()) >= kNameColumn) {
-            BeginRename(row);
+        if (const int column = columnAt(p.x()); wasSelected && column >= kNameColumn) {
+            BeginRename(row, column);
             e->accept();
             return;
         }

@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 
+#include <algorithm>
+
 IMPLEMENT_DYNCREATE(CCmdLibView, CView)
 
 namespace {
@@ -53,6 +55,12 @@ public:
             a->setEnabled(ui.m_bEnabled);
             a->setText(ui.m_text ? ToQString(*ui.m_text) : base);
         }
+        // A submenu none of whose items may run is grey itself.
+        for (QMenu* sub : m_submenus) {
+            const QList<QAction*> items = sub->actions();
+            sub->menuAction()->setEnabled(
+                std::any_of(items.begin(), items.end(), [](QAction* a) { return !a->isSeparator() && a->isEnabled(); }));
+        }
     }
 
 private:
@@ -61,7 +69,9 @@ private:
         for (const QJsonValue& v : items) {
             const QJsonObject o = v.toObject();
             if (o.contains("menu")) {
-                Fill(menu->addMenu(o.value("menu").toString()), o.value("items").toArray());
+                QMenu* sub = menu->addMenu(o.value("menu").toString());
+                m_submenus.push_back(sub);
+                Fill(sub, o.value("items").toArray());
                 continue;
             }
             const unsigned id = static_cast<unsigned>(v.isObject() ? o.value("id").toInt() : v.toInt());
@@ -82,11 +92,13 @@ private:
 
     std::function<std::vector<CCmdTarget*>()> m_chain;
     std::vector<std::pair<QAction*, QString>> m_items;
+    std::vector<QMenu*> m_submenus;
 };
 
 const unsigned kCommands[] = {
     ID_LIB_NEW_COMPONENT, ID_LIB_NEW_MODEL, ID_LIB_COMPONENT_TYPE, ID_LIB_NEW_IR_COMMANDS, ID_LIB_NEW_SERIAL_COMMANDS,
-    ID_LIB_IMPORT_PALETTE, ID_LIB_IMPORT_PRONTO, ID_LIB_EXPORT_PRONTO, ID_LIB_IMPORT_LIBRARY,
+    ID_LIB_IMPORT_PALETTE, ID_LIB_IMPORT_PRONTO, ID_LIB_EXPORT_PRONTO, ID_LIB_IMPORT_LIRC, ID_LIB_IMPORT_CODE_LIST,
+    ID_LIB_EXPORT_LIRC, ID_LIB_IMPORT_LIBRARY,
     ID_LIB_EXPORT_COMPONENT, ID_LIB_EXPORT_MODEL, ID_LIB_RENAME, ID_LIB_EDIT_COMMENT,
     ID_LIB_DELETE, ID_LIB_CAPTURE_IR, ID_LIB_TEST_COMMAND, ID_LIB_COMMAND_PROPERTIES,
     ID_LIB_NEW_BRAND, ID_LIB_DELETE_BRAND, ID_LIB_EXPORT_BRAND,

@@ -39,6 +39,7 @@ public:
     // The brands and the last brand chosen, as a new pane starts; kept as
     // they are when the library and the brand to choose are the same.
     void RefillAsNew() override;
+    bool ForEveryFamily() const override { return true; }
 
     LibraryBrowser& Browser() { return *m_browser; }
     CClickSelectTree* Tree() const { return m_tree; }

@@ -3,8 +3,11 @@
 #include "model/CImage.h"
 #include "platform/text/Text.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
+
+#include <algorithm>
 
 CImageListCtrl::CImageListCtrl(QWidget* parent) : QListWidget(parent)
 {
@@ -21,6 +24,8 @@ CImageListCtrl::CImageListCtrl(QWidget* parent) : QListWidget(parent)
 void CImageListCtrl::SetImageSize(int initialCount, int width, int height)
 {
     clear();
+    m_cell = QSize();
+    setGridSize(QSize());
     m_nThumbWidth = width;
     m_nThumbHeight = height;
     if (width > 0 && height > 0) setIconSize(QSize(width, height));
@@ -37,6 +42,17 @@ int CImageListCtrl::AddImage(const CImage& image, const std::string& label, uint
     QImage rgb = thumb.GetCache().Image().convertToFormat(QImage::Format_RGB888);
     auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(rgb)), ToQString(label));
     item->setData(kDataRole, QVariant::fromValue<qulonglong>(data));
+    // Labels show whole under their thumbnails: the cells grow to the widest.
+    constexpr int kCellMargin = 12;
+    const QSize cell(std::max(m_nThumbWidth, fontMetrics().horizontalAdvance(item->text())) + kCellMargin,
+                     m_nThumbHeight + fontMetrics().height() + kCellMargin);
+    if (cell.width() > m_cell.width() || cell.height() > m_cell.height()) {
+        m_cell = m_cell.expandedTo(cell);
+        setGridSize(m_cell);
+        // The items share the first one's size.
+        if (QListWidgetItem* first = this->item(0)) first->setSizeHint(m_cell);
+    }
+    item->setSizeHint(m_cell);
     addItem(item);
     return count() - 1;
 }

@@ -36,4 +36,6 @@ protected:
 private:
     int m_nThumbWidth = -1;
     int m_nThumbHeight = -1;
+    // Every item's cell: the thumbnail over the widest label, whole.
+    QSize m_cell;
 };

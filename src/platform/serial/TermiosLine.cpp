@@ -29,18 +29,20 @@ uint64_t NowMs()
 // The processes that have the device open, as /proc shows them to this user:
 // "minicom (process 1234)". Our own process is named too (another part of it
 // may hold the device).
-std::string HoldersOf(const std::string& path)
+std::string HoldersOf(const std::string& path, bool othersOnly = false)
 {
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) return {};
     const std::string target = real;
     std::free(real);
     std::string holders;
+    const std::string self = std::to_string(::getpid());
     DIR* proc = ::opendir("/proc");
     if (!proc) return {};
     while (dirent* p = ::readdir(proc)) {
         const std::string pid = p->d_name;
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (othersOnly && pid == self) continue;
         const std::string fdDir = "/proc/" + pid + "/fd";
         DIR* fds = ::opendir(fdDir.c_str());
         if (!fds) continue;   // another user's process
@@ -70,6 +72,15 @@ std::string HoldersOf(const std::string& path)
 }
 
 SerialAccessReport Refused(SerialAccess access, int error) { return {access, error, {}}; }
+
+void CloseExclusive(int fd)
+{
+    // The exclusive flag stays on the terminal while any other descriptor
+    // holds it, which would keep this program from reopening it.
+    ::ioctl(fd, TIOCNXCL);
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
 
 // Opens the device without becoming its controlling terminal and takes it
 // exclusively: TIOCEXCL keeps other programs out, and the advisory lock also
@@ -103,16 +114,15 @@ int OpenExclusive(const std::string& path, SerialAccessReport& report)
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
+    // A program that opened the device plainly, without either, would read
+    // and write beside this one: another process that has it open holds it.
+    if (std::string others = HoldersOf(path, true); !others.empty()) {
+        CloseExclusive(fd);
+        report = Refused(SerialAccess::Busy, EBUSY);
+        report.holder = std::move(others);
+        return -1;
+    }
     return fd;
-}
-
-void CloseExclusive(int fd)
-{
-    // The exclusive flag stays on the terminal while any other descriptor
-    // holds it, which would keep this program from reopening it.
-    ::ioctl(fd, TIOCNXCL);
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
 }
 
 class TermiosLine : public SerialLine {

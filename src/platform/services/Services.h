@@ -39,6 +39,11 @@ struct FileDialogRequest {
     std::string defaultExt;           // without the dot
     bool overwritePrompt = false;
     bool mustExist = false;
+    // Open only: several files at once, all of them in `fileNames` (and the
+    // first in `fileName`); with orFolder, OK on a folder takes the folder.
+    bool multiple = false;
+    bool orFolder = false;
+    std::vector<std::string> fileNames;
     // Asked on OK with the chosen full path; false keeps the dialog open.
     std::function<bool(const std::string&)> onOk;
     // An extra check box below the standard controls when optionOn: its

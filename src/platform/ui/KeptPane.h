@@ -8,4 +8,7 @@ class KeptPane {
 public:
     virtual ~KeptPane() = default;
     virtual void RefillAsNew() = 0;
+    // A pane that shows the same whatever the family of its project: the
+    // next project of any family takes it.
+    virtual bool ForEveryFamily() const { return false; }
 };

@@ -29,11 +29,36 @@ int g_guardDepth = 0;
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 } // namespace
 
+QString MessageBoxText(const std::string& text, bool* rich)
+{
+    QStringList lines = ToQString(text).split('\n');
+    bool indented = false;
+    for (QString& line : lines) {
+        while (line.endsWith('\t')) line.chop(1);
+        indented |= line.startsWith('\t');
+    }
+    if (rich) *rich = indented;
+    if (!indented) return lines.join('\n');
+    QString html;
+    for (const QString& line : lines) {
+        qsizetype tabs = 0;
+        while (tabs < line.size() && line[tabs] == '\t') ++tabs;
+        const QString rest = line.mid(tabs).toHtmlEscaped();
+        html += QString("<p style=\"margin:0; margin-left:%1em; white-space:pre-wrap\">%2</p>")
+                    .arg(2 * tabs)
+                    .arg(rest.isEmpty() ? QString("&nbsp;") : rest);
+    }
+    return html;
+}
+
 int QtMessageService::Show(const std::string& text, unsigned type, const std::string& caption)
 {
     QMessageBox box(DialogParent());
     box.setWindowTitle(ToQString(caption.empty() ? std::string("Jy Tools") : caption));
-    box.setText(ToQString(text));
+    bool rich = false;
+    const QString shown = MessageBoxText(text, &rich);
+    box.setTextFormat(rich ? Qt::RichText : Qt::PlainText);
+    box.setText(shown);
     switch (type & MB_ICONMASK) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -102,6 +127,15 @@ public:
     {
         QStringList files = selectedFiles();
         if (files.isEmpty()) return;
+        if (m_r.open && m_r.multiple) {
+            // A folder chosen is the choice itself, not a folder to enter.
+            const bool folder = files.size() == 1 && QFileInfo(files.first()).isDir();
+            if (folder && !m_r.orFolder) return QFileDialog::accept();
+            m_all = files;
+            m_chosen = files.first();
+            if (m_r.onOk && !m_r.onOk(m_chosen.toStdString())) return;
+            return folder ? QDialog::accept() : QFileDialog::accept();
+        }
         QString path = files.first();
         if (!m_r.open && !m_r.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
             path += "." + QString::fromStdString(m_r.defaultExt);
@@ -110,6 +144,7 @@ public:
         QFileDialog::accept();
     }
     QString m_chosen;
+    QStringList m_all;
 
 private:
     FileDialogRequest& m_r;
@@ -122,7 +157,9 @@ bool QtFileDialogService::Run(FileDialogRequest& r)
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setWindowTitle(ToQString(r.title.empty() ? std::string(r.open ? "Open" : "Save As") : r.title));
     dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(r.open && r.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dlg.setFileMode(r.open && r.multiple ? QFileDialog::ExistingFiles
+                    : r.open && r.mustExist ? QFileDialog::ExistingFile
+                                            : QFileDialog::AnyFile);
     // The caller's hook decides about replacing a file.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
     QStringList filters = FilterToNameFilters(r.filter);
@@ -133,6 +170,9 @@ bool QtFileDialogService::Run(FileDialogRequest& r)
     if (!r.fileName.empty()) dlg.selectFile(QString::fromStdString(r.fileName));
     if (dlg.exec() != QDialog::Accepted || dlg.m_chosen.isEmpty()) return false;
     r.fileName = dlg.m_chosen.toStdString();
+    r.fileNames.clear();
+    for (const QString& f : dlg.m_all) r.fileNames.push_back(f.toStdString());
+    if (r.fileNames.empty()) r.fileNames.push_back(r.fileName);
     return true;
 }
 

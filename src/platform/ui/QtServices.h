@@ -6,6 +6,7 @@
 #include "platform/services/Services.h"
 
 #include <QObject>
+#include <QString>
 #include <map>
 #include <memory>
 
@@ -13,6 +14,11 @@ class QPrintDialog;
 class QPrinter;
 class QTimer;
 class QWidget;
+
+// A message as its box shows it. Lines that begin with tabs are indented by
+// them, their wrapped part too (rich text then); tabs that only pad the end
+// of a line go.
+QString MessageBoxText(const std::string& text, bool* rich);
 
 class QtMessageService : public MessageService {
 public:

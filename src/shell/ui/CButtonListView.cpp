@@ -64,11 +64,13 @@ int CButtonListView::StoredColumnWidth(int column, int fallback) const
     return ClampColumnWidth(column == kNameColumn ? 1 : 0, w);
 }
 
-bool CButtonListView::BeginRename(int row)
+bool CButtonListView::BeginRename(int row, int column)
 {
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item || IsRenaming()) return false;
-    const QRect cell = visualRect(indexFromItem(item, kNameColumn));
+    // The box stands over the cell clicked; it always edits the name.
+    if (column < kNameColumn || column >= columnCount()) column = kNameColumn;
+    const QRect cell = visualRect(indexFromItem(item, column));
     m_nEditedRow = row;
     m_edit->setText(item->text(kNameColumn));
     m_edit->resize(std::max(cell.width(), 40), cell.height() + 2);

@@ -24,8 +24,9 @@ public:
     void OnInitialUpdate();
     using CCmdTarget::OnUpdate;
 
-    // In-place rename of a row's name; false when it may not begin.
-    bool BeginRename(int row);
+    // In-place rename of a row's name, the box over that column's cell;
+    // false when it may not begin.
+    bool BeginRename(int row, int column = kNameColumn);
     virtual void EndRename(const std::string& text, bool cancelled) = 0;
     bool IsRenaming() const { return m_nEditedRow >= 0; }
     CInPlaceEdit* Editor() const { return m_edit; }

@@ -22,6 +22,8 @@ COptionsDlg::COptionsDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle("Jy Tools Settings");
     m_port = new QComboBox(this);
     m_port->setObjectName("port");
+    // Every entry reads whole, also one that a search adds while the dialog is open.
+    m_port->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* detect = new QPushButton("Auto-Detect", this);
     detect->setObjectName("autoDetect");
     m_autoSave = new QSpinBox(this);
@@ -76,6 +78,11 @@ void COptionsDlg::FillPorts()
                 m_port->addItem(ToQString(SerialPortLabel(port)), port);
     }
     SelectPort(m_nPort);
+    if (isVisible()) {
+        // Grown for the list as it is now; never shrunk under the user.
+        layout()->activate();
+        resize(size().expandedTo(sizeHint()));
+    }
 }
 
 void COptionsDlg::SelectPort(int port)

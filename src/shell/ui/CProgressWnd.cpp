@@ -1,5 +1,7 @@
 #include "shell/ui/CProgressWnd.h"
 
+#include "shell/ui/CSplashWnd.h"
+
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CHelperDialog.h"
@@ -80,7 +82,23 @@ void CProgressWnd::CentreOverOwner()
     // edges of a window rectangle.
     const int right = owner.x() + owner.width(), bottom = owner.y() + owner.height();
     const int x = (owner.x() + right) / 2 - width() / 2;
-    const int y = (owner.y() + bottom) / 2 - height() / 2;
+    int y = (owner.y() + bottom) / 2 - height() / 2;
+    // While the start-up artwork shows, the window goes under it rather than over it.
+    if (const CSplashWnd* splash = CSplashWnd::Current(); splash && splash->isVisible()) {
+        const QRect art = splash->frameGeometry();
+        if (art.intersects(QRect(x, y, width(), height()))) {
+            constexpr int kGap = 8;
+            y = art.bottom() + 1 + kGap;
+            if (QScreen* s = splash->screen()) {
+                const QRect area = s->availableGeometry();
+                // No room below: above it, else where it was.
+                if (y + height() > area.bottom() + 1) {
+                    const int above = art.top() - kGap - height();
+                    y = above >= area.top() ? above : (owner.y() + bottom) / 2 - height() / 2;
+                }
+            }
+        }
+    }
     move(x, y);
 }
 

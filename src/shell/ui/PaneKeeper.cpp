@@ -31,11 +31,11 @@ bool PaneKeeper::Keep(QMdiSubWindow* frame)
     if (family.empty()) return false;
     // The pane closed last replaces one of its kind that still waits.
     const CRuntimeClass* cls = view->GetRuntimeClass();
+    const bool everyFamily = dynamic_cast<KeptPane*>(frame->widget())->ForEveryFamily();
+    auto sameKind = [&](const Kept& k) { return k.viewClass == cls && (everyFamily || k.family == family); };
     for (Kept& k : m_kept)
-        if (k.frame && k.frame != frame && k.family == family && k.viewClass == cls) k.frame->close();
-    std::erase_if(m_kept, [&](const Kept& k) {
-        return k.frame.isNull() || k.frame == frame || (k.family == family && k.viewClass == cls);
-    });
+        if (k.frame && k.frame != frame && sameKind(k)) k.frame->close();
+    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || k.frame == frame || sameKind(k); });
     if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
     frame->hide();
     // Not a window of a closed document any more: nothing closes it for that.
@@ -46,9 +46,13 @@ bool PaneKeeper::Keep(QMdiSubWindow* frame)
 
 QMdiSubWindow* PaneKeeper::Take(CDocument& doc, const std::string& family, const CRuntimeClass* viewClass)
 {
+    auto ofAnotherFamily = [&](const Kept& k) {
+        auto* pane = dynamic_cast<KeptPane*>(k.frame->widget());
+        return k.family != family && !(pane && pane->ForEveryFamily());
+    };
     for (Kept& k : m_kept)
-        if (k.frame && k.family != family) k.frame->close();
-    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || k.family != family; });
+        if (k.frame && ofAnotherFamily(k)) k.frame->close();
+    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || ofAnotherFamily(k); });
     auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.viewClass == viewClass; });
     if (it == m_kept.end()) return nullptr;
     QMdiSubWindow* frame = it->frame;
@@ -59,6 +63,7 @@ QMdiSubWindow* PaneKeeper::Take(CDocument& doc, const std::string& family, const
         frame->close();
         return nullptr;
     }
+    MarkFamily(frame, family);
     // Filled as a new pane is made, before its document has it.
     pane->RefillAsNew();
     doc.AddView(view);

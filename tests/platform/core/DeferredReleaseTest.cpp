@@ -110,8 +110,8 @@ TEST(DeferredReleaseAtExit, Child)
     if (!marker) GTEST_SKIP() << "run by HandedOverAfterTheEndIsFreedAtOnce";
     static HandsOverAtExit late;
     late.path = marker;
-    int freed = 0;
-    DeferredRelease::Later(Pieces(2, &freed));   // the queue is made now
+    static int freed = 0;
+    DeferredRelease::Later(Pieces(2, &freed));   // the queue is made now, and ends holding these
 }
 
 TEST(DeferredReleaseAtExit, HandedOverAfterTheEndIsFreedAtOnce)

@@ -554,8 +554,9 @@ TEST(SaveTarget, TheEmptyFileOfASaveKilledBeforeItsFirstWriteIsSwept)
         doc.OnSaveDocument(path);
         ::_exit(0);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::optional<int> ended = WaitForChild(pid);
+    ASSERT_TRUE(ended.has_value()) << "the save did not end in time";
+    const int status = *ended;
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     std::vector<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))

@@ -4,6 +4,7 @@
 #include "platform/serial/SerialLine.h"
 #include "platform/serial/SerialPorts.h"
 #include "support/FakeSerialDevices.h"
+#include "support/PlainHolder.h"
 #include "support/PtyPair.h"
 #include "support/SpareUser.h"
 
@@ -56,6 +57,25 @@ TEST(SerialAccess, AHeldDeviceIsInUseAndNamesItsHolder)
     other->Close();
     EXPECT_EQ(ProbeSerialAccess(pty.SlavePath()).access, SerialAccess::Ready);
     EXPECT_EQ(SerialAccessNote(ProbeSerialAccess(pty.SlavePath())), "");
+}
+
+// A program that opened the device without the exclusive flag or a lock is
+// found among the processes and named; the port is not taken beside it.
+TEST(SerialAccess, ADeviceAnotherProgramOpenedPlainlyIsInUse)
+{
+    PtyPair pty;
+    {
+        PlainHolder other(pty.SlavePath());
+        ASSERT_TRUE(other.Holds(pty.SlavePath()));
+        const SerialAccessReport report = ProbeSerialAccess(pty.SlavePath());
+        EXPECT_EQ(report.access, SerialAccess::Busy);
+        EXPECT_EQ(SerialAccessNote(report), "in use by " + other.Name());
+        std::unique_ptr<SerialLine> line = MakeTermiosLine();
+        EXPECT_EQ(line->Open(pty.SlavePath(), 57600), SerialOpenStep::Open);
+        EXPECT_EQ(line->LastOpenFailure().holder, other.Name());
+    }
+    // This program's own descriptors are no other program.
+    EXPECT_EQ(ProbeSerialAccess(pty.SlavePath()).access, SerialAccess::Ready);
 }
 
 TEST(SerialAccess, AUserOutsideTheDevicesGroupIsToldHowToGetIn)

@@ -3,16 +3,19 @@
 // written (however the flushes overlap), and at the end of the process
 // without any Sync.
 #include "platform/settings/Profile.h"
+#include "support/SpareUser.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QSettings>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,7 +140,7 @@ TEST_F(ProfileFile, TheLeftoversOfAKilledRunAreSweptAtTheStart)
     // A process that is gone: a child that has ended.
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    ASSERT_TRUE(WaitForChild(gone).has_value());
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
     const struct {
         const char* what;
@@ -173,4 +176,20 @@ TEST_F(ProfileFile, TheLeftoversOfAKilledRunAreSweptAtTheStart)
     EXPECT_EQ(GetProfileInt("Settings", "Last Port", 0), port);
     for (const std::string& n : swept) EXPECT_FALSE(std::filesystem::exists(dir.File(n))) << n;
     for (const std::string& n : kept) EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir.File(n)))) << n;
+}
+
+// A test program (as every benchmark and fuzz program) runs on folders of
+// its own: the profile it falls back to when none is given is never the
+// user's own.
+TEST(ProfileOfATestProgram, IsNeverTheUsersOwn)
+{
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string home = user->pw_dir;
+    const std::string path = Profile::FilePath();
+    EXPECT_NE(path.rfind(home + "/", 0), 0u) << path;
+    const char* set = std::getenv("HOME");
+    ASSERT_NE(set, nullptr);
+    EXPECT_NE(std::string(set), home);
+    EXPECT_EQ(path.rfind(std::string(set) + "/", 0), 0u) << path;
 }

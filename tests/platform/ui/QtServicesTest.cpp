@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -163,6 +165,45 @@ TEST(QtServicesTest, NameListRefusesDuplicatesWhenAsked)
             EXPECT_EQ(fakes.messages.Last(), "FYI: Duplicate command name was found.");
         }
     }
+}
+
+// A message whose lines begin with tabs shows them as indented paragraphs,
+// wrapped lines included; tabs that pad a line's end show nothing.
+TEST(QtServicesTest, MessageBoxIndentsTabbedLines)
+{
+    TestApp();
+    struct Case {
+        std::string text;
+        bool rich;
+        std::vector<QString> parts;
+    } cases[] = {
+        {"Please connect a(n) QRV-66\t", false, {"Please connect a(n) QRV-66"}},
+        {"First.\n\n\tIndented <b>not bold</b>.\n\t *** NOTE ***", true,
+         {"margin-left:2em", "Indented &lt;b&gt;not bold&lt;/b&gt;.", " *** NOTE ***"}},
+    };
+    for (const Case& c : cases) {
+        bool rich = !c.rich;
+        const QString shown = MessageBoxText(c.text, &rich);
+        EXPECT_EQ(rich, c.rich) << c.text;
+        for (const QString& part : c.parts) EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains('\t')) << shown.toStdString();
+    }
+    // The box itself takes the text so.
+    QString label;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (auto* l = box->findChild<QLabel*>("qt_msgbox_label")) {
+            label = l->text();
+            format = l->textFormat();
+        }
+        box->accept();
+    });
+    QtMessageService messages;
+    messages.Show("Export.\n\n\tIf a new file is chosen.", MB_OK, "");
+    EXPECT_EQ(format, Qt::RichText);
+    EXPECT_TRUE(label.contains("margin-left:2em")) << label.toStdString();
 }
 
 TEST(HelpViewer, FindsThePagesBesideTheHelpFile)

@@ -248,7 +248,8 @@ TEST_F(FrameFixture, ToolbarFollowsTheModel)
         frame.LoadToolBar(model);
         EXPECT_EQ(frame.CurrentToolBar(), model);
         auto v = ids();
-        EXPECT_NE(std::find(v.begin(), v.end(), ID_EDIT_UNDO), v.end()) << model;
+        // The adapter's toolbar has no Undo and Redo; every other model's has.
+        EXPECT_EQ(std::find(v.begin(), v.end(), ID_EDIT_UNDO) != v.end(), model != 81u) << model;
     }
     frame.LoadToolBar(172);
     EXPECT_EQ(ids().size(), 9u);

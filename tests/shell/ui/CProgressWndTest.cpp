@@ -170,6 +170,30 @@ TEST(ProgressWindow, ShowsTheModelCentredOverTheMainWindow)
     CProgressScope after(1);
 }
 
+// The start-up's progress window does not hide the start-up artwork.
+TEST(SplashWindow, TheStartUpProgressShowsBesideIt)
+{
+    EnsureApp();
+    FakeServices fakes;
+    QWidget main;
+    main.setGeometry(0, 0, 1000, 700);
+    main.show();
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(&main);
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    {
+        std::unique_ptr<CProgressWnd> w = CProgressWnd::Install(&main);
+        CProgressScope s(5, "Jy Tools Startup", "Initializing Jy Tools...");
+        ASSERT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->frameGeometry().intersects(splash->frameGeometry()))
+            << "progress at " << w->y() << ", artwork " << splash->frameGeometry().top() << "-"
+            << splash->frameGeometry().bottom();
+    }
+    CSplashWnd::HideSplashScreen();
+    CSplashWnd::EnableSplashScreen(false);
+}
+
 TEST(SplashWindow, ShowsOnlyWhenEnabledAndOnce)
 {
     EnsureApp();

@@ -1,16 +1,16 @@
-#include "shell/ProjectTransfer.h"
+#include "device/ProjectTransfer.h"
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/ProjectVerify.h"
+#include "device/ProjectVerify.h"
 
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
 {
     if (!g_comm.IsOpen()) {
-        AfxMessageBox("Serial Port is not Open!\n\nAction Terminated.", MB_OK);
+        AfxMessageBox(g_comm.NotOpenText(), MB_OK);
         return false;
     }
     CJyProtocol protocol(&g_comm);

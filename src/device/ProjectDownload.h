@@ -40,6 +40,9 @@ struct ProjectDownloadSteps {
     std::string model;
     std::function<bool(uint32_t* start, uint32_t* limit)> readStorage;
     std::function<bool(Bytes& image, uint32_t base)> compile;
+    // Why the last compile failed, when the family can say; shown under
+    // "Failed to Compile Project".
+    std::function<std::string()> compileFailure;
     // The text of an image the memory cannot hold.
     std::function<std::string(uint32_t limit, uint32_t size)> overLimitText;
     uint32_t eraseMs = 0;

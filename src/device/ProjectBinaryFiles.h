@@ -8,7 +8,7 @@
 #include "model/AppGlobals.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
-#include "shell/ProjectTransfer.h"
+#include "device/ProjectTransfer.h"
 
 #include <string>
 

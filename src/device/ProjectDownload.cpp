@@ -1,4 +1,4 @@
-#include "shell/ProjectDownload.h"
+#include "device/ProjectDownload.h"
 
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
@@ -57,7 +57,11 @@ void DownloadProject(const ProjectDownloadSteps& steps)
     progress.Step();
     error = "Failed to Compile Project";
     Bytes image;
-    if (!steps.compile(image, start)) return failed();
+    if (!steps.compile(image, start)) {
+        if (const std::string why = steps.compileFailure ? steps.compileFailure() : std::string(); !why.empty())
+            error += "\n\n" + why;
+        return failed();
+    }
 
     progress.Step();
     // Nothing to write, or more than the memory holds (a device that reports

@@ -5,7 +5,7 @@
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
-#include "shell/ProjectDownload.h"
+#include "device/ProjectDownload.h"
 
 #include <string>
 

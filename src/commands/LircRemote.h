@@ -1,0 +1,70 @@
+#pragma once
+// LIRC remote definitions (lircd.conf): read into the pulses and spaces each
+// button sends, and written back as a raw_codes remote. A button's first
+// press is its once part; what LIRC sends while the button is held (the
+// repeat code, or the frame again) is its repeat part. A remote whose
+// encoding the IR engine cannot hold is refused with its reason; the rest
+// of the file is still read.
+#include "commands/CJyCmd46.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct LircButton {
+    std::string name;
+    IrTimes once;     // the first press
+    IrTimes repeat;   // sent again while held; equal frames leave once empty
+};
+
+struct LircRemote {
+    std::string name;
+    int line = 0;                 // where "begin remote" stands
+    int32_t frequency = 38000;    // Hz; 0 without carrier
+    uint32_t eps = 30;            // relative tolerance, percent
+    uint32_t aeps = 100;          // absolute tolerance, microseconds
+    std::vector<LircButton> buttons;
+    std::string refusal;          // why the remote cannot be taken; empty when it can
+};
+
+struct LircFile {
+    std::vector<LircRemote> remotes;
+    std::vector<std::string> warnings;   // "line N: ...": read past, nothing lost
+};
+
+namespace Lirc {
+
+// Bounds that keep a damaged or hostile file small in memory and time.
+constexpr size_t kMaxFileBytes = size_t(4) << 20;
+constexpr size_t kMaxRemotes = 256;
+constexpr size_t kMaxButtons = 2000;
+constexpr size_t kMaxRawValues = 1024;
+constexpr size_t kMaxWarnings = 50;
+
+// Reads every remote block of the text.
+LircFile Read(std::string_view text);
+
+// The button as an IR code in the timings form (then recognised as a
+// standard protocol when AutoProto is on). False with the reason when the
+// form cannot hold it.
+bool ToCommand(const LircRemote& remote, const LircButton& button, CJyCmd46& out, std::string& why);
+
+// Whether two durations agree within a remote's tolerances (either one).
+bool WithinTolerance(uint32_t value, uint32_t reference, uint32_t eps, uint32_t aeps);
+
+struct RawButton {
+    std::string name;
+    IrTimes times;   // burst first, ending with the space before the next press
+};
+// A raw_codes remote. The gap is the length of every button's whole signal
+// when they all share one (CONST_LENGTH), else the closing space most of
+// them share; `changedGaps` counts the buttons whose closing space the file
+// cannot keep.
+std::string WriteRawRemote(const std::string& name, int32_t frequency, const std::vector<RawButton>& buttons,
+                           int* changedGaps = nullptr);
+
+// A remote or button name as LIRC reads it: one word of printable characters.
+std::string WordName(const std::string& name);
+
+} // namespace Lirc

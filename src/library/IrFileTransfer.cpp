@@ -1,0 +1,425 @@
+#include "library/IrFileTransfer.h"
+
+#include "commands/CJyCmd46.h"
+#include "commands/IrCodeList.h"
+#include "commands/LircRemote.h"
+#include "library/CBCMSet.h"
+#include "library/CCmdSet.h"
+#include "library/CommandLibrary.h"
+#include "library/LibraryComponentType.h"
+#include "library/LibraryDatabase.h"
+#include "library/LibraryRecordEdits.h"
+#include "platform/archive/CMemFile.h"
+#include "platform/core/Exceptions.h"
+#include "platform/services/CProgressDlg.h"
+#include "platform/services/Services.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kSummaryLines = 25;
+constexpr size_t kMaxName = 30;
+
+std::string FileTitle(const std::string& path) { return fs::path(path).filename().string(); }
+
+bool TakenFromFolder(IrFileKind kind, const std::string& name)
+{
+    if (kind == IrFileKind::codeList) {
+        return name.size() > 4 && EqualsNoCase(name.substr(name.size() - 4), ".csv");
+    }
+    const std::string lower = ToLower(name);
+    return lower.rfind("lircd.conf", 0) == 0 ||
+           (lower.size() > 11 && lower.compare(lower.size() - 11, 11, ".lircd.conf") == 0);
+}
+
+// A library name of at most 30 characters that no other name of `taken` has.
+std::string UniqueName(const std::string& wanted, const char* fallback, std::set<std::string>& taken)
+{
+    std::string base = CleanName(wanted);
+    if (base.empty()) base = fallback;
+    std::string name = base;
+    for (int n = 2; taken.count(name); ++n) {
+        const std::string suffix = Format("_%d", n);
+        name = base.substr(0, kMaxName - suffix.size()) + suffix;
+    }
+    taken.insert(name);
+    return name;
+}
+
+void ReadLircFile(const std::string& path, const std::string& text, IrImportPlan& plan)
+{
+    const LircFile file = Lirc::Read(text);
+    const std::string title = FileTitle(path);
+    for (const std::string& w : file.warnings) plan.warnings.push_back(title + ", " + w);
+    if (file.remotes.empty() && file.warnings.empty())
+        plan.refused.push_back(title + ": holds no remote definition (\"begin remote\")");
+    else if (file.remotes.empty())
+        plan.refused.push_back(title + ": holds no remote definition");
+    for (const LircRemote& r : file.remotes) {
+        ++plan.sources;
+        const std::string what = Format("remote %s (%s, line %d)", r.name.empty() ? "?" : r.name.c_str(),
+                                        title.c_str(), r.line);
+        if (!r.refusal.empty()) {
+            plan.refused.push_back(what + ": " + r.refusal);
+            continue;
+        }
+        IrImportModel m;
+        m.name = r.name;
+        m.source = what;
+        std::set<std::string> names;
+        std::string why;
+        for (const LircButton& b : r.buttons) {
+            CJyCmd46 ir;
+            if (!Lirc::ToCommand(r, b, ir, why)) break;
+            Bytes data;
+            ir.Encode(data);
+            m.commands.emplace_back(UniqueName(b.name, "BUTTON", names), std::move(data));
+        }
+        // A remote whose code the devices cannot hold is left out whole.
+        if (m.commands.size() != r.buttons.size()) {
+            plan.refused.push_back(what + ": " + why);
+            continue;
+        }
+        plan.models.push_back(std::move(m));
+    }
+}
+
+void ReadCodeList(const std::string& path, const std::string& text, IrImportPlan& plan)
+{
+    const IrCodeList list = IrCodes::Read(text);
+    const std::string title = FileTitle(path);
+    ++plan.sources;
+    for (const std::string& r : list.refusals) plan.refused.push_back(title + ", " + r);
+    IrImportModel m;
+    m.name = fs::path(path).stem().string();
+    m.source = title;
+    std::set<std::string> names;
+    for (const IrCodeRow& row : list.rows) {
+        CJyCmd46 ir;
+        std::string why;
+        if (!IrCodes::Generate(row, ir, why)) {
+            plan.refused.push_back(title + ", " + why);
+            continue;
+        }
+        Bytes data;
+        ir.Encode(data);
+        m.commands.emplace_back(UniqueName(row.name, "FUNCTION", names), std::move(data));
+    }
+    if (m.commands.empty()) {
+        if (list.rows.empty() && list.refusals.empty()) plan.refused.push_back(title + ": holds no rows");
+        return;
+    }
+    plan.models.push_back(std::move(m));
+}
+
+// An operation of the record sets showed its message already; this only unwinds.
+struct AddFailed {};
+
+void UpsertIrCommand(CCmdSet& cmd, int32_t bcmid, const std::string& name, const Bytes& data)
+{
+    cmd.m_filter.Clear();
+    cmd.m_filter.Eq("BCMID", bcmid).Eq("CmdType", uint8_t('F')).Eq("CmdName", name);
+    const int n = cmd.Query(false);
+    if (n < 0) throw AddFailed{};   // the query showed why
+    if (n == 0) cmd.AddNew();
+    else cmd.Edit();
+    cmd.m_BCMID = bcmid;
+    cmd.m_CmdName = name;
+    cmd.m_CmdType = 'F';
+    cmd.m_KeyCode = 0;
+    cmd.m_CmdFlags = CMD_COMPLETE;
+    cmd.m_Data = data;
+    cmd.Update();
+}
+
+// Stands on the component row; 0 when there is none, -1 on a failed query.
+int FindComponent(CBCMSet& bcm, const std::string& brand, const std::string& component)
+{
+    bcm.m_filter.Clear();
+    bcm.m_filter.Eq("RecordType", uint8_t(BCM_COMPONENT)).Eq("Brand", brand).Eq("Component", component);
+    return bcm.Query(false);
+}
+
+void SetComponentType(CBCMSet& bcm, int32_t bcmid, uint8_t type)
+{
+    if (!bcm.FindByBCMID(bcmid) || bcm.m_ComponentType == type) return;
+    bcm.Edit();
+    bcm.m_ComponentType = type;
+    bcm.Update();
+}
+
+} // namespace
+
+size_t IrImportPlan::Commands() const
+{
+    size_t n = 0;
+    for (const IrImportModel& m : models) n += m.commands.size();
+    return n;
+}
+
+std::vector<std::string> IrImportFiles(IrFileKind kind, const std::vector<std::string>& paths,
+                                       std::vector<std::string>& refused)
+{
+    std::vector<std::string> files;
+    for (const std::string& p : paths) {
+        std::error_code ec;
+        if (!fs::is_directory(p, ec)) {
+            files.push_back(p);
+            continue;
+        }
+        std::vector<std::string> found;
+        // Links to folders are not followed: a loop would never end.
+        fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            if (files.size() + found.size() >= kMaxIrImportFiles) {
+                refused.push_back(Format("%s: more than %zu files; the rest is not read", p.c_str(),
+                                         kMaxIrImportFiles));
+                break;
+            }
+            std::error_code fe;
+            if (it->is_regular_file(fe) && TakenFromFolder(kind, it->path().filename().string()))
+                found.push_back(it->path().string());
+        }
+        if (ec) refused.push_back(p + ": " + ec.message());
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths)
+{
+    const bool lirc = kind == IrFileKind::lircRemote;
+    FileDialogRequest req;
+    req.open = true;
+    req.mustExist = true;
+    req.multiple = true;
+    req.orFolder = true;
+    req.title = lirc ? "Import LIRC Remote" : "Import IR Code List";
+    req.filter = lirc ? "LIRC Remote Definitions (lircd.conf* *.lircd.conf *.conf)|lircd.conf* *.lircd.conf *.conf|"
+                        "All Files (*)|*||"
+                      : "IR Code Lists (*.csv)|*.csv|All Files (*)|*||";
+    req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
+    if (!Services::FileDialog().Run(req)) return false;
+    paths = req.fileNames;
+    if (paths.empty() && !req.fileName.empty()) paths.push_back(req.fileName);
+    return !paths.empty();
+}
+
+IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths)
+{
+    IrImportPlan plan;
+    plan.kind = kind;
+    const std::vector<std::string> files = IrImportFiles(kind, paths, plan.refused);
+    const size_t maxBytes = kind == IrFileKind::lircRemote ? Lirc::kMaxFileBytes : kMaxCodeListBytes;
+    CProgressScope progress(static_cast<int>(std::max<size_t>(files.size(), 1)), "Import File(s)",
+                            "Importing File(s)...");
+    for (const std::string& path : files) {
+        if (Services::Input().EscapePressed()) {
+            plan.cancelled = true;
+            break;
+        }
+        progress.SetText("Reading " + FileTitle(path) + "...");
+        uint64_t size = 0;
+        try {
+            const Bytes head = ReadFileHead(path, maxBytes + 1, &size);
+            if (size > maxBytes) {
+                plan.refused.push_back(Format("%s: %llu bytes, larger than the %zu MB a file of IR codes may have; "
+                                              "not read",
+                                              FileTitle(path).c_str(), static_cast<unsigned long long>(size),
+                                              maxBytes >> 20));
+            } else {
+                const std::string text(head.begin(), head.end());
+                if (kind == IrFileKind::lircRemote) ReadLircFile(path, text, plan);
+                else ReadCodeList(path, text, plan);
+            }
+        } catch (const CFileException& e) {
+            plan.refused.push_back(FileTitle(path) + ": " + e.what());
+        } catch (const std::bad_alloc&) {
+            plan.refused.push_back(FileTitle(path) + ": " + NoMemoryText(path));
+        }
+        progress.Step();
+    }
+    return plan;
+}
+
+std::string IrImportSummary(const IrImportPlan& plan)
+{
+    const char* what = plan.kind == IrFileKind::lircRemote ? "remotes" : "code lists";
+    std::string t = Format("%zu commands from %d %s; %zu refused:", plan.Commands(), plan.sources, what,
+                           plan.refused.size());
+    auto list = [&](const std::vector<std::string>& lines) {
+        for (size_t i = 0; i < lines.size() && i < kSummaryLines; ++i) t += "\n    " + lines[i];
+        if (lines.size() > kSummaryLines) t += Format("\n    ... and %zu more", lines.size() - kSummaryLines);
+    };
+    list(plan.refused);
+    if (!plan.warnings.empty()) {
+        t += Format("\n\n%zu lines were passed over:", plan.warnings.size());
+        list(plan.warnings);
+    }
+    return t;
+}
+
+void NameIrImportModels(IrImportPlan& plan, const std::string& model)
+{
+    std::set<std::string> taken;
+    const bool one = plan.models.size() == 1;
+    for (IrImportModel& m : plan.models) {
+        const std::string wanted = one ? model : model == "*" || Trim(model).empty() ? m.name : model + " " + m.name;
+        m.name = UniqueName(wanted, "REMOTE", taken);
+    }
+}
+
+bool WriteIrImport(CDatabase& db, const std::string& brandName, const std::string& componentName,
+                   const IrImportPlan& plan)
+{
+    const std::string brand = ToUpper(brandName), component = ToUpper(componentName);
+    CBCMSet bcm(&db);
+    CCmdSet cmd(&db);
+    if (!bcm.OpenSet() || !cmd.OpenSet()) return false;
+    try {
+        CDbTransaction t(db);
+        const int existing = FindComponent(bcm, brand, component);
+        if (existing < 0) throw AddFailed{};
+        int type = -1;
+        if (existing > 0) type = bcm.m_ComponentType;
+        for (const IrImportModel& m : plan.models) {
+            const int id = bcm.AddModel(brand, component, m.name);
+            if (id < 0) throw AddFailed{};
+            if (type < 0) {
+                // A new component: the type its name proposes, as one made by hand.
+                type = ProposeComponentType(component);
+                if (FindComponent(bcm, brand, component) <= 0) throw AddFailed{};
+                SetComponentType(bcm, bcm.m_BCMID, static_cast<uint8_t>(type));
+            }
+            SetComponentType(bcm, id, static_cast<uint8_t>(type));
+            for (const auto& [name, data] : m.commands) UpsertIrCommand(cmd, id, name, data);
+        }
+        t.Commit();
+        return true;
+    } catch (const CDbException& e) {
+        bcm.CancelUpdate();
+        cmd.CancelUpdate();
+        ReportDbError(e);
+    } catch (const AddFailed&) {
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return false;
+}
+
+bool RunIrImport(IrFileKind kind, const std::vector<std::string>& paths, const ImportInfoPrompt& prompt,
+                 ImportInfo& info)
+{
+    if (paths.empty()) return false;
+    IrImportPlan plan = PlanIrImport(kind, paths);
+    if (plan.cancelled) return false;
+    if (plan.models.empty()) {
+        AfxMessageBox("No IR commands could be imported.\n\n" + IrImportSummary(plan), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const char* what = kind == IrFileKind::lircRemote ? "remote" : "code list";
+    if (plan.models.size() == 1) {
+        info.model = CleanName(plan.models[0].name);
+        info.title = plan.models[0].source;
+    } else {
+        info.model = "*";
+        info.title = Format("%zu %ss: the model \"*\" names each model after its %s, another name goes before it",
+                            plan.models.size(), what, what);
+    }
+    if (!prompt || !prompt(info)) return false;
+    NameIrImportModels(plan, info.model);
+    if (AfxMessageBox(IrImportSummary(plan), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
+    CWaitCursor wait;
+    return WriteIrImport(g_libraryDb, info.brand, info.component, plan);
+}
+
+// ---------------------------------------------------------------- export
+
+bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, std::string& text, std::string& why,
+                       int* leftOut, int* changedGaps)
+{
+    CCmdSet cmd(&db);
+    cmd.m_filter.Eq("BCMID", modelId).Eq("CmdType", uint8_t('F'));
+    cmd.m_strSort = "CmdName";
+    if (!cmd.OpenSet()) {
+        why = "The model's commands could not be read.";
+        return false;
+    }
+    std::vector<Lirc::RawButton> buttons;
+    std::map<int32_t, int> carriers;
+    int left = 0;
+    for (; !cmd.IsEOF(); cmd.MoveNext()) {
+        std::unique_ptr<CJyCommand> c = CJyCommand::CreateFromBytes(cmd.m_Data);
+        auto* ir = dynamic_cast<CJyCmd46*>(c.get());
+        IrTimes t;
+        if (!(cmd.m_CmdFlags & CMD_COMPLETE) || !ir || !ir->GetIrTimings(t, false) || t.empty()) {
+            ++left;
+            continue;
+        }
+        // A press: the once part and the part that repeats after it.
+        IrTimes once, repeat;
+        ir->DecodeIrTimings(once, repeat);
+        once.insert(once.end(), repeat.begin(), repeat.end());
+        buttons.push_back({cmd.m_CmdName, once});
+        ++carriers[ir->GetCarrierFrequency()];
+    }
+    if (leftOut) *leftOut = left;
+    if (buttons.empty()) {
+        why = "The model has no IR command with a code.";
+        return false;
+    }
+    // One carrier for the remote: the one most of its codes use.
+    int32_t hz = 0;
+    int most = 0;
+    for (const auto& [f, n] : carriers) {
+        if (n > most) {
+            most = n;
+            hz = std::max(f, 0);
+        }
+    }
+    text = Lirc::WriteRawRemote(name, hz, buttons, changedGaps);
+    return true;
+}
+
+bool RunExportLircRemote(int32_t modelId, const std::string& model)
+{
+    std::string text, why;
+    int left = 0, changed = 0;
+    if (!LircRemoteOfModel(g_libraryDb, modelId, model, text, why, &left, &changed)) {
+        AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    FileDialogRequest req;
+    req.open = false;
+    req.title = "Export as LIRC Remote";
+    req.filter = "LIRC Remote Definitions (*.lircd.conf)|*.lircd.conf|All Files (*)|*||";
+    req.defaultExt = "lircd.conf";
+    req.fileName = Lirc::WordName(model) + ".lircd.conf";
+    req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
+    req.overwritePrompt = true;
+    if (!Services::FileDialog().Run(req) || req.fileName.empty()) return false;
+    try {
+        WriteFileAtomically(req.fileName, Bytes(text.begin(), text.end()));
+    } catch (const CFileException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (left > 0 || changed > 0) {
+        std::string note = "The remote was written.";
+        if (left > 0) note += Format("\n\n%d commands without an IR code were left out.", left);
+        if (changed > 0)
+            note += Format("\n\n%d commands end with another gap than the remote's: LIRC sends them with its gap.",
+                           changed);
+        AfxMessageBox(note, MB_OK | MB_ICONINFORMATION);
+    }
+    return true;
+}

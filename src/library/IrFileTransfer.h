@@ -1,0 +1,75 @@
+#pragma once
+// IR codes in and out of the library through the files Linux users keep
+// them in: LIRC remote definitions and IR code lists in (each remote or list
+// one model), a model out as a LIRC remote. An import reads everything
+// first, shows what it found and what it refused, and then writes in one
+// transaction: all of it or nothing.
+#include "library/LibraryTransfer.h"
+#include "platform/core/Types.h"
+
+#include <string>
+#include <vector>
+
+class CDatabase;
+
+enum class IrFileKind { lircRemote, codeList };
+
+struct IrImportModel {
+    std::string name;     // the library's model name
+    std::string source;   // the remote or list it comes from, for the summary
+    std::vector<std::pair<std::string, Bytes>> commands;   // unique names, IR command bytes
+};
+
+struct IrImportPlan {
+    IrFileKind kind = IrFileKind::lircRemote;
+    std::vector<IrImportModel> models;
+    int sources = 0;                    // remotes or lists read, refused ones included
+    std::vector<std::string> refused;   // "what: why"
+    std::vector<std::string> warnings;
+    bool cancelled = false;             // Esc while reading
+    size_t Commands() const;
+};
+
+// Bounds of one import: files taken from the folders chosen, and the size
+// of one file.
+constexpr size_t kMaxIrImportFiles = 5000;
+constexpr size_t kMaxCodeListBytes = size_t(2) << 20;
+
+// The files of a folder an import takes: lircd.conf* and *.lircd.conf for
+// remotes, *.csv for code lists; a file chosen itself is always taken.
+std::vector<std::string> IrImportFiles(IrFileKind kind, const std::vector<std::string>& paths,
+                                       std::vector<std::string>& refused);
+
+// The open dialog of an import: files, or a folder of them; false on Cancel.
+bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths);
+
+// Reads every file into models, with the progress window (Esc stops).
+IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths);
+
+// "N commands from M remotes; K refused:" and each refusal, then the
+// warnings; long lists are cut with the number left out.
+std::string IrImportSummary(const IrImportPlan& plan);
+
+// The library's model names: `model` for one model; for several, each
+// model's own name, or `model` before it unless `model` is "*". Names are
+// cleaned and made unique within the import.
+void NameIrImportModels(IrImportPlan& plan, const std::string& model);
+
+// Writes the models under the brand and component in one transaction; a new
+// component gets the type its name proposes and its models that type.
+// Commands of the same model and name are replaced. False after the
+// engine's message, with nothing written.
+bool WriteIrImport(CDatabase& db, const std::string& brand, const std::string& component, const IrImportPlan& plan);
+
+// The whole command: the files, the import information, the summary
+// (OK/Cancel), the write. `brand` and `component` propose the target; true
+// when something was written, with the brand written in `info`.
+bool RunIrImport(IrFileKind kind, const std::vector<std::string>& paths, const ImportInfoPrompt& prompt,
+                 ImportInfo& info);
+
+// The IR commands of a model (by BCMID) as a raw LIRC remote; false with the
+// reason when the model has none that converts.
+bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, std::string& text,
+                       std::string& why, int* leftOut = nullptr, int* changedGaps = nullptr);
+// The whole command: the save dialog, the file written whole or not at all.
+bool RunExportLircRemote(int32_t modelId, const std::string& model);

@@ -1,0 +1,276 @@
+// LIRC remotes and IR code lists into the library and a model out as a LIRC
+// remote: what a folder yields, the summary, the one transaction, and what
+// the exported remote reads back as.
+#include "library/IrFileTransfer.h"
+
+#include "commands/CJyCmd46.h"
+#include "commands/LircRemote.h"
+#include "library/LibraryComponentType.h"
+#include "library/LibraryFixture.h"
+#include "model/AppGlobals.h"
+#include "platform/services/Services.h"
+#include "support/SparseFiles.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kTv[] =
+    "# two remotes of one file\n"
+    "begin remote\n  name  tv-remote\n  bits 16\n  flags SPACE_ENC|CONST_LENGTH\n  header 9000 4500\n"
+    "  one 560 1690\n  zero 560 560\n  ptrail 560\n  repeat 9000 2250\n  pre_data_bits 16\n  pre_data 0x20DF\n"
+    "  gap 108000\n  begin codes\n    POWER 0x10EF\n    power 0x906F\n    A_VERY_LONG_BUTTON_NAME_OF_FORTY_CHARS 0x40BF\n"
+    "  end codes\nend remote\n"
+    "begin remote\n  name  usb\n  bits 32\n  one 0 0\n  zero 0 0\n  begin codes\n    KEY_OK 0x70028\n"
+    "  end codes\nend remote\n";
+const char kDvd[] =
+    "begin remote\n  name DVD\n  bits 6\n  flags RC5|CONST_LENGTH\n  one 889 889\n  zero 889 889\n  plead 889\n"
+    "  pre_data_bits 7\n  pre_data 0x45\n  gap 114000\n  frequency 36000\n  begin codes\n    PLAY 0x35\n"
+    "  end codes\nend remote\n";
+
+class IrFileTransfer : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        OpenFreshLibrary();
+        saved = g_bAutoProto;
+        g_bAutoProto = true;
+        files = profile.dir.File("codes");
+        fs::create_directories(files + "/sub");
+        std::ofstream(files + "/lircd.conf.tv") << kTv;
+        std::ofstream(files + "/sub/dvd.lircd.conf") << kDvd;
+        std::ofstream(files + "/notes.txt") << "begin remote\n";
+    }
+    void TearDown() override
+    {
+        g_bAutoProto = saved;
+        LibraryTest::TearDown();
+    }
+
+    struct Row {
+        std::string model, name;
+        Bytes data;
+        uint8_t flags;
+    };
+    static std::vector<Row> Commands(const std::string& brand)
+    {
+        std::vector<Row> out;
+        CBCMSet bcm(&g_libraryDb);
+        bcm.m_filter.Eq("RecordType", uint8_t(BCM_MODEL)).Eq("Brand", brand);
+        bcm.m_strSort = "Model";
+        bcm.Open();
+        for (; !bcm.IsEOF(); bcm.MoveNext()) {
+            CCmdSet cmd(&g_libraryDb);
+            cmd.m_filter.Eq("BCMID", bcm.m_BCMID);
+            cmd.m_strSort = "CmdName";
+            cmd.Open();
+            for (; !cmd.IsEOF(); cmd.MoveNext())
+                out.push_back({bcm.m_Model, cmd.m_CmdName, cmd.m_Data, cmd.m_CmdFlags});
+        }
+        return out;
+    }
+
+    std::string files;
+    bool saved = true;
+};
+
+TEST_F(IrFileTransfer, AFolderOfRemotesIsSummedUpAndWrittenInOneGo)
+{
+    // A pipe in a folder is passed over; chosen itself, it is refused unread.
+    ASSERT_EQ(::mkfifo((files + "/lircd.conf.pipe").c_str(), 0600), 0);
+    std::ofstream(files + "/lircd.conf.big") << "begin remote\n";
+    ResizeSparse(files + "/lircd.conf.big", 50ull << 20);
+
+    IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {files, files + "/lircd.conf.pipe"});
+    EXPECT_FALSE(plan.cancelled);
+    ASSERT_EQ(plan.models.size(), 2u);
+    EXPECT_EQ(plan.sources, 3);
+    const std::string summary = IrImportSummary(plan);
+    EXPECT_EQ(summary.rfind("4 commands from 3 remotes; 3 refused:", 0), 0u) << summary;
+    for (const char* why : {"remote usb (lircd.conf.tv, line 20): has no IR timings", "lircd.conf.pipe: ",
+                            "lircd.conf.big: 52428800 bytes, larger than the 4 MB"})
+        EXPECT_NE(summary.find(why), std::string::npos) << why << "\n" << summary;
+    EXPECT_EQ(summary.find("notes.txt"), std::string::npos);
+
+    NameIrImportModels(plan, "*");
+    ASSERT_TRUE(WriteIrImport(g_libraryDb, "Acme", "tv", plan));
+    const std::vector<Row> rows = Commands("ACME");
+    ASSERT_EQ(rows.size(), 4u);
+    // Names as the library keeps them: upper case, 30 characters, unique in the model.
+    EXPECT_EQ(rows[0].model, "DVD");
+    EXPECT_EQ(rows[0].name, "PLAY");
+    EXPECT_EQ(rows[1].model, "TV-REMOTE");
+    EXPECT_EQ(rows[1].name, "A_VERY_LONG_BUTTON_NAME_OF_FOR");
+    EXPECT_EQ(rows[2].name, "POWER");
+    EXPECT_EQ(rows[3].name, "POWER_2");
+    for (const Row& r : rows) EXPECT_EQ(r.flags, CMD_COMPLETE);
+    // Recognised as they would be when captured: NEC with its ditto frames, RC5.
+    std::unique_ptr<CJyCommand> power = CJyCommand::CreateFromBytes(rows[2].data);
+    auto* ir = dynamic_cast<CJyCmd46*>(power.get());
+    ASSERT_NE(ir, nullptr);
+    uint32_t c1, c2, d1, d2;
+    bool repeating = true;
+    ASSERT_TRUE(ir->RecognizeNecCode(c1, c2, d1, d2, repeating));
+    EXPECT_EQ(std::vector<uint32_t>({c1, c2, d1, d2}), (std::vector<uint32_t>{0x04, 0xFB, 0x08, 0xF7}));
+    EXPECT_FALSE(repeating);
+    std::unique_ptr<CJyCommand> play = CJyCommand::CreateFromBytes(rows[0].data);
+    ASSERT_NE(dynamic_cast<CJyCmd46*>(play.get()), nullptr);
+    EXPECT_EQ(static_cast<CJyCmd46*>(play.get())->m_nFormat, CJyCmd46::kFormatRc5);
+
+    // A new component has the type its name proposes, and so have its models.
+    CBCMSet bcm(&g_libraryDb);
+    bcm.m_filter.Eq("Brand", "ACME").Ge("RecordType", uint8_t(BCM_COMPONENT));
+    bcm.Open();
+    for (; !bcm.IsEOF(); bcm.MoveNext()) EXPECT_EQ(bcm.m_ComponentType, ProposeComponentType("TV"));
+
+    // The same import again replaces, and adds nothing.
+    ASSERT_TRUE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+    EXPECT_EQ(Commands("ACME").size(), 4u);
+}
+
+TEST_F(IrFileTransfer, AFailedWriteLeavesTheLibraryAsItWas)
+{
+    IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {files});
+    NameIrImportModels(plan, "SET");
+    EXPECT_EQ(plan.models[0].name, "SET TV-REMOTE");
+    ASSERT_EQ(plan.models.size(), 2u);
+    // The second model's first command cannot be stored.
+    g_libraryDb.Execute("CREATE TRIGGER refuse BEFORE INSERT ON CmdTable WHEN NEW.CmdName = 'PLAY' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    EXPECT_FALSE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+    EXPECT_NE(services.messages.Last().find("refused by the test"), std::string::npos) << services.messages.Last();
+    EXPECT_TRUE(Commands("ACME").empty());
+    CBCMSet bcm(&g_libraryDb);
+    bcm.m_filter.Eq("Brand", "ACME");
+    bcm.Open();
+    EXPECT_TRUE(bcm.IsEOF()) << "no brand, component or model row stays";
+}
+
+TEST_F(IrFileTransfer, TheWholeCommandAsksAndWritesOnlyOnOk)
+{
+    ImportInfo asked;
+    auto prompt = [&](ImportInfo& info) {
+        asked = info;
+        info.brand = "ACME";
+        info.component = "DVD";
+        return true;
+    };
+    // One remote: its name is the proposed model; Cancel on the summary writes nothing.
+    ImportInfo info;
+    services.messages.answers = {IDCANCEL};
+    EXPECT_FALSE(RunIrImport(IrFileKind::lircRemote, {files + "/sub/dvd.lircd.conf"}, prompt, info));
+    EXPECT_EQ(asked.model, "DVD");
+    EXPECT_EQ(services.messages.Last().rfind("1 commands from 1 remotes; 0 refused:", 0), 0u) << services.messages.Last();
+    EXPECT_TRUE(Commands("ACME").empty());
+    services.messages.answers = {IDOK};
+    EXPECT_TRUE(RunIrImport(IrFileKind::lircRemote, {files + "/sub/dvd.lircd.conf"}, prompt, info));
+    EXPECT_EQ(Commands("ACME").size(), 1u);
+
+    // A file with nothing to import says so, and asks nothing.
+    asked = {};
+    EXPECT_FALSE(RunIrImport(IrFileKind::lircRemote, {files + "/notes.txt"}, prompt, info));
+    EXPECT_EQ(services.messages.Last().rfind("No IR commands could be imported.", 0), 0u);
+    EXPECT_EQ(asked.brand, "");
+
+    // Esc while reading: nothing asked, nothing written.
+    class Esc : public InputGuard {
+    public:
+        bool EscapePressed() override { return true; }
+        void DiscardMouseInput() override {}
+        void ProcessPaintEvents() override {}
+    } esc;
+    Services::Install(&esc);
+    const size_t shown = services.messages.shown.size();
+    EXPECT_FALSE(RunIrImport(IrFileKind::lircRemote, {files}, prompt, info));
+    Services::Install(static_cast<InputGuard*>(&services.input));
+    EXPECT_EQ(services.messages.shown.size(), shown);
+}
+
+TEST_F(IrFileTransfer, CodeListsBecomeModelsNamedAfterTheirFiles)
+{
+    std::ofstream(files + "/Sony TV.csv") << "functionname,protocol,device,subdevice,function\n"
+                                             "POWER,Sony12,1,-1,21\nMENU,XMP,1,-1,2\n";
+    std::ofstream(files + "/sub/amp.csv") << "VOL+,NEC1,4,-1,8\n";
+    IrImportPlan plan = PlanIrImport(IrFileKind::codeList, {files});
+    ASSERT_EQ(plan.models.size(), 2u);
+    const std::string summary = IrImportSummary(plan);
+    EXPECT_EQ(summary.rfind("2 commands from 2 code lists; 1 refused:", 0), 0u) << summary;
+    EXPECT_NE(summary.find("Sony TV.csv, line 3 (MENU): the protocol \"XMP\""), std::string::npos) << summary;
+    NameIrImportModels(plan, "*");
+    ASSERT_TRUE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+    const std::vector<Row> rows = Commands("ACME");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].model, "AMP");
+    EXPECT_EQ(rows[1].model, "SONY TV");
+    CJyCmd46 sony;
+    ASSERT_TRUE(sony.GenerateSonyCode(1, 21));
+    Bytes want;
+    sony.Encode(want);
+    EXPECT_EQ(rows[1].data, want);
+}
+
+TEST_F(IrFileTransfer, AModelExportedIsTheRemoteLircReadsBack)
+{
+    const int model = AddCommand(g_libraryDb, "ACME", "TV", "SET 1", "POWER", 'F', {});
+    // Codes of one protocol: every press as long as the others.
+    CJyCmd46 nec, rc5, empty;
+    nec.GenerateNecCode(4, 251, 8, 247, false);
+    rc5.GenerateNecCode(4, 251, 9, 246, false);
+    Bytes a, b, c;
+    nec.Encode(a);
+    rc5.Encode(b);
+    empty.Encode(c);
+    AddCommand(g_libraryDb, "ACME", "TV", "SET 1", "VOL UP", 'F', a);
+    AddCommand(g_libraryDb, "ACME", "TV", "SET 1", "STANDBY", 'F', b);
+    AddCommand(g_libraryDb, "ACME", "TV", "SET 1", "NOT LEARNED", 'F', c, 0);
+    AddCommand(g_libraryDb, "ACME", "TV", "SET 1", "SERIAL", 'G', Bytes{'G', 1, 2}, 1);
+
+    CBCMSet bcm(&g_libraryDb);
+    bcm.m_filter.Eq("Model", "SET 1").Eq("RecordType", uint8_t(BCM_MODEL));
+    bcm.Open();
+    std::string text, why;
+    int left = -1;
+    ASSERT_TRUE(LircRemoteOfModel(g_libraryDb, bcm.m_BCMID, "SET 1", text, why, &left)) << why;
+    (void)model;
+    EXPECT_EQ(left, 2);   // POWER (no code) and NOT LEARNED
+    const LircFile f = Lirc::Read(text);
+    ASSERT_EQ(f.remotes.size(), 1u) << text;
+    const LircRemote& r = f.remotes[0];
+    EXPECT_EQ(r.name, "SET_1");
+    EXPECT_EQ(r.frequency, nec.GetCarrierFrequency());
+    ASSERT_EQ(r.buttons.size(), 2u);
+    EXPECT_EQ(r.buttons[0].name, "STANDBY");
+    EXPECT_EQ(r.buttons[1].name, "VOL_UP");
+    // Each button's press is the code's once and repeat parts.
+    IrTimes once, repeat;
+    ASSERT_TRUE(nec.DecodeIrTimings(once, repeat));
+    once.insert(once.end(), repeat.begin(), repeat.end());
+    EXPECT_EQ(r.buttons[1].repeat, once);
+
+    // Read back, recognised as before: the same codes.
+    for (const LircButton& button : r.buttons) {
+        CJyCmd46 back;
+        std::string w;
+        ASSERT_TRUE(Lirc::ToCommand(r, button, back, w)) << w;
+        Bytes got;
+        back.Encode(got);
+        EXPECT_EQ(got, button.name == "VOL_UP" ? a : b) << button.name;
+    }
+
+    // A model without IR codes has nothing to write.
+    const int serialOnly = AddCommand(g_libraryDb, "ACME", "TV", "SET 2", "SERIAL", 'G', Bytes{'G', 1, 2}, 1);
+    (void)serialOnly;
+    bcm.m_filter.Clear();
+    bcm.m_filter.Eq("Model", "SET 2").Eq("RecordType", uint8_t(BCM_MODEL));
+    bcm.Requery();
+    EXPECT_FALSE(LircRemoteOfModel(g_libraryDb, bcm.m_BCMID, "SET 2", text, why));
+    EXPECT_EQ(why, "The model has no IR command with a code.");
+}
+
+} // namespace
