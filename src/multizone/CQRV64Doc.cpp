@@ -24,7 +24,7 @@ void CQRV64Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
     SourceApplyModel model;
     model.emptyListOfOtherKinds = false;
     model.allAddressChecks = false;
-    MultiZoneSetupPages(*this).ApplySourceRecords(std::move(rows), model);
+    SetupPages().ApplySourceRecords(std::move(rows), model);
 }
 
 bool CQRV64Doc::OnNewDocument() { return NewProject(nullptr); }

@@ -33,7 +33,8 @@ constexpr int kFirstCommandId = 0x52;
 
 CQRV66Doc::CQRV66Doc()
     : m_snapshotPieces(std::make_unique<MultiZoneSnapshotPieces>(*this)),
-      m_placeKeeper(std::make_unique<MultiZonePlaceKeeper>(*this))
+      m_placeKeeper(std::make_unique<MultiZonePlaceKeeper>(*this)),
+      m_setupPages(std::make_unique<MultiZoneSetupPages>(*this))
 {
     m_strModelName = "QRV-66";
     m_nEditMode = -1;
@@ -64,23 +65,18 @@ void CQRV66Doc::DeleteContents()
     m_zones.clear();
     m_units.clear();
     m_bUnitCopyOwed = false;
-    m_expDevices.clear();
+    m_expansion.Clear();
     m_nCurrentZone = 0;
-    m_pSelectedExpDevice = nullptr;
-    m_nRS232TargetType = -1;
-    m_nRS232TargetAddress = -1;
     CJyDocument::DeleteContents();
 }
 
 void CQRV66Doc::DeleteContentsOnClose()
 {
-    m_pSelectedExpDevice = nullptr;
-    DeferredRelease::Later(std::make_tuple(std::move(m_zones), std::move(m_units), std::move(m_expDevices),
+    DeferredRelease::Later(std::make_tuple(std::move(m_zones), std::move(m_units), m_expansion.Take(),
                                            std::move(m_snapshotPieces)));
     m_zones.clear();
     m_units.clear();
     m_bUnitCopyOwed = false;
-    m_expDevices.clear();
     m_snapshotPieces = std::make_unique<MultiZoneSnapshotPieces>(*this);
     CJyDocument::DeleteContentsOnClose();
 }
@@ -482,7 +478,7 @@ void CQRV66Doc::FillSourceAssignments(SourceAssignments& page)
     }
 }
 
-void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows) { MultiZoneSetupPages(*this).ApplySourceRecords(std::move(rows), {}); }
+void CQRV66Doc::ApplySourceAssignments(std::vector<SourceRecord> rows) { m_setupPages->ApplySourceRecords(std::move(rows), {}); }
 
 void CQRV66Doc::AssignSourceKey(CJyPZone* zone, int source, int key)
 {
@@ -532,12 +528,12 @@ void CQRV66Doc::OnDeleteAllVirtualButtons() { VirtualButtonEditor(*this).DeleteA
 
 CExpDevice* CQRV66Doc::FindExpansionDevice(uint8_t type, uint8_t address) const
 {
-    return ExpansionDevices::Find(m_expDevices, type, address);
+    return m_expansion.Find(type, address);
 }
-void CQRV66Doc::OnAddExpansionDevice() { ExpansionDevices(*this).Add(); }
-bool CQRV66Doc::OnUpdateDeleteExpansionDevice() const { return m_pSelectedExpDevice != nullptr; }
-void CQRV66Doc::SelectExpansionDevice(CExpDevice* device) { ExpansionDevices(*this).Select(device); }
-void CQRV66Doc::OnDeleteExpansionDevice() { ExpansionDevices(*this).DeleteSelected(); }
+void CQRV66Doc::OnAddExpansionDevice() { m_expansion.Add(); }
+bool CQRV66Doc::OnUpdateDeleteExpansionDevice() const { return m_expansion.Selected() != nullptr; }
+void CQRV66Doc::SelectExpansionDevice(CExpDevice* device) { m_expansion.Select(device); }
+void CQRV66Doc::OnDeleteExpansionDevice() { m_expansion.DeleteSelected(); }
 void CQRV66Doc::ValidateJukeboxAddresses() const { ExpansionDevices::ValidateJukeboxAddresses(m_sources); }
 void CQRV66Doc::ValidateTunerAddresses() const { ExpansionDevices::ValidateTunerAddresses(m_sources); }
 void CQRV66Doc::ValidateArcamAddresses() const { ExpansionDevices::ValidateArcamAddresses(m_sources); }

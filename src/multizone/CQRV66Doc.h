@@ -42,6 +42,7 @@
 #include "model/SourceRecord.h"
 #include "multizone/AddressChecks.h"
 #include "multizone/ControllerUnit.h"
+#include "multizone/ExpansionDevices.h"
 #include "multizone/MultiZoneCommandIds.h"
 #include "multizone/MultiZoneCompiler.h"
 #include "multizone/MultiZoneModels.h"
@@ -59,6 +60,7 @@
 #include <vector>
 
 class MultiZonePlaceKeeper;
+class MultiZoneSetupPages;
 class MultiZoneSnapshotPieces;
 class PrintDevice;
 struct PrintRecord;
@@ -441,8 +443,9 @@ public:
         SettleUnitCopy();
         return m_units;
     }
-    const DeviceList& GetExpDevices() const { return m_expDevices; }
-    DeviceList& GetExpDevices() { return m_expDevices; }
+    const DeviceList& GetExpDevices() const { return m_expansion.Devices(); }
+    DeviceList& GetExpDevices() { return m_expansion.Devices(); }
+    ExpansionDevices& GetExpansionDevices() { return m_expansion; }
     const SourceList& GetSources() const { return m_sources; }
     SourceList& GetSources() { return m_sources; }
     // Jacks 1 and 2: doorbell (else intercom) and timeout.
@@ -451,9 +454,9 @@ public:
     void SetJackDoorbell(int jack, bool doorbell) { (jack == 1 ? m_bJack1Doorbell : m_bJack2Doorbell) = doorbell; }
     void SetJackTimeout(int jack, uint8_t timeout) { (jack == 1 ? m_nJack1Timeout : m_nJack2Timeout) = timeout; }
     // Where RS-232 commands go: an expansion device's type and address, -1 none.
-    int GetRS232TargetType() const { return m_nRS232TargetType; }
-    int GetRS232TargetAddress() const { return m_nRS232TargetAddress; }
-    CExpDevice* GetSelectedExpDevice() const { return m_pSelectedExpDevice; }
+    int GetRS232TargetType() const { return m_expansion.TargetType(); }
+    int GetRS232TargetAddress() const { return m_expansion.TargetAddress(); }
+    CExpDevice* GetSelectedExpDevice() const { return m_expansion.Selected(); }
 
     // ---- Model constants (set by each model's constructor) --------------------
     int GetSourceCount() const { return m_nSourceCount; }
@@ -530,11 +533,9 @@ protected:
     bool StepMatchesSavedState(const Snapshot& state, int savedUnit) override;
 
 private:
-    // The file body and the snapshot pieces read the project data in place;
-    // the expansion devices keep the selection and the RS-232 target.
+    // The file body and the snapshot pieces read the project data in place.
     friend class MultiZoneFileBody;
     friend class MultiZoneSnapshotPieces;
-    friend class ExpansionDevices;
     // The setup windows hand the kept window over.
     friend class MultiZoneSetupWindows;
     std::unique_ptr<MultiZoneSnapshotPieces> m_snapshotPieces;
@@ -542,10 +543,12 @@ private:
 
     // Where the user worked when an undo or redo step began.
     std::unique_ptr<MultiZonePlaceKeeper> m_placeKeeper;
+    std::unique_ptr<MultiZoneSetupPages> m_setupPages;
 
 protected:
     // Each model's constructor, before it makes the model's source records.
     void SetModel(const MultiZoneModel& model);
+    MultiZoneSetupPages& SetupPages() { return *m_setupPages; }
 
 private:
     // ---- Model constants (set by each model's constructor) --------------------
@@ -565,7 +568,8 @@ private:
     // Project data.
     std::vector<std::unique_ptr<CJyPZone>> m_zones;            // the working set's zones
     std::vector<std::unique_ptr<ControllerUnit>> m_units;
-    std::vector<std::unique_ptr<CExpDevice>> m_expDevices;
+    // The devices, the one selected and the RS-232 target.
+    ExpansionDevices m_expansion{*this};
     std::vector<std::unique_ptr<SourceRecord>> m_sources;
     int m_nCurrentZone = 0;
     bool m_bJack1Doorbell = true;
@@ -573,9 +577,6 @@ private:
     uint8_t m_nJack1Timeout = 10;
     uint8_t m_nJack2Timeout = 10;
     int m_nCurrentUnit = -1;
-    CExpDevice* m_pSelectedExpDevice = nullptr;
-    int m_nRS232TargetType = -1;
-    int m_nRS232TargetAddress = -1;
     // The zones of the last drop on the tree (Clone and Move act on them);
     // numbers, never tree items, which die at every rebuild.
     int m_nDragZone = -1;

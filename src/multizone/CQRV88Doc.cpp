@@ -42,7 +42,7 @@ void CQRV88Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
     model.firstCheckedSlot = 2;
     model.emptyListOfOtherKinds = false;
     model.allAddressChecks = false;
-    MultiZoneSetupPages(*this).ApplySourceRecords(std::move(rows), model);
+    SetupPages().ApplySourceRecords(std::move(rows), model);
 }
 
 void CQRV88Doc::Serialize(CArchive& ar)

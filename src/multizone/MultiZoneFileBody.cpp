@@ -36,8 +36,8 @@ void MultiZoneFileBody::Store(CArchive& ar, bool withDevices)
         m_doc.m_units[i]->Serialize(ar);
     }
     if (withDevices) {
-        ar << static_cast<uint32_t>(m_doc.m_expDevices.size());
-        for (auto& d : m_doc.m_expDevices) d->Serialize(ar);
+        ar << static_cast<uint32_t>(m_doc.GetExpDevices().size());
+        for (auto& d : m_doc.GetExpDevices()) d->Serialize(ar);
     }
 }
 
@@ -99,12 +99,13 @@ void MultiZoneFileBody::LoadExpansionDevices(CArchive& ar)
 {
     uint32_t n = recordio::ReadCount32(ar, kMinDeviceBytes);
     if (n > kMaxExpansionDevices) ar.ThrowFormat("expansion device count");
-    m_doc.m_expDevices.clear();
-    m_doc.m_pSelectedExpDevice = nullptr;
+    ExpansionDevices& devices = m_doc.GetExpansionDevices();
+    devices.Devices().clear();
+    devices.ForgetSelection();
     for (uint32_t i = 0; i < n; ++i) {
         auto d = std::make_unique<CExpDevice>();
         d->Serialize(ar);
-        m_doc.m_expDevices.push_back(std::move(d));
+        devices.Devices().push_back(std::move(d));
     }
 }
 

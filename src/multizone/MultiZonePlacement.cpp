@@ -189,9 +189,9 @@ CQRV66Doc::Placement CQRV66Doc::PlaceByRules(int zone, int source, int tier, int
     }
 
     if (op == opRs232) {
-        if (m_nRS232TargetType == kKda10ProductCode) {
+        if (m_expansion.TargetType() == kKda10ProductCode) {
             inner->m_nTargetAddress = kKda10ProductCode;
-            inner->m_nSubAddress = static_cast<uint8_t>(0x50 | (m_nRS232TargetAddress & 0x0F));
+            inner->m_nSubAddress = static_cast<uint8_t>(0x50 | (m_expansion.TargetAddress() & 0x0F));
         } else if (model.ownSerialPort) {
             inner->m_nTargetAddress = static_cast<uint8_t>(m_nProductCode);
             inner->m_nSubAddress = 0;

@@ -59,8 +59,8 @@ const SetupWindowModel& CQRV66Doc::GetSetupWindowModel() const { return kSetupMo
 const SetupWindowModel& CQRV64Doc::GetSetupWindowModel() const { return kSetupModels[1]; }
 const SetupWindowModel& CQRV88Doc::GetSetupWindowModel() const { return kSetupModels[2]; }
 
-void CQRV66Doc::FillSetupPage(SetupPage* page, unsigned dialogId) { MultiZoneSetupPages(*this).Fill(page, dialogId); }
-void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId) { MultiZoneSetupPages(*this).Apply(page, dialogId); }
+void CQRV66Doc::FillSetupPage(SetupPage* page, unsigned dialogId) { m_setupPages->Fill(page, dialogId); }
+void CQRV66Doc::ApplySetupPage(SetupPage* page, unsigned dialogId) { m_setupPages->Apply(page, dialogId); }
 
 void MultiZoneSetupPages::Finish(uint32_t hint)
 {

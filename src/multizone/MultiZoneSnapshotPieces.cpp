@@ -195,9 +195,7 @@ void MultiZoneSnapshotPieces::Restore(const Snapshot& target)
     // What a whole read leaves cleared.
     m_doc.m_pCurrentButtonData = nullptr;
     m_doc.m_nCurrentZone = 0;
-    m_doc.m_pSelectedExpDevice = nullptr;
-    m_doc.m_nRS232TargetType = -1;
-    m_doc.m_nRS232TargetAddress = -1;
+    m_doc.m_expansion.Forget();
     if (!SamePiece(*t.zones, *c.zones)) {
         CMemFile file = CMemFile::View(t.zones->bytes);
         CArchive ar(file, CArchive::load);

@@ -140,8 +140,8 @@ void CQRV66Doc::FillProjectTree(TreeBuilder* tree)
     }
 
     HTREEITEM devices = insert("Expansion Devices", imageDevice, TVI_ROOT, 0);
-    for (const auto& d : m_expDevices) {
-        const bool selected = d->m_nType == m_nRS232TargetType && d->m_nAddress == m_nRS232TargetAddress;
+    for (const auto& d : m_expansion.Devices()) {
+        const bool selected = m_expansion.IsTarget(*d);
         insert(Format(selected ? "%s - %X SELECTED" : "%s - %X", d->GetDisplayName().c_str(), d->m_nAddress),
                imageDevice, devices, reinterpret_cast<uintptr_t>(d.get()));
     }
@@ -259,19 +259,10 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
         // press on it gives up its target pair only, so that it can still
         // be deleted. Either way no zone is current any more.
         CExpDevice* device = nullptr;
-        for (const auto& d : m_expDevices)
+        for (const auto& d : m_expansion.Devices())
             if (reinterpret_cast<uintptr_t>(d.get()) == data) device = d.get();
-        m_pSelectedExpDevice = device;
-        if (device) {
-            if (device->m_nType == m_nRS232TargetType && device->m_nAddress == m_nRS232TargetAddress) {
-                m_nRS232TargetType = -1;
-                m_nRS232TargetAddress = -1;
-            } else {
-                m_nRS232TargetType = device->m_nType;
-                m_nRS232TargetAddress = device->m_nAddress;
-            }
-            flags |= HINT_STRUCTURE;
-        }
+        m_expansion.Press(device);
+        if (device) flags |= HINT_STRUCTURE;
         break;
     }
     default: return;

@@ -158,4 +158,65 @@ TEST_F(ExpansionDevicesTest, EachCheckWarnsWithItsOwnTextAndChangesNothing)
     }
 }
 
+// A first press on a device's tree item makes it the RS-232 target; a second
+// gives the target up and leaves it selected, so that it can still be deleted.
+TEST_F(ExpansionDevicesTest, PressTogglesTheTargetAndKeepsTheSelection)
+{
+    Put(7, 3);
+    Put(7, 9);
+    ExpansionDevices& devices = doc->GetExpansionDevices();
+    CExpDevice* first = doc->GetExpDevices()[0].get();
+    CExpDevice* second = doc->GetExpDevices()[1].get();
+    devices.Press(second);
+    EXPECT_EQ(doc->GetSelectedExpDevice(), second);
+    EXPECT_EQ(doc->GetRS232TargetType(), 7);
+    EXPECT_EQ(doc->GetRS232TargetAddress(), 9);
+    EXPECT_TRUE(devices.IsTarget(*second));
+    EXPECT_FALSE(devices.IsTarget(*first));
+
+    devices.Press(first);   // another device takes the target over
+    EXPECT_EQ(doc->GetRS232TargetAddress(), 3);
+    devices.Press(first);
+    EXPECT_EQ(doc->GetSelectedExpDevice(), first);
+    EXPECT_EQ(doc->GetRS232TargetType(), -1);
+    EXPECT_EQ(doc->GetRS232TargetAddress(), -1);
+    EXPECT_TRUE(doc->OnUpdateDeleteExpansionDevice());
+
+    devices.Select(second);
+    devices.Press(nullptr);   // the heading: nothing selected, the target stays
+    EXPECT_EQ(doc->GetSelectedExpDevice(), nullptr);
+    EXPECT_EQ(doc->GetRS232TargetAddress(), 9);
+}
+
+TEST_F(ExpansionDevicesTest, ForgettingKeepsTheListAndTakingHandsItOver)
+{
+    Put(7, 3);
+    Put(7, 9);
+    ExpansionDevices& devices = doc->GetExpansionDevices();
+    devices.Select(doc->GetExpDevices()[1].get());
+    devices.ForgetSelection();
+    EXPECT_EQ(doc->GetSelectedExpDevice(), nullptr);
+    EXPECT_EQ(doc->GetRS232TargetAddress(), 9);
+
+    devices.Select(doc->GetExpDevices()[1].get());
+    devices.Forget();
+    EXPECT_EQ(doc->GetSelectedExpDevice(), nullptr);
+    EXPECT_EQ(doc->GetRS232TargetType(), -1);
+    EXPECT_EQ(Addresses(), (std::vector<int>{3, 9}));
+
+    devices.Select(doc->GetExpDevices()[0].get());
+    ExpansionDevices::DeviceList taken = devices.Take();
+    EXPECT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(doc->GetExpDevices().empty());
+    EXPECT_EQ(doc->GetSelectedExpDevice(), nullptr);
+    EXPECT_EQ(doc->FindExpansionDevice(7, 3), nullptr);
+
+    doc->GetExpDevices().push_back(std::move(taken[0]));
+    devices.Select(doc->GetExpDevices()[0].get());
+    devices.Clear();
+    EXPECT_TRUE(doc->GetExpDevices().empty());
+    EXPECT_EQ(doc->GetSelectedExpDevice(), nullptr);
+    EXPECT_EQ(doc->GetRS232TargetType(), -1);
+}
+
 } // namespace
