@@ -171,7 +171,7 @@ TEST(QtServicesTest, NameListRefusesDuplicatesWhenAsked)
 // wrapped lines included; tabs that pad a line's end show nothing.
 TEST(QtServicesTest, MessageBoxIndentsTabbedLines)
 {
-    TestApp();
+    WidgetTestApp();
     struct Case {
         std::string text;
         bool rich;
