@@ -3,20 +3,8 @@
 // the hints the views are given, and the address warnings' texts.
 #include "MultiZoneFixture.h"
 
-#include "model/CUpdateHint.h"
-#include "platform/doc/CView.h"
 
 namespace {
-
-class HintLog : public CView {
-public:
-    void OnUpdate(CView*, intptr_t, CObject* hint) override
-    {
-        const auto* h = dynamic_cast<const CUpdateHint*>(hint);
-        flags.push_back(h ? h->m_dwFlags : 0xDEADu);
-    }
-    std::vector<uint32_t> flags;
-};
 
 class ExpansionDevicesTest : public MultiZoneFixture {
 protected:

@@ -3,20 +3,8 @@
 #include "MultiZoneFixture.h"
 
 #include "model/CJyPad.h"
-#include "model/CUpdateHint.h"
-#include "platform/doc/CView.h"
 
 namespace {
-
-class HintLog : public CView {
-public:
-    void OnUpdate(CView*, intptr_t, CObject* hint) override
-    {
-        const auto* h = dynamic_cast<const CUpdateHint*>(hint);
-        flags.push_back(h ? h->m_dwFlags : 0xDEADu);
-    }
-    std::vector<uint32_t> flags;
-};
 
 // Zone 0 with a Jy-Pad: source slot 0 on key 2, the mute key 6 and the
 // power-off key 7; zone 0 is current.

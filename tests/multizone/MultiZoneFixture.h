@@ -3,8 +3,10 @@
 // fake services installed, and small command builders.
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
+#include "model/CUpdateHint.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneDialogs.h"
+#include "platform/doc/CView.h"
 #include "support/Bytes.h"
 #include "support/FamilyProject.h"
 #include "support/FakeServices.h"
@@ -28,6 +30,17 @@ public:
     int answerMode = 0, answerInput = 0;
     int presetMode = -1, presetInput = -1;
     std::vector<std::string> offered;
+};
+
+// A view that notes the flags of every update hint it is given.
+class HintLog : public CView {
+public:
+    void OnUpdate(CView*, intptr_t, CObject* hint) override
+    {
+        const auto* h = dynamic_cast<const CUpdateHint*>(hint);
+        flags.push_back(h ? h->m_dwFlags : 0xDEADu);
+    }
+    std::vector<uint32_t> flags;
 };
 
 class MultiZoneFixture : public ::testing::Test {

@@ -3,22 +3,10 @@
 // views are given, and reordering without a list.
 #include "MultiZoneFixture.h"
 
-#include "model/CUpdateHint.h"
 #include "model/VirtualButtonList.h"
-#include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
 
 namespace {
-
-class HintLog : public CView {
-public:
-    void OnUpdate(CView*, intptr_t, CObject* hint) override
-    {
-        const auto* h = dynamic_cast<const CUpdateHint*>(hint);
-        flags.push_back(h ? h->m_dwFlags : 0xDEADu);
-    }
-    std::vector<uint32_t> flags;
-};
 
 class VirtualButtonEditorTest : public MultiZoneFixture {
 protected:
