@@ -5,6 +5,7 @@
 #include "commands/MacroDeviceRun.h"
 #include "device/Product.h"
 #include "model/AppGlobals.h"
+#include "model/ProjectOpenSequence.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/ListSink.h"
 #include "platform/services/CProgressDlg.h"
@@ -114,32 +115,21 @@ void CIRRS232Doc::Serialize(CArchive& ar)
 
 bool CIRRS232Doc::OnNewDocument()
 {
-    CProgressScope progress(2, "New Project", "Creating New Project...");
-    if (!CJyDocument::OnNewDocument()) return false;
-    progress.Step();
-    CreateViews();
-    AddCodeGroup(kNewProjectGroup);
-    m_nCurrentGroup = 0;
+    return ProjectOpenSequence::New(*this, {.afterBase = 1, .afterFirstUndoStep = 1});
+}
+
+void CIRRS232Doc::BeforeFirstUndoStep(ProjectStart start)
+{
+    if (start != ProjectStart::New) return;
     // The first snapshot is the new project as the user sees it, group
     // 0x35 included, so that undo never takes the group away.
-    RestartHistory();
-    progress.Step();
-    UpdateViews(HINT_ALL);
-    return true;
+    AddCodeGroup(kNewProjectGroup);
+    m_nCurrentGroup = 0;
 }
 
 bool CIRRS232Doc::OnOpenDocument(const std::string& path)
 {
-    CProgressScope progress(3, "Open Project", "Opening project...");
-    if (!CJyDocument::OnOpenDocument(path)) return false;
-    SetPathName(path, true);
-    progress.Step();
-    CreateViews();
-    progress.Step();
-    RestartHistory();
-    progress.Step();
-    UpdateViews(HINT_ALL);
-    return true;
+    return ProjectOpenSequence::Open(*this, path, {.afterBase = 1, .afterViews = 1, .afterFirstUndoStep = 1});
 }
 
 // ---- Code groups -------------------------------------------------------------------
@@ -332,7 +322,7 @@ CView* OpenPane(CIRRS232Doc& doc, const char* className, const std::string& titl
 }
 } // namespace
 
-void CIRRS232Doc::CreateViews()
+bool CIRRS232Doc::CreateViews()
 {
     CProgressScope progress(3, "Create Views", "Creating Views...");
     // The group list is the project's own window: made once, then shown
@@ -351,6 +341,7 @@ void CIRRS232Doc::CreateViews()
     CreateButtonPropertiesView();
     progress.Step();
     ProjectWindows::Host().ActivateTab(0);
+    return true;
 }
 
 void CIRRS232Doc::CreateButtonPropertiesView()

@@ -73,6 +73,7 @@ public:
     void DeleteContents() override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
+    void BeforeFirstUndoStep(ProjectStart start) override;   // a new project's first group
     bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open,
                           CDocTemplate* tmpl) override;
 
@@ -103,7 +104,7 @@ public:
     void OnDeleteCommands();
 
     // ---- Windows -------------------------------------------------------------------
-    void CreateViews();
+    bool CreateViews() override;
     void ShowGroupView();
     void CreateButtonPropertiesView();
     void CloseButtonPropertiesView();

@@ -6,6 +6,7 @@
 #include "model/CCorPanel.h"
 #include "model/CJyPKeypad.h"
 #include "model/Galleries.h"
+#include "model/ProjectOpenSequence.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -207,41 +208,27 @@ void CJyPDoc::ConvertLegacyKeypad(CJyPKeypad& legacy, CJyPZone& zone)
 
 bool CJyPDoc::OnNewDocument()
 {
-    CProgressScope progress(3, "New Project", "Creating New Project...");
-    if (!CJyDocument::OnNewDocument()) return false;
-    progress.Step();
+    return ProjectOpenSequence::New(*this, {.afterBase = 1, .afterFirstUndoStep = 1, .afterEditMode = 1});
+}
+
+void CJyPDoc::MakeNewProject()
+{
     m_zones = MakeNumberedZones(kNewZoneCount);
     m_nCurrentZone = 0;
-    CreateViews();
-    RestartHistory();
-    progress.Step();
-    SetEditMode(1);
-    progress.Step();
-    UpdateViews(HINT_ALL);
-    return true;
 }
 
 bool CJyPDoc::OnOpenDocument(const std::string& path)
 {
-    CProgressScope progress(4, "Open Project", "Opening project...");
-    if (!CJyDocument::OnOpenDocument(path)) return false;
-    SetPathName(path, true);
-    progress.Step();
-    progress.Step();
-    m_nCurrentZone = 0;
-    CreateViews();
-    progress.Step();
+    return ProjectOpenSequence::Open(*this, path, {.afterBase = 2, .afterViews = 1, .afterShow = 1});
+}
+
+void CJyPDoc::ProjectRead() { m_nCurrentZone = 0; }
+
+void CJyPDoc::BeforeFirstUndoStep(ProjectStart start)
+{
     // The first undo step is the swept project, so undo never brings back
     // records the sweep dropped.
-    RemoveOrphanButtons();
-    RestartHistory();
-    // The file holds no edit mode: an opened project is in base setup, as a
-    // new one, and shows that mode's windows rather than a lone, empty
-    // Button Properties.
-    SetEditMode(1);
-    UpdateViews(HINT_ALL);
-    progress.Step();
-    return true;
+    if (start == ProjectStart::Open) RemoveOrphanButtons();
 }
 
 bool CJyPDoc::OnSaveDocument(const std::string& path)

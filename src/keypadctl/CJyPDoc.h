@@ -77,6 +77,9 @@ public:
     void DeleteContents() override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
+    void MakeNewProject() override;   // numbered zones
+    void ProjectRead() override;
+    void BeforeFirstUndoStep(ProjectStart start) override;
     bool OnSaveDocument(const std::string& path) override;
     bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open,
                           CDocTemplate* tmpl) override;
@@ -206,7 +209,7 @@ public:
     static constexpr unsigned ID_JYP_EXPORT_ICON_LAYOUT = 32839;
     static constexpr unsigned ID_JYP_IMPORT_ICON_LAYOUT = 32862;
     // The panes, then the button properties window; tab 0 activated.
-    bool CreateViews();
+    bool CreateViews() override;
     CView* OpenProjectContentPane();
     CView* OpenLibraryPane();
     CView* OpenButtonBucketPane();

@@ -8,6 +8,7 @@
 #include "model/CButtonBag.h"
 #include "model/CSnapshotUndo.h"
 #include "model/CUpdateHint.h"
+#include "model/ProjectOpenSequence.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/ImageListSink.h"
@@ -173,6 +174,20 @@ public:
     virtual void RemoveOrphanButtons();
     virtual bool IsSourceKey(int zone, int key);
     virtual bool MoveVirtualButton(int from, int to);
+
+    // ---- File New and Open --------------------------------------------------
+    // A device document answers OnNewDocument and OnOpenDocument with
+    // ProjectOpenSequence, which calls these in its order.
+    virtual void MakeNewProject() {}   // New: the empty project, before its windows
+    virtual void ProjectRead() {}      // Open: the project as read, before its windows
+    // The project's panes and windows; true once they are there (headless:
+    // none can be, still true).
+    virtual bool CreateViews() { return true; }
+    // What the first undo step must hold, and what follows from it.
+    virtual void BeforeFirstUndoStep(ProjectStart) {}
+    virtual void AfterFirstUndoStep(ProjectStart) {}
+    // The views told of the whole project once it is there.
+    virtual void ShowWholeProject() { UpdateViews(HINT_ALL); }
 
     // ---- Other operations -------------------------------------------------
     // Tells every view what changed (flags of CUpdateHint, no rectangle).

@@ -27,8 +27,6 @@ void CQRV64Doc::ApplySourceAssignments(std::vector<SourceRecord> rows)
     SetupPages().ApplySourceRecords(std::move(rows), model);
 }
 
-bool CQRV64Doc::OnNewDocument() { return NewProject(nullptr); }
-
 void CQRV64Doc::Serialize(CArchive& ar)
 {
     CJyDocument::Serialize(ar);

@@ -10,7 +10,6 @@ public:
     // ---- Placement rules ------------------------------------------------------
     PlacementModel GetPlacementModel() const override;
     void Serialize(CArchive& ar) override;
-    bool OnNewDocument() override;
     void FillSourceAssignments(SourceAssignments& page) override;
     void ApplySourceAssignments(std::vector<SourceRecord> rows) override;
     const SetupWindowModel& GetSetupWindowModel() const override;

@@ -10,8 +10,8 @@
 #include "model/CUpdateHint.h"
 #include "model/Galleries.h"
 #include "model/KeypadGalleryLoad.h"
+#include "model/ProjectOpenSequence.h"
 #include "platform/core/DeferredRelease.h"
-#include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"
@@ -96,40 +96,36 @@ void CQRV66Doc::CreateFirstUnit()
     SaveWorkingSetToUnit(0);
 }
 
-bool CQRV66Doc::NewProject(void (*modelStep)(CQRV66Doc&))
+bool CQRV66Doc::OnNewDocument()
 {
-    CProgressScope progress(3, "New Project", "Creating New Project...");
-    if (!CJyDocument::OnNewDocument()) return false;
-    progress.Step();
+    return ProjectOpenSequence::New(*this, {.afterBase = 1, .afterFirstUndoStep = 1, .afterEditMode = 1});
+}
+
+void CQRV66Doc::MakeNewProject()
+{
     m_zones = MakeNumberedZones(m_nZonesPerUnit);
     m_nCurrentZone = 0;
     CreateFirstUnit();
-    if (modelStep) modelStep(*this);
-    CreateViews();
-    RestartHistory();
-    progress.Step();
-    SetEditMode(1);
-    progress.Step();
-    UpdateViews(HINT_ALL);
-    return true;
 }
-
-bool CQRV66Doc::OnNewDocument() { return NewProject(nullptr); }
 
 bool CQRV66Doc::OnOpenDocument(const std::string& path)
 {
-    CProgressScope progress(4, "Open Project", "Opening project...");
+    // Set by the read when the file's working set is its first unit.
     m_bWorkingSetIsFirstUnit = false;
-    if (!CJyDocument::OnOpenDocument(path)) return false;
-    SetPathName(path, true);
-    progress.Step();
-    CreateViews();
-    progress.Step();
+    return ProjectOpenSequence::Open(
+        *this, path, {.afterBase = 1, .afterViews = 1, .afterFirstUndoStep = 1, .afterEditMode = 1});
+}
+
+void CQRV66Doc::BeforeFirstUndoStep(ProjectStart start)
+{
     // A project brought up to date differs from its file: marked before the
     // first checkpoint, which then is not taken for the file's state.
-    if (GetLoadReport().upgraded) CDocument::SetModifiedFlag(true);
-    RestartHistory();
-    progress.Step();
+    if (start == ProjectStart::Open && GetLoadReport().upgraded) CDocument::SetModifiedFlag(true);
+}
+
+void CQRV66Doc::AfterFirstUndoStep(ProjectStart start)
+{
+    if (start != ProjectStart::Open) return;
     // An older file is brought up to date in its units after they were read.
     if (m_bWorkingSetIsFirstUnit && !GetLoadReport().oldFormat) {
         // The same as loading unit 0 again, without copying every key record.
@@ -141,12 +137,6 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
         LoadUnitIntoWorkingSet(0);
     }
     m_nCurrentZone = 0;
-    // The file holds no edit mode: an opened project is in base setup, as a
-    // new one, and shows that mode's windows.
-    SetEditMode(1);
-    progress.Step();
-    UpdateViews(HINT_ALL);
-    return true;
 }
 
 void CQRV66Doc::Serialize(CArchive& ar)

@@ -81,6 +81,11 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     bool DoPromptFileName(std::string& name, unsigned titleId, uint32_t flags, bool open,
                           CDocTemplate* tmpl) override;
+    // Numbered zones and the first unit (the QRV-88 adds its tuner sources).
+    void MakeNewProject() override;
+    void BeforeFirstUndoStep(ProjectStart start) override;
+    // An opened project edits its first unit.
+    void AfterFirstUndoStep(ProjectStart start) override;
 
     // ---- Hooks ---------------------------------------------------------------
     CJyPZone* GetCurrentZone() override;
@@ -94,7 +99,7 @@ public:
     // ---- Windows ---------------------------------------------------------------
     // The four panes and the button properties window, then tab 0. A window
     // that cannot be made is missing; the answer is still true.
-    bool CreateViews();
+    bool CreateViews() override;
     CView* OpenProjectTreeView();
     CView* OpenCommandCatalogueView();
     CView* OpenLibraryView();
@@ -500,9 +505,6 @@ public:
 
 protected:
     void CreateFirstUnit();
-    // New project steps shared by the models; modelStep runs after the unit
-    // exists (the QRV-88 fills its tuner sources there).
-    bool NewProject(void (*modelStep)(CQRV66Doc&));
     // Copies tier-0 source-key macros onto the source-select keys of every unit.
     void CopySourceKeyMacrosToSelectKeys();
     void AppendSourceRecordsUpTo(int count);

@@ -27,7 +27,11 @@ CQRV88Doc::CQRV88Doc()
     AppendSourceRecordsUpTo(GetSourceCount());
 }
 
-bool CQRV88Doc::OnNewDocument() { return NewProject(&FillTunerSources); }
+void CQRV88Doc::MakeNewProject()
+{
+    CQRV66Doc::MakeNewProject();
+    FillTunerSources(*this);
+}
 
 void CQRV88Doc::FillSourceAssignments(SourceAssignments& page)
 {

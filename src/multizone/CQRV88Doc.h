@@ -10,7 +10,8 @@ public:
     // ---- Placement rules ------------------------------------------------------
     PlacementModel GetPlacementModel() const override;
     void Serialize(CArchive& ar) override;
-    bool OnNewDocument() override;
+    // The multi-zone new project, its two tuner sources filled from the key-image gallery.
+    void MakeNewProject() override;
     void UpgradeOldProject(int loadedVersion) override;
     // Slots 0 and 1 are the built-in tuners: only their custom names change.
     void FillSourceAssignments(SourceAssignments& page) override;

@@ -8,6 +8,7 @@
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
 #include "model/Galleries.h"
+#include "model/ProjectOpenSequence.h"
 #include "panel/PV20ContentTree.h"
 #include "panel/PV20DesignController.h"
 #include "panel/PV20NewSource.h"
@@ -194,43 +195,34 @@ bool CPV20Doc::AssignLoadedPanelIds()
 
 bool CPV20Doc::OnNewDocument()
 {
-    CProgressScope progress(4, "New Project", "Creating New Project...");
-    if (!CJyDocument::OnNewDocument()) return false;
-    progress.Step();
-    ClearSnapshots();
-    progress.Step();
+    return ProjectOpenSequence::New(*this, {.afterBase = 2, .afterViews = 1, .afterShow = 1});
+}
+
+void CPV20Doc::MakeNewProject()
+{
     auto panel = std::make_unique<CPV20Panel>();
     panel->m_strName = "Pelvanta 1";
     panel->m_strThemeName = "Original";
     CPV20Panel* p = panel.get();
     AddPanel(std::move(panel));
     SelectPanel(p);
-    CreateViews();
-    progress.Step();
-    CheckPoint();
-    UpdateHint(PV20_HINT_PROJECT, kWholePanel);
-    progress.Step();
-    return true;
 }
 
 bool CPV20Doc::OnOpenDocument(const std::string& path)
 {
-    CProgressScope progress(3, "Open Project", "Opening project...");
-    if (!CJyDocument::OnOpenDocument(path)) return false;
-    SetPathName(path, true);
-    const bool renumbered = AssignLoadedPanelIds();
-    progress.Step();
-    CreateViews();
-    progress.Step();
+    return ProjectOpenSequence::Open(*this, path, {.afterFamilyPart = 1, .afterViews = 1, .afterShow = 1});
+}
+
+void CPV20Doc::ProjectRead() { m_bPanelsRenumbered = AssignLoadedPanelIds(); }
+
+void CPV20Doc::BeforeFirstUndoStep(ProjectStart start)
+{
     // Panels given an id here differ from their file: marked before the
     // first checkpoint, which then is not taken for the file's state.
-    if (renumbered) CDocument::SetModifiedFlag(true);
-    ClearSnapshots();
-    CheckPoint();
-    UpdateHint(PV20_HINT_PROJECT, kWholePanel);
-    progress.Step();
-    return true;
+    if (start == ProjectStart::Open && m_bPanelsRenumbered) CDocument::SetModifiedFlag(true);
 }
+
+void CPV20Doc::ShowWholeProject() { UpdateHint(PV20_HINT_PROJECT, kWholePanel); }
 
 bool CPV20Doc::OnSaveDocument(const std::string& path)
 {
@@ -478,7 +470,7 @@ void AddPage(SetupWindow& window, CPV20Doc& doc, const char* pageClass, unsigned
 }
 } // namespace
 
-void CPV20Doc::CreateViews()
+bool CPV20Doc::CreateViews()
 {
     CProgressScope progress(5, "Create Views", "Creating Views...");
     // The design view is this document type's own window.
@@ -497,6 +489,7 @@ void CPV20Doc::CreateViews()
     OpenButtonProperties();
     progress.Step();
     ProjectWindows::Host().ActivateTab(0);
+    return true;
 }
 
 void CPV20Doc::OpenButtonProperties()

@@ -64,6 +64,10 @@ public:
     void DeleteContents() override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
+    void MakeNewProject() override;   // one panel of the original theme, selected
+    void ProjectRead() override;
+    void BeforeFirstUndoStep(ProjectStart start) override;
+    void ShowWholeProject() override;
     bool OnSaveDocument(const std::string& path) override;
 
     // ---- Hooks ----
@@ -91,7 +95,7 @@ public:
     void SetDesignViewClosed(bool closed);
     bool IsDesignViewClosed() const { return m_bDesignViewClosed; }
     bool IsButtonPropertiesOpen() const { return m_bButtonProperties; }
-    void CreateViews();
+    bool CreateViews() override;
     void OpenButtonProperties();
     // The lowest panel id 0..31 not in use, or -1.
     int FreePanelId() const;
@@ -165,6 +169,8 @@ private:
     std::string m_strRefusedTheme;   // the theme file last refused as shown, said once
     bool m_bButtonProperties = true;
     bool m_bDesignViewClosed = false;
+    // The project just read had panels without an id of their own.
+    bool m_bPanelsRenumbered = false;
 };
 
 // Reads a theme gallery file without showing anything; false leaves
