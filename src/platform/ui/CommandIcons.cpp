@@ -356,7 +356,7 @@ QPixmap WatermarkPicture()
     return pm;
 }
 
-QIcon AppIcon()
+QIcon DrawAppIcon()
 {
     QIcon icon;
     for (int size : {16, 32, 64}) {
@@ -377,4 +377,12 @@ QIcon AppIcon()
         icon.addPixmap(pm);
     }
     return icon;
+}
+
+QIcon AppIcon()
+{
+    // Every frame wears it: drawn once and shared. Never destroyed, so no
+    // pixmap is freed after the application object is gone.
+    static const QIcon* icon = new QIcon(DrawAppIcon());
+    return *icon;
 }

@@ -10,7 +10,9 @@ QIcon CommandIcon(const QString& name);
 // content, 2 built-in commands and library.
 QIcon TabImage(int index);
 int TabImageCount();
-// The program's own icon (window captions, the About box).
+// The program's own icon (window captions, the About box), drawn once;
+// DrawAppIcon draws it anew.
 QIcon AppIcon();
+QIcon DrawAppIcon();
 // The watermark picture; drawn by the client area at 10 % opacity.
 QPixmap WatermarkPicture();
