@@ -1,4 +1,5 @@
 #include "support/Irsimsend.h"
+#include "support/ChildWait.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -67,16 +68,9 @@ bool Send(const std::string& conf, const std::vector<std::string>& keys, int cou
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            why = "irsimsend did not finish within 30 s";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!WaitForChild(pid, std::chrono::seconds(30))) {
+        why = "irsimsend did not finish within 30 s";
+        return false;
     }
     // irsimsend ends on a signal of its own after sending; what it wrote counts.
     std::ifstream f(result);

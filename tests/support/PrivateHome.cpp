@@ -19,9 +19,12 @@ public:
         // A program a run starts again (a test rerun as another user) keeps
         // the folders of the run that started it, which removes them.
         const char* given = std::getenv("JY_PRIVATE_HOME");
-        const char* home = std::getenv("HOME");
         std::error_code exists;
-        if (given && home && std::string(given) == home && std::filesystem::is_directory(given, exists)) return;
+        if (given && std::filesystem::path(given).filename().string().rfind("jyhome-", 0) == 0 &&
+            std::filesystem::is_directory(given, exists)) {
+            PointInto(given);
+            return;
+        }
         const char* tmp = std::getenv("TMPDIR");
         const std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/jyhome-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
@@ -29,14 +32,7 @@ public:
         if (!::mkdtemp(name.data())) std::abort();   // never run on the user's folders
         m_path = name.data();
         m_owner = ::getpid();
-        ::setenv("HOME", m_path.c_str(), 1);
-        ::setenv("JY_PRIVATE_HOME", m_path.c_str(), 1);
-        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
-            std::string dir = m_path + "/" + var;
-            std::error_code ec;
-            std::filesystem::create_directory(dir, ec);
-            ::setenv(var, dir.c_str(), 1);
-        }
+        PointInto(m_path);
     }
     // Only the process that made it removes it: a forked child that ends
     // through exit() leaves its parent's folder.
@@ -48,6 +44,18 @@ public:
     }
 
 private:
+    static void PointInto(const std::string& root)
+    {
+        ::setenv("HOME", root.c_str(), 1);
+        ::setenv("JY_PRIVATE_HOME", root.c_str(), 1);
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+            std::string dir = root + "/" + var;
+            std::error_code ec;
+            std::filesystem::create_directory(dir, ec);
+            ::setenv(var, dir.c_str(), 1);
+        }
+    }
+
     std::string m_path;
     pid_t m_owner = 0;
 };

@@ -3,6 +3,7 @@
 // uid and gid that no account has, runs the step, and hands its text back.
 // Only root can drop so; the caller skips otherwise. Every wait for such a
 // child has a time-out: a child that hangs is killed and fails its test.
+#include "support/ChildWait.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -23,29 +24,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-// How long a test waits for a child that runs as another user.
-constexpr std::chrono::seconds kChildTimeLimit{120};
-
-// The child's wait status, or nothing when it did not end within `limit`; it
-// is then killed and reaped, never left to hold the test for ever.
-inline std::optional<int> WaitForChild(pid_t pid, std::chrono::milliseconds limit = kChildTimeLimit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) return status;
-        if (r < 0 && errno != EINTR) return std::nullopt;
-        if (std::chrono::steady_clock::now() >= end) {
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
 
 // Whether `fd` has something to read (or its end) within `limit`.
 inline bool ReadableWithin(int fd, std::chrono::milliseconds limit = kChildTimeLimit)

@@ -43,6 +43,12 @@ bool LockOwnerIsGone(const std::string& lock, const struct stat& st)
     if (st.st_size > 4096) return false;
     const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
+    // What was opened, not what lstat saw: a file swapped in between is no lock of ours.
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
+        ::close(fd);
+        return false;
+    }
     char text[4097] = {};
     const ssize_t n = ::read(fd, text, sizeof text - 1);
     ::close(fd);

@@ -3,6 +3,7 @@
 // vector's elements being pieces of their own; nothing is freed twice or
 // left behind.
 #include "platform/core/DeferredRelease.h"
+#include "support/ChildWait.h"
 
 #include <gtest/gtest.h>
 
@@ -125,17 +126,9 @@ TEST(DeferredReleaseAtExit, HandedOverAfterTheEndIsFreedAtOnce)
         ::execl("/proc/self/exe", "test_platform", "--gtest_filter=DeferredReleaseAtExit.Child", nullptr);
         ::_exit(127);
     }
-    int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 2000 && done == 0; ++i) {
-        done = ::waitpid(pid, &status, WNOHANG);
-        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (done == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "the child did not end";
-    }
+    const std::optional<int> ended = WaitForChild(pid, std::chrono::seconds(20));
+    ASSERT_TRUE(ended.has_value()) << "the child did not end";
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::ifstream in(marker);

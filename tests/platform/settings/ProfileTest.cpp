@@ -188,8 +188,8 @@ TEST(ProfileOfATestProgram, IsNeverTheUsersOwn)
     const std::string home = user->pw_dir;
     const std::string path = Profile::FilePath();
     EXPECT_NE(path.rfind(home + "/", 0), 0u) << path;
-    const char* set = std::getenv("HOME");
-    ASSERT_NE(set, nullptr);
-    EXPECT_NE(std::string(set), home);
-    EXPECT_EQ(path.rfind(std::string(set) + "/", 0), 0u) << path;
+    const char* own = std::getenv("JY_PRIVATE_HOME");
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(std::string(own), home);
+    EXPECT_EQ(path.rfind(std::string(own) + "/", 0), 0u) << path;
 }
