@@ -2,6 +2,7 @@
 
 #include "library/CBCMSet.h"
 #include "library/LibraryDatabase.h"
+#include "library/LibraryMarksRecord.h"
 #include "library/LibraryPaneState.h"
 #include "library/LibraryPassword.h"
 #include "model/AppGlobals.h"
@@ -223,6 +224,7 @@ std::string OwnerFile(const std::string& work) { return work + ".of"; }
 // copy is closed) and its owner record.
 void RemoveWorkCopy(const std::string& work)
 {
+    LibraryMarksRecord::Remove(work);
     Remove(work);
     Remove(work + "-journal");
     Remove(OwnerFile(work));
@@ -314,11 +316,34 @@ void SetAside(const std::string& work, const char* tag, const char* why)
 {
     const std::string kept = KeepAside(work, tag);
     if (kept.empty()) throw CDbException(10, CDbException::ioError, "'" + work + "': " + std::strerror(errno));
+    LibraryMarksRecord::Remove(work);
     Remove(OwnerFile(work));
     AfxMessageBox(Format("The Command Library of an earlier session, which was not closed, %s.\n\n"
                          "It was kept as '%s'.",
                          why, kept.c_str()),
                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A run killed with marks of its panes not yet in the rows left them in the
+// work copy's marks record: they go into that copy now, before it is used or
+// copied back, when the record is whole and of that very copy as `owner`'s.
+void ApplyLeftMarks(const std::string& work, const std::string& owner, const std::string& password)
+{
+    const std::optional<PaneMarks> marks = LibraryMarksRecord::ReadFor(work, owner);
+    if (marks && !marks->Empty()) {
+        CDatabase db;
+        try {
+            db.Open(work, password, CDatabase::exclusive);
+            LibraryPaneState::Store(db, *marks);
+            db.Close();
+            // The one the engine keeps, zeroed, while it holds the file.
+            Remove(work + "-journal");
+        } catch (const CDbException& e) {
+            if (e.m_kind == CDbException::inUse) throw;
+            // Rolled back: the copy stays as the run left it.
+        }
+    }
+    LibraryMarksRecord::Remove(work);
 }
 
 // A work copy left by a run that did not close the library holds that run's
@@ -349,6 +374,7 @@ bool RecoverWorkCopy(const std::string& work, const std::string& password)
     // commit while it holds the library, and holds nothing.
     Remove(work + "-journal");
     if (plainCopy()) return false;
+    if (!owner.empty()) ApplyLeftMarks(work, owner, password);
     if (owner == g_strLibraryFile) return true;
     if (owner.empty()) {
         SetAside(work, "unknown", "belongs to no known library file");
@@ -391,7 +417,7 @@ void RemoveLeftoverWorkFiles()
     const std::string compact = work + ".compact-";
     std::vector<std::string> parts;
     // "temp" is the copy a compacting open repairs: a kill during its copy leaves "temp.part".
-    for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "Jy Library.lib", "Jy Library.bak",
+    for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "inuse JyLib.dat.marks", "Jy Library.lib", "Jy Library.bak",
                              "Jy Library 313.lib", "Jy Library 313.bak", "temp"})
         parts.push_back(std::string(name) + ".part");
     auto ours = [&](const std::string& name) {
@@ -542,6 +568,10 @@ bool OpenCommandLibrary(bool compact)
 
     try {
         g_libraryDb.Open(work, password, CDatabase::exclusive);
+        // A marks record still here is of no copy this open uses (a
+        // recovered copy took its own): it goes before this run writes one.
+        LibraryPaneState::Instance().AwaitWriter();
+        LibraryMarksRecord::Remove(work);
         // The open reads only the schema: a damaged page elsewhere would show
         // only at exit, after the run's changes went into a damaged file.
         // A plain copy of bytes that passed the check before is known good.

@@ -13,9 +13,9 @@ constexpr uint16_t kExpanded = 0x0001;
 } // namespace
 
 // What the panes remember of the user's clicks waits in the pane state and
-// is written off this thread a moment after the last click (see
+// is handed to its writer a moment after the last click (see
 // LibraryPaneState); the shared tree cache takes each mark as it is handed
-// over, so that the write leaves it current.
+// over, so that it stays current.
 void WriteLibraryPaneState() { LibraryTreeCache::PaneState().Write(); }
 
 // ---- construction --------------------------------------------------------------------------
@@ -246,8 +246,8 @@ bool LibraryBrowser::Run(unsigned id)
 {
     if (!IsEnabled(id)) return false;
     // The library's own commands (renames, exports, merges) see the marks
-    // the clicks before them left.
-    WriteLibraryPaneState();
+    // the clicks before them left, in the rows.
+    LibraryTreeCache::PaneState().Settle();
     switch (id) {
     case ID_LIB_NEW_COMPONENT: OnNewComponent(); break;
     case ID_LIB_NEW_MODEL: OnNewModel(); break;

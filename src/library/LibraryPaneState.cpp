@@ -4,8 +4,11 @@
 #include "library/CommandLibrary.h"
 #include "platform/services/Services.h"
 
+#include <utility>
+
 namespace {
 constexpr uint16_t kExpanded = 0x0001;
+const std::optional<std::string> kNoBrand;
 }
 
 LibraryPaneState& LibraryPaneState::Instance()
@@ -29,29 +32,40 @@ void LibraryPaneState::Disarm()
 
 void LibraryPaneState::Rearm()
 {
-    if (!HasPending()) {
+    if (!HasNoted()) {
         Disarm();
         return;
     }
     Arm();
 }
 
+bool LibraryPaneState::SameOpen() const
+{
+    return g_libraryDb.IsOpen() && g_libraryDb.ChangeStamp().open == m_marksOpen;
+}
+
+void LibraryPaneState::Drop()
+{
+    m_noted = {};
+    m_handed = {};
+    m_recordFailed = false;
+}
+
 void LibraryPaneState::Noting()
 {
-    ReportFailure();
-    // Marks are of the library open when they were made.
-    const uint64_t open = g_libraryDb.ChangeStamp().open;
-    if (open != m_marksOpen) {
-        m_expanded.clear();
-        m_lastBrand.reset();
-        m_marksOpen = open;
+    // Marks are of the library open when they were made; a library closed
+    // without them left them in its record.
+    if (!SameOpen()) {
+        Drop();
+        m_marksOpen = g_libraryDb.ChangeStamp().open;
+        m_workFile = g_libraryDb.GetName();
     }
     Revalidate();
 }
 
 bool LibraryPaneState::UnchangedSince(CDatabase::Stamp& stamp) const
 {
-    const CDatabase::Stamp now = g_libraryDb.ChangeStamp();   // waits for a write under way
+    const CDatabase::Stamp now = g_libraryDb.ChangeStamp();
     if (stamp == now) return true;
     if (m_committed && stamp == m_from && now == m_to) {
         stamp = now;
@@ -75,11 +89,12 @@ void LibraryPaneState::Revalidate()
 void LibraryPaneState::NoteExpanded(int32_t bcmid, bool expanded, bool shownBefore)
 {
     Noting();
-    // Nothing waiting for the node: the pane shows what its row holds.
-    if (!m_expanded.count(bcmid)) m_known.emplace(bcmid, shownBefore);
+    // Nothing noted for the node: the pane shows what its row holds with the
+    // marks handed over.
+    if (!m_noted.expanded.count(bcmid)) m_known.emplace(bcmid, shownBefore);
     auto known = m_known.find(bcmid);
-    if (known != m_known.end() && known->second == expanded) m_expanded.erase(bcmid);
-    else m_expanded[bcmid] = expanded;
+    if (known != m_known.end() && known->second == expanded) m_noted.expanded.erase(bcmid);
+    else m_noted.expanded[bcmid] = expanded;
     Rearm();
 }
 
@@ -87,15 +102,15 @@ void LibraryPaneState::NoteExpanded(int32_t bcmid, bool expanded)
 {
     Noting();
     m_known.erase(bcmid);
-    m_expanded[bcmid] = expanded;
+    m_noted.expanded[bcmid] = expanded;
     Rearm();
 }
 
 void LibraryPaneState::NoteLastBrand(const std::string& brand)
 {
     Noting();
-    if (m_knownBrand && *m_knownBrand == brand) m_lastBrand.reset();
-    else m_lastBrand = brand;
+    if (m_knownBrand && *m_knownBrand == brand) m_noted.lastBrand.reset();
+    else m_noted.lastBrand = brand;
     Rearm();
 }
 
@@ -107,56 +122,94 @@ void LibraryPaneState::LastBrandRead(const std::optional<std::string>& brand)
 
 uint16_t LibraryPaneState::WithPendingExpansion(int32_t bcmid, uint16_t flags) const
 {
-    auto it = m_expanded.find(bcmid);
-    if (it == m_expanded.end()) return flags;
+    if (!SameOpen()) return flags;
+    auto it = m_noted.expanded.find(bcmid);
+    if (it == m_noted.expanded.end()) {
+        it = m_handed.expanded.find(bcmid);
+        if (it == m_handed.expanded.end()) return flags;
+    }
     return it->second ? uint16_t(flags | kExpanded) : uint16_t(flags & ~kExpanded);
+}
+
+const std::optional<std::string>& LibraryPaneState::PendingLastBrand() const
+{
+    if (!SameOpen()) return kNoBrand;
+    return m_noted.lastBrand ? m_noted.lastBrand : m_handed.lastBrand;
+}
+
+void LibraryPaneState::HandOver()
+{
+    if (!HasNoted()) return;
+    Revalidate();
+    const PaneMarks noted = std::exchange(m_noted, PaneMarks{});
+    if (onHandOver) onHandOver(noted.expanded);
+    for (const auto& [bcmid, on] : noted.expanded) m_known[bcmid] = on;
+    if (noted.lastBrand) m_knownBrand = noted.lastBrand;
+    m_handed.Merge(noted);
 }
 
 void LibraryPaneState::Write()
 {
     Disarm();
-    ReportFailure();
-    if (!HasPending()) return;
-    if (!g_libraryDb.IsOpen() || g_libraryDb.ChangeStamp().open != m_marksOpen) {
-        m_expanded.clear();
-        m_lastBrand.reset();
+    if (!HasNoted()) return;
+    if (!SameOpen()) {
+        Drop();
         return;
     }
-    // A library command of the user's own is in its transaction: a moment later.
-    if (g_libraryDb.InTransaction()) {
-        Arm();
+    HandOver();
+    // The record could not be written before: the rows take the marks.
+    if (m_recordFailed.exchange(false)) {
+        Settle();
         return;
     }
-    Revalidate();
-    Marks marks{std::move(m_expanded), std::move(m_lastBrand)};
-    m_expanded.clear();
-    m_lastBrand.reset();
-    if (onHandOver) onHandOver(marks.expanded);
-    for (const auto& [bcmid, on] : marks.expanded) m_known[bcmid] = on;
-    if (marks.lastBrand) m_knownBrand = marks.lastBrand;
-    m_from = g_libraryDb.ChangeStamp();
-    m_to = {};
-    m_committed = false;
-    m_failure.reset();
-    g_libraryDb.Lend(m_writer, [this, marks = std::move(marks)](CDatabase& db) {
+    // The whole set each time: the record is replaced, never appended to.
+    m_writer.Post([this, work = m_workFile, library = g_strLibraryFile, marks = m_handed] {
+        // A later hand-over writes the same marks and more.
+        if (m_writer.MoreQueued()) return;
         try {
-            Store(db, marks);
-            m_to = db.ChangeStamp();
-            m_committed = true;
-        } catch (const CDbException& e) {
-            m_failure = e;
+            LibraryMarksRecord::Write(work, library, marks);
+        } catch (const CFileException&) {
+            m_recordFailed = true;
         }
     });
 }
 
-void LibraryPaneState::Finish()
+void LibraryPaneState::Settle()
 {
-    Write();
-    g_libraryDb.AwaitReturn();
-    ReportFailure();
+    Disarm();
+    if (!SameOpen()) {
+        Drop();
+        return;
+    }
+    HandOver();
+    if (m_handed.Empty()) return;
+    // A library command of the program's own is in its transaction: the
+    // marks never join it (they wait in their record for the next time).
+    if (g_libraryDb.InTransaction()) return;
+    m_from = g_libraryDb.ChangeStamp();
+    m_committed = false;
+    try {
+        Store(g_libraryDb, m_handed);
+    } catch (const CDbException& e) {
+        ReportDbError(e);
+        return;
+    }
+    m_to = g_libraryDb.ChangeStamp();
+    m_committed = true;
+    m_handed = {};
+    m_recordFailed = false;
+    // After every record write handed over before: the record goes once
+    // the rows hold its marks.
+    m_writer.Post([work = m_workFile] { LibraryMarksRecord::Remove(work); });
 }
 
-void LibraryPaneState::Store(CDatabase& db, const Marks& marks)
+void LibraryPaneState::Finish()
+{
+    Settle();
+    m_writer.Wait();
+}
+
+void LibraryPaneState::Store(CDatabase& db, const PaneMarks& marks)
 {
     CDbTransaction transaction(db);
     CBCMSet set(&db);
@@ -165,8 +218,10 @@ void LibraryPaneState::Store(CDatabase& db, const Marks& marks)
         set.m_filter.Eq("BCMID", bcmid);
         set.Requery();   // opens it the first time
         if (set.IsEOF()) continue;
+        const uint16_t flags = on ? uint16_t(set.m_BCMFlags | kExpanded) : uint16_t(set.m_BCMFlags & ~kExpanded);
+        if (flags == set.m_BCMFlags) continue;
         set.Edit();
-        set.m_BCMFlags = on ? uint16_t(set.m_BCMFlags | kExpanded) : uint16_t(set.m_BCMFlags & ~kExpanded);
+        set.m_BCMFlags = flags;
         set.Update();
     }
     if (marks.lastBrand) {
@@ -181,16 +236,4 @@ void LibraryPaneState::Store(CDatabase& db, const Marks& marks)
         set.Update();
     }
     transaction.Commit();
-}
-
-void LibraryPaneState::ReportFailure()
-{
-    // Known only once the connection is back.
-    if (g_libraryDb.IsLent() || !m_failure) return;
-    const CDbException e = *m_failure;
-    m_failure.reset();
-    // The marks that failed are not in the library: what the panes cached of it goes.
-    m_known.clear();
-    m_knownBrand.reset();
-    ReportDbError(e);
 }

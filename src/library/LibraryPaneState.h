@@ -1,16 +1,22 @@
 #pragma once
 // What the library panes remember of the user's clicks: the nodes expanded
 // or collapsed (a flag of their rows) and the brand chosen last (a row of
-// its own). A click only notes it; the marks are written in one transaction
-// a second after the last click of a burst, or when a pane closes, a
-// library command runs or the library closes. The write runs on the
-// library's writer thread over the library connection lent to it: the
-// click's thread never waits for the disk, and a crash loses at most the
-// marks of that second. A mark that leaves the library as it is (a node
-// opened that was open, a brand chosen back) is not written at all.
+// its own). A click only notes it; a second after the last click of a
+// burst, or when a pane closes, the marks are handed to the library's
+// writer thread, which keeps them in a record of their own beside the
+// library (LibraryMarksRecord) and never touches the library's connection:
+// no query of the panes waits for that disk, and a crash loses at most the
+// marks of that second. The marks go into the library's rows, in one
+// transaction, where the program waits for the library anyway: before a
+// library command runs and when the library closes; a run killed before
+// leaves the record for the next start. Until then every pane shows the
+// rows as the marks make them. A mark that leaves the library as it is (a
+// node opened that was open, a brand chosen back) is not written at all.
+#include "library/LibraryMarksRecord.h"
 #include "platform/core/BackgroundWriter.h"
 #include "platform/db/CDatabase.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,47 +38,58 @@ public:
     // exactly one such row.
     void LastBrandRead(const std::optional<std::string>& brand);
 
-    // The flags of a row as the marks waiting to be written make them.
+    // The flags of a row as the marks not yet in the rows make them.
     uint16_t WithPendingExpansion(int32_t bcmid, uint16_t flags) const;
-    const std::optional<std::string>& PendingLastBrand() const { return m_lastBrand; }
-    bool HasPending() const { return !m_expanded.empty() || m_lastBrand.has_value(); }
+    const std::optional<std::string>& PendingLastBrand() const;
+    // Whether marks wait that the library's rows do not hold yet.
+    bool HasPending() const { return HasNoted() || !m_handed.Empty(); }
 
-    // Told the expansions of each write as it is handed over, before the
-    // library's stamp is taken (the panes' cached rows take them).
+    // Told the expansions of each hand-over (the panes' cached rows take them).
     std::function<void(const std::map<int32_t, bool>& expanded)> onHandOver;
-    // Hands the waiting marks to the writer now.
+    // Hands the marks noted to the writer now.
     void Write();
-    // Write, and return once the library holds the marks (a failure shown).
+    // Puts every waiting mark into the library's rows now, on this thread
+    // (a failure shown; the marks then stay for the next time).
+    void Settle();
+    // Settle, and return once the writer is done with the marks record:
+    // the library may close.
     void Finish();
+    // Returns once the writer did what was handed to it.
+    void AwaitWriter() { m_writer.Wait(); }
     // Whether the library is as it was at `stamp` but for the writes of
     // the marks; `stamp` then moves on to the library's stamp now.
     bool UnchangedSince(CDatabase::Stamp& stamp) const;
+
+    // Writes `marks` into the rows of `db` in one transaction; throws CDbException.
+    static void Store(CDatabase& db, const PaneMarks& marks);
 
     // The write's delay after the last click.
     static constexpr uint32_t kDelayMs = 1000;
 
 private:
     LibraryPaneState() = default;
-    struct Marks {
-        std::map<int32_t, bool> expanded;   // by BCMID
-        std::optional<std::string> lastBrand;
-    };
+    bool HasNoted() const { return !m_noted.Empty(); }
     void Arm();
     void Disarm();
     // The marks changed: the write is due a moment after this click, or
     // not at all when nothing waits.
     void Rearm();
-    // The writer's part: throws CDbException.
-    static void Store(CDatabase& db, const Marks& marks);
-    // A failure of the write before, shown once.
-    void ReportFailure();
+    // Whether the library open now is the one the marks are of.
+    bool SameOpen() const;
+    // Forgets every mark (the library they are of is closed).
+    void Drop();
+    // The marks noted join those handed over.
+    void HandOver();
 
-    std::map<int32_t, bool> m_expanded;
-    std::optional<std::string> m_lastBrand;
+    PaneMarks m_noted;    // not handed over yet
+    PaneMarks m_handed;   // handed to the writer, not in the rows yet
     uint64_t m_marksOpen = 0;   // the open of the library the marks are of
+    std::string m_workFile;     // and its file
     int m_timer = 0;
-    // What the library holds, as this run read or wrote it, while the
-    // library's stamp says nothing else wrote since.
+    // The writer could not write the record: the marks then go into the rows.
+    std::atomic<bool> m_recordFailed{false};
+    // What the library holds (with the marks handed over), as this run read
+    // or wrote it, while the library's stamp says nothing else wrote since.
     std::map<int32_t, bool> m_known;
     mutable CDatabase::Stamp m_knownStamp;
     std::optional<std::string> m_knownBrand;
@@ -81,12 +98,10 @@ private:
     void Revalidate();
     // Before a mark is noted.
     void Noting();
-    // The last write handed over: the library's stamp before it and, once
-    // it committed, after it. The writer sets m_to, m_committed and
-    // m_failure; they are read once the connection is back.
+    // The last write of the marks into the rows: the library's stamp
+    // before and after it.
     CDatabase::Stamp m_from, m_to;
     bool m_committed = false;
-    std::optional<CDbException> m_failure;
     // Last: its thread ends before the rest goes.
     BackgroundWriter m_writer;
 };

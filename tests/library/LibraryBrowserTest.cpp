@@ -2,6 +2,8 @@
 // library, the menus' rules and operations with scripted answers.
 #include "library/LibraryFixture.h"
 
+#include "library/LibraryPaneState.h"
+
 #include "commands/CJyCmd45.h"
 #include "commands/CJyCmd46.h"
 #include "commands/CJyCmd47.h"
@@ -181,8 +183,9 @@ TEST_F(BrowserTest, BrandsJoinSpellingsAndAnEmptyLibraryShowsNothing)
     EXPECT_EQ(Rows(BCM_BRAND, "JVC_"), 1);
 }
 
-// The click keeps the mark in memory; it reaches the library a moment later
-// (the idle timer) or when the pane closes.
+// The click keeps the mark in memory; it is handed to the writer a moment
+// later (the idle timer) or when the pane closes, and reaches the rows before
+// a library command runs or when the library closes.
 TEST_F(BrowserTest, ExpandingRemembersTheNodeInTheLibrary)
 {
     const int id = Cmd("DVD", "M1", "PLAY", 'F', kIr);
@@ -198,7 +201,13 @@ TEST_F(BrowserTest, ExpandingRemembersTheNodeInTheLibrary)
     };
     EXPECT_EQ(stored(), 0);
     services.timers.FireAll();
+    ASSERT_TRUE(Recorded());
+    EXPECT_EQ(Recorded()->expanded, (std::map<int32_t, bool>{{Row(id).m_BCMID, true}}));
+    EXPECT_EQ(stored(), 0);
+    services.files.choices = {dir + "out.lib"};
+    ASSERT_TRUE(b.Run(ID_LIB_EXPORT_MODEL));
     EXPECT_EQ(stored(), 1);
+    EXPECT_FALSE(Recorded());
     b.OnItemExpanded(tree.Find("M1"), false);
     b.OnItemExpanded(tree.Find("DVD"), true);
     EXPECT_EQ(stored(), 1);
@@ -212,8 +221,11 @@ TEST_F(BrowserTest, ExpandingRemembersTheNodeInTheLibrary)
         EXPECT_FALSE(otherTree.IsExpanded(otherTree.Find("M1")));
         EXPECT_EQ(stored(), 1);
     }
-    EXPECT_EQ(stored(), 0);
     EXPECT_TRUE(services.timers.timers.empty());
+    ASSERT_TRUE(Recorded());
+    EXPECT_FALSE(Recorded()->expanded.at(Row(id).m_BCMID));
+    LibraryPaneState::Instance().Finish();
+    EXPECT_EQ(stored(), 0);
 }
 
 TEST_F(BrowserTest, EnableRulesFollowTheSelection)
@@ -648,6 +660,7 @@ TEST_F(BrowserTest, EachOpenedPaneShowsTheLibraryAsItIsAndKeepsTheLastBrand)
     EXPECT_EQ(browser->CurrentBrand(), "JVC");
     browser->OnSelchangeBrand(1);
     services.timers.FireAll();
+    LibraryPaneState::Instance().Settle();
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
 
     // Another project's pane, after the library changed behind this one.
@@ -660,11 +673,13 @@ TEST_F(BrowserTest, EachOpenedPaneShowsTheLibraryAsItIsAndKeepsTheLastBrand)
     browser->OnSelchangeBrand(0);
     browser->OnSelchangeBrand(2);
     services.timers.FireAll();
+    LibraryPaneState::Instance().Settle();
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
     browser->OnSelchangeBrand(0);
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "SONY"}));
     Open();   // the pane before closes
     EXPECT_EQ(browser->CurrentBrand(), "ACME");
+    LibraryPaneState::Instance().Settle();
     EXPECT_EQ(lastBrandRow(), (std::pair<long, std::string>{1, "ACME"}));
 }
 

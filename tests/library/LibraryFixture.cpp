@@ -1,5 +1,6 @@
 #include "library/LibraryFixture.h"
 
+#include "library/LibraryPaneState.h"
 #include "model/AppGlobals.h"
 #include "platform/settings/Profile.h"
 #include "support/LibraryRows.h"
@@ -17,6 +18,8 @@ void LibraryTest::SetUp()
 
 void LibraryTest::TearDown()
 {
+    // Nothing of the panes' writer may still write into the folder that goes.
+    LibraryPaneState::Instance().AwaitWriter();
     g_libraryDb.Close();
     g_strLibraryDir.clear();
 }
@@ -45,4 +48,10 @@ std::string LibraryTest::ReadFile(const std::string& path)
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+std::optional<PaneMarks> LibraryTest::Recorded()
+{
+    LibraryPaneState::Instance().AwaitWriter();
+    return LibraryMarksRecord::ReadFor(g_libraryDb.GetName(), g_strLibraryFile);
 }

@@ -1,16 +1,18 @@
-// What the library pane remembers of the clicks: written a second after the
-// last click of a burst (the program's timer service, scripted), on the
-// library's writer thread while the clicking thread goes on, never into a
-// transaction of the program's own, and not at all when it changes nothing.
+// What the library pane remembers of the clicks: handed to the writer a
+// second after the last click of a burst (the program's timer service,
+// scripted), which keeps them beside the library without its connection
+// while the clicking thread goes on; in the rows before a library command
+// and at the close, never inside a transaction of the program's own, and
+// not at all when they change nothing.
 #include "library/LibraryFixture.h"
 
 #include "library/LibraryBrowser.h"
 #include "library/LibraryPaneState.h"
 #include "platform/doc/TreeBuilder.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -84,12 +86,20 @@ TEST_F(PaneState, EachClickPutsTheWriteASecondAfterItself)
     EXPECT_NE(second, first);
     Expand("KV-2");
     EXPECT_NE(Armed(), second);
-    EXPECT_FALSE(Stored("KV-1"));
+    EXPECT_FALSE(Recorded());
     services.timers.FireAll();
     EXPECT_TRUE(services.timers.timers.empty());
+    const std::optional<PaneMarks> recorded = Recorded();
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->expanded.size(), 2u);
+    EXPECT_EQ(recorded->lastBrand, "SONY");
+    EXPECT_FALSE(Stored("KV-1"));
+    // The library's close puts them into its rows; the record goes.
+    LibraryPaneState::Instance().Finish();
     EXPECT_TRUE(Stored("KV-1"));
     EXPECT_TRUE(Stored("KV-2"));
     EXPECT_EQ(LastBrand(), "SONY");
+    EXPECT_FALSE(std::filesystem::exists(LibraryMarksRecord::PathFor(g_libraryDb.GetName())));
 }
 
 TEST_F(PaneState, ClicksThatLeaveTheLibraryAsItIsWriteNothing)
@@ -105,6 +115,8 @@ TEST_F(PaneState, ClicksThatLeaveTheLibraryAsItIsWriteNothing)
     // that is open (the parents of what it scrolls to) changes nothing.
     Expand("DVD");
     services.timers.FireAll();
+    EXPECT_EQ(g_libraryDb.ChangeStamp(), stamp);
+    LibraryPaneState::Instance().Settle();
     ASSERT_TRUE(Stored("DVD"));
     EXPECT_FALSE(Stored("XV-1"));
     const CDatabase::Stamp written = g_libraryDb.ChangeStamp();
@@ -118,12 +130,15 @@ TEST_F(PaneState, ClicksThatLeaveTheLibraryAsItIsWriteNothing)
     Expand("DVD");
     EXPECT_EQ(Armed(), 0);
     pane.reset();
+    LibraryPaneState::Instance().Finish();
     EXPECT_EQ(g_libraryDb.ChangeStamp(), written);
+    EXPECT_FALSE(Recorded());
 }
 
-// The commit runs on the writer's thread and may take the disk's time: the
-// click's thread has gone on before it ends, and reads the marks once it has.
-TEST_F(PaneState, TheWriteRunsOffTheClickingThreadAndIsReadBackAfterIt)
+// The record's write runs on the writer's thread and may take the disk's
+// time: the clicking thread has gone on before it ends, and the library's
+// connection stays its own meanwhile (a query, a new pane showing the mark).
+TEST_F(PaneState, TheWriteRunsOffTheClickingThreadAndLeavesTheLibraryFree)
 {
     struct Hook {
         std::thread::id thread;
@@ -131,29 +146,34 @@ TEST_F(PaneState, TheWriteRunsOffTheClickingThreadAndIsReadBackAfterIt)
         std::shared_future<void> released = release.get_future().share();
         bool waitedForUs = false;
     } hook;
-    sqlite3_commit_hook(
-        g_libraryDb.Handle(),
-        [](void* p) {
-            auto* h = static_cast<Hook*>(p);
-            h->thread = std::this_thread::get_id();
-            h->waitedForUs = h->released.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-            return 0;
-        },
-        &hook);
+    LibraryMarksRecord::beforeSync = [&hook] {
+        hook.thread = std::this_thread::get_id();
+        hook.waitedForUs = hook.released.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    };
     Expand("XV-1");
-    services.timers.FireAll();   // returns with the commit still waiting
-    EXPECT_TRUE(g_libraryDb.IsLent());
+    services.timers.FireAll();   // returns with the sync still waiting
+    EXPECT_FALSE(g_libraryDb.IsLent());
+    EXPECT_FALSE(g_libraryDb.InTransaction());
+    EXPECT_FALSE(Stored("XV-1"));
+    MemoryTree other;
+    {
+        LibraryBrowser second(&other);
+        second.Start();
+        EXPECT_TRUE(other.IsExpanded(other.Find("XV-1")));
+    }
     hook.release.set_value();
-    EXPECT_TRUE(Stored("XV-1"));   // waits for the connection to come back
-    sqlite3_commit_hook(g_libraryDb.Handle(), nullptr, nullptr);
+    ASSERT_TRUE(Recorded());
+    LibraryMarksRecord::beforeSync = nullptr;
     EXPECT_TRUE(hook.waitedForUs);
     EXPECT_NE(hook.thread, std::this_thread::get_id());
     EXPECT_NE(hook.thread, std::thread::id());
+    LibraryPaneState::Instance().Finish();
+    EXPECT_TRUE(Stored("XV-1"));
 }
 
 // A library command of the program's own holds a transaction open (and
-// pumps the timers while its progress shows): the marks wait for its end
-// and go into a transaction of their own.
+// pumps the timers while its progress shows): the marks never join it and
+// go into a transaction of their own.
 TEST_F(PaneState, TheMarksNeverJoinATransactionOfTheProgram)
 {
     Expand("XV-1");
@@ -161,12 +181,30 @@ TEST_F(PaneState, TheMarksNeverJoinATransactionOfTheProgram)
         CDbTransaction transaction(g_libraryDb);
         AddCommand(g_libraryDb, "SONY", "TV", "KV-3", "ON", 'F', kIr);
         services.timers.FireAll();
-        EXPECT_FALSE(g_libraryDb.IsLent());
-        EXPECT_NE(Armed(), 0);
+        LibraryPaneState::Instance().Settle();
         // Rolled back: the command goes, the marks stay to be written.
     }
     EXPECT_FALSE(Stored("XV-1"));
-    services.timers.FireAll();
+    ASSERT_TRUE(Recorded());
+    LibraryPaneState::Instance().Settle();
     EXPECT_TRUE(Stored("XV-1"));
     EXPECT_FALSE(Stored("KV-3"));
+}
+
+// The writer cannot keep the record (its folder refuses new files): the
+// next hand-over puts the marks into the rows instead, none lost.
+TEST_F(PaneState, MarksTheRecordCannotHoldGoIntoTheRows)
+{
+    const std::string record = LibraryMarksRecord::PathFor(g_libraryDb.GetName());
+    // A folder where the record's new file would go makes its write fail.
+    std::filesystem::create_directory(record + ".part");
+    std::ofstream(record + ".part/x") << "x";
+    Expand("XV-1");
+    services.timers.FireAll();
+    EXPECT_FALSE(Recorded());
+    Expand("DVD");
+    services.timers.FireAll();
+    EXPECT_TRUE(Stored("XV-1"));
+    EXPECT_TRUE(Stored("DVD"));
+    std::filesystem::remove_all(record + ".part");
 }
