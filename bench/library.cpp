@@ -6,10 +6,10 @@
 // largest QRV-66 project in the real main frame, offscreen, through its real
 // tree: a model expanded or collapsed (goal under 2 ms whatever the disk);
 // a model opened right after the pane's write was handed to the library's
-// writer, not waiting for it first (goal under 2 ms whatever the disk);
-// the pane's write a second later, as the user-interface thread spends it
-// (handing the marks to the library's writer) beside the same write done
-// on that thread (x_sync); and the idle pass right after a click that
+// writer, not waiting for it first (goal under 2 ms whatever the disk: also
+// with every sync of the writer made to last kSlowSyncMs); the pane's write
+// a second later, as the user-interface thread spends it (handing the marks
+// to the writer) beside the same write waited for (x_sync); and the idle pass right after a click that
 // stored a window's place (goal under 1 ms) beside the same settings
 // written on that thread (x_sync). Each with its ratio to a plain repaint of
 // the pane (x_repaint), so that a busy machine still shows the gain.
@@ -23,6 +23,7 @@
 #include "platform/text/Text.h"
 #include "Median.h"
 #include "ProgramScene.h"
+#include "library/LibraryMarksRecord.h"
 #include "library/LibraryPaneState.h"
 #include "library/ui/CCmdLibView.h"
 #include "platform/settings/Profile.h"
@@ -36,10 +37,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 constexpr double kClickGoalMs = 2;
 constexpr double kIdleGoalMs = 1;
+// A slow disk's sync, as the writer meets it.
+constexpr int kSlowSyncMs = 50;
 
 // The program with the large library and the largest project open, its
 // library pane in front.
@@ -90,8 +94,10 @@ struct BigLibrary : ProgramScene {
     }
     // A model opened that no click opened before, right after a change
     // of the pane's marks was handed to the writer; ms until painted.
-    double ClickAfterWrite(int n)
+    double ClickAfterWrite(int n, bool slowSync = false)
     {
+        if (slowSync)
+            LibraryMarksRecord::beforeSync = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kSlowSyncMs)); };
         QTreeWidgetItem* model = AModel();
         QTreeWidgetItem* component = pane->Tree()->topLevelItem(0);
         if (!model || component->childCount() < 2) Fail("models in the pane");
@@ -103,10 +109,11 @@ struct BigLibrary : ProgramScene {
         other->setExpanded(expand);
         pane->Tree()->viewport()->repaint();
         const double ms = MsSince(t0);
-        g_libraryDb.AwaitReturn();
+        LibraryPaneState::Instance().AwaitWriter();
         other->setExpanded(!expand);
         services.timers.FireAll();
-        g_libraryDb.AwaitReturn();
+        LibraryPaneState::Instance().AwaitWriter();
+        LibraryMarksRecord::beforeSync = nullptr;
         return ms;
     }
     // The pane's write as the timer runs it; ms on this thread.
@@ -114,9 +121,9 @@ struct BigLibrary : ProgramScene {
     {
         const auto t0 = std::chrono::steady_clock::now();
         services.timers.FireAll();
-        if (wait) g_libraryDb.AwaitReturn();
+        if (wait) LibraryPaneState::Instance().AwaitWriter();
         const double ms = MsSince(t0);
-        g_libraryDb.AwaitReturn();
+        LibraryPaneState::Instance().AwaitWriter();
         return ms;
     }
     // A window's place stored on a click, then the idle pass; ms of the pass.
@@ -288,9 +295,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     BigLibrary& s = Library();
     // The rows alternate with the repaint, so that all see the same machine.
-    std::vector<double> clicks, afterWrites, writes, syncWrites, idles, syncIdles, repaints;
+    std::vector<double> clicks, afterWrites, afterSlowWrites, writes, syncWrites, idles, syncIdles, repaints;
     for (int i = 0; i < 15; ++i) {
         afterWrites.push_back(s.ClickAfterWrite(i));
+        afterSlowWrites.push_back(s.ClickAfterWrite(i, true));
         clicks.push_back(s.ExpandClick());
         writes.push_back(s.PaneWrite(false));
         clicks.push_back(s.ExpandClick());
@@ -300,6 +308,7 @@ int main(int argc, char** argv)
         repaints.push_back(s.Repaint());
     }
     const double repaint = Median(repaints), click = Median(clicks), afterWrite = Median(afterWrites),
+                 afterSlowWrite = Median(afterSlowWrites),
                  write = Median(writes),
                  syncWrite = Median(syncWrites), idle = Median(idles), syncIdle = Median(syncIdles);
     std::printf("Library pane, real tree (median of 15); a plain repaint of the pane %.2f ms:\n", repaint);
@@ -307,7 +316,9 @@ int main(int argc, char** argv)
                 click / repaint, click / kClickGoalMs, kClickGoalMs);
     std::printf("  a model opened after a write  %6.3f ms  x_repaint %.2f  (%.2f of the %.0f ms goal)\n", afterWrite,
                 afterWrite / repaint, afterWrite / kClickGoalMs, kClickGoalMs);
-    std::printf("  the pane's write, this thread %6.3f ms  x_repaint %.2f  x_sync %.3f (written here: %.3f ms)\n", write,
+    std::printf("  the same, each sync %d ms       %6.3f ms  x_repaint %.2f  (%.2f of the %.0f ms goal)\n", kSlowSyncMs,
+                afterSlowWrite, afterSlowWrite / repaint, afterSlowWrite / kClickGoalMs, kClickGoalMs);
+    std::printf("  the pane's write, this thread %6.3f ms  x_repaint %.2f  x_sync %.3f (waited for: %.3f ms)\n", write,
                 write / repaint, syncWrite > 0 ? write / syncWrite : 0, syncWrite);
     std::printf("  idle pass after a click       %6.3f ms  x_repaint %.2f  x_sync %.3f (written here: %.3f ms; %.2f of the "
                 "%.0f ms goal)\n",

@@ -11,6 +11,14 @@ constexpr uint16_t kExpanded = 0x0001;
 const std::optional<std::string> kNoBrand;
 }
 
+LibraryPaneState::LibraryPaneState()
+{
+    // However the library closes, no record of its marks is written after.
+    g_libraryDb.beforeClose = [this] { m_writer.Wait(); };
+}
+
+LibraryPaneState::~LibraryPaneState() { g_libraryDb.beforeClose = nullptr; }
+
 LibraryPaneState& LibraryPaneState::Instance()
 {
     static LibraryPaneState s;

@@ -67,7 +67,8 @@ public:
     static constexpr uint32_t kDelayMs = 1000;
 
 private:
-    LibraryPaneState() = default;
+    LibraryPaneState();
+    ~LibraryPaneState();
     bool HasNoted() const { return !m_noted.Empty(); }
     void Arm();
     void Disarm();

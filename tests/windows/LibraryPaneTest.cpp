@@ -17,6 +17,8 @@
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
+#include "library/LibraryMarksRecord.h"
+#include "library/LibraryPaneState.h"
 #include "library/ui/CCmdLibView.h"
 #include "model/AppGlobals.h"
 #include "model/CMacro.h"
@@ -172,6 +174,32 @@ TEST_F(LibraryPane, OpensAsAPaneAndTakesANewBrandThroughItsMenu)
     EXPECT_EQ(view->Tree()->topLevelItemCount(), 0);
     view->BrandCombo()->setCurrentIndex(view->BrandCombo()->findText("PIONEER"));
     EXPECT_EQ(view->Tree()->topLevelItemCount(), 2);
+}
+
+// A node opened in the tree is kept beside the library a second later,
+// with the library's connection left alone, and is in the library's rows
+// before the pane's next command runs.
+TEST_F(LibraryPane, AnOpenedNodeReachesTheLibraryBeforeItsNextCommand)
+{
+    auto stored = [] {
+        CBCMSet set(&g_libraryDb);
+        set.m_filter.Eq("RecordType", BCM_COMPONENT).Eq("Component", "DVD2");
+        set.Open();
+        return !set.IsEOF() && (set.m_BCMFlags & 1);
+    };
+    const CDatabase::Stamp before = g_libraryDb.ChangeStamp();
+    Node("DVD2")->setExpanded(true);
+    fakes.timers.FireAll();
+    LibraryPaneState::Instance().AwaitWriter();
+    const std::optional<PaneMarks> kept = LibraryMarksRecord::ReadFor(g_libraryDb.GetName(), g_strLibraryFile);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->expanded.size(), 1u);
+    EXPECT_EQ(g_libraryDb.ChangeStamp(), before);
+    EXPECT_FALSE(stored());
+    fakes.dialogs.promptAnswers = {"sony"};
+    ASSERT_TRUE(Choose(true, 32886));
+    EXPECT_TRUE(stored());
+    EXPECT_FALSE(LibraryMarksRecord::ReadFor(g_libraryDb.GetName(), g_strLibraryFile));
 }
 
 TEST_F(LibraryPane, ComponentMergeAnsweredYesShowsEveryModelsCommands)

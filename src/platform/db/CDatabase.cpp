@@ -279,6 +279,7 @@ void CDatabase::Close()
 {
     AwaitReturn();
     if (!m_db) return;
+    if (beforeClose) beforeClose();
     for (CRecordset* s : std::vector<CRecordset*>(m_sets.begin(), m_sets.end())) s->Close();
     m_sets.clear();
     sqlite3_close_v2(m_db);

@@ -53,6 +53,9 @@ public:
     void Open(const std::string& path, const std::string& password, unsigned flags = exclusive);
     // Closes every record set on it first.
     void Close();
+    // Runs at the start of each Close of an open connection (a writer of
+    // files that belong with the database finishes them).
+    std::function<void()> beforeClose;
     bool IsOpen() const { return m_db != nullptr; }
     const std::string& GetName() const { return m_strPath; }
 
