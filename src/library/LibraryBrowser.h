@@ -54,9 +54,9 @@ enum : unsigned {
 };
 
 // Hands what the library panes remember of the user's clicks (expanded
-// nodes, the last brand) to the library's writer, which writes it in one
-// transaction (LibraryPaneState); a pane closing does it too, and otherwise
-// it happens a moment after the last click.
+// nodes, the last brand) to the pane state's writer, which keeps it beside
+// the library until the rows take it (LibraryPaneState); a pane closing
+// does it too, and otherwise it happens a moment after the last click.
 void WriteLibraryPaneState();
 
 class LibraryBrowser {
