@@ -417,8 +417,8 @@ void RemoveLeftoverWorkFiles()
     const std::string compact = work + ".compact-";
     std::vector<std::string> parts;
     // "temp" is the copy a compacting open repairs: a kill during its copy leaves "temp.part".
-    for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "inuse JyLib.dat.marks", "Jy Library.lib", "Jy Library.bak",
-                             "Jy Library 313.lib", "Jy Library 313.bak", "temp"})
+    for (const char* name : {"inuse JyLib.dat", "inuse JyLib.dat.of", "inuse JyLib.dat.marks", "Jy Library.lib",
+                             "Jy Library.bak", "Jy Library 313.lib", "Jy Library 313.bak", "temp"})
         parts.push_back(std::string(name) + ".part");
     auto ours = [&](const std::string& name) {
         std::string n = name;
