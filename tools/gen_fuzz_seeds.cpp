@@ -232,6 +232,10 @@ int main(int argc, char** argv)
         delay.SetDelay(3);
         Put("archive", "objects", Cat({Bytes{0}, Bytes{4}, StoreToBytes([&](CArchive& ar) { ar.WriteObject(&delay); })}));
     }
+    // A marks record of the library panes: a last brand and two nodes (fuzz/pane_marks.cpp).
+    Put("pane_marks", "record",
+        Cat({Text("JyMarks1"), Hex("0201000000000000 0504030000000000 0E00"), Text("Jy Library.lib"),
+             Hex("01 0400"), Text("SONY"), Hex("02000000 0500000001 2C01000000 99B452DF")}));
     std::printf("seeds written to %s\n", g_out.c_str());
     return 0;
 }
