@@ -73,12 +73,18 @@ struct OpenScene : ProgramScene {
         return MsSince(t0);
     }
 
-    // The deferred deletes and the slices of frees run to their end.
-    static void Settle()
+    // The deferred deletes and the slices of frees run to their end, as the
+    // program runs them: the idle pass that follows the open starts the
+    // slices, one per turn of the event loop. Without it nothing would free
+    // and the loop would only turn.
+    void Settle()
     {
-        for (int i = 0; i < 10000; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        windows.MainFrame()->IdlePass();
+        for (int turns = 0;; ++turns) {
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (DeferredRelease::Pending() == 0) break;
+            if (turns == 100000) std::abort();   // the slices stopped before the end
             QApplication::processEvents();
         }
     }

@@ -28,7 +28,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -187,6 +191,60 @@ TEST_F(AllFamilies, ARightClickOnATreesBlankSpaceOffersNoPopup)
         EXPECT_EQ(doc->IsModified(), modified);
         ASSERT_NE(tree->GetSelectedItem(), nullptr);
         EXPECT_EQ(tree->GetItemText(tree->GetSelectedItem()), c.item);
+    }
+}
+
+// The closed project's windows, deleted after File > Open of a project of
+// another family, go without painting the new project's windows again or
+// the area behind them.
+TEST_F(AllFamilies, TheClosedProjectsWindowsGoWithoutRepaintingTheNextOnes)
+{
+    const struct { unsigned from, to; } pairs[] = {
+        {ID_FILE_NEW_QRV66, ID_FILE_NEW_JYC10}, {ID_FILE_NEW_JYC10, ID_FILE_NEW_KDA10},
+        {ID_FILE_NEW_QRV66, ID_FILE_NEW_PV20}, {ID_FILE_NEW_PV20, ID_FILE_NEW_QRV66}};
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        frame()->IdlePass();
+    };
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::to_string(p.from) + " -> " + std::to_string(p.to));
+        const std::string to = New(p.to, "to.jtp")->GetPathName();
+        New(p.from, "from.jtp");
+        settle();
+        QMdiArea* area = frame()->MDIClient();
+        std::vector<QPointer<QMdiSubWindow>> closing;
+        for (QMdiSubWindow* sub : area->subWindowList()) closing.emplace_back(sub);
+        fakes.files.choices.push_back(to);
+        ASSERT_TRUE(router().Execute(ID_FILE_OPEN));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(OpenDoc()->GetPathName(), to);
+        std::vector<QPointer<QMdiSubWindow>> deleted;
+        for (const auto& sub : closing)
+            if (sub && !area->subWindowList().contains(sub.data())) deleted.push_back(sub);
+        ASSERT_FALSE(deleted.empty());
+
+        std::map<const QObject*, int> paints;
+        struct Counter : QObject {
+            std::map<const QObject*, int>& paints;
+            explicit Counter(std::map<const QObject*, int>& p) : paints(p) { qApp->installEventFilter(this); }
+            ~Counter() override { qApp->removeEventFilter(this); }
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint) ++paints[o];
+                return false;
+            }
+        } counter(paints);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (const auto& sub : deleted) EXPECT_TRUE(sub.isNull());
+        EXPECT_EQ(paints[area->viewport()], 0);
+        for (QMdiSubWindow* sub : area->subWindowList())
+            for (QWidget* w : sub->widget()->findChildren<QWidget*>())
+                EXPECT_EQ(paints[w], 0) << w->metaObject()->className();
+        ExpectFirstPaneShown(to);
     }
 }
 

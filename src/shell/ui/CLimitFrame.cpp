@@ -1,6 +1,7 @@
 #include "shell/ui/CLimitFrame.h"
 
 #include "platform/ui/CommandIcons.h"
+#include "platform/ui/MdiFrameEnd.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -31,6 +32,8 @@ CLimitFrame::CLimitFrame(QWidget* parent) : QMdiSubWindow(parent)
     setWindowTitle(QString());
     setWindowIcon(AppIcon());
 }
+
+CLimitFrame::~CLimitFrame() { LeaveMainWindowBeforeDelete(this); }
 
 void CLimitFrame::SetTrackSizes(int minCx, int minCy, int maxCx, int maxCy)
 {

@@ -14,6 +14,7 @@ class CLimitFrame : public QMdiSubWindow, public CCmdTarget {
     Q_OBJECT
 public:
     explicit CLimitFrame(QWidget* parent = nullptr);
+    ~CLimitFrame() override;
 
     void SetTrackSizes(int minCx, int minCy, int maxCx, int maxCy);
     void EnableTrackLimits(bool min, bool max);
