@@ -11,25 +11,11 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 
 namespace {
 CMDIFrameWnd* g_main = nullptr;
-
-// Qt's raster engine hands every fill taller than 95 rows to the shared
-// thread pool in slices of 64 rows and waits for them. Our windows are small:
-// a scroll bar or a 400-pixel picture is done faster than a worker wakes, and
-// on a busy machine the click waits for the slowest of up to a dozen wakes.
-// One worker, kept alive between clicks, takes the slices one after the
-// other: a fill costs one wake at most. Nothing of ours uses that pool.
-void KeepFillsOnOneWorker()
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    pool->setMaxThreadCount(1);
-    pool->setExpiryTimeout(-1);
-}
 }
 
 CMDIFrameWnd* CMDIFrameWnd::Main() { return g_main; }
@@ -37,7 +23,6 @@ void CMDIFrameWnd::SetMain(CMDIFrameWnd* frame) { g_main = frame; }
 
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
 {
-    KeepFillsOnOneWorker();
     m_router.chain = [this] { return RouteChain(); };
 
     m_toolBar = new QToolBar("Toolbar", this);
