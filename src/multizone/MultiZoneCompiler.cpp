@@ -118,6 +118,10 @@ int MultiZoneCompiler::CompileUniqueCommands(CommandTable& table, CommandMap& ma
         for (size_t i = 0; i < table.size(); ++i) index.emplace(table[i], i);
     }
 
+    size_t commands = 0;
+    for (int k = 0; k < keys; ++k) commands += bag.GetAt(k)->m_macro.Commands().size();
+    map.reserve(map.size() + commands);   // one table for every command, never grown again
+
     Bytes bytes;
     for (int k = 0; k < keys; ++k) {
         progress.SetProgress(k, keys);
@@ -137,7 +141,9 @@ int MultiZoneCompiler::CompileUniqueCommands(CommandTable& table, CommandMap& ma
                 return -1;
             }
             if (shareIdentical) {
-                auto [it, added] = index.emplace(bytes, table.size());
+                // Most commands repeat one already met: looked up before a
+                // node and a copy of the string are made for it.
+                auto [it, added] = index.try_emplace(bytes, table.size());
                 if (added) table.push_back(bytes);
                 map[cmd.get()] = it->second;
             } else {

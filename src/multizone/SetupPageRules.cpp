@@ -182,9 +182,19 @@ void FillNameList(SetupPage& page, int row, const std::vector<std::pair<uint32_t
     for (const auto& [image, text] : offered) entries.emplace_back(ToUpper(text), image);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    page.ResetItems(id);
-    page.AddItem(id, kNoSource, static_cast<uint32_t>(-1));
-    for (const auto& [text, image] : entries) page.AddItem(id, text, image);
+    // A list that holds these names already keeps them: an Undo fills every
+    // row of the page again, and refilling its lists cost more than the rest.
+    const uintptr_t noSource = static_cast<uint32_t>(-1);
+    bool same = page.GetItemCount(id) == static_cast<int>(entries.size()) + 1 && page.GetItemText(id, 0) == kNoSource &&
+                page.GetItemData(id, 0) == noSource;
+    for (size_t i = 0; same && i < entries.size(); ++i)
+        same = page.GetItemData(id, static_cast<int>(i) + 1) == entries[i].second &&
+               page.GetItemText(id, static_cast<int>(i) + 1) == entries[i].first;
+    if (!same) {
+        page.ResetItems(id);
+        page.AddItem(id, kNoSource, noSource);
+        for (const auto& [text, image] : entries) page.AddItem(id, text, image);
+    }
     int sel = 0;
     if (!name.empty()) {
         const std::string wanted = ToUpper(name);

@@ -174,6 +174,53 @@ TEST(SourceRows, NameListsMatchExactlyFirst)
     }
 }
 
+// A page that counts the refills of its lists.
+struct CountingPage : MemorySetupPage {
+    int resets = 0;
+    void ResetItems(int id) override
+    {
+        ++resets;
+        MemorySetupPage::ResetItems(id);
+    }
+};
+
+TEST(SourceRows, NameListRefillKeepsAnEqualListAndReplacesAnyOther)
+{
+    const std::vector<std::pair<uint32_t, std::string>> offered = {{Icon(20), "Dvd"}, {Icon(21), "cd"}};
+    const std::vector<std::string> items = {"- - -", "CD", "DVD"};
+    {
+        CountingPage page;
+        FillNameList(page, 2, offered, "dvd");
+        FillNameList(page, 2, offered, "cd");
+        EXPECT_EQ(page.resets, 1);
+        EXPECT_EQ(Items(page, kSourceName + 2), items);
+        EXPECT_EQ(page.GetItemText(kSourceName + 2, page.GetValue(kSourceName + 2)), "CD");
+        EXPECT_EQ(page.GetItemData(kSourceName + 2, 1), Icon(21));
+    }
+    // What the list held before: a text, an image or a row apart.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, uint32_t>> before;
+    };
+    const std::vector<Case> cases = {
+        {"a text apart", {{"- - -", uint32_t(-1)}, {"CD", Icon(21)}, {"VCR", Icon(20)}}},
+        {"an image apart", {{"- - -", uint32_t(-1)}, {"CD", Icon(22)}, {"DVD", Icon(20)}}},
+        {"a row more", {{"- - -", uint32_t(-1)}, {"CD", Icon(21)}, {"DVD", Icon(20)}, {"VCR", Icon(23)}}},
+        {"a row less", {{"- - -", uint32_t(-1)}, {"CD", Icon(21)}}},
+        {"no empty choice", {{"CD", Icon(21)}, {"DVD", Icon(20)}, {"VCR", Icon(23)}}},
+    };
+    for (const Case& c : cases) {
+        CountingPage page;
+        for (const auto& [text, data] : c.before) page.AddItem(kSourceName + 2, text, data);
+        FillNameList(page, 2, offered, "dvd");
+        EXPECT_EQ(page.resets, 1) << c.name;
+        EXPECT_EQ(Items(page, kSourceName + 2), items) << c.name;
+        EXPECT_EQ(page.GetItemData(kSourceName + 2, 1), Icon(21)) << c.name;
+        EXPECT_EQ(page.GetItemData(kSourceName + 2, 2), Icon(20)) << c.name;
+        EXPECT_EQ(page.GetValue(kSourceName + 2), 2) << c.name;
+    }
+}
+
 TEST(SetupLists, ConversionsAndEntries)
 {
     const std::vector<std::string> backlight = BacklightEntries();

@@ -30,11 +30,16 @@ void CHelperDialog::showEvent(QShowEvent* e)
 
 QFont DesktopTitleFont()
 {
-    // Without a desktop theme the system font is the program's own small one.
-    QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    title.setBold(true);
-    if (title.pointSizeF() < 11) title.setPointSizeF(11);
-    return title;
+    // Asked of the font configuration once: every progress window (each Undo
+    // has one) measures its caption with it.
+    static const QFont* const title = [] {
+        // Without a desktop theme the system font is the program's own small one.
+        auto* f = new QFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        f->setBold(true);
+        if (f->pointSizeF() < 11) f->setPointSizeF(11);
+        return f;
+    }();
+    return *title;
 }
 
 int CaptionWidth(const QWidget* window)
