@@ -12,6 +12,8 @@
 #include "multizone/MultiZoneTransfer.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
+#include "platform/ui/SerialFillStyle.h"
+#include "platform/ui/TitleBarIconStyle.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
@@ -22,6 +24,7 @@
 #include "support/ShellFixture.h"
 #include "support/SimulatedPort.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMenu>
@@ -246,6 +249,19 @@ TEST_F(AllFamilies, TheClosedProjectsWindowsGoWithoutRepaintingTheNextOnes)
                 EXPECT_EQ(paints[w], 0) << w->metaObject()->className();
         ExpectFirstPaneShown(to);
     }
+}
+
+// The running program's style both keeps the title-bar icons its frames ask
+// for and draws upright scroll bars band by band.
+TEST_F(AllFamilies, TheProgramsStyleKeepsTitleBarIconsAndDrawsScrollBarsInBands)
+{
+    New(ID_FILE_NEW_QRV66, "style.jtp");
+    auto* bands = dynamic_cast<SerialFillStyle*>(QApplication::style());
+    ASSERT_NE(bands, nullptr);
+    auto* kept = dynamic_cast<TitleBarIconStyle*>(bands->baseStyle());
+    ASSERT_NE(kept, nullptr);
+    const QIcon close = QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton);
+    EXPECT_EQ(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).cacheKey(), close.cacheKey());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +107,12 @@ TEST_F(KeptEditWindows, ZoneSetupWindowStaysForAnotherZoneWithItsTitleAndPages)
 
 TEST_F(KeptEditWindows, PlacesStoredOnAClickReachTheFileAtTheIdlePassOnly)
 {
+    // Only the passes this test runs: on a slow machine a click can outlast
+    // the frame's idle interval.
+    auto* idle = frame()->findChild<QTimer*>("idlePass", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(idle, nullptr);
+    idle->stop();
+    struct Restart { QTimer* t; ~Restart() { t->start(); } } restart{idle};
     Click("ZONE 1 - Hall");
     QMdiSubWindow* frameOfSetup = FrameOf(static_cast<QWidget*>(Tabbed()));
     ASSERT_NE(frameOfSetup, nullptr);

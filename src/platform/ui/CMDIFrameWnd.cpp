@@ -50,6 +50,7 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
 
     m_router.LoadAccelerators(this);
     m_idle = new QTimer(this);
+    m_idle->setObjectName("idlePass");   // found by name where a pass must wait
     m_idle->setInterval(250);
     connect(m_idle, &QTimer::timeout, this, &CMDIFrameWnd::IdlePass);
     m_idle->start();

@@ -1,4 +1,5 @@
 #include "platform/ui/SerialFillStyle.h"
+#include "platform/ui/TitleBarIconStyle.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,9 +11,13 @@
 
 void SerialFillStyle::Install()
 {
-    if (dynamic_cast<SerialFillStyle*>(QApplication::style())) return;
-    // A fresh base of the same kind: the style in use goes when it is replaced.
-    QStyle* base = QStyleFactory::create(QApplication::style()->name());
+    QStyle* current = QApplication::style();
+    if (dynamic_cast<SerialFillStyle*>(current)) return;
+    // A fresh base of the same kind: the style in use goes when it is
+    // replaced. One keeping the title-bar icons goes on keeping them.
+    QStyle* base = nullptr;
+    if (auto* kept = dynamic_cast<TitleBarIconStyle*>(current)) base = new TitleBarIconStyle(kept->Key());
+    else base = QStyleFactory::create(current->name());
     QApplication::setStyle(new SerialFillStyle(base));
 }
 

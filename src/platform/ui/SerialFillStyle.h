@@ -13,7 +13,8 @@ public:
 
     explicit SerialFillStyle(QStyle* base = nullptr) : QProxyStyle(base) {}
 
-    // Makes the application's style one of these over the style in use (once).
+    // Makes the application's style one of these over the style in use
+    // (once); a style keeping the title-bar icons stays under it.
     static void Install();
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -10,7 +10,10 @@
 
 class TitleBarIconStyle : public QProxyStyle {
 public:
-    explicit TitleBarIconStyle(const QString& key) : QProxyStyle(key) {}
+    explicit TitleBarIconStyle(const QString& key) : QProxyStyle(key), m_key(key) {}
+
+    // The factory's name of the style it stands over.
+    const QString& Key() const { return m_key; }
 
     // Makes it the application's style, over the style of the same name;
     // once, and not over a style the factory does not know.
@@ -19,5 +22,6 @@ public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;
 
 private:
+    QString m_key;
     mutable std::map<StandardPixmap, QIcon> m_kept;
 };

@@ -1,8 +1,10 @@
 // Scroll bars drawn in bands show what the style draws them whole, in every
 // state, either way round and at any pixel ratio.
 #include "platform/ui/SerialFillStyle.h"
+#include "platform/ui/TitleBarIconStyle.h"
 #include "support/WidgetTestApp.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -100,11 +102,18 @@ TEST(SerialFillStyle, BandsDrawWhatTheStyleDrawsWhole)
 TEST(SerialFillStyle, TheMainFrameMakesItTheProgramsStyleOnce)
 {
     WidgetTestApp();
+    const QString key = QApplication::style()->name();
+    // The shell first makes the style keep the title-bar icons; it stays under this one.
+    TitleBarIconStyle::Install();
     SerialFillStyle::Install();
     QStyle* installed = QApplication::style();
     ASSERT_NE(dynamic_cast<SerialFillStyle*>(installed), nullptr);
+    auto* under = dynamic_cast<TitleBarIconStyle*>(static_cast<QProxyStyle*>(installed)->baseStyle());
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->Key().toLower(), key.toLower());
     SerialFillStyle::Install();
     EXPECT_EQ(QApplication::style(), installed);
+    QApplication::setStyle(QStyleFactory::create(key));
 }
 
 } // namespace
