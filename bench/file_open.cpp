@@ -11,7 +11,8 @@
 // still shows the gain. Then File > Open between projects of two families
 // whose windows differ (QRV-66 and JYC-1.0, QRV-66 and PV-2.0, JYC-1.0 and
 // KDA-1.0, each way), timed until the closed project's deferred deletes and
-// frees are done as well: goal under 30 ms.
+// frees are done as well: goal under 30 ms. And the file's reading alone,
+// with no window, and the frees of what it read.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "library/ui/CCmdLibView.h"
@@ -170,6 +171,24 @@ struct OpenScene : ProgramScene {
         return MsSince(t0);
     }
 
+    // The project file opened into a new document with no window made (the
+    // read and what the document does on opening), then the document
+    // deleted and its frees run to their end, timed apart.
+    double ReadOnce(double& freeMs)
+    {
+        CDocTemplate* tmpl = DocTemplates::FindByFileNewName("QRV-66 Project");
+        std::unique_ptr<CDocument> doc = tmpl ? tmpl->CreateNewDocument() : nullptr;
+        if (!doc) std::abort();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!doc->OnOpenDocument(project)) std::abort();
+        const double ms = MsSince(t0);
+        const auto t1 = std::chrono::steady_clock::now();
+        doc.reset();
+        DeferredRelease::ReleaseNow();
+        freeMs = MsSince(t1);
+        return ms;
+    }
+
     double PaneOnce()
     {
         const auto t0 = std::chrono::steady_clock::now();
@@ -253,7 +272,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // The actions and the repaints alternate, so that both see the same machine.
-    std::vector<double> opens, panes, overs, quicks, idles, repaints, copies;
+    std::vector<double> opens, panes, overs, quicks, idles, repaints, copies, reads, frees;
     for (int i = 0; i < 15; ++i) {
         OpenScene& s = TheScene<OpenScene>();
         opens.push_back(s.OpenOnce());
@@ -264,6 +283,9 @@ int main(int argc, char** argv)
         idles.push_back(s.IdleAfterOpenOnce());
         quicks.push_back(s.OpenOverQuickOnce());
         copies.push_back(s.CopyOnce());
+        double freeMs = 0;
+        reads.push_back(s.ReadOnce(freeMs));
+        frees.push_back(freeMs);
     }
     const double open = Median(opens), pane = Median(panes), over = Median(overs), idle = Median(idles), quick = Median(quicks),
                  repaint = Median(repaints), copy = Median(copies);
@@ -276,6 +298,8 @@ int main(int argc, char** argv)
                 over / kGoalOverMs, kGoalOverMs, over / repaint, over / copy);
     std::printf("File > Open over a project with no idle pass before it (quick): %.1f ms, x_repaint %.1f\n", quick,
                 quick / repaint);
+    std::printf("the project opened into a document alone, no window: %.1f ms; freeing that document: %.1f ms\n",
+                Median(reads), Median(frees));
     std::printf("idle pass after it: %.2f ms, %.2f of the %.0f ms goal, x_repaint %.2f\n", idle, idle / kGoalIdleMs,
                 kGoalIdleMs, idle / repaint);
     std::vector<std::vector<double>> families(std::size(kFamilyPairs));

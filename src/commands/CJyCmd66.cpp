@@ -13,12 +13,12 @@ void CJyCmd66::Serialize(CArchive& ar)
     }
     const uint8_t version = ar.ReadByte();
     if (version == 1) {
-        m_data = ar.ReadByteArray();
-        m_nParam = m_data.empty() ? 0 : m_data.front();
-        if (!m_data.empty()) m_data.erase(m_data.begin());
+        const std::span<const uint8_t> b = ar.TakeByteArray();
+        m_nParam = b.empty() ? 0 : b.front();
+        m_data.assign(b.empty() ? b : b.subspan(1));
     } else if (version == 2) {
         ar >> m_nParam;
-        m_data = ar.ReadByteArray();
+        m_data.assign(ar.TakeByteArray());
     } else {
         ar.ThrowFormat("expansion packet version");
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "commands/CByteFieldCmd.h"
+#include "platform/core/ShortBytes.h"
 
 // 'f': an expansion packet.
 class CJyCmd66 : public CJyCommand {
@@ -10,5 +11,5 @@ public:
     bool Encode(Bytes& out) override;
     bool Decode(const Bytes& in) override;
     uint8_t m_nParam = 0;
-    Bytes m_data;
+    ShortBytes m_data;
 };

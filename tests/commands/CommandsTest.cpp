@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -200,6 +201,8 @@ TEST(CommandForms, UnknownPartVersionsAndShortPartsThrow)
         {"CJyCmd42", "01 00 00 00 00 00 00  02 05"},   // part version
         {"CJyCmd62", "01 00 00 00 00 00 00  03 01 02 03"},
         {"CJyCmd66", "01 00 00 00 00 00 00  03 07 00 00"},
+        {"CJyCmd66", "01 00 00 00 00 00 00  02 07 05 00 01 02 03"},   // packet past the end
+        {"CJyCmd66", "01 00 00 00 00 00 00  01 04 00 01 02"},
         {"CJyCmd46", "01 00 00 00 00 00 00  01 0A 02 01 10 05 00 AA"},   // byte array past the end
         {"CJyCmd4B", "01 00 00 00 00 00 00  01 08 01 FF FF 01 00 08 00 43 4A 79 43 6D 64 39 39"},
     };
@@ -227,6 +230,31 @@ TEST(CommandForms, OlderTunerPresetAndExpansionPartsLoad)
     LoadPart(f, Hex("01 00 00 00 00 00 00  01 00 00"));
     EXPECT_EQ(f.m_nParam, 0);
     EXPECT_TRUE(f.m_data.empty());
+}
+
+// Packets up to and past the room a command keeps inside itself, read one
+// after another into the same command: no byte of an earlier, longer packet
+// stays behind, and each stores back to the bytes it was read from.
+TEST(CommandForms, ExpansionPacketsOfEveryLengthReadBackIntoOneCommand)
+{
+    CJyCmd66 f;
+    for (size_t n : {200u, 16u, 15u, 1u, 0u, 40u, 3u}) {
+        SCOPED_TRACE(n);
+        Bytes part = Hex("01 00 00 00 00 00 00  02 09");
+        part.push_back(uint8_t(n));
+        part.push_back(0);
+        Bytes packet;
+        for (size_t i = 0; i < n; ++i) packet.push_back(uint8_t(0xA0 + i));
+        part.insert(part.end(), packet.begin(), packet.end());
+        LoadPart(f, part);
+        EXPECT_EQ(f.m_nParam, 9);
+        EXPECT_EQ(f.m_data, packet);
+        EXPECT_EQ(StorePart(f), part);
+        Bytes device;
+        EXPECT_TRUE(f.Encode(device));
+        EXPECT_EQ(device.size(), 2 + n);
+        EXPECT_TRUE(std::equal(packet.begin(), packet.end(), device.begin() + 2));
+    }
 }
 
 TEST(CommandForms, OnlySerialAndWrapperStringsHaveALengthLimit)

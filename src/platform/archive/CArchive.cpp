@@ -138,7 +138,7 @@ uint32_t CArchive::ReadCount()
     return ReadDWord();
 }
 
-void CArchive::WriteByteArray(const Bytes& b)
+void CArchive::WriteByteArray(std::span<const uint8_t> b)
 {
     WriteCount(static_cast<uint32_t>(b.size()));
     Write(b.data(), b.size());
@@ -146,11 +146,16 @@ void CArchive::WriteByteArray(const Bytes& b)
 
 Bytes CArchive::ReadByteArray()
 {
+    const std::span<const uint8_t> b = TakeByteArray();
+    return Bytes(b.begin(), b.end());
+}
+
+std::span<const uint8_t> CArchive::TakeByteArray()
+{
     uint32_t n = ReadCount();
     Require(n);
-    Bytes b(n);
-    if (n) Read(b.data(), n);
-    return b;
+    if (n == 0) return {};
+    return {Take(n), n};
 }
 
 void CArchive::WriteWordArray(const std::vector<uint16_t>& w)

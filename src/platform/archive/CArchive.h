@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -174,8 +175,12 @@ public:
     uint32_t ReadCount();
 
     // Framework collections: a count and the elements.
-    void WriteByteArray(const Bytes& b);
+    void WriteByteArray(std::span<const uint8_t> b);
+    void WriteByteArray(const Bytes& b) { WriteByteArray(std::span<const uint8_t>(b)); }
     Bytes ReadByteArray();
+    // The array's bytes where the file holds them, valid until the next
+    // read: a reader copies them into its own storage with no array between.
+    std::span<const uint8_t> TakeByteArray();
     void WriteWordArray(const std::vector<uint16_t>& w);
     std::vector<uint16_t> ReadWordArray();
     void WriteDWordArray(const std::vector<uint32_t>& w);
