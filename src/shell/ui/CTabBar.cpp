@@ -331,7 +331,9 @@ void CTabBar::ActivateTab(int index)
     if (item.frame) {
         item.frame->showNormal();
         item.frame->raise();
-        if (auto* area = qobject_cast<QMdiArea*>(item.frame->mdiArea())) area->setActiveSubWindow(item.frame);
+        // A frame of a project still being made may not be in the area yet.
+        auto* area = qobject_cast<QMdiArea*>(item.frame->mdiArea());
+        if (area && area->subWindowList().contains(item.frame)) area->setActiveSubWindow(item.frame);
     }
     if (item.view) item.view->setFocus();
     m_splitter->raise();
