@@ -189,7 +189,7 @@ CView* CQRV66Doc::ShowKeypadView()
 
 void CQRV66Doc::OnCloseDocument()
 {
-    ProjectWindows::Host().DropParkedViews(*this);
+    ProjectWindows::Host().KeepEditWindowsOfClosing(*this);
     CJyDocument::OnCloseDocument();
 }
 

@@ -47,8 +47,10 @@ public:
     // placement name, else its class name), back in the document, shown
     // where and with what a new one would open; null when none.
     virtual CView* UnparkView(CJyDocument&, const char*) { return nullptr; }
-    // A closing document's parked windows close with it.
-    virtual void DropParkedViews(CDocument&) {}
+    // A closing document's editing windows, shown or parked: out of sight,
+    // waiting for the next document of its class to take them as parked
+    // ones, where its family keeps them; else closed with it.
+    virtual void KeepEditWindowsOfClosing(CDocument&) {}
     // A document that closes because `to`, of its family, was opened over it:
     // its editing windows go out of sight for `to` instead, as if `to` had
     // parked them, so that its modes show them rather than building them.

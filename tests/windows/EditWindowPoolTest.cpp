@@ -1,13 +1,15 @@
 // Once each kind of editing window is built, an edit-mode click neither
 // builds nor destroys a frame or a page: the windows a mode does not show
 // wait out of sight and come back filled as new ones (KeptWindowsWalkTest
-// compares their content); closing the project closes them all.
+// compares their content); closing the project puts them all out of sight
+// for the next project of its model, whose clicks build none either.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
 #include "model/CUpdateHint.h"
 #include "model/ui/CTabbedChildDlg.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/ui/CQRV66View.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CMyMDIClient.h"
@@ -29,7 +31,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MultiZoneOnFirstHourScreen::SetUp());
         doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
         ASSERT_NE(doc, nullptr);
-        // Zone 1 with a Jy-Pad at 0 and a VEXA at 5; zone 2 with a DLVP at 1.
+        ASSERT_NO_FATAL_FAILURE(SetUpHouse());
+    }
+    // Zone 1 with a Jy-Pad at 0 and a VEXA at 5; zone 2 with a DLVP at 1.
+    void SetUpHouse()
+    {
         CJyPZone* hall = doc->FindZone(0);
         hall->m_strName = "Hall";
         hall->SetJyPad(std::make_unique<CJyPad>());
@@ -87,19 +93,38 @@ TEST_F(EditWindowPool, NoEditModeClickBuildsOrDestroysAWindowOnceEachKindIsBuilt
             EXPECT_FALSE(EditWindows(frame()).empty()) << item;
         }
 
-    // Closing the project closes them all, those out of sight too; only the
-    // panes kept for the next project of the family stay, out of sight.
+    // Closing the project leaves only the panes and the editing windows kept
+    // for the next project of the model, out of sight and of no document.
     doc->SetModifiedFlag(false);
     ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
     frame()->IdlePass();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<QMdiSubWindow*> left = frame()->MDIClient()->subWindowList();
-    EXPECT_EQ(size_t(left.size()), windows->KeptPanes().Waiting());
-    for (const QPointer<QObject>& o : watched)
-        EXPECT_TRUE(o.isNull() || left.contains(qobject_cast<QMdiSubWindow*>(o.data())));
-    for (QMdiSubWindow* sub : left) EXPECT_FALSE(sub->isVisible());
-    doc = nullptr;
+    EXPECT_EQ(size_t(left.size()), windows->KeptPanes().Waiting() + windowHost->WaitingEditWindows());
+    EXPECT_GT(windowHost->WaitingEditWindows(), 0u);
+    for (QMdiSubWindow* sub : left) {
+        EXPECT_FALSE(sub->isVisible());
+        auto* view = dynamic_cast<CView*>(sub->widget());
+        EXPECT_TRUE(view && !view->GetDocument());
+    }
+
+    // A new project of the model, set up alike: its walk builds no editing
+    // window or page but the keypad view, which lives as long as its project.
+    doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Flat.jtp");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SetUpHouse());
+    auto keptOrKeypadView = [&] {
+        for (QObject* o : Built())
+            if (std::find(built.begin(), built.end(), o) == built.end()) {
+                auto* sub = qobject_cast<QMdiSubWindow*>(o);
+                EXPECT_TRUE(sub && dynamic_cast<CQRV66View*>(sub->widget())) << o->metaObject()->className();
+            }
+    };
+    for (const auto& [item, command] : walk) {
+        ASSERT_NO_FATAL_FAILURE(Click(item, command));
+        keptOrKeypadView();
+    }
 }
 
 } // namespace

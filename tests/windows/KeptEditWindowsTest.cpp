@@ -181,15 +181,38 @@ TEST_F(KeptEditWindows, ButtonPropertiesOutOfSightComesBackWithTheNewModesListAn
     doc->UpdateViews(HINT_MACRO);
     EXPECT_EQ(props->GetCommandList()->GetItemCount(), 1);
 
-    // Out of sight again, then the project closes: the window goes with it.
+    // Out of sight again, then the project closes: the window waits, of no
+    // document, for the next project of the model, which shows it as new.
     Click("SOURCE SETUP");
     ASSERT_FALSE(propsFrame.isNull());
     doc->SetModifiedFlag(false);
     ASSERT_TRUE(frame()->Router().Execute(ID_FILE_CLOSE));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(propsFrame.isNull());
-    doc = nullptr;
+    ASSERT_FALSE(propsFrame.isNull());
+    EXPECT_FALSE(propsFrame->isVisible());
+    EXPECT_EQ(props->GetDocument(), nullptr);
+    WriteProfileInt("Settings\\PropView", ".Left", was.left() + 20);
+    WriteProfileInt("Settings\\PropView", ".Right", was.left() + 20 + was.width());
+    doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Flat.jtp");
+    ASSERT_NE(doc, nullptr);
+    CJyPZone* zone = doc->FindZone(0);
+    zone->m_strName = "Hall";
+    zone->SetJyPad(std::make_unique<CJyPad>());
+    zone->SetSourceKey(0, 0);
+    zone->AddKeypad(0, keypadModelJyPad);
+    doc->UpdateViews(HINT_STRUCTURE);
+    frame()->TabBar()->ActivateTab(0);
+    Click("Jy-Pad - 0");
+    EXPECT_EQ(Tabbed(), props);
+    EXPECT_TRUE(propsFrame->isVisible());
+    EXPECT_EQ(props->GetDocument(), doc);
+    EXPECT_EQ(propsFrame->x(), was.left() + 20);
+    EXPECT_EQ(props->GetCommandList()->GetItemCount(), 0);
+    doc->SelectButtonData(0, 0, 0, 9);
+    std::unique_ptr<CJyCommand> again = std::make_unique<CJyCmd42>(5);
+    ASSERT_TRUE(doc->AddCommand(again));
+    EXPECT_EQ(props->GetCommandList()->GetItemCount(), 1);
 }
 
 // Counts the raises of one window.

@@ -440,6 +440,77 @@ TEST_F(KeptPanesOfTheKeypadController, TheLibraryPaneGoesToAProjectOfAnotherFami
     }
 }
 
+// The editing windows of a closed multi-zone project wait, out of sight and
+// of no document, for the next project of its model, whatever opened
+// between: that project takes them back and shows what a program that kept
+// nothing shows. A project of another model builds its own.
+TEST_F(KeptPanesOfTheKeypadController, EditingWindowsWaitForTheNextProjectOfTheirModel)
+{
+    enum class Between { nothing, keypadControllerOver, keypadControllerNew };
+    struct Case {
+        const char* what;
+        unsigned modelOfA;
+        Between between;
+    };
+    const Case kCases[] = {
+        {"File > Close", ID_FILE_NEW_QRV66, Between::nothing},
+        {"a JYC-1.0 project opened over it", ID_FILE_NEW_QRV66, Between::keypadControllerOver},
+        {"File > Close, then File > New of a JYC-1.0 project", ID_FILE_NEW_QRV66, Between::keypadControllerNew},
+        {"a QRV-64 project closed", ID_FILE_NEW_QRV64, Between::nothing},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CJyPDoc* j = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "J.jtp");
+        ASSERT_NE(j, nullptr);
+        const std::string pathJ = j->GetPathName();
+        ASSERT_TRUE(j->OnSaveDocument(pathJ));
+        const std::string pathB = SavedProjectB(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "B.jtp"));
+        ASSERT_FALSE(pathB.empty());
+        CQRV66Doc* a = FileNew<CQRV66Doc>(c.modelOfA, "A.jtp");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+        auto* treeA = dynamic_cast<CProjectView*>(Panes()["CProjectView"]);
+        ASSERT_TRUE(ClickTreeItemAndSettle(treeA, "EVENTS SETUP"));
+        CView* props = a->FindViewOfClass("CTabbedDialogView");
+        CView* events = a->FindViewOfClass("CMacroSetupView");
+        ASSERT_TRUE(ClickTreeItemAndSettle(treeA, "SOURCE SETUP"));
+        CView* setup = a->FindViewOfClass("CTabbedDialogView");
+        ASSERT_TRUE(props && events && setup && setup != props);
+        const std::vector<QPointer<QWidget>> editing = {dynamic_cast<QWidget*>(props), dynamic_cast<QWidget*>(events),
+                                                        dynamic_cast<QWidget*>(setup)};
+        a->SetModifiedFlag(false);
+        if (c.between == Between::keypadControllerOver) {
+            FileOpen(pathJ);
+        } else {
+            ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+            frame()->IdlePass();
+            if (c.between == Between::keypadControllerNew) {
+                ASSERT_NE(FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "K.jtp"), nullptr);
+            }
+        }
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Waiting, unseen, for no project; the JYC-1.0 project has its own.
+        const std::vector<CView*> between = OpenProject() ? OpenProject()->GetViews() : std::vector<CView*>{};
+        for (const QPointer<QWidget>& w : editing) {
+            ASSERT_FALSE(w.isNull());
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(dynamic_cast<CView*>(w.data())->GetDocument(), nullptr);
+            EXPECT_EQ(std::count(between.begin(), between.end(), dynamic_cast<CView*>(w.data())), 0);
+        }
+        if (OpenProject()) OpenProject()->SetModifiedFlag(false);
+
+        QApplication::setActiveWindow(frame());
+        FileOpen(pathB);
+        const bool sameModel = c.modelOfA == ID_FILE_NEW_QRV66;
+        EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView") == setup, sameModel);
+        const QStringList kept = ShownThen("EVENTS SETUP");
+        EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView") == props, sameModel);
+        EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CMacroSetupView") == events, sameModel);
+        ExpectSame(kept, FreshOpen(pathB, "EVENTS SETUP"));
+    }
+}
+
 TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
 {
     CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");

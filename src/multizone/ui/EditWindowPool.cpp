@@ -1,10 +1,15 @@
 #include "multizone/ui/EditWindowPool.h"
 
+#include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
 #include "shell/ui/CTabbedDialogView.h"
 
 #include <algorithm>
 #include <typeinfo>
+
+namespace {
+std::string ClassOf(const CDocument& doc) { return typeid(doc).name(); }
+} // namespace
 
 std::string EditWindowPool::KindOf(CView* view)
 {
@@ -19,13 +24,19 @@ void EditWindowPool::Keep(CDocument& doc, CView* view, QMdiSubWindow* frame)
     for (Kept& k : m_kept)
         if (k.doc == &doc && k.kind == kind && k.frame && k.frame != frame) k.frame->close();
     std::erase_if(m_kept, [&](const Kept& k) { return (k.doc == &doc && k.kind == kind) || k.frame.isNull(); });
-    m_kept.push_back({&doc, view, kind, frame});
+    m_kept.push_back({&doc, ClassOf(doc), view, kind, frame});
 }
 
 CView* EditWindowPool::Take(CDocument& doc, const std::string& kind, QMdiSubWindow** frame)
 {
     auto it = std::find_if(m_kept.begin(), m_kept.end(),
                            [&](const Kept& k) { return k.doc == &doc && k.kind == kind && k.frame; });
+    if (it == m_kept.end()) {
+        const std::string docClass = ClassOf(doc);
+        it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
+            return !k.doc && k.docClass == docClass && k.kind == kind && k.frame;
+        });
+    }
     if (it == m_kept.end()) return nullptr;
     CView* view = it->view;
     if (frame) *frame = it->frame;
@@ -36,12 +47,41 @@ CView* EditWindowPool::Take(CDocument& doc, const std::string& kind, QMdiSubWind
 void EditWindowPool::PassAll(CDocument& from, CDocument& to)
 {
     for (Kept& k : m_kept)
-        if (k.doc == &from) k.doc = &to;
+        if (k.doc == &from) k.doc = &to, k.docClass = ClassOf(to);
 }
 
-void EditWindowPool::CloseAllOf(CDocument& doc)
+void EditWindowPool::LetGo(CDocument& doc)
 {
+    std::vector<std::string> kinds;
+    for (const Kept& k : m_kept)
+        if (k.doc == &doc && k.frame) kinds.push_back(k.kind);
+    const std::string docClass = ClassOf(doc);
+    auto replaced = [&](const Kept& k) {
+        return !k.doc && k.docClass == docClass && std::find(kinds.begin(), kinds.end(), k.kind) != kinds.end();
+    };
+    std::vector<QPointer<QMdiSubWindow>> closing;
+    for (const Kept& k : m_kept)
+        if (replaced(k)) closing.push_back(k.frame);
+    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || replaced(k); });
     for (Kept& k : m_kept)
-        if (k.doc == &doc && k.frame) k.frame->close();
-    std::erase_if(m_kept, [&](const Kept& k) { return k.doc == &doc || k.frame.isNull(); });
+        if (k.doc == &doc) k.doc = nullptr;
+    for (const QPointer<QMdiSubWindow>& f : closing)
+        if (f) f->close();
+}
+
+void EditWindowPool::CloseAllFor(CDocument& doc)
+{
+    const std::string docClass = ClassOf(doc);
+    auto forDoc = [&](const Kept& k) { return k.doc == &doc || (!k.doc && k.docClass == docClass); };
+    std::vector<QPointer<QMdiSubWindow>> closing;
+    for (const Kept& k : m_kept)
+        if (forDoc(k)) closing.push_back(k.frame);
+    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || forDoc(k); });
+    for (const QPointer<QMdiSubWindow>& f : closing)
+        if (f) f->close();
+}
+
+size_t EditWindowPool::Waiting() const
+{
+    return size_t(std::count_if(m_kept.begin(), m_kept.end(), [](const Kept& k) { return !k.frame.isNull(); }));
 }

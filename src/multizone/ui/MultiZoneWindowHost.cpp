@@ -131,17 +131,26 @@ void MultiZoneWindowHost::ParkView(CView* view)
     m_pool.Keep(*doc, view, frame);
 }
 
-void MultiZoneWindowHost::DropParkedViews(CDocument& doc) { m_pool.CloseAllOf(doc); }
-
-void MultiZoneWindowHost::PassEditWindows(CDocument& from, CDocument& to)
+void MultiZoneWindowHost::ParkEditWindows(CDocument& doc)
 {
-    // Only the multi-zone modes take parked windows back, and only a
-    // document of the same model has windows of the same shape.
-    if (&from == &to || !dynamic_cast<CQRV66Doc*>(&from) || typeid(from) != typeid(to)) return;
-    const std::vector<CView*> views = from.GetViews();
+    const std::vector<CView*> views = doc.GetViews();
     for (CView* v : views)
         if (dynamic_cast<CTabbedDialogView*>(v) || dynamic_cast<CFuncListView*>(v) || dynamic_cast<CMacroSetupView*>(v))
             ParkView(v);
+}
+
+void MultiZoneWindowHost::KeepEditWindowsOfClosing(CDocument& doc)
+{
+    // Only the multi-zone modes take parked windows back.
+    if (dynamic_cast<CQRV66Doc*>(&doc)) ParkEditWindows(doc);
+    m_pool.LetGo(doc);
+}
+
+void MultiZoneWindowHost::PassEditWindows(CDocument& from, CDocument& to)
+{
+    // Only a document of the same model has windows of the same shape.
+    if (&from == &to || !dynamic_cast<CQRV66Doc*>(&from) || typeid(from) != typeid(to)) return;
+    ParkEditWindows(from);
     m_pool.PassAll(from, to);
 }
 

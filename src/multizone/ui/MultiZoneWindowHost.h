@@ -24,7 +24,7 @@ public:
     void RefillView(CView* view) override;
     void ParkView(CView* view) override;
     CView* UnparkView(CJyDocument& doc, const char* className) override;
-    void DropParkedViews(CDocument& doc) override;
+    void KeepEditWindowsOfClosing(CDocument& doc) override;
     void PassEditWindows(CDocument& from, CDocument& to) override;
     void SetViewEditable(CView* view, bool editable, const std::string& title) override;
     void ActivateTab(int index) override;
@@ -33,7 +33,14 @@ public:
     bool Run(const std::vector<std::string>& statusInputs, int& mode, int& input) override;
     bool Run(InstallationInfo& info) override;
 
+    // The parked windows the document could take back close.
+    void DropParkedViews(CDocument& doc) { m_pool.CloseAllFor(doc); }
+    size_t WaitingEditWindows() const { return m_pool.Waiting(); }
+
 private:
+    // The document's editing windows out of sight, kept in the pool.
+    void ParkEditWindows(CDocument& doc);
+
     // Editing windows out of sight, each of the document that gave it up.
     EditWindowPool m_pool;
 };
