@@ -309,18 +309,20 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
             ASSERT_EQ(panesA.size(), 4u);
             CView* setupA = a->FindViewOfClass("CTabbedDialogView");
             ASSERT_NE(setupA, nullptr);
+            // Those of the models walked before wait for their own.
+            const size_t othersWaiting = windows->KeptPanes().Waiting();
             if (closedFirst) {
                 ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
                 frame()->IdlePass();
                 ASSERT_EQ(OpenProject(), nullptr);
-                EXPECT_EQ(windows->KeptPanes().Waiting(), 4u);
+                EXPECT_EQ(windows->KeptPanes().Waiting(), othersWaiting + 4);
             }
             // The main window active in both programs, so that a pane's focus
             // is the same.
             QApplication::setActiveWindow(frame());
             FileOpen(pathB);
             EXPECT_EQ(Panes(), panesA);
-            EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
+            EXPECT_EQ(windows->KeptPanes().Waiting(), othersWaiting);
             // Opened over A, B shows A's setup window.
             if (!closedFirst) {
                 EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView"), setupA);
@@ -411,7 +413,8 @@ TEST_F(KeptPanesOfTheKeypadController, APaneGivenToTheNextProjectShowsWhatANewOn
 
 // The library pane shows the same for every family: a project of another
 // family, opened over one or after it closed, is given it and shows what a
-// program that kept nothing shows; the closed project's other panes go.
+// program that kept nothing shows; the closed project's other panes wait,
+// unseen, for a project of their family.
 TEST_F(KeptPanesOfTheKeypadController, TheLibraryPaneGoesToAProjectOfAnotherFamily)
 {
     for (const bool closedFirst : {true, false}) {
@@ -433,18 +436,20 @@ TEST_F(KeptPanesOfTheKeypadController, TheLibraryPaneGoesToAProjectOfAnotherFami
         QApplication::setActiveWindow(frame());
         FileOpen(pathB);
         EXPECT_EQ(Panes()["CCmdLibView"], library);
-        EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
+        EXPECT_EQ(windows->KeptPanes().Waiting(), 3u);
         const QStringList kept = Shown();
-        EXPECT_TRUE(tree.isNull());
+        ASSERT_FALSE(tree.isNull());
+        EXPECT_FALSE(tree->isVisible());
+        EXPECT_EQ(dynamic_cast<CView*>(tree.data())->GetDocument(), nullptr);
         ExpectSame(kept, FreshOpen(pathB));
     }
 }
 
-// The editing windows of a closed multi-zone project wait, out of sight and
-// of no document, for the next project of its model, whatever opened
-// between: that project takes them back and shows what a program that kept
-// nothing shows. A project of another model builds its own.
-TEST_F(KeptPanesOfTheKeypadController, EditingWindowsWaitForTheNextProjectOfTheirModel)
+// The panes and editing windows of a closed multi-zone project wait, out of
+// sight and of no document, for the next project of its model, whatever
+// opened between: that project takes them back and shows what a program that
+// kept nothing shows. A project of another model builds its own.
+TEST_F(KeptPanesOfTheKeypadController, PanesAndEditingWindowsWaitForTheNextProjectOfTheirModel)
 {
     enum class Between { nothing, keypadControllerOver, keypadControllerNew };
     struct Case {
@@ -469,6 +474,7 @@ TEST_F(KeptPanesOfTheKeypadController, EditingWindowsWaitForTheNextProjectOfThei
         CQRV66Doc* a = FileNew<CQRV66Doc>(c.modelOfA, "A.jtp");
         ASSERT_NE(a, nullptr);
         ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
+        const std::map<std::string, CView*> panesA = Panes();
         auto* treeA = dynamic_cast<CProjectView*>(Panes()["CProjectView"]);
         ASSERT_TRUE(ClickTreeItemAndSettle(treeA, "EVENTS SETUP"));
         CView* props = a->FindViewOfClass("CTabbedDialogView");
@@ -503,6 +509,9 @@ TEST_F(KeptPanesOfTheKeypadController, EditingWindowsWaitForTheNextProjectOfThei
         QApplication::setActiveWindow(frame());
         FileOpen(pathB);
         const bool sameModel = c.modelOfA == ID_FILE_NEW_QRV66;
+        std::map<std::string, CView*> panes = Panes();
+        EXPECT_EQ(panes.at("CCmdLibView"), panesA.at("CCmdLibView"));
+        EXPECT_EQ(panes == panesA, sameModel);
         EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView") == setup, sameModel);
         const QStringList kept = ShownThen("EVENTS SETUP");
         EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView") == props, sameModel);
@@ -511,24 +520,33 @@ TEST_F(KeptPanesOfTheKeypadController, EditingWindowsWaitForTheNextProjectOfThei
     }
 }
 
-TEST_F(KeptPanes, AProjectOfAnotherModelClosesTheWaitingPanes)
+// A project of another model takes only the library pane; the others wait,
+// unseen, for the next project of their model, which takes them back.
+TEST_F(KeptPanes, AProjectOfAnotherModelLeavesTheWaitingPanesToTheirModel)
 {
     CQRV66Doc* a = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "A.jtp");
     ASSERT_NE(a, nullptr);
+    const std::map<std::string, CView*> panesA = Panes();
     a->SetModifiedFlag(false);
     ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
     frame()->IdlePass();
     EXPECT_EQ(windows->KeptPanes().Waiting(), 4u);
     CQRV66Doc* c = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV64, "C.jtp");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(windows->KeptPanes().Waiting(), 0u);
+    EXPECT_EQ(windows->KeptPanes().Waiting(), 3u);
+    EXPECT_EQ(Panes()["CCmdLibView"], panesA.at("CCmdLibView"));
+    EXPECT_NE(Panes()["CProjectView"], panesA.at("CProjectView"));
     frame()->IdlePass();
-    // Only the open project's frames remain, the closed ones gone.
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    int trees = 0;
+    // One tree shown, the open project's; A's waits out of sight.
+    int trees = 0, shown = 0;
     for (QMdiSubWindow* sub : frame()->findChildren<QMdiSubWindow*>())
-        if (dynamic_cast<CProjectView*>(sub->widget())) ++trees;
-    EXPECT_EQ(trees, 1);
+        if (dynamic_cast<CProjectView*>(sub->widget())) ++trees, shown += sub->isVisible();
+    EXPECT_EQ(trees, 2);
+    EXPECT_EQ(shown, 1);
+    c->SetModifiedFlag(false);
+    ASSERT_NE(FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "D.jtp"), nullptr);
+    EXPECT_EQ(Panes(), panesA);
 }
 
 // The library changed while the pane waited (a brand added, a command

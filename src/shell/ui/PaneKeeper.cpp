@@ -46,14 +46,11 @@ bool PaneKeeper::Keep(QMdiSubWindow* frame)
 
 QMdiSubWindow* PaneKeeper::Take(CDocument& doc, const std::string& family, const CRuntimeClass* viewClass)
 {
-    auto ofAnotherFamily = [&](const Kept& k) {
+    std::erase_if(m_kept, [](const Kept& k) { return k.frame.isNull(); });
+    auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
         auto* pane = dynamic_cast<KeptPane*>(k.frame->widget());
-        return k.family != family && !(pane && pane->ForEveryFamily());
-    };
-    for (Kept& k : m_kept)
-        if (k.frame && ofAnotherFamily(k)) k.frame->close();
-    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || ofAnotherFamily(k); });
-    auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.viewClass == viewClass; });
+        return k.viewClass == viewClass && (k.family == family || (pane && pane->ForEveryFamily()));
+    });
     if (it == m_kept.end()) return nullptr;
     QMdiSubWindow* frame = it->frame;
     m_kept.erase(it);

@@ -2,8 +2,10 @@
 // The panes of a closed project, out of sight, waiting for the next project
 // of the same family (document class and resource) to open its panes: that
 // project is given them, refilled as new, in place of windows built again.
-// A pane that shows the same for every family waits for a project of any.
-// One of each kind is kept, the newest; the rest close as before.
+// They wait while projects of other families come and go, so that File >
+// Open between families builds and destroys none. A pane that shows the
+// same for every family waits for a project of any. One of each family and
+// kind is kept, the newest; the rest close as before.
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -25,10 +27,9 @@ public:
     // a KeptPane (one of its family and kind that waits closes); false:
     // close it.
     bool Keep(QMdiSubWindow* frame);
-    // The frame of a waiting pane of that family and view class, taken out,
-    // its pane refilled as new and given to `doc`; null when none. Panes of
-    // other families close (a project of another family does not bring them
-    // back soon), but for those that show the same for every family.
+    // The frame of a waiting pane of that family (or one for every family)
+    // and view class, taken out, its pane refilled as new and given to
+    // `doc`; null when none.
     QMdiSubWindow* Take(CDocument& doc, const std::string& family, const CRuntimeClass* viewClass);
     size_t Waiting() const { return m_kept.size(); }
 
