@@ -492,9 +492,21 @@ bool CPV20Doc::CreateViews()
     return true;
 }
 
+void CPV20Doc::OnCloseDocument()
+{
+    // Button Properties waits out of sight for the next touch-panel project.
+    ProjectWindows::Host().KeepEditWindowsOfClosing(*this);
+    CJyDocument::OnCloseDocument();
+}
+
 void CPV20Doc::OpenButtonProperties()
 {
     if (!m_bButtonProperties || FindViewOfClass("CTabbedDialogView")) return;
+    // The one a closed touch-panel project left, shown and filled as a new one.
+    if (CView* v = ProjectWindows::Host().UnparkView(*this, "PV20PropView")) {
+        ProjectWindows::Host().RefillView(v);
+        return;
+    }
     auto* window = dynamic_cast<SetupWindow*>(OpenViewInLimitFrame(CRuntimeClass::FromName("CTabbedDialogView"), IDR_PV20_TYPE));
     if (!window) return;
     window->SetPlacementName("PV20PropView");

@@ -62,6 +62,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     void DeleteContents() override;
+    void OnCloseDocument() override;
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
     void MakeNewProject() override;   // one panel of the original theme, selected

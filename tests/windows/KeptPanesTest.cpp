@@ -16,6 +16,9 @@
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
 #include "multizone/CQRV66Doc.h"
+#include "panel/CPV20Doc.h"
+#include "panel/ui/CPV20PropertiesDlg.h"
+#include "shell/WindowOpeners.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -517,6 +520,56 @@ TEST_F(KeptPanesOfTheKeypadController, PanesAndEditingWindowsWaitForTheNextProje
         EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView") == props, sameModel);
         EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CMacroSetupView") == events, sameModel);
         ExpectSame(kept, FreshOpen(pathB, "EVENTS SETUP"));
+    }
+}
+
+// The touch panel's Button Properties waits as well.
+class KeptWindowsOfTheTouchPanel : public KeptPanes {
+protected:
+    void RegisterFamily() override
+    {
+        RegisterMultiZoneTemplates();
+        InstallPanelWindows();
+    }
+};
+
+// Button Properties of a closed touch-panel project waits, out of sight and
+// of no document, while a multi-zone project is open; the next touch-panel
+// project takes it back and shows what a program that kept nothing shows.
+TEST_F(KeptWindowsOfTheTouchPanel, ButtonPropertiesWaitForTheNextTouchPanelProject)
+{
+    for (const bool closedFirst : {true, false}) {
+        SCOPED_TRACE(closedFirst ? "closed, then a QRV-66 project made" : "a QRV-66 project made over it");
+        CPV20Doc* b = FileNew<CPV20Doc>(ID_FILE_NEW_PV20, "B.jtp");
+        ASSERT_NE(b, nullptr);
+        const std::string pathB = b->GetPathName();
+        ASSERT_TRUE(b->OnSaveDocument(pathB));
+        CPV20Doc* a = FileNew<CPV20Doc>(ID_FILE_NEW_PV20, "A.jtp");
+        ASSERT_NE(a, nullptr);
+        CView* props = ProjectWindows::FindViewOfClass(*a, "CTabbedDialogView");
+        ASSERT_NE(props, nullptr);
+        const QPointer<QWidget> window = dynamic_cast<QWidget*>(props);
+        a->SetModifiedFlag(false);
+        if (closedFirst) {
+            ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
+            frame()->IdlePass();
+        }
+        CQRV66Doc* q = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Q.jtp");
+        ASSERT_NE(q, nullptr);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(props->GetDocument(), nullptr);
+        EXPECT_EQ(std::count(q->GetViews().begin(), q->GetViews().end(), props), 0);
+        q->SetModifiedFlag(false);
+
+        QApplication::setActiveWindow(frame());
+        FileOpen(pathB);
+        EXPECT_EQ(ProjectWindows::FindViewOfClass(*OpenProject(), "CTabbedDialogView"), props);
+        EXPECT_TRUE(window->isVisible());
+        const QStringList kept = Shown();
+        ExpectSame(kept, FreshOpen(pathB));
     }
 }
 

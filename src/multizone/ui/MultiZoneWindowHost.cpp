@@ -141,8 +141,8 @@ void MultiZoneWindowHost::ParkEditWindows(CDocument& doc)
 
 void MultiZoneWindowHost::KeepEditWindowsOfClosing(CDocument& doc)
 {
-    // Only the multi-zone modes take parked windows back.
-    if (dynamic_cast<CQRV66Doc*>(&doc)) ParkEditWindows(doc);
+    // Only the documents whose openers take parked windows back come here.
+    ParkEditWindows(doc);
     m_pool.LetGo(doc);
 }
 
