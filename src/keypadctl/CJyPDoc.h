@@ -13,6 +13,7 @@
 #include "platform/doc/CmdTarget.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -59,6 +60,7 @@ extern const std::array<MuteRelayEntry, 9> kMuteRelayEntries;
 class CJyPKeypad;
 class PrintDevice;
 struct PrintRecord;
+class SetupPage;
 
 class CJyPDoc : public CJyDocument {
     DECLARE_DYNCREATE(CJyPDoc)
@@ -222,6 +224,9 @@ public:
     CView* ShowKeypadView();
     // Destroys the tabbed window and hides the keypad view.
     void CloseSetupWindows();
+    // Its base setup or Button Properties waits out of sight for the next
+    // keypad-controller project.
+    void OnCloseDocument() override;
     CView* FindViewOfClass(const char* className) const;
     TreeBuilder* FindProjectTree() const;
     // Bold for the current zone's tree item (none without a current zone).
@@ -274,6 +279,12 @@ private:
     int m_nDragZone = -1;
     int m_nDropZone = -1;
     bool m_bDropPending = false;
+    // The open tabbed window is one that waits out of sight once its project closes.
+    bool m_bTabbedWaits = false;
+    // That window of a closed project, titled, prepared and filled as a new
+    // one; null when none waits.
+    CView* TakeWaitingWindow(const char* placement, const std::string& title, int minCx, int minCy, int maxCx,
+                             int maxCy, const char* pageClass = nullptr, const std::function<void(SetupPage&)>& prepare = {});
     void BuildCommandMap();
     void ConvertLegacyKeypad(CJyPKeypad& legacy, CJyPZone& zone);
     void ReadOldSources(CArchive& ar);

@@ -75,16 +75,33 @@ CView* CJyPDoc::OpenProjectContentPane() { return OpenPane(*this, "CProjectView"
 CView* CJyPDoc::OpenLibraryPane() { return OpenPane(*this, "CCmdLibView", "Library", 2); }
 CView* CJyPDoc::OpenButtonBucketPane() { return OpenPane(*this, "CButtonView", "Button Bucket", 0); }
 
+CView* CJyPDoc::TakeWaitingWindow(const char* placement, const std::string& title, int minCx, int minCy, int maxCx,
+                                  int maxCy, const char* pageClass, const std::function<void(SetupPage&)>& prepare)
+{
+    CView* v = ProjectWindows::Host().UnparkView(*this, placement);
+    if (!v) return nullptr;
+    if (auto* window = dynamic_cast<SetupWindow*>(v)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
+    // What the creator sets in a new page, set again before the fill.
+    if (auto* host = dynamic_cast<SetupPageHost*>(v); host && pageClass && prepare)
+        if (SetupPage* page = host->FindPage(CRuntimeClass::FromName(pageClass))) prepare(*page);
+    ProjectWindows::Host().RefillView(v);
+    return v;
+}
+
 CView* CJyPDoc::OpenBaseSetup()
 {
+    m_bTabbedWaits = true;
+    const auto sources = [](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, kSourceCount); };
+    if (CView* v = TakeWaitingWindow("JYC10BaseSetupDlg", m_strModelName + " Setup", 385, 400, 390, 550,
+                                     "CSourceSetupDlg", sources))
+        return v;
     CView* view = nullptr;
     SetupWindow* window = ProjectWindows::OpenSetupWindow(*this, IDR_JYP, view);
     if (!window) return view;
     window->SetPlacementName("JYC10BaseSetupDlg");
     window->SetFrame(m_strModelName + " Setup", 385, 400, 390, 550);
     ProjectWindows::AddPageOfClass(*window, this, "CSourceSetupDlg", IDD_JYP_SOURCES, kNoPageToolbar,
-                                   "Source Assignments",
-                                   [](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, kSourceCount); });
+                                   "Source Assignments", sources);
     ProjectWindows::AddPageOfClass(*window, this, "CJYC10SetupDlg", IDD_JYP_MISC, kNoPageToolbar, "Misc.");
     window->FinishOpening();
     return view;
@@ -92,6 +109,7 @@ CView* CJyPDoc::OpenBaseSetup()
 
 CView* CJyPDoc::OpenZoneSetup()
 {
+    m_bTabbedWaits = false;
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;   // the title names the zone
     CView* view = nullptr;
@@ -109,6 +127,7 @@ CView* CJyPDoc::OpenZoneSetup()
 
 CView* CJyPDoc::OpenKeypadSetup()
 {
+    m_bTabbedWaits = false;
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;
     CView* view = nullptr;
@@ -125,6 +144,8 @@ CView* CJyPDoc::OpenKeypadSetup()
 CView* CJyPDoc::OpenButtonProperties()
 {
     if (CView* v = FindViewOfClass(kTabbedViewClass)) return v;
+    m_bTabbedWaits = true;
+    if (CView* v = TakeWaitingWindow("PropView", "Button Properties", 210, 205, 700, 600)) return v;
     CView* view = nullptr;
     SetupWindow* window = ProjectWindows::OpenSetupWindow(*this, IDR_JYP, view);
     if (!window) return view;
@@ -160,6 +181,16 @@ void CJyPDoc::CloseSetupWindows()
     ProjectWindowHost& host = ProjectWindows::Host();
     if (CView* v = FindViewOfClass(kTabbedViewClass)) host.CloseView(v);
     if (CView* v = FindViewOfClass(kKeypadViewClass)) host.ShowView(v, false);
+}
+
+void CJyPDoc::OnCloseDocument()
+{
+    // Base setup and Button Properties, one of which every open shows, wait
+    // for the next project; the other windows close.
+    if (!m_bTabbedWaits)
+        if (CView* v = FindViewOfClass(kTabbedViewClass)) ProjectWindows::Host().CloseView(v);
+    ProjectWindows::Host().KeepEditWindowsOfClosing(*this);
+    CJyDocument::OnCloseDocument();
 }
 
 void CJyPDoc::SetEditMode(int mode)

@@ -199,12 +199,13 @@ TEST_F(AllFamilies, ARightClickOnATreesBlankSpaceOffersNoPopup)
 
 // The closed project's windows, deleted after File > Open of a project of
 // another family, go without painting the new project's windows again or
-// the area behind them. (A new QRV-66 project leaves none to delete: its
-// panes and editing windows wait for the next of its model.)
+// the area behind them. (A new QRV-66 or JYC-1.0 project leaves none to
+// delete over a project of another family: its panes and editing windows
+// wait for the next of its model.)
 TEST_F(AllFamilies, TheClosedProjectsWindowsGoWithoutRepaintingTheNextOnes)
 {
     const struct { unsigned from, to; } pairs[] = {
-        {ID_FILE_NEW_JYC10, ID_FILE_NEW_QRV66}, {ID_FILE_NEW_JYC10, ID_FILE_NEW_KDA10},
+        {ID_FILE_NEW_KDA10, ID_FILE_NEW_QRV66}, {ID_FILE_NEW_KDA10, ID_FILE_NEW_JYC10},
         {ID_FILE_NEW_KDA10, ID_FILE_NEW_PV20}, {ID_FILE_NEW_PV20, ID_FILE_NEW_QRV66}};
     auto settle = [&] {
         for (int i = 0; i < 3; ++i) {

@@ -386,10 +386,15 @@ protected:
     }
 };
 
+// Its base setup window, which the tree's first item shows, waits as well,
+// also while a project of another family is open.
 TEST_F(KeptPanesOfTheKeypadController, APaneGivenToTheNextProjectShowsWhatANewOneShows)
 {
-    for (const bool closedFirst : {true, false}) {
-        SCOPED_TRACE(closedFirst ? "closed, then File > Open" : "File > Open over it");
+    enum class Between { closed, openedOver, qrv66Between };
+    for (const Between between : {Between::closed, Between::openedOver, Between::qrv66Between}) {
+        SCOPED_TRACE(between == Between::closed       ? "closed, then File > Open"
+                     : between == Between::openedOver ? "File > Open over it"
+                                                      : "closed, a QRV-66 project made, then File > Open");
         CJyPDoc* b = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "B.jtp");
         ASSERT_NE(b, nullptr);
         b->FindZone(0)->SetJyPad(std::make_unique<CJyPad>());
@@ -401,14 +406,24 @@ TEST_F(KeptPanesOfTheKeypadController, APaneGivenToTheNextProjectShowsWhatANewOn
         ASSERT_NO_FATAL_FAILURE(WorkIn(*a));
         const std::map<std::string, CView*> panesA = Panes();
         ASSERT_EQ(panesA.size(), 3u);
-        if (closedFirst) {
+        CView* setupA = ProjectWindows::FindViewOfClass(*a, "CTabbedDialogView");
+        ASSERT_NE(setupA, nullptr);
+        if (between != Between::openedOver) {
             ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
             frame()->IdlePass();
             EXPECT_EQ(windows->KeptPanes().Waiting(), 3u);
         }
+        if (between == Between::qrv66Between) {
+            CQRV66Doc* q = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Q.jtp");
+            ASSERT_NE(q, nullptr);
+            EXPECT_EQ(setupA->GetDocument(), nullptr);
+            EXPECT_FALSE(dynamic_cast<QWidget*>(setupA)->isVisible());
+            q->SetModifiedFlag(false);
+        }
         QApplication::setActiveWindow(frame());
         FileOpen(pathB);
         EXPECT_EQ(Panes(), panesA);
+        EXPECT_EQ(ProjectWindows::FindViewOfClass(*OpenProject(), "CTabbedDialogView"), setupA);
         const QStringList kept = Shown();
         ExpectSame(kept, FreshOpen(pathB));
     }
