@@ -9,6 +9,30 @@
 
 #include <algorithm>
 
+namespace {
+
+bool Unscaled(const QPainter* painter) { return painter->deviceTransform().type() <= QTransform::TxTranslate; }
+
+// Whether an element drawn in `r` gets a clip of its own: it is tall enough
+// for a split fill, and the painter has no clip that would keep it whole.
+bool Pins(const QRect& r, const QPainter* painter, bool lyingBar)
+{
+    const int along = lyingBar ? r.width() : r.height();
+    return painter && along > SerialFillStyle::kSplitRows && !painter->hasClipping() && Unscaled(painter);
+}
+
+// Draws under a clip wide enough to take nothing away from the drawing.
+template <class Draw>
+void Pinned(QPainter* painter, Draw draw)
+{
+    painter->save();
+    painter->setClipRect(QRect(-32768, -32768, 65536, 65536));
+    draw();
+    painter->restore();
+}
+
+} // namespace
+
 void SerialFillStyle::Install()
 {
     QStyle* current = QApplication::style();
@@ -21,16 +45,36 @@ void SerialFillStyle::Install()
     QApplication::setStyle(new SerialFillStyle(base));
 }
 
+void SerialFillStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    if (option && Pins(option->rect, painter, false))
+        return Pinned(painter, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void SerialFillStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    if (option && Pins(option->rect, painter, false))
+        return Pinned(painter, [&] { QProxyStyle::drawControl(element, option, painter, widget); });
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
 void SerialFillStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                          QPainter* painter, const QWidget* widget) const
 {
-    // Upright bars on an unscaled device only: the style draws a lying bar in
-    // an image of its own, turned, which no band of ours reaches, and bands
-    // on a scaled device would not meet pixel for pixel.
+    // Bands for upright bars on an unscaled device only: the style draws a
+    // lying bar turned, which no band of ours reaches, and bands on a scaled
+    // device would not meet pixel for pixel.
     const QRect r = option ? option->rect : QRect();
-    if (control != CC_ScrollBar || r.height() <= kBand || r.width() >= r.height() || !painter ||
-        painter->deviceTransform().type() > QTransform::TxTranslate)
+    const bool bar = control == CC_ScrollBar;
+    const bool lyingBar = bar && r.width() >= r.height();
+    if (!bar || r.height() <= kBand || lyingBar || !painter || !Unscaled(painter)) {
+        if (option && Pins(r, painter, lyingBar))
+            return Pinned(painter, [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); });
         return QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
     for (int top = r.top(); top <= r.bottom(); top += kBand) {
         const QRect band(r.left(), top, r.width(), std::min(kBand, r.bottom() + 1 - top));
         QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
