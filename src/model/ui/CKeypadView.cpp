@@ -2,6 +2,7 @@
 
 #include "model/Galleries.h"
 #include "model/KeyDrawing.h"
+#include "platform/gfx/ImageBands.h"
 #include "platform/gfx/Painter.h"
 
 #include <QGuiApplication>
@@ -77,7 +78,7 @@ void CKeypadView::paintEvent(QPaintEvent* e)
     const QRect box = e->rect().adjusted(-1, -1, 1, 1).intersected(rect());
     CArgbBitmap bmp = RenderPicture(e->rect());
     QPainter p(this);
-    if (!bmp.IsNull()) p.drawImage(box.topLeft(), bmp.Image());
+    if (!bmp.IsNull()) DrawImageInBands(p, box.topLeft(), bmp.Image());
     if (!m_insertMark.IsEmpty()) {
         // A half-tone band that inverts what lies beneath.
         const QRect band = Mapping()
