@@ -8,10 +8,18 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 bool Unscaled(const QPainter* painter) { return painter->deviceTransform().type() <= QTransform::TxTranslate; }
+
+// Unscaled and moved by whole pixels: a clip rectangle then covers whole pixels.
+bool OnWholePixels(const QPainter* painter)
+{
+    const QTransform t = painter->deviceTransform();
+    return Unscaled(painter) && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
 
 // Whether an element drawn in `r` gets a clip of its own: it is tall enough
 // for a split fill, and the painter has no clip that would keep it whole.
@@ -68,6 +76,24 @@ void SerialFillStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     // lying bar turned, which no band of ours reaches, and bands on a scaled
     // device would not meet pixel for pixel.
     const QRect r = option ? option->rect : QRect();
+    if (control == CC_GroupBox && r.height() > kSplitRows && painter && OnWholePixels(painter))
+        if (auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+            box && (box->subControls & SC_GroupBoxFrame)) {
+            // The style stretches its frame picture over the box's height, a
+            // scaled blend no clip keeps whole: the frame goes in bands of
+            // rows, and the title and check box, drawn over it, once.
+            QStyleOptionGroupBox part = *box;
+            part.subControls = SC_GroupBoxFrame;
+            for (int top = r.top() - 1; top <= r.bottom() + 1; top += kBand) {
+                painter->save();
+                painter->setClipRect(QRect(r.left() - 1, top, r.width() + 2, kBand), Qt::IntersectClip);
+                QProxyStyle::drawComplexControl(control, &part, painter, widget);
+                painter->restore();
+            }
+            part.subControls = box->subControls & ~SC_GroupBoxFrame;
+            if (part.subControls) QProxyStyle::drawComplexControl(control, &part, painter, widget);
+            return;
+        }
     const bool bar = control == CC_ScrollBar;
     const bool lyingBar = bar && r.width() >= r.height();
     if (!bar || r.height() <= kBand || lyingBar || !painter || !Unscaled(painter)) {

@@ -1,5 +1,5 @@
 // An image drawn in bands shows what the painter draws it whole: any height
-// about the band, any place, opacity, transform and target format.
+// about the band, any place, opacity, scale, smoothing, clip and format.
 #include "platform/gfx/ImageBands.h"
 
 #include <QImage>
@@ -29,6 +29,7 @@ struct Case {
     bool clip = false;
     QImage::Format source = QImage::Format_ARGB32;
     qreal sourceRatio = 1;
+    bool smooth = false;
 };
 
 QImage Drawn(const Case& c, bool banded)
@@ -39,6 +40,7 @@ QImage Drawn(const Case& c, bool banded)
     picture.setDevicePixelRatio(c.sourceRatio);
     QPainter p(&target);
     p.setOpacity(c.opacity);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth);
     p.setTransform(c.transform);
     if (c.clip) p.setClipRect(QRect(20, 50, 100, 300));
     if (banded) DrawImageInBands(p, c.at, picture);
@@ -64,6 +66,14 @@ TEST(ImageBands, BandsDrawWhatThePainterDrawsWhole)
         {"premultiplied picture", 500, {10, 20}, QImage::Format_RGB32, 1, {}, false,
          QImage::Format_ARGB32_Premultiplied},
         {"scaled painter", 300, {10, 20}, QImage::Format_ARGB32, 1, QTransform::fromScale(1.5, 2)},
+        {"shrunk, at half pixels", 500, {10.5, 20.5}, QImage::Format_ARGB32, 1, QTransform::fromScale(0.73, 0.61)},
+        {"grown, smoothed", 300, {3, 5}, QImage::Format_ARGB32, 1, QTransform(1.3, 0, 0, 1.7, 4.25, -3.5), false,
+         QImage::Format_ARGB32, 1, true},
+        {"scaled and clipped, half opaque", 500, {10, 20}, QImage::Format_ARGB32, 0.5,
+         QTransform::fromScale(0.9, 1.2), true},
+        {"scaled so that it lies below a band", 500, {10, 20}, QImage::Format_ARGB32, 1, QTransform::fromScale(1, 0.15)},
+        {"mirrored", 300, {-160, 20}, QImage::Format_ARGB32, 1, QTransform::fromScale(-1, 1)},
+        {"turned", 300, {100, 20}, QImage::Format_ARGB32, 1, QTransform().rotate(30)},
         {"picture of twice the pixels", 500, {10, 20}, QImage::Format_ARGB32, 1, {}, false, QImage::Format_ARGB32, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(Drawn(c, true), Drawn(c, false)) << c.name;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -184,6 +185,28 @@ TEST(SerialFillStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
              tree->setCurrentItem(tree->topLevelItem(3));
              tree->resize(320, 400);
              return tree;
+         }},
+        {"group box with a title",
+         [] {
+             auto* box = new QGroupBox("Events of the zone");
+             box->resize(400, 500);
+             return box;
+         }},
+        {"group box with a check, flat, off",
+         [] {
+             auto* box = new QGroupBox("Checked");
+             box->setCheckable(true);
+             box->setChecked(false);
+             box->setFlat(true);
+             box->resize(250, SerialFillStyle::kSplitRows + 5);
+             return box;
+         }},
+        {"group box with a check, on, no title",
+         [] {
+             auto* box = new QGroupBox;
+             box->setCheckable(true);
+             box->resize(250, 3 * SerialFillStyle::kBand + 7);
+             return box;
          }},
         {"tall button",
          [] {
