@@ -64,10 +64,11 @@ CArgbBitmap CKeypadView::RenderPicture(const QRect& clip)
     CArgbBitmap bmp(box.width(), box.height(), kBackground);
     if (bmp.IsNull()) return bmp;
     CPainter g(bmp);
-    g.Translate(float(-box.left()), float(-box.top()));
     if (m_picture.cx > 0 && m_picture.cy > 0) {
+        // The bitmap holds only the box: the client area is moved by its
+        // corner (the mapping replaces any transform set before it).
         g.SetMapping(RectF{0, 0, float(m_picture.cx), float(m_picture.cy)},
-                     RectF{0, 0, float(width()), float(height())});
+                     RectF{float(-box.left()), float(-box.top()), float(width()), float(height())});
         DrawPicture(g);
     }
     return bmp;
