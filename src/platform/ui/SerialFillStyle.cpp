@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -29,12 +30,37 @@ bool Pins(const QRect& r, const QPainter* painter, bool lyingBar)
     return painter && along > SerialFillStyle::kSplitRows && !painter->hasClipping() && Unscaled(painter);
 }
 
-// Draws under a clip wide enough to take nothing away from the drawing.
+constexpr int kFar = 32768;
+
+// Draws `r` row band by row band (and what lies above and below it once
+// each), each band clipped on whole pixels within the painter's clip.
 template <class Draw>
-void Pinned(QPainter* painter, Draw draw)
+void InRowBands(QPainter* painter, const QRect& r, int rows, Draw draw)
 {
+    auto band = [&](int top, int bottom) {
+        painter->save();
+        painter->setClipRect(QRect(-kFar, top, 2 * kFar, bottom - top), Qt::IntersectClip);
+        draw();
+        painter->restore();
+    };
+    band(-kFar, r.top());
+    for (int top = r.top(); top <= r.bottom(); top += rows) band(top, std::min(top + rows, r.bottom() + 1));
+    band(r.bottom() + 1, kFar);
+}
+
+// Draws under a clip wide enough to take nothing away from the drawing.
+// Where the painter's own region is more than a rectangle (a window partly
+// covered), fills follow that region and split again; there an element
+// that keeps to the clip it is given (`banded`: not a complex control,
+// whose parts set clips of their own) is drawn in row bands instead.
+template <class Draw>
+void Pinned(QPainter* painter, const QRect& r, bool banded, Draw draw)
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    if (banded && engine && engine->systemClip().rectCount() > 1 && OnWholePixels(painter))
+        return InRowBands(painter, r, SerialFillStyle::kBand / 2, draw);   // room for two pieces on a row
     painter->save();
-    painter->setClipRect(QRect(-32768, -32768, 65536, 65536));
+    painter->setClipRect(QRect(-kFar, -kFar, 2 * kFar, 2 * kFar));
     draw();
     painter->restore();
 }
@@ -57,7 +83,8 @@ void SerialFillStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
                                     const QWidget* widget) const
 {
     if (option && Pins(option->rect, painter, false))
-        return Pinned(painter, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+        return Pinned(painter, option->rect, true,
+                      [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
@@ -65,7 +92,7 @@ void SerialFillStyle::drawControl(ControlElement element, const QStyleOption* op
                                   const QWidget* widget) const
 {
     if (option && Pins(option->rect, painter, false))
-        return Pinned(painter, [&] { QProxyStyle::drawControl(element, option, painter, widget); });
+        return Pinned(painter, option->rect, true, [&] { QProxyStyle::drawControl(element, option, painter, widget); });
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
@@ -84,12 +111,8 @@ void SerialFillStyle::drawComplexControl(ComplexControl control, const QStyleOpt
             // rows, and the title and check box, drawn over it, once.
             QStyleOptionGroupBox part = *box;
             part.subControls = SC_GroupBoxFrame;
-            for (int top = r.top() - 1; top <= r.bottom() + 1; top += kBand) {
-                painter->save();
-                painter->setClipRect(QRect(r.left() - 1, top, r.width() + 2, kBand), Qt::IntersectClip);
-                QProxyStyle::drawComplexControl(control, &part, painter, widget);
-                painter->restore();
-            }
+            InRowBands(painter, r, kBand / 2,
+                       [&] { QProxyStyle::drawComplexControl(control, &part, painter, widget); });
             part.subControls = box->subControls & ~SC_GroupBoxFrame;
             if (part.subControls) QProxyStyle::drawComplexControl(control, &part, painter, widget);
             return;
@@ -98,7 +121,8 @@ void SerialFillStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     const bool lyingBar = bar && r.width() >= r.height();
     if (!bar || r.height() <= kBand || lyingBar || !painter || !Unscaled(painter)) {
         if (option && Pins(r, painter, lyingBar))
-            return Pinned(painter, [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); });
+            return Pinned(painter, option->rect, false,
+                          [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); });
         return QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
     for (int top = r.top(); top <= r.bottom(); top += kBand) {

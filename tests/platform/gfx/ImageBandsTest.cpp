@@ -74,7 +74,8 @@ TEST(ImageBands, BandsDrawWhatThePainterDrawsWhole)
         {"scaled so that it lies below a band", 500, {10, 20}, QImage::Format_ARGB32, 1, QTransform::fromScale(1, 0.15)},
         {"mirrored", 300, {-160, 20}, QImage::Format_ARGB32, 1, QTransform::fromScale(-1, 1)},
         {"turned", 300, {100, 20}, QImage::Format_ARGB32, 1, QTransform().rotate(30)},
-        {"picture of twice the pixels", 500, {10, 20}, QImage::Format_ARGB32, 1, {}, false, QImage::Format_ARGB32, 2},
+        {"picture of twice the pixels", 500, {10, 20}, QImage::Format_ARGB32, 1, {}, false, QImage::Format_ARGB32,
+         2},
     };
     for (const Case& c : cases) EXPECT_EQ(Drawn(c, true), Drawn(c, false)) << c.name;
 }

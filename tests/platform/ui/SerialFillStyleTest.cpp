@@ -108,12 +108,14 @@ TEST(SerialFillStyle, BandsDrawWhatTheStyleDrawsWhole)
     }
 }
 
-// A widget and every child drawn by `style`: on its own ground, moved, and
-// through a painter that already clips the drawing.
+// A widget and every child drawn by `style`: on its own ground, moved,
+// through a painter that already clips the drawing, and only in a region of
+// several pieces (as a window partly covered).
 struct Rendered {
     QImage alone;
     QImage moved;
     QImage clipped;
+    QImage region;
 };
 Rendered Render(QStyle& style, const std::function<QWidget*()>& make, qreal ratio)
 {
@@ -137,9 +139,18 @@ Rendered Render(QStyle& style, const std::function<QWidget*()>& make, qreal rati
     out.clipped = QImage((w->size() + QSize(20, 20)) * ratio, QImage::Format_ARGB32_Premultiplied);
     out.clipped.setDevicePixelRatio(ratio);
     out.clipped.fill(Qt::darkCyan);
-    QPainter p(&out.clipped);
-    p.setClipRect(QRect(15, 25, w->width() - 30, w->height() - 60));
-    w->render(&p, QPoint(10, 10));
+    {
+        QPainter p(&out.clipped);
+        p.setClipRect(QRect(15, 25, w->width() - 30, w->height() - 60));
+        w->render(&p, QPoint(10, 10));
+    }
+    out.region = QImage(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    out.region.setDevicePixelRatio(ratio);
+    out.region.fill(Qt::darkCyan);
+    const int half = w->width() / 2;
+    const QRegion pieces = QRegion(0, 0, half - 3, w->height()) + QRegion(half + 4, 9, half - 12, w->height() - 25) +
+                           QRegion(half + 1, w->height() - 7, 5, 7);
+    w->render(&out.region, QPoint(), pieces);
     return out;
 }
 
@@ -231,6 +242,7 @@ TEST(SerialFillStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
             EXPECT_EQ(got.alone, expected.alone) << w.name << " at " << ratio;
             EXPECT_EQ(got.moved, expected.moved) << w.name << " at " << ratio << ", moved";
             EXPECT_EQ(got.clipped, expected.clipped) << w.name << " at " << ratio << ", clipped";
+            EXPECT_EQ(got.region, expected.region) << w.name << " at " << ratio << ", in pieces";
         }
 }
 
