@@ -266,4 +266,31 @@ TEST_F(AllFamilies, TheProgramsStyleKeepsTitleBarIconsAndDrawsScrollBarsInBands)
     EXPECT_EQ(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).cacheKey(), close.cacheKey());
 }
 
+// The program's style draws its windows as the style under it draws them:
+// the main frame with the setup and the events windows shown, pixel for
+// pixel.
+TEST_F(AllFamilies, TheProgramsStyleShowsTheWindowsAsTheStyleUnderItDoes)
+{
+    CJyDocument* doc = New(ID_FILE_NEW_QRV66, "looks.jtp");
+    ASSERT_NE(doc, nullptr);
+    auto* tree = ViewOf<CProjectView>(*doc);
+    ASSERT_NE(tree, nullptr);
+    for (const char* item : {"SOURCE SETUP", "EVENTS SETUP"}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(ClickTreeItemAndSettle(tree, item));
+        auto* program = dynamic_cast<SerialFillStyle*>(QApplication::style());
+        ASSERT_NE(program, nullptr);
+        auto* kept = dynamic_cast<TitleBarIconStyle*>(program->baseStyle());
+        ASSERT_NE(kept, nullptr);
+        const QImage shown = frame()->grab().toImage();
+        QApplication::setStyle(new TitleBarIconStyle(kept->Key()));
+        QCoreApplication::processEvents();
+        const QImage under = frame()->grab().toImage();
+        SerialFillStyle::Install();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, under);
+        EXPECT_EQ(frame()->grab().toImage(), shown);
+    }
+}
+
 } // namespace

@@ -147,6 +147,20 @@ TEST_F(KeypadView, AClickSelectsAKeyAndShowsItBlueWithoutAddingKeyRecords)
     EXPECT_EQ(wp.rcNormalPosition.left, left);
 }
 
+TEST_F(KeypadView, APartOfTheViewPaintedAloneShowsThatPartOfTheWholePicture)
+{
+    CQRV66Doc* doc = Project(keypadTypeDLVP);
+    ASSERT_NE(doc, nullptr);
+    CQRV66View* view = View(*doc);
+    ASSERT_NE(view, nullptr);
+    const QImage whole = view->grab().toImage();
+    // Parts as an uncovered corner or a key's change repaint them.
+    for (const QRect part : {QRect(0, 0, 120, 90), QRect(150, 40, 100, 120), QRect(270, 200, 30, 60)}) {
+        const QImage alone = view->grab(part).toImage();
+        EXPECT_EQ(alone, whole.copy(part)) << part.x() << "," << part.y();
+    }
+}
+
 TEST_F(KeypadView, InTestModeAClickRunsTheKeysMacro)
 {
     CQRV66Doc* doc = Project(keypadTypeDLVP);

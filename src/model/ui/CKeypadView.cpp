@@ -2,6 +2,7 @@
 
 #include "model/Galleries.h"
 #include "model/KeyDrawing.h"
+#include "platform/gfx/ImageBands.h"
 #include "platform/gfx/Painter.h"
 
 #include <QGuiApplication>
@@ -63,10 +64,11 @@ CArgbBitmap CKeypadView::RenderPicture(const QRect& clip)
     CArgbBitmap bmp(box.width(), box.height(), kBackground);
     if (bmp.IsNull()) return bmp;
     CPainter g(bmp);
-    g.Translate(float(-box.left()), float(-box.top()));
     if (m_picture.cx > 0 && m_picture.cy > 0) {
+        // The bitmap holds only the box: the client area is moved by its
+        // corner (the mapping replaces any transform set before it).
         g.SetMapping(RectF{0, 0, float(m_picture.cx), float(m_picture.cy)},
-                     RectF{0, 0, float(width()), float(height())});
+                     RectF{float(-box.left()), float(-box.top()), float(width()), float(height())});
         DrawPicture(g);
     }
     return bmp;
@@ -77,7 +79,7 @@ void CKeypadView::paintEvent(QPaintEvent* e)
     const QRect box = e->rect().adjusted(-1, -1, 1, 1).intersected(rect());
     CArgbBitmap bmp = RenderPicture(e->rect());
     QPainter p(this);
-    if (!bmp.IsNull()) p.drawImage(box.topLeft(), bmp.Image());
+    if (!bmp.IsNull()) DrawImageInBands(p, box.topLeft(), bmp.Image());
     if (!m_insertMark.IsEmpty()) {
         // A half-tone band that inverts what lies beneath.
         const QRect band = Mapping()

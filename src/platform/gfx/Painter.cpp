@@ -1,5 +1,6 @@
 #include "platform/gfx/Painter.h"
 
+#include "platform/gfx/ImageBands.h"
 #include "platform/text/Text.h"
 
 #include <QFont>
@@ -104,8 +105,8 @@ void CPainter::SetTextDpi(float dpi)
 void CPainter::DrawImage(const CArgbBitmap& bmp, float x, float y, const CImageAttributes* attributes)
 {
     if (!IsValid() || bmp.IsNull()) return;
-    if (attributes && !attributes->IsIdentity()) m->p->drawImage(QPointF(x, y), attributes->Apply(bmp).Image());
-    else m->p->drawImage(QPointF(x, y), bmp.Image());
+    if (attributes && !attributes->IsIdentity()) DrawImageInBands(*m->p, QPointF(x, y), attributes->Apply(bmp).Image());
+    else DrawImageInBands(*m->p, QPointF(x, y), bmp.Image());
 }
 
 void CPainter::DrawImage(const CArgbBitmap& bmp, const RectF& dest, const RectF& source,

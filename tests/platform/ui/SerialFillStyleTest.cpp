@@ -1,17 +1,26 @@
-// Scroll bars drawn in bands show what the style draws them whole, in every
-// state, either way round and at any pixel ratio.
+// Scroll bars drawn in bands, and tall elements drawn under a clip of their
+// own, show what the style draws them whole, in every state, either way
+// round and at any pixel ratio.
 #include "platform/ui/SerialFillStyle.h"
 #include "platform/ui/TitleBarIconStyle.h"
 #include "support/WidgetTestApp.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -97,6 +106,144 @@ TEST(SerialFillStyle, BandsDrawWhatTheStyleDrawsWhole)
         EXPECT_EQ(Drawn(banded, c), expected) << c.name;
         EXPECT_EQ(Pressed(banded, c), Pressed(*whole, c)) << c.name;
     }
+}
+
+// A widget and every child drawn by `style`: on its own ground, moved,
+// through a painter that already clips the drawing, and only in a region of
+// several pieces (as a window partly covered).
+struct Rendered {
+    QImage alone;
+    QImage moved;
+    QImage clipped;
+    QImage region;
+};
+Rendered Render(QStyle& style, const std::function<QWidget*()>& make, qreal ratio)
+{
+    std::unique_ptr<QWidget> w(make());
+    w->setStyle(&style);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->setStyle(&style);
+    w->ensurePolished();
+    Rendered out;
+    out.alone = QImage(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    out.alone.setDevicePixelRatio(ratio);
+    out.alone.fill(Qt::darkCyan);
+    w->render(&out.alone);
+    out.moved = QImage((w->size() + QSize(20, 20)) * ratio, QImage::Format_ARGB32_Premultiplied);
+    out.moved.setDevicePixelRatio(ratio);
+    out.moved.fill(Qt::darkCyan);
+    {
+        QPainter p(&out.moved);
+        p.translate(-40, 10);
+        w->render(&p, QPoint(50, 0));
+    }
+    out.clipped = QImage((w->size() + QSize(20, 20)) * ratio, QImage::Format_ARGB32_Premultiplied);
+    out.clipped.setDevicePixelRatio(ratio);
+    out.clipped.fill(Qt::darkCyan);
+    {
+        QPainter p(&out.clipped);
+        p.setClipRect(QRect(15, 25, w->width() - 30, w->height() - 60));
+        w->render(&p, QPoint(10, 10));
+    }
+    out.region = QImage(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    out.region.setDevicePixelRatio(ratio);
+    out.region.fill(Qt::darkCyan);
+    const int half = w->width() / 2;
+    const QRegion pieces = QRegion(0, 0, half - 3, w->height()) + QRegion(half + 4, 9, half - 12, w->height() - 25) +
+                           QRegion(half + 1, w->height() - 7, 5, 7);
+    w->render(&out.region, QPoint(), pieces);
+    return out;
+}
+
+TEST(SerialFillStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
+{
+    WidgetTestApp();
+    const std::unique_ptr<QStyle> whole(QStyleFactory::create("fusion"));
+    SerialFillStyle pinned(QStyleFactory::create("fusion"));
+    struct Widget {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Widget widgets[] = {
+        {"tab widget, tall and wide",
+         [] {
+             auto* tabs = new QTabWidget;
+             tabs->addTab(new QLabel("one"), "First");
+             tabs->addTab(new QWidget, "Second");
+             tabs->resize(700, 600);
+             return tabs;
+         }},
+        {"tab widget, just past a split fill",
+         [] {
+             auto* tabs = new QTabWidget;
+             tabs->addTab(new QWidget, "Only");
+             tabs->resize(180, SerialFillStyle::kSplitRows + 1 + 30);
+             return tabs;
+         }},
+        {"framed panel",
+         [] {
+             auto* frame = new QFrame;
+             frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+             frame->resize(300, 500);
+             return frame;
+         }},
+        {"tree with rows and bars both ways",
+         [] {
+             auto* tree = new QTreeWidget;
+             tree->setColumnCount(2);
+             for (int i = 0; i < 60; ++i)
+                 new QTreeWidgetItem(tree, {QString("row %1 with a long first column").arg(i), "second"});
+             tree->setColumnWidth(0, 500);
+             tree->setCurrentItem(tree->topLevelItem(3));
+             tree->resize(320, 400);
+             return tree;
+         }},
+        {"group box with a title",
+         [] {
+             auto* box = new QGroupBox("Events of the zone");
+             box->resize(400, 500);
+             return box;
+         }},
+        {"group box with a check, flat, off",
+         [] {
+             auto* box = new QGroupBox("Checked");
+             box->setCheckable(true);
+             box->setChecked(false);
+             box->setFlat(true);
+             box->resize(250, SerialFillStyle::kSplitRows + 5);
+             return box;
+         }},
+        {"group box with a check, on, no title",
+         [] {
+             auto* box = new QGroupBox;
+             box->setCheckable(true);
+             box->resize(250, 3 * SerialFillStyle::kBand + 7);
+             return box;
+         }},
+        {"tall button",
+         [] {
+             auto* button = new QPushButton("Tall");
+             button->resize(120, 300);
+             return button;
+         }},
+        {"long tool bar",
+         [] {
+             auto* bar = new QToolBar;
+             bar->addAction("One");
+             bar->addSeparator();
+             bar->addAction("Two");
+             bar->resize(1200, 30);
+             return bar;
+         }},
+    };
+    for (const Widget& w : widgets)
+        for (qreal ratio : {1.0, 2.0}) {
+            const Rendered expected = Render(*whole, w.make, ratio);
+            const Rendered got = Render(pinned, w.make, ratio);
+            EXPECT_EQ(got.alone, expected.alone) << w.name << " at " << ratio;
+            EXPECT_EQ(got.moved, expected.moved) << w.name << " at " << ratio << ", moved";
+            EXPECT_EQ(got.clipped, expected.clipped) << w.name << " at " << ratio << ", clipped";
+            EXPECT_EQ(got.region, expected.region) << w.name << " at " << ratio << ", in pieces";
+        }
 }
 
 TEST(SerialFillStyle, TheMainFrameMakesItTheProgramsStyleOnce)
