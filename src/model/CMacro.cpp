@@ -21,7 +21,7 @@ void CMacro::Prefetch() const
 namespace {
 // The names of commands whose objects were asked for before: most names are
 // too long to lie inside the object.
-void PrefetchNames(const std::vector<std::unique_ptr<CJyCommand>>& commands)
+void PrefetchNames(const CMacro::CommandList& commands)
 {
     for (const auto& c : commands) __builtin_prefetch(c->m_strName.data());
 }

@@ -3,6 +3,7 @@
 // its commands; removing or replacing one deletes it.
 #include "commands/CJyCommand.h"
 #include "platform/archive/CArchive.h"
+#include "platform/archive/PooledAllocator.h"
 
 #include <memory>
 #include <vector>
@@ -10,6 +11,9 @@
 class CMacro : public CObject {
     DECLARE_SERIAL(CMacro)
 public:
+    // Most macros hold a few commands: their arrays come from the object pool.
+    using CommandList = std::vector<std::unique_ptr<CJyCommand>, PooledAllocator<std::unique_ptr<CJyCommand>>>;
+
     CMacro() = default;
     CMacro(const CMacro&) = delete;
     CMacro& operator=(const CMacro&) = delete;
@@ -49,7 +53,7 @@ public:
     // Moves the command at `from` so that it ends at position `to`.
     void Move(int from, int to);
 
-    const std::vector<std::unique_ptr<CJyCommand>>& Commands() const { return m_commands; }
+    const CommandList& Commands() const { return m_commands; }
     // Raised by every change of the command list (never by a command
     // changed in place): with the macro's address it tells whether the list
     // is the one seen before without reading it.
@@ -57,7 +61,7 @@ public:
 
 private:
     bool Valid(int i) const { return i >= 0 && i < GetSize(); }
-    std::vector<std::unique_ptr<CJyCommand>> m_commands;
-    std::vector<std::unique_ptr<CJyCommand>> m_spare;   // not part of the macro
+    CommandList m_commands;
+    CommandList m_spare;   // not part of the macro
     uint32_t m_edits = 0;
 };

@@ -21,6 +21,7 @@ class CTreeCtrl : public QTreeWidget, public TreeBuilder {
     Q_OBJECT
 public:
     explicit CTreeCtrl(QWidget* parent = nullptr);
+    ~CTreeCtrl() override;
 
     static QTreeWidgetItem* Q(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
     static HTREEITEM H(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
@@ -80,6 +81,12 @@ private:
     void StartKeeping();
     void FinishKeeping();
     bool IsOldLeftOver(QTreeWidgetItem* q) const { return m_old.count(q) && !m_kept.count(q); }
+    // New top-level rows of a refill wait outside the tree until the fill
+    // ends or asks something of the view: their children and data then go
+    // in without a model signal each, and the rows join in one insert.
+    bool Held(const QTreeWidgetItem* q) const;
+    bool CanHoldAtRoot() const;
+    void JoinHeld() const;
     std::vector<QIcon> m_images;
     // The drawing the images were cut from (0: a strip given as is), so that
     // loading the same one again keeps them.
@@ -95,4 +102,5 @@ private:
     std::unordered_set<QTreeWidgetItem*> m_old;
     std::unordered_map<QTreeWidgetItem*, Kept> m_kept;
     std::unordered_map<QTreeWidgetItem*, int> m_filled;
+    mutable std::vector<QTreeWidgetItem*> m_held;   // owned until joined
 };

@@ -205,4 +205,86 @@ TEST_F(TreeRefill, AFillReadsTheTreeAsIfItStartedEmpty)
     EXPECT_EQ(Dump(kept), "Devices image 2 data 0 icon\n");
 }
 
+// A refill of an empty tree (a window's first fill): whatever the fill asks
+// between its inserts reads as in a tree filled without a refill, and the
+// rows reach the view in one insert with no change signal for their data.
+TEST_F(TreeRefill, AFirstFillReadsAsAPlainFillAndReachesTheViewInOneInsert)
+{
+    // What a fill does after its first rows, in both trees alike.
+    struct Step {
+        const char* name;
+        void (*run)(CTreeCtrl&, HTREEITEM unit, HTREEITEM zone);
+    };
+    const Step kSteps[] = {
+        {"nothing", [](CTreeCtrl&, HTREEITEM, HTREEITEM) {}},
+        {"a row after the first one", [](CTreeCtrl& t, HTREEITEM unit, HTREEITEM) {
+             t.SetItemData(t.InsertItem("UNIT 1B", 1, 1, TVI_ROOT, unit), 7);
+         }},
+        {"a row in front", [](CTreeCtrl& t, HTREEITEM, HTREEITEM) { t.InsertItem("FIRST", 0, 0, TVI_ROOT, TVI_FIRST); }},
+        {"the next sibling asked", [](CTreeCtrl& t, HTREEITEM unit, HTREEITEM) {
+             t.SetItemText(t.GetNextSiblingItem(unit), "UNIT 2 RENAMED");
+         }},
+        {"the first row deleted", [](CTreeCtrl& t, HTREEITEM unit, HTREEITEM) { EXPECT_TRUE(t.DeleteItem(unit)); }},
+        {"a child expanded and selected", [](CTreeCtrl& t, HTREEITEM, HTREEITEM zone) {
+             EXPECT_TRUE(t.Expand(zone));
+             EXPECT_TRUE(t.IsExpanded(zone));
+             EXPECT_TRUE(t.SelectItem(zone));
+             EXPECT_EQ(t.GetSelectedItem(), zone);
+         }},
+        {"bold and drop highlight", [](CTreeCtrl& t, HTREEITEM unit, HTREEITEM zone) {
+             t.SetItemBold(zone, true);
+             EXPECT_TRUE(t.IsItemBold(zone));
+             t.SelectDropTarget(unit);
+             t.SelectDropTarget(nullptr);
+         }},
+    };
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        auto fill = [&](CTreeCtrl& t) {
+            t.DeleteAllItems();
+            HTREEITEM unit = t.InsertItem("UNIT 1", 0, 0);
+            t.SetItemData(unit, 1);
+            HTREEITEM zone = t.InsertItem("ZONE 1", 1, 1, unit);
+            t.SetItemData(zone, 11);
+            t.InsertItem("Jy-Pad", 2, 2, zone);
+            HTREEITEM unit2 = t.InsertItem("UNIT 2", 0, 0);
+            EXPECT_EQ(t.GetItemText(unit2), "UNIT 2");
+            EXPECT_EQ(t.GetParentItem(zone), unit);
+            step.run(t, unit, zone);
+            for (int i = 0; i < 40; ++i) t.SetItemData(t.InsertItem("KDA - " + std::to_string(i), 1, 1, unit2), 30u + i);
+            t.Expand(unit2);
+        };
+        CTreeCtrl first, plain;
+        for (CTreeCtrl* t : {&first, &plain}) {
+            QPixmap strip(48, 16);
+            strip.fill(Qt::red);
+            t->SetImageStrip(strip, 16, Qt::magenta);
+            t->resize(200, 60);
+            t->show();
+        }
+        int rootInserts = 0, childInserts = 0, dataChanges = 0;
+        QObject::connect(first.model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex& parent, int, int) {
+            ++(parent.isValid() ? childInserts : rootInserts);
+        });
+        QObject::connect(first.model(), &QAbstractItemModel::dataChanged, [&] { ++dataChanges; });
+        first.BeginRefill();
+        fill(first);
+        first.EndRefill();
+        fill(plain);
+        QApplication::processEvents();
+        // Which row is current after a refill is the refill's own rule (the
+        // cases above); everything else reads as the plain fill.
+        auto withoutCurrent = [](std::string d) {
+            for (size_t at; (at = d.find(" current")) != std::string::npos;) d.erase(at, 8);
+            return d;
+        };
+        EXPECT_EQ(withoutCurrent(Dump(first)), withoutCurrent(Dump(plain)));
+        if (std::string(step.name) == "nothing") {
+            EXPECT_EQ(rootInserts, 1);
+            EXPECT_EQ(childInserts, 0);
+            EXPECT_EQ(dataChanges, 0);
+        }
+    }
+}
+
 } // namespace
