@@ -208,7 +208,11 @@ void BM_WindowKindClickAndIdlePass(benchmark::State& state)
     state.SetLabel(std::string(t.name) + ", idle pass included");
     for (auto _ : state) state.SetIterationTime(s.TransitionWithIdleOnce(t.from, t.to) / 1000.0);
 }
-BENCHMARK(BM_WindowKindClickAndIdlePass)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_WindowKindClickAndIdlePass)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 // The clicks that keep the kind of window and change what it shows.
 const Transition kSameKind[] = {
