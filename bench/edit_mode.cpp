@@ -6,11 +6,12 @@
 // chosen again while they are shown (the events window stays), each click
 // that changes the kind of window (setup, zone, keys, events) and the plain
 // clicks that keep it (zone to zone, the keys of one zone to the next's),
-// after the idle pass and quick (the next click at once), and a click that
-// moves the RS-232 target from one expansion device to the other (the tree
-// filled again, two rows changed). Beside it, a plain
-// repaint of the same main frame with the same windows, so that the ratio
-// still shows the gain on a busy machine.
+// after the idle pass and quick (the next click at once), the window-kind
+// clicks again with the idle pass that follows them timed as well (median
+// and slowest), and a click that moves the RS-232 target from one expansion
+// device to the other (the tree filled again, two rows changed). Beside it,
+// a plain repaint of the same main frame with the same windows, so that the
+// ratio still shows the gain on a busy machine.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "multizone/MultiZoneCommandIds.h"
@@ -123,6 +124,20 @@ struct EditScene : ProgramScene {
         return ClickItem(to);
     }
 
+    // The same click with the idle pass that follows it, as the user's next
+    // pause runs it; ms of both.
+    double TransitionWithIdleOnce(const char* from, const char* to)
+    {
+        ClickItem(from);
+        windows.MainFrame()->IdlePass();
+        Settle();
+        const auto t0 = std::chrono::steady_clock::now();
+        ClickItem(to);
+        windows.MainFrame()->IdlePass();
+        Settle();
+        return MsSince(t0);
+    }
+
     // The RS-232 target moved from the first device to the second: both
     // rows change their text; ms of the second click.
     double DeviceOnce(bool quick)
@@ -182,6 +197,19 @@ void BM_WindowKindClick(benchmark::State& state)
 }
 BENCHMARK(BM_WindowKindClick)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+void BM_WindowKindClickAndIdlePass(benchmark::State& state)
+{
+    EditScene& s = TheScene<EditScene>();
+    const Transition& t = kTransitions[state.range(0)];
+    state.SetLabel(std::string(t.name) + ", idle pass included");
+    for (auto _ : state) state.SetIterationTime(s.TransitionWithIdleOnce(t.from, t.to) / 1000.0);
+}
+BENCHMARK(BM_WindowKindClickAndIdlePass)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
@@ -253,6 +281,19 @@ int main(int argc, char** argv)
             std::printf("%s%s: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint (%.2f ms)\n",
                         t.name, quick ? " quick" : "", ms, ms / kGoalMs, kGoalMs, ms / paint, paint);
         }
+    // The goal holds in every round: the slowest of the 15 beside the median.
+    for (const Transition& t : kTransitions) {
+        std::vector<double> times, paints;
+        for (int i = 0; i < 15; ++i) {
+            times.push_back(TheScene<EditScene>().TransitionWithIdleOnce(t.from, t.to));
+            paints.push_back(TheScene<EditScene>().RepaintOnce());
+        }
+        const double ms = Median(times), paint = Median(paints);
+        std::printf("%s, idle pass included: %.2f ms (median of 15), slowest %.2f ms, %.2f of the %.0f ms goal; %.2f "
+                    "times a repaint (%.2f ms)\n",
+                    t.name, ms, *std::max_element(times.begin(), times.end()), ms / kGoalMs, kGoalMs, ms / paint,
+                    paint);
+    }
     for (bool quick : {false, true}) {
         std::vector<double> times, paints;
         for (int i = 0; i < 15; ++i) {

@@ -5,10 +5,10 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <cmath>
 
 void DrawImageInBands(QPainter& painter, const QPointF& at, const QImage& image)
 {
+    // Turned, or an image of another pixel ratio: drawn whole.
     const QTransform device = painter.deviceTransform();
     if (image.height() <= 95 || image.devicePixelRatio() != 1 || device.type() > QTransform::TxScale)
         return painter.drawImage(at, image);

@@ -6,10 +6,13 @@
 // drawing, and on a busy machine far more. The pixels are the same.
 // - An upright scroll bar taller than a band is drawn band by band, each
 //   into a small image.
-// - Any other element taller than that, and a lying scroll bar longer than
-//   that, is drawn under a clip of its own where the painter has none:
+// - Any other element taller than Qt splits, and a lying scroll bar longer
+//   than that, is drawn under a clip of its own where the painter has none:
 //   under a clip rectangle the engine fills rectangles and strokes lines on
-//   the painting thread.
+//   the painting thread. In a window partly covered, whose region is more
+//   than a rectangle, frames and panels are drawn in bands of rows instead.
+// - A tall group box's frame, a stretched picture no clip keeps whole, is
+//   drawn in bands of rows.
 #include <QProxyStyle>
 
 class SerialFillStyle : public QProxyStyle {
