@@ -18,7 +18,38 @@ void PrefetchRecord(const CButtonData* r)
     __builtin_prefetch(r);
     __builtin_prefetch(reinterpret_cast<const char*>(r) + 64);
 }
+
+// Frees records [first, last), each step asking for what the step before
+// brought in, as a store does: freeing waits on the memory of every record,
+// its command array and its commands, not on the allocator.
+void FreeRecordRun(std::vector<std::unique_ptr<CButtonData>>& records, size_t first, size_t last)
+{
+    const size_t n = records.size();
+    for (size_t i = first; i < last; ++i) {
+        if (i + 4 < n && records[i + 4]) PrefetchRecord(records[i + 4].get());
+        if (i + 2 < n && records[i + 2]) __builtin_prefetch(records[i + 2]->m_macro.Commands().data());
+        if (i + 1 < n && records[i + 1]) records[i + 1]->m_macro.Prefetch();
+        records[i].reset();
+    }
+}
+
+constexpr size_t kRecordsPerFreeStep = 256;
 } // namespace
+
+CButtonRecordsToFree::~CButtonRecordsToFree() { FreeRecordRun(m_records, m_next, m_records.size()); }
+
+bool CButtonRecordsToFree::FreeSome()
+{
+    const size_t last = std::min(m_records.size(), m_next + kRecordsPerFreeStep);
+    FreeRecordRun(m_records, m_next, last);
+    m_next = last;
+    if (m_next < m_records.size()) return true;
+    std::vector<std::unique_ptr<CButtonData>>().swap(m_records);
+    m_next = 0;
+    return false;
+}
+
+CButtonBag::~CButtonBag() { FreeRecordRun(m_records, 0, m_records.size()); }
 
 uint64_t CButtonBag::NextGeneration() { return ++s_lastGeneration; }
 

@@ -5,12 +5,35 @@
 #include "model/CButtonData.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+// Records let go of in runs: each FreeSome frees the next run, asking for
+// the memory of the records ahead while it frees (a closed project's
+// records lie all over memory). What is left goes with the object.
+class CButtonRecordsToFree {
+public:
+    explicit CButtonRecordsToFree(std::vector<std::unique_ptr<CButtonData>> records) : m_records(std::move(records)) {}
+    CButtonRecordsToFree(CButtonRecordsToFree&& other) noexcept
+        : m_records(std::move(other.m_records)), m_next(std::exchange(other.m_next, 0))
+    {
+        other.m_records.clear();
+    }
+    CButtonRecordsToFree& operator=(CButtonRecordsToFree&&) = delete;
+    ~CButtonRecordsToFree();
+    // Answers whether any record is left.
+    bool FreeSome();
+
+private:
+    std::vector<std::unique_ptr<CButtonData>> m_records;
+    size_t m_next = 0;
+};
 
 class CButtonBag : public CObject {
     DECLARE_SERIAL(CButtonBag)
 public:
     CButtonBag() = default;
+    ~CButtonBag() override;
     CButtonBag(const CButtonBag&) = delete;
     CButtonBag& operator=(const CButtonBag&) = delete;
 

@@ -187,7 +187,8 @@ void CJyDocument::DeleteContents()
 void CJyDocument::DeleteContentsOnClose()
 {
     m_pCurrentButtonData = nullptr;
-    DeferredRelease::Later(std::make_tuple(m_buttonBag.TakeRecords(), std::exchange(m_savedState, {})));
+    DeferredRelease::Later(
+        std::make_tuple(CButtonRecordsToFree(m_buttonBag.TakeRecords()), std::exchange(m_savedState, {})));
     m_bHaveSavedState = false;
     ReleaseSnapshotsLater();
     DeleteContents();

@@ -1,5 +1,6 @@
 #include "model/CButtonBag.h"
 #include "model/TestCommand.h"
+#include "platform/core/DeferredRelease.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>
@@ -238,3 +239,86 @@ TEST(Macro, EditingKeepsOwnershipAndOrder)
 }
 
 } // namespace
+
+namespace {
+// Counts its own destruction.
+class CountedCmd : public CTestCmd {
+public:
+    explicit CountedCmd(int* freed) : m_freed(freed) {}
+    ~CountedCmd() override { ++*m_freed; }
+
+private:
+    int* m_freed;
+};
+
+// 1,000 records with 0 to 3 commands each; answers the number of commands.
+int FillCounted(CButtonBag& bag, int* freed)
+{
+    int commands = 0;
+    for (int i = 0; i < 1000; ++i) {
+        CButtonData* r = bag.FindOrAdd(i % 8, i / 8 % 8, 0, i);
+        for (int k = 0; k < i % 4; ++k, ++commands) r->m_macro.Add(std::make_unique<CountedCmd>(freed));
+    }
+    return commands;
+}
+} // namespace
+
+TEST(ButtonBag, ItsRecordsAreFreedWholeHoweverTheyGo)
+{
+    {
+        SCOPED_TRACE("with the bag");
+        int freed = 0;
+        int commands = 0;
+        {
+            CButtonBag bag;
+            commands = FillCounted(bag, &freed);
+        }
+        EXPECT_EQ(freed, commands);
+    }
+    {
+        SCOPED_TRACE("in runs, to the end");
+        int freed = 0;
+        CButtonBag bag;
+        const int commands = FillCounted(bag, &freed);
+        CButtonRecordsToFree records(bag.TakeRecords());
+        EXPECT_EQ(bag.GetSize(), 0);
+        int steps = 1, before = 0;
+        while (records.FreeSome()) {
+            EXPECT_GT(freed, before);   // every run frees something
+            EXPECT_LT(freed, commands);
+            before = freed;
+            ++steps;
+        }
+        EXPECT_EQ(freed, commands);
+        EXPECT_GT(steps, 1);
+        EXPECT_FALSE(records.FreeSome());
+    }
+    {
+        SCOPED_TRACE("one run, then the rest at once, moved in between");
+        int freed = 0;
+        CButtonBag bag;
+        const int commands = FillCounted(bag, &freed);
+        {
+            CButtonRecordsToFree records(bag.TakeRecords());
+            EXPECT_TRUE(records.FreeSome());
+            CButtonRecordsToFree moved(std::move(records));
+            EXPECT_FALSE(records.FreeSome());
+        }
+        EXPECT_EQ(freed, commands);
+    }
+    {
+        SCOPED_TRACE("handed over to be freed later");
+        int freed = 0;
+        CButtonBag bag;
+        const int commands = FillCounted(bag, &freed);
+        DeferredRelease::ReleaseNow();
+        DeferredRelease::Later(CButtonRecordsToFree(bag.TakeRecords()));
+        EXPECT_EQ(DeferredRelease::Pending(), 1u);
+        EXPECT_EQ(freed, 0);
+        EXPECT_TRUE(DeferredRelease::ReleaseSome(std::chrono::microseconds(0)));   // one run only
+        EXPECT_GT(freed, 0);
+        EXPECT_LT(freed, commands);
+        DeferredRelease::ReleaseNow();
+        EXPECT_EQ(freed, commands);
+    }
+}

@@ -6,6 +6,7 @@
 // close never waits for all of it: a tuple hands over each member, a vector
 // its elements one by one.
 #include <chrono>
+#include <concepts>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -56,6 +57,23 @@ private:
     std::vector<E, A> m_items;
 };
 
+// A value that frees itself in steps of its own choosing: FreeSome frees
+// one and answers whether anything is left.
+template <class T>
+class Stepwise final : public Parcel {
+public:
+    explicit Stepwise(T&& v) : m_value(std::move(v)) {}
+    bool FreeStep() override { return m_value.FreeSome(); }
+
+private:
+    T m_value;
+};
+
+template <class T>
+concept FreesInSteps = requires(T& t) {
+    { t.FreeSome() } -> std::same_as<bool>;
+};
+
 template <class T>
 struct IsTuple : std::false_type {};
 template <class... M>
@@ -74,6 +92,8 @@ void Later(T&& value)
     using V = std::decay_t<T>;
     if constexpr (detail::IsTuple<V>::value) {
         std::apply([](auto&... member) { (Later(std::move(member)), ...); }, value);
+    } else if constexpr (detail::FreesInSteps<V>) {
+        Add(std::make_unique<detail::Stepwise<V>>(std::move(value)));
     } else if constexpr (detail::IsVector<V>::value) {
         if (!value.empty()) Add(std::make_unique<detail::Elements<typename V::value_type, typename V::allocator_type>>(std::move(value)));
     } else {

@@ -12,7 +12,8 @@ namespace ParallelJobs {
 void Run(size_t count, const std::function<void(size_t)>& job, unsigned threads)
 {
     if (count == 0) return;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // Asked once: the library reads it from the system's files on every call.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min<size_t>(std::min(threads, cores), count) - 1;
     std::vector<std::exception_ptr> failures(count);
     std::atomic<size_t> next{0};

@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/TreeImages.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <algorithm>
@@ -13,6 +14,12 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
+
+QEvent::Type JoinHeldEvent()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 bool IsUnder(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
 {
@@ -151,6 +158,18 @@ void CTreeCtrl::FinishKeeping()
     m_filled.clear();
 }
 
+bool CTreeCtrl::event(QEvent* e)
+{
+    JoinHeld();
+    return QTreeWidget::event(e);
+}
+
+bool CTreeCtrl::viewportEvent(QEvent* e)
+{
+    JoinHeld();
+    return QTreeWidget::viewportEvent(e);
+}
+
 void CTreeCtrl::focusInEvent(QFocusEvent* e)
 {
     // The view does this itself only until a current item was ever set.
@@ -205,6 +224,8 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selected
     item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
     ApplyIcon(item);
     if (holdable) {
+        // Should the fill not end before the event loop turns, the rows join then.
+        if (m_held.empty()) QCoreApplication::postEvent(this, new QEvent(JoinHeldEvent()));
         m_held.push_back(item);
         ++m_filled[p];
         return H(item);

@@ -63,6 +63,10 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
+    // Rows held back by a fill join before anything is shown or laid out,
+    // should a fill leave them out longer than its own calls.
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     // What a fresh fill would reset on a kept item, until the fill says it.

@@ -287,4 +287,23 @@ TEST_F(TreeRefill, AFirstFillReadsAsAPlainFillAndReachesTheViewInOneInsert)
     }
 }
 
+// A fill that never ends its refill still shows its rows once the event
+// loop turns.
+TEST_F(TreeRefill, RowsOfAFillLeftOpenShowWhenTheLoopTurns)
+{
+    CTreeCtrl tree;
+    tree.show();
+    QApplication::processEvents();   // shown and painted: nothing else would come to it
+    tree.BeginRefill();
+    tree.DeleteAllItems();
+    HTREEITEM unit = tree.InsertItem("UNIT 1", 0, 0);
+    tree.InsertItem("ZONE 1", 1, 1, unit);
+    QApplication::processEvents();
+    ASSERT_EQ(tree.topLevelItemCount(), 1);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "UNIT 1");
+    EXPECT_EQ(tree.topLevelItem(0)->childCount(), 1);
+    tree.EndRefill();
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
+}
+
 } // namespace
