@@ -90,7 +90,7 @@ CView* CJyPDoc::TakeWaitingWindow(const char* placement, const std::string& titl
 
 CView* CJyPDoc::OpenBaseSetup()
 {
-    m_bTabbedWaits = true;
+    m_nTabbedWaitsFor = 1;
     const auto sources = [](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, kSourceCount); };
     if (CView* v = TakeWaitingWindow("JYC10BaseSetupDlg", m_strModelName + " Setup", 385, 400, 390, 550,
                                      "CSourceSetupDlg", sources))
@@ -109,7 +109,7 @@ CView* CJyPDoc::OpenBaseSetup()
 
 CView* CJyPDoc::OpenZoneSetup()
 {
-    m_bTabbedWaits = false;
+    m_nTabbedWaitsFor = 0;
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;   // the title names the zone
     CView* view = nullptr;
@@ -127,7 +127,7 @@ CView* CJyPDoc::OpenZoneSetup()
 
 CView* CJyPDoc::OpenKeypadSetup()
 {
-    m_bTabbedWaits = false;
+    m_nTabbedWaitsFor = 0;
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;
     CView* view = nullptr;
@@ -144,7 +144,7 @@ CView* CJyPDoc::OpenKeypadSetup()
 CView* CJyPDoc::OpenButtonProperties()
 {
     if (CView* v = FindViewOfClass(kTabbedViewClass)) return v;
-    m_bTabbedWaits = true;
+    m_nTabbedWaitsFor = keypadTypeJyPad;
     if (CView* v = TakeWaitingWindow("PropView", "Button Properties", 210, 205, 700, 600)) return v;
     CView* view = nullptr;
     SetupWindow* window = ProjectWindows::OpenSetupWindow(*this, IDR_JYP, view);
@@ -176,18 +176,24 @@ CView* CJyPDoc::ShowKeypadView()
     return v;
 }
 
-void CJyPDoc::CloseSetupWindows()
+void CJyPDoc::CloseSetupWindows(int nextMode)
 {
     ProjectWindowHost& host = ProjectWindows::Host();
-    if (CView* v = FindViewOfClass(kTabbedViewClass)) host.CloseView(v);
+    // Base setup and Button Properties, which every open and most clicks
+    // show, wait out of sight for the next mode that shows them; chosen
+    // again, their mode makes a window anew.
+    if (CView* v = FindViewOfClass(kTabbedViewClass)) {
+        if (m_nTabbedWaitsFor != 0 && m_nTabbedWaitsFor != nextMode) host.ParkView(v);
+        else host.CloseView(v);
+    }
     if (CView* v = FindViewOfClass(kKeypadViewClass)) host.ShowView(v, false);
 }
 
 void CJyPDoc::OnCloseDocument()
 {
-    // Base setup and Button Properties, one of which every open shows, wait
-    // for the next project; the other windows close.
-    if (!m_bTabbedWaits)
+    // Those waiting and the one shown wait for the next project, but for a
+    // zone or keypad setup window, which closes.
+    if (m_nTabbedWaitsFor == 0)
         if (CView* v = FindViewOfClass(kTabbedViewClass)) ProjectWindows::Host().CloseView(v);
     ProjectWindows::Host().KeepEditWindowsOfClosing(*this);
     CJyDocument::OnCloseDocument();
@@ -198,7 +204,7 @@ void CJyPDoc::SetEditMode(int mode)
     // The places the windows store on the way go to the settings file at idle.
     Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
-    CloseSetupWindows();
+    CloseSetupWindows(mode);
     // Stored first: the windows opened below ask for it in their first update.
     m_nEditMode = mode;
     switch (mode) {

@@ -429,6 +429,56 @@ TEST_F(KeptPanesOfTheKeypadController, APaneGivenToTheNextProjectShowsWhatANewOn
     }
 }
 
+// Within a keypad-controller project, base setup and Button Properties
+// wait out of sight while a mode that does not show them lasts, and come
+// back showing what new ones show.
+TEST_F(KeptPanesOfTheKeypadController, BaseSetupAndButtonPropertiesComeBackBetweenModesAsNewOnes)
+{
+    CJyPDoc* b = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "B.jtp");
+    ASSERT_NE(b, nullptr);
+    // Zone 1 set up with a Jy-Pad at address A.
+    CJyPZone& zone = *b->FindZone(0);
+    auto pad = std::make_unique<CJyPad>();
+    pad->SetPlates(0, -1, -1, false);
+    zone.SetJyPad(std::move(pad));
+    zone.AddKeypad(0xA, keypadModelJyPad);
+    zone.SetSourceKey(0, 0);
+    zone.SetMuteKey(keypadTypeJyPad, 9);
+    b->m_sources[0].m_strSourceName = "CD";
+    b->RemoveOrphanButtons();
+    b->UpdateViews(HINT_ALL);
+    const std::string pathB = b->GetPathName();
+    ASSERT_TRUE(b->OnSaveDocument(pathB));
+    auto tree = [&] { return dynamic_cast<CProjectView*>(Panes()["CProjectView"]); };
+    const std::string keypad = "Jy-Pad - A", root = "JYC-1.0";
+    frame()->TabBar()->ActivateTab(0);
+    QApplication::processEvents();
+
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree(), keypad));
+    CView* props = ProjectWindows::FindViewOfClass(*b, "CTabbedDialogView");
+    ASSERT_EQ(b->GetEditMode(), keypadTypeJyPad);
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree(), root));
+    CView* setup = ProjectWindows::FindViewOfClass(*b, "CTabbedDialogView");
+    ASSERT_EQ(b->GetEditMode(), 1);
+    ASSERT_TRUE(props && setup && props != setup);
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree(), keypad));
+    EXPECT_EQ(ProjectWindows::FindViewOfClass(*b, "CTabbedDialogView"), props);
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree(), root));
+    EXPECT_EQ(ProjectWindows::FindViewOfClass(*b, "CTabbedDialogView"), setup);
+    b->SetModifiedFlag(false);
+    // What shows once the keypad is clicked (before it, the tree still
+    // shows the clicks above).
+    auto afterClick = [](const QStringList& shown) {
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (shown[i].startsWith("clicked ")) return shown.mid(i);
+        return QStringList{"no click"};
+    };
+    const QStringList kept = afterClick(ShownThen(keypad));
+    EXPECT_TRUE(kept.contains("PropView"));
+    EXPECT_EQ(ProjectWindows::FindViewOfClass(*OpenProject(), "CTabbedDialogView"), props);
+    ExpectSame(kept, afterClick(FreshOpen(pathB, keypad)));
+}
+
 // The library pane shows the same for every family: a project of another
 // family, opened over one or after it closed, is given it and shows what a
 // program that kept nothing shows; the closed project's other panes wait,
