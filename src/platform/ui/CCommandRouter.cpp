@@ -283,11 +283,25 @@ bool CCommandRouter::BuildPopup(QMenu* menu, unsigned resource, const QString& n
     return false;
 }
 
+namespace {
+// clear() only takes the actions off the bar; those made for it (its
+// separators, a chained bar's own buttons) would stay its children and pile
+// up with every reload. Deleted later: a button's own command may be what
+// reloads its bar.
+void ClearToolBar(QToolBar* bar)
+{
+    const QList<QAction*> old = bar->actions();
+    bar->clear();
+    for (QAction* a : old)
+        if (a->parent() == bar) a->deleteLater();
+}
+} // namespace
+
 bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource)
 {
     QJsonValue v = ToolBars().value(QString::number(resource));
     if (!v.isArray()) return false;
-    bar->clear();
+    ClearToolBar(bar);
     for (const auto& item : v.toArray()) {
         unsigned id = static_cast<unsigned>(item.toInt());
         if (id == 0)
@@ -304,7 +318,7 @@ bool CCommandRouter::LoadToolBar(QToolBar* bar, unsigned resource, Chain chain)
 {
     QJsonValue v = ToolBars().value(QString::number(resource));
     if (!v.isArray()) return false;
-    bar->clear();
+    ClearToolBar(bar);
     for (const auto& item : v.toArray()) {
         const unsigned id = static_cast<unsigned>(item.toInt());
         if (id == 0) {

@@ -1,7 +1,11 @@
 // The command table behind every menu, toolbar and shortcut: one entry per id.
 #include "platform/ui/CCommandRouter.h"
+#include "support/WidgetTestApp.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +38,36 @@ TEST(CommandTable, TheShippedTableListsEveryIdOnce)
     ASSERT_NE(del, nullptr);
     EXPECT_EQ(del->text.toStdString(), "Delete Commands");
     EXPECT_EQ(del->shortcut.toStdString(), "Del");
+}
+
+// Every File > Open reloads the bars: what a load made for a bar goes with
+// the next load, while the router's own actions stay for the other bars.
+TEST(ToolBarLoad, AReloadedBarHoldsOnlyWhatItsLastLoadMade)
+{
+    WidgetTestApp();
+    CCommandRouter router;
+    QToolBar frameBar, windowBar;
+    // A bar's own actions (its view toggle) are not the loads'.
+    const qsizetype own = QToolBar().findChildren<QAction*>(Qt::FindDirectChildrenOnly).size();
+    auto madeForBar = [own](QToolBar& bar) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return bar.findChildren<QAction*>(Qt::FindDirectChildrenOnly).size() - own;
+    };
+    // 84: 25 entries, 8 of them separators; 74: 6 entries, 1 separator.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(router.LoadToolBar(&frameBar, 84));
+        ASSERT_TRUE(CCommandRouter::LoadToolBar(&windowBar, 74, [] { return std::vector<CCmdTarget*>{}; }));
+        EXPECT_EQ(frameBar.actions().size(), 25);
+        EXPECT_EQ(madeForBar(frameBar), 8) << "load " << i;
+        EXPECT_EQ(windowBar.actions().size(), 6);
+        EXPECT_EQ(madeForBar(windowBar), 6) << "load " << i;
+    }
+    QAction* open = router.Action(57601);
+    ASSERT_TRUE(frameBar.actions().contains(open));
+    ASSERT_TRUE(router.LoadToolBar(&frameBar, 172));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(router.Action(57601), open);
+    EXPECT_TRUE(frameBar.actions().contains(open));
 }
 
 } // namespace
