@@ -275,9 +275,17 @@ TEST_F(AllFamilies, TheProgramsStyleShowsTheWindowsAsTheStyleUnderItDoes)
     ASSERT_NE(doc, nullptr);
     auto* tree = ViewOf<CProjectView>(*doc);
     ASSERT_NE(tree, nullptr);
+    // Only the idle passes this test runs: one falling between two grabs (a
+    // slow build outlasts its interval) would lay the status panes out anew.
+    auto* idle = frame()->findChild<QTimer*>("idlePass", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(idle, nullptr);
+    idle->stop();
+    struct Restart { QTimer* t; ~Restart() { t->start(); } } restart{idle};
     for (const char* item : {"SOURCE SETUP", "EVENTS SETUP"}) {
         SCOPED_TRACE(item);
         ASSERT_TRUE(ClickTreeItemAndSettle(tree, item));
+        frame()->IdlePass();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         auto* program = dynamic_cast<SerialFillStyle*>(QApplication::style());
         ASSERT_NE(program, nullptr);
         auto* kept = dynamic_cast<TitleBarIconStyle*>(program->baseStyle());
