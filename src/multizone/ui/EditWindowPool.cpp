@@ -9,7 +9,23 @@
 
 namespace {
 std::string ClassOf(const CDocument& doc) { return typeid(doc).name(); }
+
+void CloseFrames(const std::vector<QPointer<QMdiSubWindow>>& frames)
+{
+    for (const QPointer<QMdiSubWindow>& f : frames)
+        if (f) f->close();
+}
 } // namespace
+
+template <class Pred>
+std::vector<QPointer<QMdiSubWindow>> EditWindowPool::TakeOut(Pred picks)
+{
+    std::vector<QPointer<QMdiSubWindow>> frames;
+    for (const Kept& k : m_kept)
+        if (picks(k)) frames.push_back(k.frame);
+    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || picks(k); });
+    return frames;
+}
 
 std::string EditWindowPool::KindOf(CView* view)
 {
@@ -56,29 +72,18 @@ void EditWindowPool::LetGo(CDocument& doc)
     for (const Kept& k : m_kept)
         if (k.doc == &doc && k.frame) kinds.push_back(k.kind);
     const std::string docClass = ClassOf(doc);
-    auto replaced = [&](const Kept& k) {
+    const auto replaced = TakeOut([&](const Kept& k) {
         return !k.doc && k.docClass == docClass && std::find(kinds.begin(), kinds.end(), k.kind) != kinds.end();
-    };
-    std::vector<QPointer<QMdiSubWindow>> closing;
-    for (const Kept& k : m_kept)
-        if (replaced(k)) closing.push_back(k.frame);
-    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || replaced(k); });
+    });
     for (Kept& k : m_kept)
         if (k.doc == &doc) k.doc = nullptr;
-    for (const QPointer<QMdiSubWindow>& f : closing)
-        if (f) f->close();
+    CloseFrames(replaced);
 }
 
 void EditWindowPool::CloseAllFor(CDocument& doc)
 {
     const std::string docClass = ClassOf(doc);
-    auto forDoc = [&](const Kept& k) { return k.doc == &doc || (!k.doc && k.docClass == docClass); };
-    std::vector<QPointer<QMdiSubWindow>> closing;
-    for (const Kept& k : m_kept)
-        if (forDoc(k)) closing.push_back(k.frame);
-    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || forDoc(k); });
-    for (const QPointer<QMdiSubWindow>& f : closing)
-        if (f) f->close();
+    CloseFrames(TakeOut([&](const Kept& k) { return k.doc == &doc || (!k.doc && k.docClass == docClass); }));
 }
 
 size_t EditWindowPool::Waiting() const

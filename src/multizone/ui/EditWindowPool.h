@@ -42,5 +42,9 @@ private:
         std::string kind;
         QPointer<QMdiSubWindow> frame;   // null once closed elsewhere
     };
+    // Those `picks` chooses leave the pool; answers their frames, to be
+    // closed once the pool no longer names them.
+    template <class Pred>
+    std::vector<QPointer<QMdiSubWindow>> TakeOut(Pred picks);
     std::vector<Kept> m_kept;
 };
