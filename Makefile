@@ -9,7 +9,7 @@ LEAN_DEBUG := -O2 -g1 -DNDEBUG
 
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test test-asan bench fuzz install package clean
+.PHONY: all deps configure build run test test-one test-asan bench fuzz install package clean
 
 all: build
 
@@ -43,6 +43,13 @@ endef
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(SAY_SKIPPED)
+
+# One test program built alone and run, or the tests a filter picks:
+#   make test-one T=windows F='UndoPlaces.*'
+# T is a test folder below tests/, F a GoogleTest filter (optional).
+test-one: deps $(BUILD)/build.ninja
+	@test -n "$(T)" || { echo "usage: make test-one T=<folder below tests/> [F=<filter>]" >&2; exit 2; }
+	BUILD="$(BUILD)" JOBS="$(JOBS)" scripts/test-one "$(T)" $(if $(F),"$(F)")
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer; the first
 # fault of either ends its test binary with a report.

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 # Tests scripts/check-layers, and scripts/link-layers with it: both read the
-# graph the build writes, here a small one written by hand.
+# graph the build writes, here a small one written by hand; and the floors of
+# scripts/floors.cmake built for real on a small tree, where the checks run in
+# the build and the compiler names the files below src/.
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -176,6 +179,103 @@ class LinkLayersTest(unittest.TestCase):
         run = self.link(self.objects["base"][1])
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertNotIn("may not use", run.stderr)
+
+
+# Three floors, bottom to top, declared as CMakeLists.txt declares its own.
+FLOORS_PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(floors LANGUAGES CXX)
+include({scripts}/floors.cmake)
+jy_floor(platform FOLDERS platform)
+jy_floor(base FOLDERS model BELOW platform)
+jy_floor(shell FOLDERS shell BELOW base)
+jy_floor_graph()
+"""
+
+
+@unittest.skipUnless(shutil.which("cmake") and shutil.which("ninja") and shutil.which("c++"),
+                     "needs cmake, ninja and c++")
+class FloorsBuildTest(unittest.TestCase):
+    """The floors' build on a small tree: configured once, each case edits
+    the sources and builds again."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.top = tempfile.mkdtemp(prefix="floors-build-")
+        cls.build = os.path.join(cls.top, "build")
+        write(os.path.join(cls.top, "CMakeLists.txt"),
+              FLOORS_PROJECT.format(scripts=os.path.abspath(SCRIPTS)))
+        cls.sources({})
+        run = subprocess.run(["cmake", "-S", cls.top, "-B", cls.build, "-G", "Ninja"],
+                             capture_output=True, text=True, timeout=TIMEOUT)
+        if run.returncode != 0:
+            raise AssertionError(run.stdout + run.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.top, ignore_errors=True)
+
+    @classmethod
+    def sources(cls, changed):
+        files = {
+            "platform/P.h": "#pragma once\nint Platform();\n",
+            "platform/P.cpp": '#include "platform/P.h"\nint Platform() { return 1; }\n',
+            "model/M.h": "#pragma once\nint Model();\n",
+            "model/M.cpp": '#include "model/M.h"\n#include "platform/P.h"\n'
+                           "int Model() { return Platform() + 1; }\n",
+            "shell/S.h": "#pragma once\nint Shell();\n",
+            "shell/S.cpp": '#include "shell/S.h"\n#include "model/M.h"\n'
+                           "int Shell() { return Model() + 1; }\n",
+        }
+        files.update(changed)
+        for rel, text in files.items():
+            write(os.path.join(cls.top, "src", rel), text)
+
+    def build_with(self, changed, *target):
+        self.sources(changed)
+        run = subprocess.run(["cmake", "--build", self.build, "-j", "2", *target],
+                             capture_output=True, text=True, timeout=TIMEOUT)
+        return run.returncode, run.stdout + run.stderr
+
+    def model_object(self):
+        return os.path.join(self.build, "CMakeFiles", "jy_base.dir", "src", "model", "M.cpp.o")
+
+    def test_a_clean_tree_builds_and_links_each_floor(self):
+        rc, out = self.build_with({})
+        self.assertEqual(rc, 0, out)
+        for floor in ("platform", "base", "shell"):
+            self.assertTrue(os.path.exists(os.path.join(self.build, "linkcheck", f"libjy_check_{floor}.so")), floor)
+
+    def test_an_upward_include_fails_before_anything_compiles(self):
+        if os.path.exists(self.model_object()):
+            os.remove(self.model_object())
+        rc, out = self.build_with({"model/M.cpp": '#include "model/M.h"\n#include "shell/S.h"\n'
+                                                  "int Model() { return Shell(); }\n"})
+        self.assertNotEqual(rc, 0)
+        self.assertIn('src/model/M.cpp:2: src/model may not use src/shell ("shell/S.h")', out)
+        self.assertFalse(os.path.exists(self.model_object()), "the floor compiled before the check")
+
+    def test_an_upward_call_fails_the_link_check_with_both_floors(self):
+        # The shell's objects first, so that the message can name their floor.
+        rc, out = self.build_with({}, "--target", "jy_shell")
+        self.assertEqual(rc, 0, out)
+        rc, out = self.build_with({"model/M.cpp": '#include "model/M.h"\nint Shell();\n'
+                                                  "int Model() { return Shell(); }\n"})
+        self.assertNotEqual(rc, 0)
+        self.assertIn("src/model may not use src/shell: src/model/M.cpp calls Shell()", out)
+
+    def test_a_compiler_error_names_the_header_below_src(self):
+        # A fault in a header two floors down, met through an include of an
+        # include: each file the compiler names is the source tree's own.
+        rc, out = self.build_with({"platform/P.h": "#pragma once\nint Platform();\n"
+                                                   "inline int Broken() { return undeclared; }\n",
+                                   "model/M.h": '#pragma once\n#include "platform/P.h"\nint Model();\n'})
+        self.assertNotEqual(rc, 0)
+        src = os.path.join(self.top, "src") + os.sep
+        self.assertRegex(out, re.escape(src + os.path.join("platform", "P.h")) + r":3:\d+: error: .undeclared.")
+        self.assertIn("included from " + src, out)
+        for line in out.splitlines():
+            if ": error" in line or "included from" in line or line.lstrip().startswith("from "):
+                self.assertNotIn(self.build + os.sep, line)
 
 
 if __name__ == "__main__":
