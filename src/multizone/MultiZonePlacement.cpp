@@ -40,11 +40,15 @@ const char kSourceTierText[] = "Source buttons only support commands underneath 
 const char kPowerOffTierText[] = "Power Off buttons only support commands underneath Tier 1!";
 const char kOtherZoneText[] = "Zones are not permitted to control other zones!";
 const char kNoSerialDeviceText[] = "An expansion serial device is not currently selected!";
-// The order of the steps is not to be guessed: the device, then the key.
+// The step still missing, named where the user finds it: a new project has
+// no adapter yet, so the first step is to add one. The key stays chosen.
 const char kNoSerialDeviceHint[] =
     "\n\nRS-232 commands go out through a KDA-1.0 adapter. Click the adapter under \"Expansion Devices\" in the "
-    "project tree (it then reads SELECTED; a second click gives it up), choose the key again and place the "
-    "command.";
+    "project tree (it then reads SELECTED; a second click gives it up) and place the command again.";
+const char kNoAdapterYetHint[] =
+    "\n\nRS-232 commands go out through a KDA-1.0 adapter, and this project has none yet. Right-click "
+    "\"Expansion Devices\" in the project tree, choose \"Add Expansion Device\" and the adapter's address, click "
+    "the new adapter (it then reads SELECTED) and place the command again.";
 const char kNoKeyText[] =
     "No key is chosen to place the command on.\n\nChoose a zone in the project tree, then one of its keys (or an "
     "event), and place the command again.";
@@ -196,7 +200,10 @@ CQRV66Doc::Placement CQRV66Doc::PlaceByRules(int zone, int source, int tier, int
             inner->m_nTargetAddress = static_cast<uint8_t>(m_nProductCode);
             inner->m_nSubAddress = 0;
         } else {
-            if (!asking) AfxMessageBox(std::string(kNoSerialDeviceText) + kNoSerialDeviceHint, MB_OK | MB_ICONINFORMATION);
+            if (!asking)
+                AfxMessageBox(std::string(kNoSerialDeviceText) +
+                                  (m_expansion.Devices().empty() ? kNoAdapterYetHint : kNoSerialDeviceHint),
+                              MB_OK | MB_ICONINFORMATION);
             return Placement::refused;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "model/CDLVP.h"
 #include "model/CJyPad.h"
+#include "model/CSnapshotUndo.h"
 #include "model/CUpdateHint.h"
 #include "model/CVEXA3.h"
 #include "multizone/CQRV66Doc.h"
@@ -408,9 +409,15 @@ void MultiZoneSetupPages::ApplySourceRecords(std::vector<SourceRecord> rows, con
             if (AfxMessageBox(q, MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
         }
     }
+    // A row without a source names nothing (what was typed on it is not
+    // kept), and a slot that stays without one keeps its record as it is; an
+    // Apply that changes nothing takes no undo step and leaves the project
+    // unmodified.
+    const Snapshot before = m_doc.TakeSnapshot();
     for (int i = 0; i < m_doc.GetSourceCount(); ++i) {
-        if (i < model.firstCheckedSlot) m_doc.GetSources()[i]->m_strCustomName = rows[i].m_strCustomName;
-        else m_doc.GetSources()[i]->CopyFrom(rows[i]);
+        SourceRecord& stored = *m_doc.GetSources()[i];
+        if (i < model.firstCheckedSlot) stored.m_strCustomName = rows[i].m_strCustomName;
+        else if (stored.m_nIconImageId != -1 || rows[i].m_nIconImageId != -1) stored.CopyFrom(rows[i]);
     }
 
     for (int n = 0; n < m_doc.GetZoneSlotCount(); ++n) {
@@ -445,5 +452,9 @@ void MultiZoneSetupPages::ApplySourceRecords(std::vector<SourceRecord> rows, con
     }
     m_doc.ValidateJukeboxAddresses();
     m_doc.ValidateTunerAddresses();
+    if (SameSnapshot(before, m_doc.TakeSnapshot())) {
+        m_doc.UpdateViews(0);   // the page shows what is stored again
+        return;
+    }
     Finish(HINT_CURRENT | HINT_PANEL | HINT_STRUCTURE);
 }

@@ -257,13 +257,15 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
     case imageDevice: {
         // The heading selects no device; a device is selected, and a second
         // press on it gives up its target pair only, so that it can still
-        // be deleted. Either way no zone is current any more.
+        // be deleted. The device's state is all that changes: the zone, its
+        // keypad and the chosen key stay, so that an RS-232 command can be
+        // placed whether the key or the adapter was chosen first.
         CExpDevice* device = nullptr;
         for (const auto& d : m_expansion.Devices())
             if (reinterpret_cast<uintptr_t>(d.get()) == data) device = d.get();
         m_expansion.Press(device);
-        if (device) flags |= HINT_STRUCTURE;
-        break;
+        if (device) UpdateViews(HINT_STRUCTURE);
+        return;
     }
     default: return;
     }

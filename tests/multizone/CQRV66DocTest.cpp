@@ -302,6 +302,8 @@ TEST_F(SourceAssignmentsTest, ApplyKeepsUsedSourcesAndAsksBeforeAChange)
     doc->GetSources()[0]->m_strSourceName = "CD";
     Assign(*doc, 1, 0, 0, 0x10012);
     doc->GetSources()[1]->m_strSourceName = "DVD";
+    Assign(*doc, 2, 0, 0, 0x10014);
+    doc->GetSources()[2]->m_strSourceName = "TAPE";
     CJyPZone* z = doc->FindZone(0);
     z->SetSourceKey(0, 2);
     const int undo = doc->UndoCount();
@@ -331,6 +333,37 @@ TEST_F(SourceAssignmentsTest, ApplyKeepsUsedSourcesAndAsksBeforeAChange)
     EXPECT_NE(z->FindVirtualButtonList(0), nullptr);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->UndoCount(), undo + 1);
+}
+
+// An Apply that changes nothing takes no undo step: a slot without a source
+// has nothing to name, so a custom name for it is not kept.
+TEST_F(SourceAssignmentsTest, AnApplyThatChangesNothingLeavesTheProjectUnmodified)
+{
+    struct Case {
+        const char* what;
+        int slot;
+        const char* customName;
+    } cases[] = {
+        {"the page as filled", 0, nullptr},
+        {"a name for a slot without a source", 3, "Patio"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = New<CQRV66Doc>("QRV-66 Project");
+        Assign(*doc, 0, 0, 0, 0x10010);
+        doc->GetSources()[0]->m_strSourceName = "CD";
+        doc->SetModifiedFlag(false);
+        const int undo = doc->UndoCount();
+        SourceAssignments page;
+        doc->FillSourceAssignments(page);
+        std::vector<SourceRecord> rows = page.rows;
+        rows[3].m_nKind = SourceRecord::kindNoSource;   // as the page converts a row without a source
+        if (c.customName) rows[c.slot].m_strCustomName = c.customName;
+        doc->ApplySourceAssignments(rows);
+        EXPECT_EQ(doc->GetSources()[c.slot]->m_strCustomName, "");
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->UndoCount(), undo);
+    }
 }
 
 TEST_F(SourceAssignmentsTest, SecondInputListsFollowTheOption)

@@ -16,11 +16,13 @@ const char kOtherZone[] = "Zones are not permitted to control other zones!";
 const char kMuteKey[] = "Commands can not be placed on Mute (Relay/Preamp) Keys!";
 const char kSourceTier[] = "Source buttons only support commands underneath Tier 1!";
 const char kPowerOffTier[] = "Power Off buttons only support commands underneath Tier 1!";
-// The refusal names the step that is missing.
+// The refusal names the step that is missing: in a project without an
+// adapter, adding one.
 const char kNoSerial[] =
-    "An expansion serial device is not currently selected!\n\nRS-232 commands go out through a KDA-1.0 adapter. "
-    "Click the adapter under \"Expansion Devices\" in the project tree (it then reads SELECTED; a second click "
-    "gives it up), choose the key again and place the command.";
+    "An expansion serial device is not currently selected!\n\nRS-232 commands go out through a KDA-1.0 adapter, "
+    "and this project has none yet. Right-click \"Expansion Devices\" in the project tree, choose \"Add Expansion "
+    "Device\" and the adapter's address, click the new adapter (it then reads SELECTED) and place the command "
+    "again.";
 const char kNoVideo[] = "The QRV-64 does not support Video Routing Commands!";
 const char kLimit[] = "(Error!) The maximum command limit has been reached.\t";
 

@@ -158,6 +158,21 @@ TEST_F(ProjectTree, ZonesSourcesKeypadsAndDevices)
     Click(*doc, device + " SELECTED");
     EXPECT_NE(view.Find(device), nullptr);
     EXPECT_EQ(doc->GetRS232TargetType(), -1);
+
+    // Device clicks, the heading's included, leave the zone, its keypad
+    // mode and the chosen key as they were.
+    Click(*doc, "Jy-Pad - 0, A");
+    doc->SelectButtonData(0, 0, 0, 2);
+    CButtonData* key = doc->GetCurrentButtonData();
+    ASSERT_NE(key, nullptr);
+    for (const std::string& item : {device, std::string("Expansion Devices"), device + " SELECTED"}) {
+        Click(*doc, item);
+        EXPECT_EQ(doc->GetCurrentZoneId(), 0) << item;
+        EXPECT_EQ(doc->GetEditMode(), 6) << item;
+        EXPECT_EQ(doc->GetCurrentButtonData(), key) << item;
+        EXPECT_EQ(view.bold, view.Find("ZONE 1 - Kitchen")) << item;
+    }
+    EXPECT_EQ(doc->GetRS232TargetType(), -1);
 }
 
 TEST_F(ProjectTree, ContextMenuByKind)

@@ -2,7 +2,7 @@
 // runs or is still starting: what they hand over waits for the end of the
 // start and then takes the way of File > Open, questions, refusals and
 // windows alike; and clicks at the main window as the start ends. Also
-// tests HandOverQueue and CMainFrame's settling.
+// tests HandOverQueue.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
@@ -498,48 +498,40 @@ TEST(HandOver, TheEndOfTheProgramClosesItsProjectFirst)
     for (const auto& t : program.app->Templates()) EXPECT_EQ(t->GetOpenDocument(), nullptr);
 }
 
-TEST(HandOver, ClicksOnTheMainWindowCountOnlyOnceItStandsAtItsPlace)
+TEST(HandOver, ClicksOnTheMainWindowRightAfterTheStartReachTheirTarget)
 {
-    // Clicks at File and at the first toolbar button (where a click meant
-    // for File lands when the frame slides under the pointer) as the
-    // window appears at the end of the start: none of them does anything.
+    // Clicks at File and at the first toolbar button (a File > New) the
+    // moment the start has shown the window, and again after the window
+    // manager moved it: none is lost.
     Program program;
     ASSERT_TRUE(program.Start());
     CMainFrame* f = program.frame();
     ASSERT_TRUE(f->isVisible());
     QMenuBar* bar = f->menuBar();
-    const QPoint file = bar->actionGeometry(bar->actions().at(0)).center();
     auto* tools = f->findChild<QToolBar*>("MainToolBar");
     ASSERT_NE(tools, nullptr);
     QWidget* newJyc = tools->widgetForAction(tools->actions().at(0));
     ASSERT_NE(newJyc, nullptr);
-    auto clickBoth = [&] {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, file);
-        if (QWidget* p = QApplication::activePopupWidget()) {
-            p->close();
-            return std::string("File menu opened");
-        }
+    auto clickFile = [&] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(0)).center());
+        QWidget* menu = QApplication::activePopupWidget();
+        if (menu) menu->close();
+        QCoreApplication::processEvents();
+        return menu != nullptr;
+    };
+    auto clickNew = [&] {
+        const size_t asked = program.fakes.files.requests.size();
+        program.fakes.files.choices.push_back("");   // the name question cancelled
         QTest::mouseClick(newJyc, Qt::LeftButton, {}, newJyc->rect().center());
         QCoreApplication::processEvents();
-        return program.fakes.files.requests.empty() ? std::string() : std::string("New asked its name");
+        return program.fakes.files.requests.size() == asked + 1;
     };
-    ASSERT_TRUE(f->Settling());
-    EXPECT_EQ(clickBoth(), "");
-    // The frame moved by the window manager: it must stand still again first.
-    QTest::qWait(int(CMainFrame::kSettleMs) - 100);
+    EXPECT_TRUE(clickFile());
+    EXPECT_TRUE(clickNew());
     f->move(f->pos() + QPoint(0, 20));
     QCoreApplication::processEvents();
-    QTest::qWait(200);
-    EXPECT_TRUE(f->Settling());
-    EXPECT_EQ(clickBoth(), "");
-    EXPECT_EQ(program.app->GetOpenDocument(), nullptr);
-
-    // Standing still, the window takes its clicks.
-    ASSERT_TRUE(PumpUntil([&] { return !f->Settling(); }, 5000));
-    EXPECT_EQ(clickBoth(), "File menu opened");
-    program.fakes.files.choices.push_back("");   // the name question cancelled
-    QTest::mouseClick(newJyc, Qt::LeftButton, {}, newJyc->rect().center());
-    EXPECT_EQ(program.fakes.files.requests.size(), 1u);
+    EXPECT_TRUE(clickFile());
+    EXPECT_TRUE(clickNew());
     EXPECT_EQ(program.app->GetOpenDocument(), nullptr);
 }
 

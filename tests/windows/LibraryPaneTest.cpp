@@ -354,8 +354,8 @@ TEST_F(LibraryPane, AnIrCommandOnAnAdapterKeySaysItsKeysTakeRs232Commands)
     EXPECT_EQ(kda->GetCurrentButtonData()->m_macro.GetSize(), 0);
 }
 
-// Placing an RS-232 command on a QRV-66 key takes two steps, the adapter in
-// the project tree and then the key; whichever is missing is named.
+// Placing an RS-232 command on a QRV-66 key takes two steps, the key and the
+// adapter in the project tree; the adapter, when missing, is named.
 TEST_F(LibraryPane, AnRs232CommandNamesTheStepItStillNeeds)
 {
     CJyCmd47 serial;
@@ -395,14 +395,10 @@ TEST_F(LibraryPane, AnRs232CommandNamesTheStepItStillNeeds)
     ASSERT_FALSE(fakes.messages.shown.empty());
     EXPECT_EQ(fakes.messages.shown.back().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
 
-    // The adapter chosen in the tree shows it; no key is current after it.
+    // The adapter chosen in the tree shows it; the key stays chosen.
     frame()->TabBar()->ActivateTab(0);
     ASSERT_TRUE(ClickTreeItem(tree, "KDA-1.0 (Exp. to RS232) - 3"));
     EXPECT_NE(tree->FindItem(nullptr, "KDA-1.0 (Exp. to RS232) - 3 SELECTED"), nullptr);
-    said = place();
-    EXPECT_TRUE(said.starts_with("No key is chosen to place the command on.")) << said;
-
-    doc->SelectButtonData(0, 0, 0, 10);
     EXPECT_EQ(place(), "");
     ASSERT_EQ(doc->GetCurrentMacro()->GetSize(), 1);
     EXPECT_EQ(doc->GetCurrentMacro()->GetAt(0)->m_nTargetAddress, 7);

@@ -378,8 +378,8 @@ TEST_F(EditWindows, AVirtualButtonNameConfirmedUnchangedIsNoEdit)
 }
 
 // A device pressed with the left button and then the right one, as a user
-// reaches its popup: it stays selected, no zone is current, and the popup's
-// Delete removes it.
+// reaches its popup: it stays selected, the zone stays current, and the
+// popup's Delete removes it.
 TEST_F(EditWindows, TheExpansionDevicePressedTwiceCanBeDeleted)
 {
     CQRV66Doc* doc = Project();
@@ -393,7 +393,7 @@ TEST_F(EditWindows, TheExpansionDevicePressedTwiceCanBeDeleted)
     ASSERT_EQ(doc->GetCurrentZoneId(), 0);
     const std::string device = doc->GetExpDevices()[0]->GetDisplayName() + " - 3";
     Click(*doc, device);
-    EXPECT_EQ(doc->GetCurrentZoneId(), -1);
+    EXPECT_EQ(doc->GetCurrentZoneId(), 0);
     EXPECT_EQ(doc->GetRS232TargetType(), kKda10ProductCode);
     EXPECT_EQ(doc->GetRS232TargetAddress(), 3);
 

@@ -164,28 +164,23 @@ TEST_F(WorkPlace, UndoLeavesTheUserOnTheUnitHeWentTo)
     EXPECT_EQ(EditWindows(frame()), std::set<std::string>{"Zone 2 Setup"});
 }
 
-// Choosing the adapter in the tree leaves no zone current (the keypad shows
-// nothing and a click on it picks no key); the keypad item brings the zone
-// back, and the adapter stays the target of an RS-232 command placed then.
+// Choosing the adapter in the tree between two keypad clicks changes only
+// the adapter: the zone, its keypad picture and the key stay, and the
+// adapter is the target of an RS-232 command placed then.
 TEST_F(WorkPlace, AnAdapterChosenBetweenKeypadClicksIsTheTargetOfTheNextRs232Command)
 {
     Click("Jy-Pad - 0");
     ClickKey(PlainKey());
     ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    const QImage before = Keypad()->grab().toImage();
     const std::string device = doc->GetExpDevices()[0]->GetDisplayName() + " - 3";
     Click(device);
-    EXPECT_EQ(doc->GetCurrentZoneId(), -1);
-    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_EQ(doc->GetCurrentZoneId(), 0);
+    EXPECT_NE(doc->GetCurrentButtonData(), nullptr);
     EXPECT_EQ(doc->GetRS232TargetType(), kKda10ProductCode);
     EXPECT_EQ(doc->GetRS232TargetAddress(), 3);
-    ClickKey(PlainKey());
-    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
-    // Nothing of a keypad is drawn: the whole view is one colour.
-    const QImage shown = Keypad()->grab().toImage();
-    EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), shown.pixel(2, 2));
+    EXPECT_EQ(Keypad()->grab().toImage(), before);
 
-    Click("Jy-Pad - 0");
-    EXPECT_EQ(doc->GetCurrentZoneId(), 0);
     ASSERT_NE(Tree()->FindItem(nullptr, device + " SELECTED"), nullptr);
     const int key = PlainKey();
     ClickKey(key);

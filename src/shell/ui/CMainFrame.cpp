@@ -12,11 +12,12 @@
 #include "shell/ui/CMyMDIClient.h"
 #include "shell/ui/CTabBar.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 namespace {
@@ -115,11 +116,6 @@ void CMainFrame::PlaceFrame(const QRect& outer)
         m_fitTimer->setInterval(50);
         connect(m_fitTimer, &QTimer::timeout, this, [this] { FitFrameToTarget(); });
     }
-    if (!m_settling) {
-        m_settling = true;
-        qApp->installEventFilter(this);
-    }
-    m_stillSince.start();
     m_frameTarget = outer;
     m_fitTries = 0;
     // A window's position is its frame's; its size is the client's.
@@ -132,29 +128,13 @@ bool CMainFrame::event(QEvent* e)
 {
     const bool r = CMDIFrameWnd::event(e);
     const QEvent::Type t = e->type();
-    if (m_settling && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::WindowStateChange))
-        m_stillSince.start();
     if (!m_frameTarget.isEmpty() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)) FitFrameToTarget();
+    // A window just shown takes clicks at once: its toolbar buttons get the
+    // states of their commands now, not at the next idle pass.
+    if (t == QEvent::Show)
+        for (QAction* a : MainToolBar()->actions())
+            if (!a->isSeparator()) Router().UpdateAction(a->data().toUInt());
     return r;
-}
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        break;
-    default:
-        return false;
-    }
-    if (!Settling()) {
-        m_settling = false;
-        qApp->removeEventFilter(this);
-        return false;
-    }
-    auto* w = qobject_cast<QWidget*>(watched);
-    return w && w->window() == this;
 }
 
 void CMainFrame::FitFrameToTarget()

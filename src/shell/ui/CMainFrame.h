@@ -3,7 +3,6 @@
 // panes of the document, and the MDI client with the project tab bar.
 #include "platform/ui/CMDIFrameWnd.h"
 
-#include <QElapsedTimer>
 #include <QMargins>
 #include <QRect>
 
@@ -40,18 +39,11 @@ public:
     // The place being fitted: the outer frame's, border included; empty
     // once the frame stands there.
     QRect FrameTarget() const { return m_frameTarget; }
-    // True while clicks on the frame are dropped: from its placing until it
-    // has stood still at its place for a moment, so that a click never
-    // lands on what the frame's moving slid under the pointer.
-    bool Settling() const { return m_settling && !(m_frameTarget.isEmpty() && m_stillSince.elapsed() >= kSettleMs); }
-    static constexpr qint64 kSettleMs = 300;   // how long it stands still first
-
     // The main window of the program, null while there is none.
     static CMainFrame* Instance();
 
 protected:
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -65,8 +57,6 @@ private:
     QRect m_frameTarget;
     QTimer* m_fitTimer = nullptr;
     int m_fitTries = 0;
-    bool m_settling = false;
-    QElapsedTimer m_stillSince;   // since the frame's last move or resize while settling
 };
 
 // The client rectangle of a frame whose outer rectangle is `outer`.
