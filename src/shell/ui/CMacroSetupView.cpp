@@ -92,6 +92,16 @@ void CMacroSetupView::OnDocumentClosing()
     m_lastSelected = nullptr;
 }
 
+void CMacroSetupView::LetGoOfDocument()
+{
+    m_lastSelected = nullptr;
+    // The rows wait, out of reach, for the refill that takes them again.
+    m_bFilling = true;
+    m_tree->BeginRefill();
+    m_tree->DeleteAllItems();
+    m_bFilling = false;
+}
+
 void CMacroSetupView::OnSelChanged(QTreeWidgetItem* item)
 {
     // The document selects while it fills; that is no choice of the user.
