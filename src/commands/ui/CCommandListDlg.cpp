@@ -103,7 +103,11 @@ void CCommandListDlg::SaveColumnWidths()
 // the next one has read the widths: they are stored now.
 void CCommandListDlg::SaveSettings() { SaveColumnWidths(); }
 
-void CCommandListDlg::ClearAsNew() { m_list->DeleteAllItems(); }
+void CCommandListDlg::ClearAsNew()
+{
+    CTabbedChildDlg::ClearAsNew();
+    m_list->DeleteAllItems();
+}
 
 void CCommandListDlg::RestoreSettings()
 {

@@ -88,6 +88,7 @@ bool CPV20ButtonVisualDlg::OnInitDialog()
 
 void CPV20ButtonVisualDlg::ClearAsNew()
 {
+    CTabbedChildDlg::ClearAsNew();
     {
         QSignalBlocker block(m_fonts);
         m_fonts->setCurrentIndex(m_fontNames.empty() ? -1 : 0);

@@ -95,9 +95,7 @@ void CMacroSetupView::OnDocumentClosing()
 void CMacroSetupView::LetGoOfDocument()
 {
     m_lastSelected = nullptr;
-    // The rows wait, out of reach, for the refill that takes them again.
     m_bFilling = true;
-    m_tree->BeginRefill();
     m_tree->DeleteAllItems();
     m_bFilling = false;
 }
