@@ -8,6 +8,10 @@
 // meanwhile hold nothing of that project.
 #include "WindowsTestSupport.h"
 
+#include "model/CJyPad.h"
+#include "model/CUpdateHint.h"
+#include "model/CVEXA3.h"
+#include "multizone/CQRV66Doc.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/settings/Profile.h"
 #include "shell/Utility.h"
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -42,10 +47,36 @@ constexpr const char* kMark = "Zq";
 struct Family {
     const char* name;
     unsigned newCommand;
+    // What a saved project of the family holds beyond a new one's.
+    std::function<void(CJyDocument&)> fill;
+    // The tree item (the start of its text) the user clicks once the
+    // project is open; empty: none.
+    const char* show = "";
 };
-const Family kFamilies[] = {
-    {"QRV-66", ID_FILE_NEW_QRV66}, {"JYC-1.0", ID_FILE_NEW_JYC10}, {"KDA-1.0", ID_FILE_NEW_KDA10},
-    {"PV-2.0", ID_FILE_NEW_PV20}};
+
+// Zone 1 a Jy-Pad, zone 2 a VEXA keypad that shows its Virtual Button List.
+void KeypadsOnTwoZones(CJyDocument& doc)
+{
+    auto& d = dynamic_cast<CQRV66Doc&>(doc);
+    CJyPZone* hall = d.FindZone(0);
+    auto pad = std::make_unique<CJyPad>();
+    pad->SetPlates(0, 1, 2, false);
+    hall->SetJyPad(std::move(pad));
+    hall->AddKeypad(0, keypadModelJyPad);
+    hall->SetSourceKey(0, 0);
+    CJyPZone* den = d.FindZone(1);
+    den->SetVEXA3(std::make_unique<CVEXA3>());
+    den->AddVirtualButtonList(0);
+    den->SetSourceKey(0, 0);
+    den->AddKeypad(5, keypadModelVEXA3);
+    den->SetCurrentSource(0);
+    d.UpdateViews(HINT_STRUCTURE);
+}
+
+const Family kFamilies[] = {{"QRV-66", ID_FILE_NEW_QRV66, KeypadsOnTwoZones, "VEXA"},
+                            {"JYC-1.0", ID_FILE_NEW_JYC10, nullptr},
+                            {"KDA-1.0", ID_FILE_NEW_KDA10, nullptr},
+                            {"PV-2.0", ID_FILE_NEW_PV20, nullptr}};
 
 enum class Way { newProject, open, recent, handed, closeThenOpen };
 const char* WayName(Way w)
@@ -198,6 +229,11 @@ protected:
         CJyDocument* doc = New(f, file);
         EXPECT_NE(doc, nullptr) << f.name;
         if (!doc) return {};
+        if (f.fill) {
+            f.fill(*doc);
+            EXPECT_TRUE(doc->DoFileSave());
+            Settle();
+        }
         const std::string path = doc->GetPathName();
         EXPECT_TRUE(router().Execute(ID_FILE_CLOSE));
         Settle();
@@ -211,11 +247,7 @@ protected:
     {
         if (auto* tree = dynamic_cast<CProjectView*>(ProjectWindows::FindViewOfClass(doc, "CProjectView"))) {
             std::vector<std::string> items;
-            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* top = tree->topLevelItem(i);
-                items.push_back(top->text(0).toStdString());
-                for (int c = 0; c < top->childCount() && c < 3; ++c) items.push_back(top->child(c)->text(0).toStdString());
-            }
+            for (QTreeWidgetItemIterator it(tree); *it && items.size() < 30; ++it) items.push_back((*it)->text(0).toStdString());
             for (const std::string& item : items) {
                 frame()->TabBar()->ActivateTab(0);
                 ClickTreeItemAndSettle(tree, item);
@@ -256,6 +288,8 @@ protected:
         case Way::closeThenOpen:
             if (OpenProject()) {
                 EXPECT_TRUE(router().Execute(ID_FILE_CLOSE));
+                // Not named a moment longer, idle pass or not.
+                EXPECT_EQ(frame()->windowTitle().toStdString(), "Jy Tools");
                 Settle();
             }
             [[fallthrough]];
@@ -275,6 +309,16 @@ protected:
         }
         Settle();
         fakes.messages.shown.clear();
+        if (!*f.show) return;
+        CJyDocument* doc = OpenProject();
+        auto* tree = doc ? dynamic_cast<CProjectView*>(ProjectWindows::FindViewOfClass(*doc, "CProjectView")) : nullptr;
+        for (QTreeWidgetItemIterator it(tree); tree && *it; ++it)
+            if ((*it)->text(0).startsWith(f.show)) {
+                frame()->TabBar()->ActivateTab(0);
+                ClickTreeItemAndSettle(tree, (*it)->text(0).toStdString());
+                Settle();
+                break;
+            }
     }
 
     // Nothing of the closed project in a window that waits: no row of a
@@ -315,6 +359,7 @@ protected:
                 const std::string path = Saved(target, "Target.jtp");
                 CJyDocument* c = New(closed, std::string(kMark) + "Closed.jtp");
                 ASSERT_NE(c, nullptr) << where;
+                if (closed.fill) closed.fill(*c);
                 ASSERT_NO_FATAL_FAILURE(WorkIn(*c));
                 ASSERT_NO_FATAL_FAILURE(WayIn(way, target, path));
                 ASSERT_NE(OpenProject(), nullptr) << where;

@@ -42,6 +42,7 @@ public:
     void RemoveAllTabs() override;
     void RemoveTabsOf(const std::vector<CView*>& views) override;
     void DocumentRead(CDocument& doc) override;
+    void ProjectClosed() override { DocumentsClosed(); }
 
     // Brings the main window to the front (asked by a later start).
     void BringToFront();
