@@ -1,16 +1,19 @@
-// Undo and Redo in the real main window keep where the user works: the
-// selected key or button and its command list, in the keypad-controller
-// and adapter projects.
+// Undo and Redo through the real Edit menu keep where the user works: the
+// selected key or button, its zone or group and its command list, in the
+// keypad-controller and adapter projects (the multi-zone ones: WorkPlaceTest),
+// and a command placed afterwards goes on that key.
 #include "WindowsTestSupport.h"
 
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
 #include "commands/CJyCmd42.h"
+#include "commands/CJyCmd47.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "keypadctl/CJyPDoc.h"
 #include "model/CJyPad.h"
 #include "model/CUpdateHint.h"
 #include "platform/doc/CommandIds.h"
+#include "platform/text/Text.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
@@ -19,7 +22,10 @@
 #include "support/FakeServices.h"
 #include "support/ShellFixture.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +46,56 @@ protected:
                            : nullptr;
         return page ? page->List()->topLevelItemCount() : -1;
     }
+    // The Edit menu's item, as the user picks it once the menu opened.
+    void Edit(unsigned id)
+    {
+        QMenu* edit = nullptr;
+        for (QAction* a : frame()->menuBar()->actions())
+            if (a->text() == "&Edit") edit = a->menu();
+        ASSERT_NE(edit, nullptr);
+        emit edit->aboutToShow();
+        QAction* item = nullptr;
+        for (QAction* a : edit->actions())
+            if (a->data().toUInt() == id) item = a;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled()) << id;
+        item->trigger();
+        Idle();
+    }
+    // Button Properties' "Insert Delay" button; false while it is disabled.
+    bool InsertDelay(CJyDocument& doc)
+    {
+        Idle();
+        auto* props = ViewOf<CTabbedDialogView>(doc);
+        if (!props || !props->ToolBar()) return false;
+        for (QAction* a : props->ToolBar()->actions()) {
+            if (a->data().toUInt() != ID_INSERT_DELAY) continue;
+            if (!a->isEnabled()) return false;
+            a->trigger();
+            Idle();
+            return true;
+        }
+        return false;
+    }
+    static void ClickRow(CIRRS232View& list, int row)
+    {
+        list.scrollToItem(list.topLevelItem(row));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.topLevelItem(row)).center());
+    }
+    CIRRS232Doc* NewAdapterProjectWithGroup(uint8_t group)
+    {
+        auto* doc = FileNew<CIRRS232Doc>(ID_FILE_NEW_KDA10, "Bar.jtp");
+        if (!doc) return nullptr;
+        Idle();
+        // As "Add New Code Group" does once its dialog chose the code.
+        EXPECT_TRUE(doc->AddCodeGroup(group));
+        doc->UpdateViews(HINT_ALL);
+        doc->SetModifiedFlag(true);
+        Idle();
+        frame()->TabBar()->ActivateTab(0);
+        EXPECT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), Format("0x%.2X", group)));
+        return doc;
+    }
     // Three commands placed one by one on the current key, then Undo, Undo,
     // Redo, Redo: after each the key is current and its list shows its commands.
     void PlaceTwoThenUndoAndRedo(CJyDocument& doc, const std::function<CButtonData*()>& record)
@@ -58,8 +114,7 @@ protected:
         } steps[] = {{ID_EDIT_UNDO, 2}, {ID_EDIT_UNDO, 1}, {ID_EDIT_REDO, 2}, {ID_EDIT_REDO, 3}};
         for (const auto& s : steps) {
             SCOPED_TRACE(s.commands);
-            ASSERT_TRUE(router().Execute(s.command));
-            Idle();
+            ASSERT_NO_FATAL_FAILURE(Edit(s.command));
             CButtonData* now = record();
             ASSERT_NE(now, nullptr);
             EXPECT_EQ(doc.GetCurrentButtonData(), now);
@@ -108,6 +163,89 @@ TEST_F(UndoPlaces, TheAdaptersButtonAndGroupStayCurrent)
     const int command = doc->GetCurrentButtonData()->m_nKey;
     PlaceTwoThenUndoAndRedo(*doc, [&] { return doc->m_buttonBag.Find(0x4, 0x0, 0, command); });
     EXPECT_EQ(doc->GetCurrentGroupCode(), 0x40);
+}
+
+// A button that only the user's click made is in no undo step: the step
+// back to before its first command has no record of it. It stays current
+// (highlighted, its empty list shown) through Undo and Redo, and the next
+// command goes on it; in the first group of a new project and in one added.
+TEST_F(UndoPlaces, AnAdapterButtonNoStepHoldsStaysCurrent)
+{
+    const struct {
+        uint8_t group;
+        int row;
+    } cases[] = {{0x35, 7}, {0x40, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        CIRRS232Doc* doc = c.group == 0x35 ? FileNew<CIRRS232Doc>(ID_FILE_NEW_KDA10, "Bar.jtp")
+                                           : NewAdapterProjectWithGroup(c.group);
+        ASSERT_NE(doc, nullptr);
+        Idle();
+        ASSERT_EQ(doc->GetCurrentGroupCode(), c.group);
+        ASSERT_EQ(doc->PeekButton(c.group, uint8_t(c.row)), nullptr);
+        CIRRS232View* list = ViewOf<CIRRS232View>(*doc);
+        ASSERT_NE(list, nullptr);
+        ClickRow(*list, c.row);
+        ASSERT_TRUE(InsertDelay(*doc));
+        ASSERT_EQ(ListedCommands(*doc), 1);
+
+        auto expectPlace = [&](int commands, const char* after) {
+            SCOPED_TRACE(after);
+            const CButtonData* button = doc->PeekButton(c.group, uint8_t(c.row));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(doc->GetCurrentGroupCode(), c.group);
+            EXPECT_EQ(doc->GetCurrentButtonData(), button);
+            EXPECT_EQ(button->m_macro.GetSize(), commands);
+            EXPECT_EQ(ListedCommands(*doc), commands);
+            EXPECT_EQ(list->GetSelectedIndex(), c.row);
+            EXPECT_EQ(list->GetItemText(c.row, 2), Format("%d", commands));
+        };
+        ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+        expectPlace(0, "undo");
+        ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_REDO));
+        expectPlace(1, "redo");
+        ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+        expectPlace(0, "undo again");
+        ASSERT_TRUE(InsertDelay(*doc));
+        expectPlace(1, "a delay placed after the undo");
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        app->CloseAllProjects();
+    }
+}
+
+// The step back to before the user's group was added takes his button with
+// it: the first group shows, no row is highlighted and Button Properties is
+// empty; a command placed then is refused with the reason.
+TEST_F(UndoPlaces, AnAdapterGroupTheStepTakesAwayLeavesNoButton)
+{
+    CIRRS232Doc* doc = NewAdapterProjectWithGroup(0x40);
+    ASSERT_NE(doc, nullptr);
+    CIRRS232View* list = ViewOf<CIRRS232View>(*doc);
+    ASSERT_NE(list, nullptr);
+    ClickRow(*list, 3);
+    ASSERT_TRUE(InsertDelay(*doc));
+    ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+    ASSERT_EQ(doc->GetCurrentGroupCode(), 0x40);
+    ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+    ASSERT_EQ(doc->FindCodeGroup(0x40), nullptr);
+    EXPECT_EQ(doc->GetCurrentGroupCode(), 0x35);
+    EXPECT_EQ(list->FrameTitle(), "Code Group: 35");
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_EQ(list->GetSelectedIndex(), -1);
+    EXPECT_EQ(ListedCommands(*doc), 0);
+    EXPECT_FALSE(InsertDelay(*doc));
+    fakes.messages.shown.clear();
+    std::unique_ptr<CJyCommand> rs232 = std::make_unique<CJyCmd47>();
+    EXPECT_FALSE(doc->AddCommand(rs232));
+    EXPECT_NE(rs232, nullptr);
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_NE(fakes.messages.Last().find("No button is chosen"), std::string::npos);
+
+    // Redo brings the group back; the user had gone on in the first one.
+    ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_REDO));
+    EXPECT_NE(doc->FindCodeGroup(0x40), nullptr);
+    EXPECT_EQ(doc->GetCurrentGroupCode(), 0x35);
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
 }
 
 } // namespace
