@@ -10,11 +10,17 @@
 #include "commands/CJyCmd47.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "keypadctl/CJyPDoc.h"
+#include "library/CBCMSet.h"
+#include "library/CCmdSet.h"
+#include "library/CommandLibrary.h"
+#include "library/ui/CCmdLibView.h"
+#include "model/AppGlobals.h"
 #include "model/CJyPad.h"
 #include "model/CUpdateHint.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CDragListCtrl.h"
+#include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
@@ -165,11 +171,61 @@ TEST_F(UndoPlaces, TheAdaptersButtonAndGroupStayCurrent)
     EXPECT_EQ(doc->GetCurrentGroupCode(), 0x40);
 }
 
+// The same with a command library holding one RS-232 command, "PWR".
+class UndoPlacesWithLibrary : public UndoPlaces {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        g_bAutoProto = false;
+        ASSERT_TRUE(OpenEmptyLibraryIn(dir));
+        CJyCmd47 serial;
+        serial.m_data = {'P', 'W', 'R', '\r'};
+        Bytes encoded;
+        ASSERT_TRUE(serial.Encode(encoded));
+        CBCMSet bcm(&g_libraryDb);
+        bcm.OpenSet();
+        const int id = bcm.AddModel("SONY", "Projector", "VPL");
+        CCmdSet cmd(&g_libraryDb);
+        cmd.OpenSet();
+        cmd.AddNew();
+        cmd.m_BCMID = id;
+        cmd.m_CmdName = "PWR";
+        cmd.m_CmdType = 'G';
+        cmd.m_CmdFlags = 1;
+        cmd.m_Data = encoded;
+        cmd.Update();
+        ASSERT_NO_FATAL_FAILURE(UndoPlaces::SetUp());
+    }
+    void TearDown() override
+    {
+        UndoPlaces::TearDown();
+        g_libraryDb.Close();
+        g_strLibraryDir.clear();
+    }
+    // "PWR" chosen in the Library pane and Enter pressed, as the user places it.
+    void PlaceFromLibrary(CJyDocument& doc)
+    {
+        CCmdLibView* pane = ViewOf<CCmdLibView>(doc);
+        ASSERT_NE(pane, nullptr);
+        CTabBar* tabs = frame()->TabBar();
+        for (int i = 0; i < tabs->ItemCount(); ++i)
+            if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
+        const auto found = pane->Tree()->findItems("PWR", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        pane->Tree()->scrollToItem(found.front());
+        QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {},
+                          pane->Tree()->visualItemRect(found.front()).center());
+        QTest::keyClick(pane->Tree(), Qt::Key_Return);
+        Idle();
+    }
+};
+
 // A button that only the user's click made is in no undo step: the step
 // back to before its first command has no record of it. It stays current
 // (highlighted, its empty list shown) through Undo and Redo, and the next
 // command goes on it; in the first group of a new project and in one added.
-TEST_F(UndoPlaces, AnAdapterButtonNoStepHoldsStaysCurrent)
+TEST_F(UndoPlacesWithLibrary, AnAdapterButtonNoStepHoldsStaysCurrent)
 {
     const struct {
         uint8_t group;
@@ -206,9 +262,10 @@ TEST_F(UndoPlaces, AnAdapterButtonNoStepHoldsStaysCurrent)
         expectPlace(1, "redo");
         ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
         expectPlace(0, "undo again");
-        ASSERT_TRUE(InsertDelay(*doc));
-        expectPlace(1, "a delay placed after the undo");
+        ASSERT_NO_FATAL_FAILURE(PlaceFromLibrary(*doc));
+        expectPlace(1, "a library command placed after the undo");
         EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        EXPECT_EQ(doc->PeekButton(c.group, uint8_t(c.row))->m_macro.GetAt(0)->m_nOpcode, 'G');
         app->CloseAllProjects();
     }
 }
@@ -216,7 +273,7 @@ TEST_F(UndoPlaces, AnAdapterButtonNoStepHoldsStaysCurrent)
 // The step back to before the user's group was added takes his button with
 // it: the first group shows, no row is highlighted and Button Properties is
 // empty; a command placed then is refused with the reason.
-TEST_F(UndoPlaces, AnAdapterGroupTheStepTakesAwayLeavesNoButton)
+TEST_F(UndoPlacesWithLibrary, AnAdapterGroupTheStepTakesAwayLeavesNoButton)
 {
     CIRRS232Doc* doc = NewAdapterProjectWithGroup(0x40);
     ASSERT_NE(doc, nullptr);
@@ -235,11 +292,11 @@ TEST_F(UndoPlaces, AnAdapterGroupTheStepTakesAwayLeavesNoButton)
     EXPECT_EQ(ListedCommands(*doc), 0);
     EXPECT_FALSE(InsertDelay(*doc));
     fakes.messages.shown.clear();
-    std::unique_ptr<CJyCommand> rs232 = std::make_unique<CJyCmd47>();
-    EXPECT_FALSE(doc->AddCommand(rs232));
-    EXPECT_NE(rs232, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlaceFromLibrary(*doc));
     ASSERT_EQ(fakes.messages.shown.size(), 1u);
-    EXPECT_NE(fakes.messages.Last().find("No button is chosen"), std::string::npos);
+    EXPECT_TRUE(fakes.messages.Last().starts_with("No button is chosen to place the command on.\n\n"))
+        << fakes.messages.Last();
+    EXPECT_EQ(doc->GetTotalCommandCount(), 0);
 
     // Redo brings the group back; the user had gone on in the first one.
     ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_REDO));
