@@ -128,27 +128,57 @@ protected:
             EXPECT_EQ(ListedCommands(doc), s.commands);
         }
     }
+
+    // A JYC-1.0 project whose zone 1 has a one-plate Jy-Pad at address A with
+    // source 1 on key 0, as a step; key 5 of it current.
+    CJyPDoc* NewKeypadControllerOnKey5()
+    {
+        auto* doc = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "Villa.jtp");
+        if (!doc) return nullptr;
+        CJyPZone& zone = *doc->FindZone(0);
+        auto pad = std::make_unique<CJyPad>();
+        pad->SetPlates(0, -1, -1, false);
+        zone.SetJyPad(std::move(pad));
+        zone.AddKeypad(0xA, keypadModelJyPad);
+        zone.SetSourceKey(0, 0);
+        doc->RemoveOrphanButtons();
+        doc->UpdateViews(HINT_ALL);
+        doc->SetModifiedFlag(true);
+        frame()->TabBar()->ActivateTab(0);
+        EXPECT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), "Jy-Pad - A"));
+        doc->SelectButtonData(0, 0, 0, 5);
+        doc->UpdateViews(HINT_CURRENT);
+        return doc;
+    }
 };
 
 TEST_F(UndoPlaces, TheKeypadControllersKeyStaysCurrent)
 {
-    auto* doc = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "Villa.jtp");
+    CJyPDoc* doc = NewKeypadControllerOnKey5();
     ASSERT_NE(doc, nullptr);
-    CJyPZone& zone = *doc->FindZone(0);
-    auto pad = std::make_unique<CJyPad>();
-    pad->SetPlates(0, -1, -1, false);
-    zone.SetJyPad(std::move(pad));
-    zone.AddKeypad(0xA, keypadModelJyPad);
-    zone.SetSourceKey(0, 0);
-    doc->RemoveOrphanButtons();
-    doc->UpdateViews(HINT_ALL);
-    frame()->TabBar()->ActivateTab(0);
-    ASSERT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), "Jy-Pad - A"));
-    doc->SelectButtonData(0, 0, 0, 5);
-    doc->UpdateViews(HINT_CURRENT);
     PlaceTwoThenUndoAndRedo(*doc, [&] { return doc->m_buttonBag.Find(0, 0, 0, 5); });
     EXPECT_EQ(doc->GetCurrentZoneIndex(), 0);
     EXPECT_EQ(doc->FindZone(0)->GetCurrentSource(), 0);
+}
+
+// A keypad-controller key exists while its zone's keypad does: Redo to the
+// zone emptied leaves no key current and makes no record of it again.
+TEST_F(UndoPlaces, AKeypadControllerKeyTheStepTakesAwayIsNoLongerCurrent)
+{
+    CJyPDoc* doc = NewKeypadControllerOnKey5();
+    ASSERT_NE(doc, nullptr);
+    doc->DeleteZone(doc->FindZone(0));
+    ASSERT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+    ASSERT_NE(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+    doc->SelectButtonData(0, 0, 0, 5);
+    doc->UpdateViews(HINT_CURRENT);
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_REDO));
+    EXPECT_EQ(doc->GetCurrentZoneIndex(), 0);
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_EQ(doc->GetCurrentMacro(), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
 }
 
 TEST_F(UndoPlaces, TheAdaptersButtonAndGroupStayCurrent)
