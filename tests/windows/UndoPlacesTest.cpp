@@ -1,7 +1,7 @@
 // Undo and Redo through the real Edit menu keep where the user works: the
-// selected key or button, its zone or group and its command list, in the
-// keypad-controller and adapter projects (the multi-zone ones: WorkPlaceTest),
-// and a command placed afterwards goes on that key.
+// selected key or button, its zone or group, keypads and command list, in
+// every family with places (more of the multi-zone ones: WorkPlaceTest), and
+// a command placed afterwards goes on that key.
 #include "WindowsTestSupport.h"
 
 #include "adapter/CIRRS232Doc.h"
@@ -17,6 +17,8 @@
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
 #include "model/CUpdateHint.h"
+#include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneCommandIds.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CDragListCtrl.h"
@@ -179,6 +181,41 @@ TEST_F(UndoPlaces, AKeypadControllerKeyTheStepTakesAwayIsNoLongerCurrent)
     EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
     EXPECT_EQ(doc->GetCurrentMacro(), nullptr);
     EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+}
+
+// A multi-zone zone with a VEXA 3.1 beside its Jy-Pads: Undo keeps both the
+// VEXA's address and the Jy-Pad the user chose, though choosing the one
+// forgets the other.
+TEST_F(UndoPlaces, AMultiZoneZoneKeepsItsJyPadBesideItsVexa)
+{
+    auto* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
+    ASSERT_NE(doc, nullptr);
+    CJyPZone* zone = doc->FindZone(1);
+    zone->SetJyPad(std::make_unique<CJyPad>());
+    zone->GetJyPad()->SetPlates(0, 2, -1, true);
+    doc->AssignSourceKey(zone, 0, zone->FindUnusedSourceKey());
+    for (int address : {1, 4}) zone->AddKeypad(address, keypadModelJyPad);
+    zone->SetVEXA3(std::make_unique<CVEXA3>());
+    zone->AddKeypad(5, keypadModelVEXA3);
+    zone->GetVEXA3()->SetAddress(5);
+    doc->RemoveOrphanButtons();
+    doc->SaveWorkingSetToUnit(0);
+    doc->SetModifiedFlag(true);
+    doc->UpdateViews(HINT_STRUCTURE);
+    frame()->TabBar()->ActivateTab(0);
+    const std::string item = "Jy-Pad - " + zone->GetKeypadAddressList(keypadModelJyPad);
+    ASSERT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), item)) << item;
+    ASSERT_TRUE(router().Execute(ID_KEYPAD_ADDRESS_0 + 4));
+    ASSERT_EQ(doc->FindZone(1)->GetSelectedKeypadAddress(), 4);
+    doc->FindZone(1)->m_strName = "Study";
+    doc->SetModifiedFlag(true);
+    ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+    EXPECT_EQ(doc->GetCurrentZoneId(), 1);
+    ASSERT_NE(doc->FindZone(1), nullptr);
+    EXPECT_NE(doc->FindZone(1)->m_strName, "Study");
+    EXPECT_EQ(doc->FindZone(1)->GetSelectedKeypadAddress(), 4);
+    ASSERT_NE(doc->FindZone(1)->GetVEXA3(), nullptr);
+    EXPECT_EQ(doc->FindZone(1)->GetVEXA3()->GetAddress(), 5);
 }
 
 TEST_F(UndoPlaces, TheAdaptersButtonAndGroupStayCurrent)
