@@ -3,8 +3,8 @@
 // whole project, which knows nothing of the user's place; afterwards he is
 // back on his linked unit, his element (a zone, a code group), the zone's
 // source and keypads and his key or button, each where the reloaded project
-// still has it and the one above it came back. A key is never brought back
-// on another unit or element than its own.
+// still has it and the one above it came back: no key comes back where the
+// user's unit or element did not.
 class CButtonData;
 class CJyPZone;
 
