@@ -96,6 +96,25 @@ void CIRRS232View::OnUpdate(CView*, intptr_t, CObject*)
     SetFrameTitle(this, m_strTitle);
     setEnabled(true);
     RefreshRows();
+    FollowCurrentButton();
+}
+
+void CIRRS232View::FollowCurrentButton()
+{
+    // A highlighted row is the current button: after an undo step, another
+    // group or a deleted one it moves or goes. No highlight (a rename ended)
+    // stays none.
+    const int selected = GetSelectedIndex();
+    if (selected < 0) return;
+    const CIRRS232Doc* d = Doc();
+    const CButtonData* b = d ? d->GetCurrentButtonData() : nullptr;
+    const int code = d ? d->GetCurrentGroupCode() : -1;
+    const int row = b && code >= 0 && ((b->m_nZone << 4) | b->m_nSource) == code && b->m_nTier == 0 && b->m_nKey < kRowCount
+                        ? b->m_nKey
+                        : -1;
+    if (row == selected) return;
+    if (row < 0) clearSelection();
+    else setCurrentItem(topLevelItem(row));
 }
 
 void CIRRS232View::RefreshRows()
