@@ -87,10 +87,7 @@ public:
     // key's use count, a tidy-up), so a step back to the head gives the
     // project as it is now. Nothing while checkpoints are suppressed, when
     // a bulk change may stand half made.
-    void RetakeCurrentState(Snapshot state)
-    {
-        if (m_nSuppress == 0 && !m_undo.empty()) m_undo.front() = std::move(state);
-    }
+    void RetakeCurrentState(Snapshot state);
 
     // Nested suppression of checkpoints (bulk changes that take one at the end).
     void SuppressCheckPoints() { ++m_nSuppress; }

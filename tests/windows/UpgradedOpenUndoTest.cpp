@@ -244,6 +244,11 @@ TEST_F(UpgradedOpenUndo, KeypadControllerAndPanelFilesStayAsOpened)
     // keypad, no panels. The key record nothing uses is swept at the open.
     const Bytes jyc = Cat({S("Jy Pad Project"), U8(4), Header("Jy Pad Project"),
                            BagWithKey(0, 0, 5, PresetObject(5)), Sources(8), U8(0x21), U32(1), Zone(0), U32(0)});
+    // Version 3: its sources in the old three-field form (icon, name, description).
+    Bytes oldSources;
+    for (int i = 0; i < 8; ++i) oldSources = Cat({oldSources, U32(0x10010 + uint32_t(i)), S("CD"), S("Den")});
+    const Bytes jyc3 = Cat({S("Jy Pad Project"), U8(3), Header("Jy Pad Project"),
+                            BagWithKey(0, 0, 5, PresetObject(5)), oldSources, U8(0x21), U32(1), Zone(0), U32(0)});
     // PV-2.0: two panels of id 0 and one of id 300 (none is allowed): the
     // second and third are numbered anew at the open.
     auto panel = [](uint32_t id, const char* name) {
@@ -261,6 +266,14 @@ TEST_F(UpgradedOpenUndo, KeypadControllerAndPanelFilesStayAsOpened)
              ASSERT_NE(dynamic_cast<CJyPDoc*>(&doc), nullptr);
              EXPECT_EQ(doc.m_buttonBag.Find(0, 0, 0, 5), nullptr);
              EXPECT_EQ(doc.m_nCodeGroup, 0x21);
+         }},
+        {"JYC-1.0 v3", jyc3,
+         [](CJyDocument& d) {
+             auto* doc = dynamic_cast<CJyPDoc*>(&d);
+             ASSERT_NE(doc, nullptr);
+             EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 5), nullptr);
+             EXPECT_EQ(doc->m_sources[7].m_nIconImageId, 0x10017);
+             EXPECT_EQ(doc->m_sources[7].m_strDescription, "Den");
          }},
         {"PV-2.0 renumbered",
          pv,
