@@ -457,13 +457,19 @@ bool CJyDocument::OnOpenDocument(const std::string& path)
 bool CJyDocument::OnSaveDocument(const std::string& path)
 {
     if (!CDocument::OnSaveDocument(path)) return false;
+    Snapshot saved;
     if (SnapshotIsFileImage()) {
         auto piece = std::make_shared<SnapshotPiece>();
         piece->bytes = m_lastSaved;
-        SetSavedState({std::move(piece)});
+        saved.push_back(std::move(piece));
     } else {
-        SetSavedState(TakeSnapshot());
+        saved = TakeSnapshot();
     }
+    // The file holds what no undo step does (use counts raised by clicks,
+    // the save's own tidy-up): the step the project stands on takes it, so
+    // an undo and redo back to it is the saved project and unmodified.
+    RetakeCurrentState(saved);
+    SetSavedState(std::move(saved));
     m_bFileHoldsProject = true;
     return true;
 }
