@@ -93,7 +93,8 @@ enum class LockEntry { none, file, other };
 LockEntry LookAtLock(const QByteArray& path)
 {
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return errno == ENOENT ? LockEntry::none : LockEntry::other;
+    // Not to be looked at (a folder closed to us): the lock cannot be opened either.
+    if (::lstat(path.constData(), &st) != 0) return LockEntry::none;
     return S_ISREG(st.st_mode) ? LockEntry::file : LockEntry::other;
 }
 
