@@ -429,6 +429,7 @@ bool CJyDocument::OnNewDocument()
     // new project's windows are made.
     DocHost::Shell().DocumentRead(*this);
     SetPathName(path);
+    RememberChosenFolder(path);
     m_strCompanyName = GetProfileString("Settings", "Company Name");
     m_strContactName = GetProfileString("Settings", "Contact Name");
     m_strPhoneNumber = GetProfileString("Settings", "Phone Number");
@@ -495,6 +496,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
         if (!DoPromptFileName(name, replace ? IDS_SAVEFILE : IDS_SAVEFILECOPY, 0, false, GetDocTemplate()))
             return false;
         name = InProjectsFolder(name);
+        RememberChosenFolder(name);
     }
     for (;;) {
         std::string versioned = MakeVersionedFileName(name, true);
@@ -507,6 +509,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
         name = versioned;
         if (!DoPromptFileName(name, IDS_SAVEFILE, 0, false, GetDocTemplate())) return false;
         name = InProjectsFolder(name);
+        RememberChosenFolder(name);
     }
     // A copy leaves the document's own file, and so its state, as it was.
     const bool wasModified = IsModified();
