@@ -1,0 +1,131 @@
+// What the port lists of Tools > Settings and the firmware wizard say of a
+// machine whose first built-in port is its system console, and of a port
+// another program has locked, over a device tree of our own.
+#include "WindowsTestSupport.h"
+
+#include "device/CJyProtocol.h"
+#include "device/CMyComm.h"
+#include "device/ui/CJyFirmSheet.h"
+#include "model/AppGlobals.h"
+#include "platform/serial/SerialLock.h"
+#include "platform/serial/SerialPorts.h"
+#include "platform/text/Text.h"
+#include "shell/ui/COptionsDlg.h"
+#include "support/DeviceSimulator.h"
+#include "support/FakeSerialDevices.h"
+#include "support/FakeServices.h"
+#include "support/PtyPair.h"
+#include "support/TempDir.h"
+
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class PortListNotes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        // The machine's first UART is its console; the controller hangs on its second.
+        for (const auto& [name, terminal] : {std::pair{"ttyS0", console.SlavePath()}, {"ttyS1", sim.SlavePath()}}) {
+            tree.Plug(name, terminal);
+            std::filesystem::create_directories(tree.Dev(std::string("../sys/") + name + "/device"));
+        }
+        tree.Console("tty0 ttyS0");
+        g_comm.m_bIdleInput = false;
+        g_nLastPort = 1;
+    }
+    void TearDown() override
+    {
+        g_comm.Close();
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        std::filesystem::remove(SerialLockFile(sim.SlavePath()));
+    }
+    static std::vector<std::string> Items(QComboBox* combo)
+    {
+        std::vector<std::string> t;
+        for (int i = 0; i < combo->count(); ++i) t.push_back(FromQString(combo->itemText(i)));
+        return t;
+    }
+    // What Tools > Settings lists, and the number it stands on.
+    std::pair<std::vector<std::string>, int> SettingsList()
+    {
+        std::pair<std::vector<std::string>, int> seen;
+        COptionsDlg dlg;
+        dlg.m_nPort = g_nLastPort;
+        WhenShown([&] {
+            auto* port = dlg.findChild<QComboBox*>("port");
+            ASSERT_NE(port, nullptr);
+            seen = {Items(port), port->currentData().toInt()};
+            dlg.reject();
+        });
+        dlg.exec();
+        return seen;
+    }
+    std::pair<std::vector<std::string>, int> WizardList()
+    {
+        TempDir firmware;
+        CJyFirmSheet sheet(&g_comm, firmware.Path() + "/");
+        sheet.show();
+        auto* port = sheet.Page(kFirmPageMode)->findChild<QComboBox*>("id109");
+        if (!port) return {};
+        std::pair<std::vector<std::string>, int> seen{Items(port), port->currentData().toInt()};
+        sheet.reject();
+        return seen;
+    }
+
+    TempProfile profile;
+    FakeServices services;
+    FakeSerialDevices tree;
+    PtyPair console;
+    DeviceSimulator sim;
+    pid_t holder = -1;
+};
+
+} // namespace
+
+TEST_F(PortListNotes, TheConsoleIsNamedAndTheOtherPortIsPortOne)
+{
+    const std::vector<std::string> list{"1 \x97 ttyS1", "2 \x97 ttyS0, system console"};
+    EXPECT_EQ(SettingsList(), std::make_pair(list, 1));
+    EXPECT_EQ(WizardList(), std::make_pair(list, 1));
+    // The port opened at start is the controller's, not the console.
+    ASSERT_TRUE(g_comm.Open(g_nLastPort, 57600));
+    g_comm.m_bIdleInput = false;
+    CJyProtocol protocol(&g_comm);
+    EXPECT_TRUE(protocol.CheckDevice(true, true, 0)) << services.messages.Last();
+}
+
+TEST_F(PortListNotes, APortLockedByAnotherProgramIsListedInUse)
+{
+    holder = ::fork();
+    if (holder == 0) {
+        ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+        ::_exit(2);
+    }
+    const std::string name = "sleep (process " + std::to_string(holder) + ")";
+    for (int i = 0; i < 500 && SerialProcessName(holder) != name; ++i) ::usleep(10000);
+    char content[16];
+    std::snprintf(content, sizeof content, "%10d\n", static_cast<int>(holder));
+    std::ofstream(SerialLockFile(sim.SlavePath())) << content;
+
+    const std::vector<std::string> list{"1 \x97 ttyS1, in use by " + name, "2 \x97 ttyS0, system console"};
+    EXPECT_EQ(SettingsList().first, list);
+    EXPECT_EQ(WizardList().first, list);
+    // Chosen anyway, it is refused with its holder's name, and the device hears nothing.
+    services.messages.shown.clear();
+    EXPECT_FALSE(g_comm.Open(1, 57600));
+    EXPECT_EQ(services.messages.Last(), "Failed to open COM Port #1\n\n" + tree.Dev("ttyS1") + " is in use by " +
+                                            name + ".\n\nClose that program, then try again.");
+    EXPECT_TRUE(sim.Requests().empty());
+}
