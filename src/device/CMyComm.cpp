@@ -12,6 +12,7 @@ CMyComm g_comm;
 namespace {
 const char kNotOpen[] = "Serial Port is not Open!\n\nAction Terminated.";
 const char kReadFailed[] = "Failed COM ReadFile()";
+const char kRepeat[] = "Connect it again, then repeat what you were doing.";
 constexpr uint32_t kIdleTickMs = 1000;
 } // namespace
 
@@ -168,15 +169,38 @@ std::string CMyComm::NotOpenText()
 
 std::string CMyComm::LostText(int port) const
 {
-    return Format("The connection to the device on Port %d was lost: the device was unplugged or switched off.\n\n"
-                  "Connect it again, then repeat what you were doing.",
-                  port);
+    return Format("The connection to the device on Port %d was lost: the device was unplugged or switched off.", port);
+}
+
+void CMyComm::Tell(const std::string& text)
+{
+    if (m_pHeld) m_pHeld->push_back(text);
+    else AfxMessageBox(text + "\n\n" + kRepeat, MB_OK);
+}
+
+CommLossCollector::CommLossCollector(CMyComm& port) : m_port(port), m_pOuter(port.m_pHeld)
+{
+    m_port.m_pHeld = &m_texts;
+}
+
+CommLossCollector::~CommLossCollector()
+{
+    m_port.m_pHeld = m_pOuter;
+    if (const std::string rest = Take(); !rest.empty()) m_port.Tell(rest);
+}
+
+std::string CommLossCollector::Take()
+{
+    std::string text;
+    for (const std::string& t : m_texts) text += (text.empty() ? "" : "\n\n") + t;
+    m_texts.clear();
+    return text;
 }
 
 void CMyComm::LineVanished(const std::string& text)
 {
     const int port = m_nPort;
-    AfxMessageBox(text, MB_OK);
+    Tell(text);
     Close();
     m_nLostPort = port;
 }
