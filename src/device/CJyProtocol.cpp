@@ -213,7 +213,8 @@ bool CJyProtocol::Identify()
 bool CJyProtocol::CheckDevice(bool checkProduct, bool showMessages, uint8_t expectedProduct)
 {
     if (!PortOpen()) {
-        AfxMessageBox(m_pPort ? m_pPort->NotOpenText() : g_comm.NotOpenText(), MB_OK);
+        CMyComm& port = m_pPort ? *m_pPort : g_comm;
+        if (!port.LossHeld()) AfxMessageBox(port.NotOpenText(), MB_OK);
         return false;
     }
     // A port that vanishes during the identify is closed and forgets its
@@ -223,7 +224,7 @@ bool CJyProtocol::CheckDevice(bool checkProduct, bool showMessages, uint8_t expe
     const bool found = Identify();
     wait.Restore();   // the messages below ask nothing of the device
     if (!found) {
-        if (showMessages)
+        if (showMessages && !m_pPort->LossHeld())
             AfxMessageBox(Format("No Device was found on Port %d.\n\nVerify the correct serial port is being used.",
                                  port),
                           MB_OK);

@@ -135,7 +135,7 @@ bool CMyComm::Close()
 int CMyComm::BytesAvailable()
 {
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return 0;
     }
     int n = m_line->BytesWaiting();
@@ -170,6 +170,11 @@ std::string CMyComm::NotOpenText()
 std::string CMyComm::LostText(int port) const
 {
     return Format("The connection to the device on Port %d was lost: the device was unplugged or switched off.", port);
+}
+
+void CMyComm::ShowNotOpen()
+{
+    if (!LossHeld()) AfxMessageBox(NotOpenText(), MB_OK);
 }
 
 void CMyComm::Tell(const std::string& text)
@@ -209,7 +214,7 @@ int CMyComm::Read(Bytes& data)
 {
     data.clear();
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return 0;
     }
     int n = m_line->ReadAvailable(data);
@@ -233,7 +238,7 @@ int CMyComm::ReadAppend(Bytes& data)
 bool CMyComm::Write(const Bytes& data)
 {
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return false;
     }
     const uint32_t timeout = 2 * static_cast<uint32_t>(data.size()) + 1000;
@@ -252,7 +257,7 @@ bool CMyComm::Write(const Bytes& data)
 bool CMyComm::PurgeInput()
 {
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return false;
     }
     return m_line->PurgeInput();

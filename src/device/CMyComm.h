@@ -72,7 +72,13 @@ public:
 
     static CMyComm* s_pInstance;
 
+    // True while a transfer's collector holds a lost line: what the steps
+    // after it would say (not open, no device, a failed read) is no news,
+    // and the transfer's one box tells it.
+    bool LossHeld() const { return m_pHeld && !m_pHeld->empty(); }
+
 private:
+    void ShowNotOpen();
     friend class CommLossCollector;
     // Shows the text of a lost line with what to do, or keeps it for the
     // collector of a running transfer, which says what to do itself.

@@ -10,7 +10,7 @@
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
 {
     if (!g_comm.IsOpen()) {
-        AfxMessageBox(g_comm.NotOpenText(), MB_OK);
+        if (!g_comm.LossHeld()) AfxMessageBox(g_comm.NotOpenText(), MB_OK);
         return false;
     }
     CJyProtocol protocol(&g_comm);
@@ -22,7 +22,7 @@ bool ReadIdentifiedStorage(CJyProtocol& protocol, const std::string& model, uint
                            bool show)
 {
     if (protocol.GetStorageInfo(start, limit)) return true;
-    if (show) AfxMessageBox(Format("Could not read the %s's storage information!", model.c_str()), MB_OK | MB_ICONSTOP);
+    if (show && !g_comm.LossHeld()) AfxMessageBox(Format("Could not read the %s's storage information!", model.c_str()), MB_OK | MB_ICONSTOP);
     return false;
 }
 
@@ -35,7 +35,7 @@ bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image)
     const std::string error = Format("Failed to read %s's project data!", model);
     const std::string corrupt = Format("%s's project data is corrupt!", model);
     auto failed = [&](const std::string& text) {
-        AfxMessageBox(text, MB_OK);
+        if (!g_comm.LossHeld()) AfxMessageBox(text, MB_OK);
         return false;
     };
     CJyProtocol protocol(&g_comm);

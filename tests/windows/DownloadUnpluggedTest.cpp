@@ -45,13 +45,6 @@ protected:
         sim = std::make_unique<DeviceSimulator>();
         ASSERT_TRUE(OpenSimulatedPort(*sim));
     }
-    // The controller takes the `block`th program block, and the line goes before it says so.
-    void PullOutAtBlock(int block)
-    {
-        SimFaultRule vanish = FaultRule(SimFault::Vanish, 'O');
-        vanish.skip = block;
-        sim->Inject(vanish);
-    }
     // Download, as the user chooses it from the model menu.
     void DownloadFromTheMenu()
     {
@@ -81,19 +74,29 @@ protected:
 TEST_F(DownloadUnplugged, OneBoxSaysTheConnectionWasLostAndWhatWasNotWritten)
 {
     const std::string size = std::to_string(image.size());
+    const std::string checked = "The whole project was written, but the QRV-66 could not be read back to check it.";
     const struct {
-        int block;
-        std::string unwritten;
+        uint8_t command;
+        int skip;           // requests of that command that pass first
+        std::string said;   // the failed step's own text, then what did not reach the controller
     } cases[] = {
-        {0, "Nothing of the project was written, and the QRV-66's project memory is erased."},
-        {1, "128 of the project's " + size + " bytes were written; the rest was not, so the QRV-66 holds no complete "
-                                              "project."},
+        {'N', 0, "Failed to Erase QRV-66's Memory\n\nNothing of the project was written; the QRV-66's project memory "
+                 "may already be erased."},
+        {'O', 0, "Failed to Program Memory\n\nNothing of the project was written, and the QRV-66's project memory is "
+                 "erased."},
+        {'O', 1, "Failed to Program Memory\n\n128 of the project's " + size +
+                     " bytes were written; the rest was not, so the QRV-66 holds no complete project."},
+        // The check after the writing: its identify, then its read-back.
+        {'A', 1, checked},
+        {'P', 0, "The QRV-66's project data could not be read!\n\n" + checked},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.block);
-        PullOutAtBlock(c.block);
+        SCOPED_TRACE(std::string(1, char(c.command)) + std::to_string(c.skip));
+        SimFaultRule vanish = FaultRule(SimFault::Vanish, c.command);
+        vanish.skip = c.skip;
+        sim->Inject(vanish);
         DownloadFromTheMenu();
-        ExpectOneStopBox(std::string(kLost) + "Failed to Program Memory\n\n" + c.unwritten +
+        ExpectOneStopBox(std::string(kLost) + c.said +
                          "\n\nConnect the QRV-66 again, then download the project once more.");
         EXPECT_FALSE(g_comm.IsOpen());
         // Plugged back in: the same port takes the next download whole.
@@ -116,7 +119,9 @@ TEST_F(DownloadUnplugged, TheBinaryImageDownloadSaysTheSameInOneBox)
     ASSERT_TRUE(router().Execute(ID_MZ_UPLOAD_BINARY));
     ASSERT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
 
-    PullOutAtBlock(1);
+    SimFaultRule vanish = FaultRule(SimFault::Vanish, 'O');
+    vanish.skip = 1;   // the controller takes the second block; the line goes before it says so
+    sim->Inject(vanish);
     fakes.files.choices.push_back(file);
     ASSERT_TRUE(router().Execute(ID_MZ_DOWNLOAD_BINARY));
     ExpectOneStopBox(std::string(kLost) + "Failed to Program Memory\n\n128 of the image's " +
