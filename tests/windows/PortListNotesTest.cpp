@@ -1,8 +1,10 @@
 // What the port lists of Tools > Settings and the firmware wizard say of a
 // machine whose first built-in port is its system console, and of a port
-// another program has locked, over a device tree of our own.
+// another program has locked, and which port the start talks to there, over
+// a device tree of our own.
 #include "WindowsTestSupport.h"
 
+#include "app/ProgramHooks.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "device/ui/CJyFirmSheet.h"
@@ -12,15 +14,18 @@
 #include "platform/text/Text.h"
 #include "shell/ui/COptionsDlg.h"
 #include "support/DeviceSimulator.h"
+#include "support/EnvScope.h"
 #include "support/FakeSerialDevices.h"
 #include "support/FakeServices.h"
 #include "support/PtyPair.h"
+#include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <poll.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -128,4 +133,68 @@ TEST_F(PortListNotes, APortLockedByAnotherProgramIsListedInUse)
     EXPECT_EQ(services.messages.Last(), "Failed to open COM Port #1\n\n" + tree.Dev("ttyS1") + " is in use by " +
                                             name + ".\n\nClose that program, then try again.");
     EXPECT_TRUE(sim.Requests().empty());
+}
+
+namespace {
+
+// The program's start on such a machine: it opens the last port, number 1,
+// and asks for a device there.
+class StartOnAConsoleMachine : public ShownProgram {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShownProgram::SetUp());
+        std::filesystem::create_directories(data.File("res"));
+        std::ofstream(data.File("res/JyPad.dat")) << "pad";
+        std::ofstream(data.File("res/Original.thm")) << "theme";
+        InstallProgramHooks(*app);   // the program's own port opening and device check
+        app->hooks.createEmptyLibrary = [](const std::string& p) { return bool(std::ofstream(p) << "lib"); };
+        app->hooks.startLibrary = nullptr;
+        tree.Plug("ttyS0", console.SlavePath());
+        std::filesystem::create_directories(tree.Dev("../sys/ttyS0/device"));
+        tree.Console("tty0 ttyS0");
+    }
+    // The start without its questions (the IR database is the new one).
+    bool Start()
+    {
+        app->SetHost(nullptr);
+        const bool started = app->StartUp(false);
+        app->SetHost(windows.get());
+        return started;
+    }
+    // Whether anything the program sent reached the console.
+    bool ConsoleHeardSomething() const
+    {
+        pollfd p{console.Master(), POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
+
+    TempDir data;
+    EnvScope dataHome{"XDG_DATA_HOME", data.Path()};
+    EnvScope resourcesDir{"JY_RESOURCES_DIR", data.File("res")};
+    FakeSerialDevices tree;
+    PtyPair console;
+};
+
+} // namespace
+
+TEST_F(StartOnAConsoleMachine, TheStartTalksToTheOtherPortAndLeavesTheConsoleAlone)
+{
+    DeviceSimulator sim;
+    tree.Plug("ttyS1", sim.SlavePath());
+    std::filesystem::create_directories(tree.Dev("../sys/ttyS1/device"));
+    ASSERT_TRUE(Start()) << fakes.messages.Last();
+    EXPECT_EQ(g_comm.m_nPort, 1);
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+    EXPECT_FALSE(RequestsOf(sim, 'A').empty());
+    EXPECT_FALSE(ConsoleHeardSomething());
+}
+
+// Where the console is the only port, the start tries it as it would any
+// Port 1, and says what it found.
+TEST_F(StartOnAConsoleMachine, ALoneConsoleIsStillPortOne)
+{
+    ASSERT_TRUE(Start()) << fakes.messages.Last();
+    EXPECT_EQ(fakes.messages.Last(), "No Device was found on Port 1.\n\nVerify the correct serial port is being used.");
+    EXPECT_TRUE(ConsoleHeardSomething());
 }
