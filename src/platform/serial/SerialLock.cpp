@@ -64,16 +64,18 @@ pid_t ReadLockPid(const std::string& file, bool* exists)
     const ssize_t n = ::read(fd, buf, sizeof buf - 1);
     ::close(fd);
     if (n <= 0) return 0;
-    if (n == 4 && (buf[0] < ' ' || buf[1] < ' ' || buf[2] < ' ' || buf[3] < ' ')) {
+    std::string_view text(buf, static_cast<size_t>(n));
+    const bool ascii = text.find_first_not_of(" 0123456789\n") == std::string_view::npos;
+    if (!ascii) {
+        if (n != 4) return 0;
         int32_t binary = 0;
         std::memcpy(&binary, buf, 4);
         return binary > 0 ? binary : 0;
     }
-    std::string_view text(buf, static_cast<size_t>(n));
     size_t i = text.find_first_not_of(' ');
     if (i == std::string_view::npos || text[i] < '0' || text[i] > '9') return 0;
     long pid = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && pid < 0x7FFFFFFF; ++i) pid = pid * 10 + (text[i] - '0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && pid <= 0x7FFFFFFF; ++i) pid = pid * 10 + (text[i] - '0');
     return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
 }
 

@@ -160,12 +160,32 @@ TEST_F(SerialLockTest, AStaleLockIsTakenOver)
     }
 }
 
-TEST_F(SerialLockTest, AnOldBinaryLockIsHonoured)
+TEST_F(SerialLockTest, EveryFormOfALiveLockIsHonoured)
 {
     OtherProcess other;
     const int32_t pid = other.Pid();
-    Write(PtyLock(), std::string(reinterpret_cast<const char*>(&pid), 4));
-    EXPECT_EQ(SerialLockHolder(pty.SlavePath()), other.Pid());
+    const std::string digits = std::to_string(pid);
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"ten columns", LockContent(pid)},
+        {"digits alone", digits + "\n"},
+        {"no newline", digits},
+        {"four binary bytes, as old programs wrote", std::string(reinterpret_cast<const char*>(&pid), 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(PtyLock(), c.content);
+        EXPECT_EQ(SerialLockHolder(pty.SlavePath()), other.Pid());
+        std::unique_ptr<SerialLine> line = MakeTermiosLine();
+        EXPECT_EQ(line->Open(pty.SlavePath(), 57600), SerialOpenStep::Open);
+        EXPECT_EQ(Read(PtyLock()), c.content);
+    }
+    // Four bytes of ASCII are never read as binary: "  1\n" is process 1,
+    // which always runs.
+    Write(PtyLock(), "  1\n");
+    EXPECT_EQ(SerialLockHolder(pty.SlavePath()), 1);
 }
 
 TEST_F(SerialLockTest, ALockFolderThatCannotBeWrittenLeavesTheDeviceUnlocked)
