@@ -157,6 +157,13 @@ TEST_F(KeysRightAfterClicks, MultiZoneKeysOfTheKeypadView)
         {"Ctrl+Y right after Ctrl+Z", [] {}, Qt::Key_Y, Qt::ControlModifier, [&] { return size(0x0B) == 1; }},
         {"Ctrl+X right after a click on key 11", click(key11), Qt::Key_X, Qt::ControlModifier,
          [&] { return size(0x0B) == 0; }},
+    });
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+
+    // Nothing chosen before these clicks, so their keys were disabled at the
+    // last pass. Del of the frame ("Delete Commands") asks first.
+    click(nowhere)();
+    RunCases(frame(), {
         {"F8 right after a click on key 9",
          [&] {
              f8Before = Sent(0x46);
@@ -164,7 +171,17 @@ TEST_F(KeysRightAfterClicks, MultiZoneKeysOfTheKeypadView)
          },
          Qt::Key_F8, {}, [&] { return Sent(0x46) == f8Before + 1; }},
     });
-    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+    doc->GetKeyMacro(0, 0, 0, 0x0B, true)->Add(std::make_unique<CJyCmd42>(2));
+    click(nowhere)();
+    RunCases(frame(), {
+        {"Del right after a click on key 11",
+         [&] {
+             fakes.messages.answers.push_back(IDYES);
+             click(key11)();
+         },
+         Qt::Key_Delete, {}, [&] { return size(0x0B) == 0; }},
+    });
+    EXPECT_EQ(fakes.messages.Last(), "This will delete all associated commands. Continue?");
 }
 
 TEST_F(KeysRightAfterClicks, KeypadControllerKeysOfTheKeypadView)
