@@ -41,7 +41,7 @@ CJyPDoc::CJyPDoc()
     m_strModelName = "JYC-1.0";
     m_nEditMode = -1;
     m_nCurrentZone = 0;
-    g_strHelpFile = Paths::Join(g_strRootDir, "Jy Tools.chm");
+    SetHelpFile(Paths::Join(g_strRootDir, "Jy Tools.chm"));
     if (!LoadGalleryUnlessUnchanged(g_keypadGallery, Paths::Join(g_strRootDir, kKeypadGalleryFile)))
         AfxMessageBox("An error occurred while trying to load data from 'JyPad.dat'", MB_OK);
     BuildCommandMap();

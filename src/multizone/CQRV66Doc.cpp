@@ -40,7 +40,7 @@ CQRV66Doc::CQRV66Doc()
     m_nEditMode = -1;
     m_strSourceTemplateDir = g_strQRV66SourceDir;
     AppendSourceRecordsUpTo(m_nSourceCount);
-    g_strHelpFile = Paths::Join(g_strRootDir, "QRV66.chm");   // the QRV-64 and QRV-88 share it
+    SetHelpFile(Paths::Join(g_strRootDir, "QRV66.chm"));   // the QRV-64 and QRV-88 share it
     LoadKeypadGallery();
     BuildCommandMap();
 }

@@ -30,6 +30,10 @@ public:
     virtual void SetPathName(const std::string& path, bool addToMRU = true);
     void ClearPathName() { m_strPathName.clear(); }
 
+    // The help file of a project of this kind; empty: the program's.
+    const std::string& GetHelpFile() const { return m_strHelpFile; }
+    void SetHelpFile(const std::string& path) { m_strHelpFile = path; }
+
     bool IsModified() const { return m_bModified; }
     virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
@@ -102,6 +106,7 @@ private:
     LoadReport m_loadReport;
     std::string m_strTitle;
     std::string m_strPathName;
+    std::string m_strHelpFile;
     bool m_bModified = false;
     CDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_views;

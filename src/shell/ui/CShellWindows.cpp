@@ -63,6 +63,7 @@ bool CShellWindows::CreateMainFrame()
         if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
     };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
+    m_frame->helpFile = [this] { return m_app.CurrentHelpFile(); };
     m_frame->childTargets = [](QMdiSubWindow* child) {
         std::vector<CCmdTarget*> t;
         if (auto* view = dynamic_cast<CCmdTarget*>(child->widget())) t.push_back(view);
