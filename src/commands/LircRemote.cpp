@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -562,6 +563,36 @@ std::string WordName(const std::string& name)
         out += (u <= 0x20 || u == 0x7F || c == '#') ? '_' : c;
     }
     return out.empty() ? "KEY" : out;
+}
+
+IrTimes PressOf(const CJyCmd46& ir)
+{
+    IrTimes once, repeat;
+    if (!ir.DecodeIrTimings(once, repeat)) return {};
+    return once.empty() ? repeat : once;
+}
+
+int32_t RemoteFrequency(int32_t carrierHz)
+{
+    if (carrierHz <= 0) return carrierHz;
+    const auto d = static_cast<int64_t>(8000000.0 / double(carrierHz) + 0.5);
+    if (d <= 1) return carrierHz;
+    // A frequency is held as its divisor rounded or cut (the protocol codes
+    // cut it): each of those gives d.
+    auto holds = [d](int64_t hz) {
+        const double q = 8000000.0 / double(hz);
+        return q >= double(d) - 0.5 && q < double(d) + 1.0;
+    };
+    const double exact = 8000000.0 / double(d);
+    for (int64_t step : {1000, 500, 100, 10}) {
+        int64_t best = 0;
+        const auto below = static_cast<int64_t>(exact) / step * step;
+        for (int64_t f = below - 2 * step; f <= below + 3 * step; f += step)
+            if (f > 0 && holds(f) && (best == 0 || std::abs(double(f) - exact) < std::abs(double(best) - exact)))
+                best = f;
+        if (best) return static_cast<int32_t>(best);
+    }
+    return carrierHz;
 }
 
 std::string WriteRawRemote(const std::string& name, int32_t frequency, const std::vector<RawButton>& buttons,

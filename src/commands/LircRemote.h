@@ -64,6 +64,16 @@ struct RawButton {
 std::string WriteRawRemote(const std::string& name, int32_t frequency, const std::vector<RawButton>& buttons,
                            int* changedGaps = nullptr);
 
+// What one press of the code sends: its once part, or the part that repeats
+// when it has no once part. What is sent while the button is held is left to
+// the receiver's repeat, as LIRC sends a raw button once per press.
+IrTimes PressOf(const CJyCmd46& ir);
+
+// The frequency a remote states for a carrier the IR form holds: the form
+// keeps the carrier as a divisor of 8 MHz, so the round frequency that gives
+// the same divisor (38000, not the 37914 it is held as) is written.
+int32_t RemoteFrequency(int32_t carrierHz);
+
 // A remote or button name as LIRC reads it: one word of printable characters.
 std::string WordName(const std::string& name);
 

@@ -13,6 +13,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
+#include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -29,6 +30,12 @@ constexpr size_t kSummaryLines = 25;
 constexpr size_t kMaxName = 30;
 
 std::string FileTitle(const std::string& path) { return fs::path(path).filename().string(); }
+
+// "1 remote", "2 remotes".
+std::string Counted(size_t n, const char* one, const char* many) { return Format("%zu %s", n, n == 1 ? one : many); }
+
+const char kSettings[] = "Settings";
+const char kLastCodeListFolder[] = "IR Code List Folder";
 
 bool TakenFromFolder(IrFileKind kind, const std::string& name)
 {
@@ -74,6 +81,7 @@ void ReadLircFile(const std::string& path, const std::string& text, IrImportPlan
         IrImportModel m;
         m.name = r.name;
         m.source = what;
+        m.file = title;
         std::set<std::string> names;
         std::string why;
         for (const LircButton& b : r.buttons) {
@@ -101,6 +109,7 @@ void ReadCodeList(const std::string& path, const std::string& text, IrImportPlan
     IrImportModel m;
     m.name = fs::path(path).stem().string();
     m.source = title;
+    m.file = title;
     std::set<std::string> names;
     for (const IrCodeRow& row : list.rows) {
         CJyCmd46 ir;
@@ -195,6 +204,18 @@ std::vector<std::string> IrImportFiles(IrFileKind kind, const std::vector<std::s
     return files;
 }
 
+std::string IrImportStartFolder(IrFileKind kind, const std::vector<std::string>& lircFolders)
+{
+    std::error_code ec;
+    if (kind == IrFileKind::lircRemote) {
+        for (const std::string& f : lircFolders)
+            if (fs::is_directory(f, ec)) return f;
+        return {};
+    }
+    const std::string last = GetProfileString(kSettings, kLastCodeListFolder);
+    return !last.empty() && fs::is_directory(last, ec) ? last : std::string();
+}
+
 bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths)
 {
     const bool lirc = kind == IrFileKind::lircRemote;
@@ -207,11 +228,18 @@ bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths)
     req.filter = lirc ? "LIRC Remote Definitions (lircd.conf* *.lircd.conf *.conf)|lircd.conf* *.lircd.conf *.conf|"
                         "All Files (*)|*||"
                       : "IR Code Lists (*.csv)|*.csv|All Files (*)|*||";
-    req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
+    req.initialDir = IrImportStartFolder(kind);
     if (!Services::FileDialog().Run(req)) return false;
     paths = req.fileNames;
     if (paths.empty() && !req.fileName.empty()) paths.push_back(req.fileName);
-    return !paths.empty();
+    if (paths.empty()) return false;
+    if (!lirc) {
+        std::error_code ec;
+        const fs::path first(paths.front());
+        WriteProfileString(kSettings, kLastCodeListFolder,
+                           fs::is_directory(first, ec) ? first.string() : first.parent_path().string());
+    }
+    return true;
 }
 
 IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths)
@@ -253,9 +281,11 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
 
 std::string IrImportSummary(const IrImportPlan& plan)
 {
-    const char* what = plan.kind == IrFileKind::lircRemote ? "remotes" : "code lists";
-    std::string t = Format("%zu commands from %d %s; %zu refused:", plan.Commands(), plan.sources, what,
-                           plan.refused.size());
+    const bool lirc = plan.kind == IrFileKind::lircRemote;
+    std::string t = Counted(plan.Commands(), "command", "commands") + " from " +
+                    Counted(size_t(std::max(plan.sources, 0)), lirc ? "remote" : "code list",
+                            lirc ? "remotes" : "code lists") +
+                    Format("; %zu refused:", plan.refused.size());
     auto list = [&](const std::vector<std::string>& lines) {
         for (size_t i = 0; i < lines.size() && i < kSummaryLines; ++i) t += "\n    " + lines[i];
         if (lines.size() > kSummaryLines) t += Format("\n    ... and %zu more", lines.size() - kSummaryLines);
@@ -326,15 +356,13 @@ bool RunIrImport(IrFileKind kind, const std::vector<std::string>& paths, const I
         AfxMessageBox("No IR commands could be imported.\n\n" + IrImportSummary(plan), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const char* what = kind == IrFileKind::lircRemote ? "remote" : "code list";
-    if (plan.models.size() == 1) {
-        info.model = CleanName(plan.models[0].name);
-        info.title = plan.models[0].source;
-    } else {
-        info.model = "*";
-        info.title = Format("%zu %ss: the model \"*\" names each model after its %s, another name goes before it",
-                            plan.models.size(), what, what);
-    }
+    info.model = plan.models.size() == 1 ? CleanName(plan.models[0].name) : "*";
+    // The dialog's "File:" line: the file's name, or the first and how many more.
+    std::vector<std::string> titles;
+    for (const IrImportModel& m : plan.models)
+        if (std::find(titles.begin(), titles.end(), m.file) == titles.end()) titles.push_back(m.file);
+    info.title = titles.front();
+    if (titles.size() > 1) info.title += " and " + Counted(titles.size() - 1, "more file", "more files");
     if (!prompt || !prompt(info)) return false;
     NameIrImportModels(plan, info.model);
     if (AfxMessageBox(IrImportSummary(plan), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
@@ -365,11 +393,7 @@ bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, 
             ++left;
             continue;
         }
-        // A press: the once part and the part that repeats after it.
-        IrTimes once, repeat;
-        ir->DecodeIrTimings(once, repeat);
-        once.insert(once.end(), repeat.begin(), repeat.end());
-        buttons.push_back({cmd.m_CmdName, once});
+        buttons.push_back({cmd.m_CmdName, Lirc::PressOf(*ir)});
         ++carriers[ir->GetCarrierFrequency()];
     }
     if (leftOut) *leftOut = left;
@@ -386,7 +410,7 @@ bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, 
             hz = std::max(f, 0);
         }
     }
-    text = Lirc::WriteRawRemote(name, hz, buttons, changedGaps);
+    text = Lirc::WriteRawRemote(name, Lirc::RemoteFrequency(hz), buttons, changedGaps);
     return true;
 }
 

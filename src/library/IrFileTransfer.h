@@ -17,6 +17,7 @@ enum class IrFileKind { lircRemote, codeList };
 struct IrImportModel {
     std::string name;     // the library's model name
     std::string source;   // the remote or list it comes from, for the summary
+    std::string file;     // the name of its file
     std::vector<std::pair<std::string, Bytes>> commands;   // unique names, IR command bytes
 };
 
@@ -40,13 +41,20 @@ constexpr size_t kMaxCodeListBytes = size_t(2) << 20;
 std::vector<std::string> IrImportFiles(IrFileKind kind, const std::vector<std::string>& paths,
                                        std::vector<std::string>& refused);
 
+// Where the open dialog of an import starts: the first of LIRC's folders of
+// remote definitions that is there; for code lists the folder the user last
+// took them from. Empty: the dialog's own choice.
+std::string IrImportStartFolder(IrFileKind kind, const std::vector<std::string>& lircFolders = {
+                                                     "/usr/share/lirc/remotes", "/etc/lirc/lircd.conf.d"});
+
 // The open dialog of an import: files, or a folder of them; false on Cancel.
+// The folder of code lists chosen is remembered for the next one.
 bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths);
 
 // Reads every file into models, with the progress window (Esc stops).
 IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths);
 
-// "N commands from M remotes; K refused:" and each refusal, then the
+// "N commands from M remotes; K refused:" (singular for one) and each refusal, then the
 // warnings; long lists are cut with the number left out.
 std::string IrImportSummary(const IrImportPlan& plan);
 
