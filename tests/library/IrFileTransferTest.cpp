@@ -9,13 +9,16 @@
 #include "library/LibraryFixture.h"
 #include "model/AppGlobals.h"
 #include "platform/services/Services.h"
+#include "platform/text/Text.h"
 #include "support/Irsimsend.h"
 #include "support/SparseFiles.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -342,6 +345,118 @@ TEST_F(IrFileTransfer, AnExportedRemoteSendsOnePressAsTheImportedOne)
             EXPECT_TRUE(Lirc::WithinTolerance(back[i], sent[i], 30, 100)) << i << ": " << back[i] << " / " << sent[i];
         EXPECT_EQ(Lirc::Read(text).remotes.at(0).frequency, c.frequency);
     }
+}
+
+// Hostile files made here: a remote of alike names, a code list of alike
+// names, a file of more buttons than one import takes, a code list of bad
+// rows only. Each ends bounded: counts and results here, time and memory in
+// bench/lirc_import.cpp.
+std::string AlikeButtons(const char* remote, size_t buttons, const char* name)
+{
+    std::string t = Format("begin remote\n name %s\n bits 8\n flags SPACE_ENC\n header 9000 4500\n one 560 1690\n"
+                           " zero 560 560\n ptrail 560\n gap 40000\n begin codes\n", remote);
+    for (size_t i = 0; i < buttons; ++i) t += Format("  %s 0x%zx\n", name, i & 0xFF);
+    return t + " end codes\nend remote\n";
+}
+
+TEST_F(IrFileTransfer, AlikeNamesBecomeUniqueWithinThirtyCharacters)
+{
+    const std::string longName(40, 'W');
+    std::ofstream(files + "/alike.lircd.conf") << AlikeButtons("alike", 2000, "KEY") << AlikeButtons("long", 120, longName.c_str());
+    std::string csv;
+    for (int i = 0; i < 5000; ++i) csv += Format("f,NEC1,4,,%d\n", i % 256);
+    std::ofstream(files + "/alike.csv") << csv;
+    struct Case {
+        IrFileKind kind;
+        std::string file;
+        std::vector<size_t> commands;
+    };
+    for (const Case& c : {Case{IrFileKind::lircRemote, files + "/alike.lircd.conf", {2000, 120}},
+                          Case{IrFileKind::codeList, files + "/alike.csv", {5000}}}) {
+        SCOPED_TRACE(c.file);
+        const IrImportPlan plan = PlanIrImport(c.kind, {c.file});
+        ASSERT_EQ(plan.models.size(), c.commands.size());
+        for (size_t k = 0; k < c.commands.size(); ++k) {
+            std::set<std::string> names;
+            for (const auto& [name, data] : plan.models[k].commands) {
+                EXPECT_LE(name.size(), 30u) << name;
+                names.insert(name);
+            }
+            EXPECT_EQ(names.size(), c.commands[k]);
+        }
+        const auto& first = plan.models[0].commands;
+        EXPECT_EQ(first[0].first, c.kind == IrFileKind::codeList ? "F" : "KEY");
+        EXPECT_EQ(first[1].first, c.kind == IrFileKind::codeList ? "F_2" : "KEY_2");
+        EXPECT_EQ(first.back().first, c.kind == IrFileKind::codeList ? "F_5000" : "KEY_2000");
+    }
+}
+
+TEST_F(IrFileTransfer, OneImportTakesAtMostItsBoundsAndSaysWhatWasLeftOut)
+{
+    // 30 remotes of 2,000 buttons: 60,000, more than one import takes.
+    std::string big;
+    for (int r = 0; r < 30; ++r) big += AlikeButtons(Format("r%d", r).c_str(), 2000, "KEY");
+    ASSERT_LT(big.size(), Lirc::kMaxFileBytes);
+    const std::string a = files + "/sub/lircd.conf.big", b = files + "/sub/lircd.conf.more";
+    std::ofstream(a) << big;
+    std::ofstream(b) << kDvd;
+    const IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {a, b});
+    EXPECT_EQ(plan.Commands(), kMaxIrImportCommands);
+    EXPECT_EQ(plan.models.size(), kMaxIrImportCommands / 2000);
+    EXPECT_TRUE(plan.full);
+    EXPECT_LE(plan.bytes, kMaxIrImportBytes);
+    const std::string summary = IrImportSummary(plan);
+    const std::string one = AlikeButtons("r0", 2000, "KEY");
+    const size_t lineOfFirstLeft = 1 + 25 * size_t(std::count(one.begin(), one.end(), '\n'));
+    EXPECT_NE(summary.find("One import takes at most 50,000 commands and 16 MB of codes; left out: the remotes of "
+                           "lircd.conf.big from line " + std::to_string(lineOfFirstLeft) +
+                           " on and 1 more file not read."),
+              std::string::npos)
+        << summary.substr(summary.size() > 400 ? summary.size() - 400 : 0);
+}
+
+TEST_F(IrFileTransfer, EscStopsTheReadingInsideAFileAndTheWriteWithNothingWritten)
+{
+    const std::string a = files + "/sub/lircd.conf.big";
+    std::ofstream(a) << AlikeButtons("r", 2000, "KEY");
+    // The first look is before the file: Esc comes while it is read.
+    services.input.escapeAfter = 1;
+    IrImportPlan stopped = PlanIrImport(IrFileKind::lircRemote, {a});
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.models.empty());
+
+    services.input.escapeAfter = -1;
+    IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {a, files + "/sub/dvd.lircd.conf"});
+    ASSERT_EQ(plan.Commands(), 2001u);
+    NameIrImportModels(plan, "*");
+    services.input.polls = 0;
+    services.input.escapeAfter = 3;   // after 1,024 of the commands
+    EXPECT_FALSE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+    EXPECT_EQ(services.messages.Last(), "The import was stopped; the library is as it was.");
+    EXPECT_TRUE(Commands("ACME").empty());
+    CBCMSet bcm(&g_libraryDb);
+    bcm.m_filter.Eq("Brand", "ACME");
+    bcm.Open();
+    EXPECT_TRUE(bcm.IsEOF());
+    services.input.escapeAfter = -1;
+    ASSERT_TRUE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+    EXPECT_EQ(Commands("ACME").size(), 2001u);
+}
+
+TEST_F(IrFileTransfer, RefusedRowsAreKeptFirstAndCountedAfter)
+{
+    // A code list of the largest size taken, one field a row.
+    std::string rows;
+    for (size_t i = 0; i < kMaxCodeListBytes / 2; ++i) rows += "x\n";
+    std::ofstream(files + "/bad.csv") << rows;
+    const IrImportPlan plan = PlanIrImport(IrFileKind::codeList, {files + "/bad.csv"});
+    EXPECT_TRUE(plan.models.empty());
+    EXPECT_LE(plan.refused.size(), kMaxIrImportRefusals);
+    EXPECT_EQ(plan.refused.size() + plan.moreRefused, kMaxCodeListBytes / 2);
+    const std::string summary = IrImportSummary(plan);
+    EXPECT_EQ(summary.rfind("0 commands from 1 code list; 1,048,576 refused:\n    bad.csv, line 1: 1 fields", 0), 0u)
+        << summary.substr(0, 300);
+    EXPECT_NE(summary.find("\n    ... and 1,048,551 more rows refused"), std::string::npos);
 }
 
 } // namespace
