@@ -129,9 +129,9 @@ protected:
         });
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree->viewport(), &e);
-        // The popup has closed; its command has not run yet.
+        // The popup has closed; its command runs from the loop, then the popup goes.
         EXPECT_TRUE(popup.isNull() || !popup->isVisible());
-        for (int i = 0; i < 20 && popup; ++i) {
+        for (int i = 0; i < 200 && (!clicked || popup); ++i) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
