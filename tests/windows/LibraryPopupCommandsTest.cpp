@@ -14,6 +14,8 @@
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/CommandIds.h"
+#include "platform/services/Services.h"
+#include "platform/ui/QtServices.h"
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CTabBar.h"
@@ -84,9 +86,12 @@ protected:
         for (int i = 0; i < tabs->ItemCount(); ++i)
             if (tabs->Item(i).title == "Library") tabs->ActivateTab(i);
         ASSERT_TRUE(view->isVisible());
+        // The program's own pump: the progress window lets events through.
+        Services::Install(static_cast<InputGuard*>(&pump));
     }
     void TearDown() override
     {
+        Services::Install(static_cast<InputGuard*>(&fakes.input));
         ShownProgram::TearDown();
         g_libraryDb.Close();
         g_strLibraryDir.clear();
@@ -114,7 +119,7 @@ protected:
         tree->scrollToItem(item);
         const QPoint at = tree->visualItemRect(item).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        bool clicked = false;
+        bool clicked = false, ranInsideClick = false;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu) return;
@@ -124,7 +129,11 @@ protected:
                 menu->close();
                 return;
             }
+            // Every command here asks first: a question or a file.
+            const size_t asked = fakes.messages.shown.size() + fakes.files.requests.size();
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            ranInsideClick = fakes.messages.shown.size() + fakes.files.requests.size() != asked ||
+                             QApplication::activeModalWidget() != nullptr;
             clicked = true;
         });
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
@@ -136,6 +145,7 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         EXPECT_TRUE(popup.isNull()) << "the popup outlives its command";
+        EXPECT_FALSE(ranInsideClick) << "the command ran inside the popup's own handling";
         return clicked;
     }
     // The import information dialog, answered with brand, component and model.
@@ -163,6 +173,7 @@ protected:
         return n;
     }
 
+    QtInputGuard pump;
     CQRV66Doc* doc = nullptr;
     CCmdLibView* view = nullptr;
     QPointer<QMenu> popup;
