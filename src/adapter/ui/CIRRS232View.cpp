@@ -8,6 +8,7 @@
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/ViewPlacement.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -35,8 +36,9 @@ public:
     {
         CMainFrame* main = CMainFrame::Instance();
         if (!main) return;
-        QMenu menu(main);
-        if (main->Router().BuildPopup(&menu, IDR_IRRS232_POPUPS, ToQString(name))) menu.exec(QPoint(x, y));
+        auto menu = std::make_unique<QMenu>(main);
+        if (main->Router().BuildPopup(menu.get(), IDR_IRRS232_POPUPS, ToQString(name)))
+            TrackPopupMenu(std::move(menu), QPoint(x, y));
     }
 };
 } // namespace

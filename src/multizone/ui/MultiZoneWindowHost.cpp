@@ -15,6 +15,7 @@
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/ViewPlacement.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,9 +213,9 @@ void MultiZoneWindowHost::TrackPopup(const std::string& name, int x, int y)
 {
     CMainFrame* main = CMainFrame::Instance();
     if (!main) return;
-    QMenu menu(main);
-    if (!main->Router().BuildPopup(&menu, kProjectMenus, ToQString(name))) return;
-    menu.exec(QPoint(x, y));
+    auto menu = std::make_unique<QMenu>(main);
+    if (!main->Router().BuildPopup(menu.get(), kProjectMenus, ToQString(name))) return;
+    TrackPopupMenu(std::move(menu), QPoint(x, y));
 }
 
 bool MultiZoneWindowHost::Run(const std::vector<std::string>& statusInputs, int& mode, int& input)
