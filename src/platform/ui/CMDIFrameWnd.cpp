@@ -3,7 +3,7 @@
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/ui/QtServices.h"
-#include "platform/ui/SerialFillStyle.h"
+#include "platform/ui/ProgramStyle.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -87,7 +87,7 @@ void CMDIFrameWnd::SetMain(CMDIFrameWnd* frame) { g_main = frame; }
 
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
 {
-    SerialFillStyle::Install();
+    ProgramStyle::Install();
     m_router.chain = [this] { return RouteChain(); };
 
     m_toolBar = new QToolBar("Toolbar", this);
