@@ -27,12 +27,14 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 
 #ifndef JY_VERSION
@@ -44,6 +46,8 @@ namespace {
 constexpr const char* kDesktopId = "com.corvalen.jytools";
 // How long a start waits for the socket of one that took the lock first.
 constexpr int kHolderWaitMs = 3000;
+// How long an ending program still reads what later starts send it.
+constexpr int kDrainMs = 100;
 
 // With JY_START_CHECK set, the program answers every question of its start
 // with the default, says on stdout once its main window is up and where its
@@ -166,6 +170,8 @@ int RunJyTools(int argc, char** argv)
     RegisterProjectTemplates(theApp);
     CShellWindows windows(theApp);
     theApp.SetHost(&windows);
+    bool started = false;
+    InstallStartCheck(windows, started);
     CInstanceLock lock;
     if (!lock.Usable()) {
         AfxMessageBox(lock.Problem(), MB_OK | MB_ICONSTOP);
@@ -185,6 +191,7 @@ int RunJyTools(int argc, char** argv)
     QElapsedTimer waited;
     waited.start();
     while (!lock.Acquire()) {
+        if (!lock.Usable()) break;
         if (!file.empty()) {
             lock.HandOver(file);
             if (lock.AnotherInstanceRuns()) return 0;
@@ -194,14 +201,16 @@ int RunJyTools(int argc, char** argv)
         if (waited.elapsed() > kHolderWaitMs) break;
         QThread::msleep(20);
     }
+    if (!lock.Usable()) {
+        AfxMessageBox(lock.Problem(), MB_OK | MB_ICONSTOP);
+        return 1;
+    }
     // What later starts ask waits for the end of this start.
     HandOverQueue handOver(theApp, windows);
     handOver.Attach(lock);
     ShellInstanceLock appLock(lock);
     theApp.SetInstanceLock(&appLock);
 
-    bool started = false;
-    InstallStartCheck(windows, started);
     std::vector<std::string> args;
     if (!file.empty()) args.push_back(file);
     if (!theApp.InitInstance(args)) {
@@ -211,6 +220,17 @@ int RunJyTools(int argc, char** argv)
     started = true;
     handOver.StartUpDone();
     int rc = QApplication::exec();
+    // A later start that handed its file over as this one ended has ended
+    // itself: what it sent is read, and goes to a fresh start.
+    handOver.Ending();
+    QElapsedTimer draining;
+    draining.start();
+    while (draining.elapsed() < kDrainMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    lock.StopListening();
+    QCoreApplication::processEvents();
+    const std::deque<std::string> left = handOver.TakeFiles();
     theApp.ExitInstance();
+    lock.Release();   // the fresh start takes the lock, then the library
+    for (const std::string& f : left) QProcess::startDetached(QCoreApplication::applicationFilePath(), {"--", QString::fromStdString(f)});
     return rc;
 }

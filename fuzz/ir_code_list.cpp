@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const IrCodeList list = IrCodes::Read(std::string_view(reinterpret_cast<const char*>(data), size));
     if (list.rows.size() > IrCodes::kMaxRows) __builtin_trap();
+    // The first refusals kept, the rest counted; a closing one (binary data,
+    // too many rows) may come after them.
+    if (list.refusals.size() > IrCodes::kMaxRefusals + 1) __builtin_trap();
+    if (list.moreRefused > 0 && list.refusals.size() < IrCodes::kMaxRefusals) __builtin_trap();
     for (const IrCodeRow& row : list.rows) {
         CJyCmd46 c;
         std::string why;

@@ -167,25 +167,27 @@ void CIRRS232Doc::SetCurrentGroupIndex(int index)
     m_pCurrentButtonData = nullptr;
 }
 
-void CIRRS232Doc::RememberPlace()
+bool CIRRS232Doc::ReturnToElement(int code)
 {
-    m_nKeptGroupCode = GetCurrentGroupCode();
-    const CButtonData* b = m_pCurrentButtonData;
-    m_nKeptCommand = b && m_nKeptGroupCode >= 0 ? b->m_nKey : -1;
-}
-
-void CIRRS232Doc::ReturnToPlace()
-{
-    const int code = std::exchange(m_nKeptGroupCode, -1), command = std::exchange(m_nKeptCommand, -1);
-    if (code < 0) return;
-    for (size_t i = 0; i < m_groups.size(); ++i) {
+    // Without a group the step's first group stays current, as after an open.
+    for (size_t i = 0; code >= 0 && i < m_groups.size(); ++i) {
         if (m_groups[i]->code != code) continue;
         m_nCurrentGroup = static_cast<int>(i);
-        // The record itself, never a new one: the step's state holds what it holds.
-        m_pCurrentButtonData = command >= 0 ? m_buttonBag.Find(ZoneOf(uint8_t(code)), SourceOf(uint8_t(code)), 0, command)
-                                            : nullptr;
-        return;
+        return true;
     }
+    return false;
+}
+
+const CButtonData* CIRRS232Doc::PlaceKey() const
+{
+    return GetCurrentGroupCode() >= 0 ? m_pCurrentButtonData : nullptr;
+}
+
+void CIRRS232Doc::ReturnToKey(const KeyPlace* key)
+{
+    // Every command of a group has its button, made when first looked up:
+    // one that only the user's click made is in no step, and is made again.
+    m_pCurrentButtonData = key ? FindOrCreateButtonData(key->zone, key->source, 0, key->key, true) : nullptr;
 }
 
 std::string CIRRS232Doc::GetCommandName(int command) const
@@ -475,7 +477,16 @@ bool CIRRS232Doc::PlaceCommand(CButtonData* key, std::unique_ptr<CJyCommand>& cm
     return true;
 }
 
-bool CIRRS232Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd) { return PlaceOnCurrentKey(cmd); }
+bool CIRRS232Doc::AddCommand(std::unique_ptr<CJyCommand>& cmd)
+{
+    if (cmd && !m_pCurrentButtonData) {
+        AfxMessageBox("No button is chosen to place the command on.\n\nChoose a code group in the project tree, then "
+                      "one of its buttons in the list, and place the command again.",
+                      MB_OK);
+        return false;
+    }
+    return PlaceOnCurrentKey(cmd);
+}
 
 bool CIRRS232Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
 {

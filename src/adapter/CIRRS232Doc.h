@@ -5,6 +5,7 @@
 // delays the adapter sends. It compiles itself into the adapter's memory
 // image and moves that image to and from the adapter.
 #include "model/CJyDocument.h"
+#include "model/WorkPlaceKeeper.h"
 #include "platform/doc/CmdTarget.h"
 
 #include <array>
@@ -55,7 +56,7 @@ void Install(AdapterWindowHost* host);   // not owned; null: the headless host
 class PrintDevice;
 struct PrintRecord;
 
-class CIRRS232Doc : public CJyDocument {
+class CIRRS232Doc : public CJyDocument, private WorkPlaceHost {
     DECLARE_DYNCREATE(CIRRS232Doc)
 public:
     static constexpr uint8_t kProductCode = 10;
@@ -155,16 +156,21 @@ public:
 
 protected:
     // Around an undo or redo step: the current group and button stay while
-    // the project still has them.
-    void RememberPlace() override;
-    void ReturnToPlace() override;
+    // the project still has the group.
+    void RememberPlace() override { m_placeKeeper.Remember(); }
+    void ReturnToPlace() override { m_placeKeeper.Return(); }
 
 private:
     void BuildCommandMap();
+    // The shared rule's answers: the element is the current group's code.
+    int PlaceElement() const override { return GetCurrentGroupCode(); }
+    bool ReturnToElement(int code) override;
+    CJyPZone* PlaceZone() override { return nullptr; }
+    const CButtonData* PlaceKey() const override;
+    void ReturnToKey(const KeyPlace* key) override;
+
     int m_nCurrentGroup = -1;
-    // The place taken before an undo or redo step (-1: none).
-    int m_nKeptGroupCode = -1;
-    int m_nKeptCommand = -1;
+    WorkPlaceKeeper m_placeKeeper{*this};
 };
 
 // Registers the adapter's document template.

@@ -88,6 +88,10 @@ namespace IrCodes {
 IrCodeList Read(std::string_view text)
 {
     IrCodeList list;
+    auto refuse = [&list](std::string why) {
+        if (list.refusals.size() < kMaxRefusals) list.refusals.push_back(std::move(why));
+        else ++list.moreRefused;
+    };
     int line = 0;
     size_t at = 0;
     bool first = true;
@@ -114,18 +118,18 @@ IrCodeList Read(std::string_view text)
         row.line = line;
         row.name = f[0].substr(0, 60);
         if (f.size() != 5) {
-            list.refusals.push_back(Format("line %d: %zu fields, 5 expected (functionname,protocol,device,"
+            refuse(Format("line %d: %zu fields, 5 expected (functionname,protocol,device,"
                                            "subdevice,function)",
                                            line, f.size()));
             continue;
         }
         row.protocol = f[1];
         if (row.name.empty()) {
-            list.refusals.push_back(Format("line %d: the row has no function name", line));
+            refuse(Format("line %d: the row has no function name", line));
             continue;
         }
         if (!Integer(f[2], row.device) || !Integer(f[3], row.subdevice) || !Integer(f[4], row.function)) {
-            list.refusals.push_back(Format("%s: device, subdevice and function must be whole numbers",
+            refuse(Format("%s: device, subdevice and function must be whole numbers",
                                            Where(row).c_str()));
             continue;
         }

@@ -19,12 +19,16 @@ struct IrCodeRow {
 
 struct IrCodeList {
     std::vector<IrCodeRow> rows;
-    std::vector<std::string> refusals;   // "line N (NAME): why"
+    std::vector<std::string> refusals;   // "line N (NAME): why", the first kMaxRefusals of them
+    size_t moreRefused = 0;              // rows refused beyond those
 };
 
 namespace IrCodes {
 
 constexpr size_t kMaxRows = 5000;
+// A damaged file refuses a row per line: the first reasons are kept, the
+// rest only counted.
+constexpr size_t kMaxRefusals = 100;
 
 IrCodeList Read(std::string_view text);
 

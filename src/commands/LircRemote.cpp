@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -203,6 +204,8 @@ private:
 
 class Reader {
 public:
+    explicit Reader(const LircReadBudget& budget) : m_budget(budget), m_left(budget.buttons) {}
+
     LircFile Run(std::string_view text)
     {
         if (text.find('\0') != std::string_view::npos) {
@@ -216,9 +219,10 @@ public:
             ++m_line;
             Line(text.substr(at, end - at));
             at = end + 1;
+            if (m_line % 1024 == 0) AskStop();
             if (m_stop) break;
         }
-        if (m_state != State::outside) {
+        if (m_state != State::outside && !m_stop) {
             m_def.refusal = Format("the file ends inside the remote (no \"end remote\")");
             Finish();
         }
@@ -227,6 +231,14 @@ public:
 
 private:
     enum class State { outside, header, codes, raw };
+
+    void AskStop()
+    {
+        if (m_budget.stop && m_budget.stop()) {
+            m_out.stopped = true;
+            m_stop = true;
+        }
+    }
 
     void Warn(int line, const std::string& what)
     {
@@ -451,10 +463,20 @@ private:
     {
         m_state = State::outside;
         m_rawOpen = false;
-        m_out.remotes.push_back(Convert(m_def));
+        // Refused remotes cost nothing; a taken one must fit whole.
+        const size_t buttons = m_def.codes.size() + m_def.raw.size();
+        if (m_def.refusal.empty() && buttons > m_left) {
+            m_out.leftOutFromLine = m_def.line;
+            m_stop = true;
+            return;
+        }
+        LircRemote r = Convert(m_def);
+        if (m_stop) return;
+        m_left -= r.buttons.size();
+        m_out.remotes.push_back(std::move(r));
     }
 
-    static LircRemote Convert(Definition& d)
+    LircRemote Convert(Definition& d)
     {
         LircRemote r;
         r.name = d.name;
@@ -476,7 +498,9 @@ private:
         if (!r.refusal.empty()) return r;
 
         Encoder enc(d);
+        size_t made = 0;
         for (const auto& [name, times] : d.raw) {
+            if (++made % 64 == 0 && (AskStop(), m_stop)) return r;
             LircButton b;
             b.name = name;
             Signal s;
@@ -496,6 +520,7 @@ private:
             r.buttons.push_back(std::move(b));
         }
         for (const auto& [name, code] : d.codes) {
+            if (++made % 64 == 0 && (AskStop(), m_stop)) return r;
             LircButton b;
             b.name = name;
             bool over1 = false, over2 = false;
@@ -513,6 +538,8 @@ private:
         return r;
     }
 
+    const LircReadBudget& m_budget;
+    size_t m_left;
     LircFile m_out;
     Definition m_def;
     State m_state = State::outside;
@@ -525,7 +552,7 @@ private:
 
 namespace Lirc {
 
-LircFile Read(std::string_view text) { return Reader().Run(text); }
+LircFile Read(std::string_view text, const LircReadBudget& budget) { return Reader(budget).Run(text); }
 
 bool WithinTolerance(uint32_t value, uint32_t reference, uint32_t eps, uint32_t aeps)
 {
@@ -562,6 +589,36 @@ std::string WordName(const std::string& name)
         out += (u <= 0x20 || u == 0x7F || c == '#') ? '_' : c;
     }
     return out.empty() ? "KEY" : out;
+}
+
+IrTimes PressOf(const CJyCmd46& ir)
+{
+    IrTimes once, repeat;
+    if (!ir.DecodeIrTimings(once, repeat)) return {};
+    return once.empty() ? repeat : once;
+}
+
+int32_t RemoteFrequency(int32_t carrierHz)
+{
+    if (carrierHz <= 0) return carrierHz;
+    const auto d = static_cast<int64_t>(8000000.0 / double(carrierHz) + 0.5);
+    if (d <= 1) return carrierHz;
+    // A frequency is held as its divisor rounded or cut (the protocol codes
+    // cut it): each of those gives d.
+    auto holds = [d](int64_t hz) {
+        const double q = 8000000.0 / double(hz);
+        return q >= double(d) - 0.5 && q < double(d) + 1.0;
+    };
+    const double exact = 8000000.0 / double(d);
+    for (int64_t step : {1000, 500, 100, 10}) {
+        int64_t best = 0;
+        const auto below = static_cast<int64_t>(exact) / step * step;
+        for (int64_t f = below - 2 * step; f <= below + 3 * step; f += step)
+            if (f > 0 && holds(f) && (best == 0 || std::abs(double(f) - exact) < std::abs(double(best) - exact)))
+                best = f;
+        if (best) return static_cast<int32_t>(best);
+    }
+    return carrierHz;
 }
 
 std::string WriteRawRemote(const std::string& name, int32_t frequency, const std::vector<RawButton>& buttons,

@@ -8,6 +8,7 @@
 #include "commands/CJyCmd46.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,16 @@ struct LircRemote {
 struct LircFile {
     std::vector<LircRemote> remotes;
     std::vector<std::string> warnings;   // "line N: ...": read past, nothing lost
+    int leftOutFromLine = 0;   // the remote there and those after it did not fit the budget
+    bool stopped = false;      // the budget's stop ended the reading
+};
+
+// What one read may still take, for the bound of a whole import: the
+// buttons of the file's remotes together, and a question asked now and then
+// whether to stop (Esc).
+struct LircReadBudget {
+    size_t buttons = SIZE_MAX;
+    std::function<bool()> stop;
 };
 
 namespace Lirc {
@@ -42,8 +53,9 @@ constexpr size_t kMaxButtons = 2000;
 constexpr size_t kMaxRawValues = 1024;
 constexpr size_t kMaxWarnings = 50;
 
-// Reads every remote block of the text.
-LircFile Read(std::string_view text);
+// Reads every remote block of the text, as far as the budget reaches: a
+// remote that does not fit whole is not taken, nor are those after it.
+LircFile Read(std::string_view text, const LircReadBudget& budget = {});
 
 // The button as an IR code in the timings form (then recognised as a
 // standard protocol when AutoProto is on). False with the reason when the
@@ -63,6 +75,16 @@ struct RawButton {
 // cannot keep.
 std::string WriteRawRemote(const std::string& name, int32_t frequency, const std::vector<RawButton>& buttons,
                            int* changedGaps = nullptr);
+
+// What one press of the code sends: its once part, or the part that repeats
+// when it has no once part. What is sent while the button is held is left to
+// the receiver's repeat, as LIRC sends a raw button once per press.
+IrTimes PressOf(const CJyCmd46& ir);
+
+// The frequency a remote states for a carrier the IR form holds: the form
+// keeps the carrier as a divisor of 8 MHz, so the round frequency that gives
+// the same divisor (38000, not the 37914 it is held as) is written.
+int32_t RemoteFrequency(int32_t carrierHz);
 
 // A remote or button name as LIRC reads it: one word of printable characters.
 std::string WordName(const std::string& name);

@@ -213,7 +213,8 @@ bool CJyProtocol::Identify()
 bool CJyProtocol::CheckDevice(bool checkProduct, bool showMessages, uint8_t expectedProduct)
 {
     if (!PortOpen()) {
-        AfxMessageBox(m_pPort ? m_pPort->NotOpenText() : g_comm.NotOpenText(), MB_OK);
+        CMyComm& port = m_pPort ? *m_pPort : g_comm;
+        if (!port.LossHeld()) AfxMessageBox(port.NotOpenText(), MB_OK);
         return false;
     }
     // A port that vanishes during the identify is closed and forgets its
@@ -223,7 +224,7 @@ bool CJyProtocol::CheckDevice(bool checkProduct, bool showMessages, uint8_t expe
     const bool found = Identify();
     wait.Restore();   // the messages below ask nothing of the device
     if (!found) {
-        if (showMessages)
+        if (showMessages && !m_pPort->LossHeld())
             AfxMessageBox(Format("No Device was found on Port %d.\n\nVerify the correct serial port is being used.",
                                  port),
                           MB_OK);
@@ -341,10 +342,12 @@ bool CJyProtocol::ProgramBlock(uint32_t address, const uint8_t* data, size_t n)
 bool CJyProtocol::ProgramMemory(const Bytes& image, uint32_t start)
 {
     CProgressScope progress(50, "Program Device", "Programming...");
+    m_nProgrammed = 0;
     // An image of whole blocks ends with its last full block, never an empty one.
     for (size_t offset = 0; offset < image.size(); offset += kProgramBlock) {
         const size_t n = std::min(kProgramBlock, image.size() - offset);
         if (!ProgramBlock(start + static_cast<uint32_t>(offset), image.data() + offset, n)) return false;
+        m_nProgrammed = offset + n;
         progress.SetProgress(static_cast<int>(offset + n), static_cast<int>(image.size()));
     }
     return true;
@@ -357,12 +360,14 @@ bool CJyProtocol::ProgramMemoryCancelable(const Bytes& image, uint32_t start, in
     } swallow;   // clicks made during the transfer do nothing afterwards
     if (blockSize < 1 || static_cast<size_t>(blockSize) > kMaxDirectData) return false;
     CProgressScope progress(50, "Program Device", "Programming (Press ESC to cancel)...");
+    m_nProgrammed = 0;
     size_t offset = 0;
     while (offset < image.size()) {
         if (Services::Input().EscapePressed()) return false;
         const size_t n = std::min(static_cast<size_t>(blockSize), image.size() - offset);
         if (!ProgramBlock(start + static_cast<uint32_t>(offset), image.data() + offset, n)) return false;
         offset += n;
+        m_nProgrammed = offset;
         progress.SetProgress(static_cast<int>(offset), static_cast<int>(image.size()));
     }
     return true;

@@ -64,6 +64,9 @@ public:
     bool ReadMemory(Bytes& data, uint32_t start, uint32_t end);
     bool ProgramMemory(const Bytes& image, uint32_t start);
     bool ProgramMemoryCancelable(const Bytes& image, uint32_t start, int blockSize);
+    // The bytes from the start of the image that the device acknowledged in
+    // the last ProgramMemory or ProgramMemoryCancelable.
+    size_t ProgrammedBytes() const { return m_nProgrammed; }
     bool WriteBlock(const Bytes& data, uint32_t address);
     bool RequestCapture();
     bool CaptureIR(Bytes& code);
@@ -105,4 +108,5 @@ private:
     bool RemoteQuery(uint8_t command, uint8_t port, uint8_t address, DeviceVersion& version, bool shortFrame);
 
     CMyComm* m_pPort = nullptr;
+    size_t m_nProgrammed = 0;
 };

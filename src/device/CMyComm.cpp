@@ -12,6 +12,7 @@ CMyComm g_comm;
 namespace {
 const char kNotOpen[] = "Serial Port is not Open!\n\nAction Terminated.";
 const char kReadFailed[] = "Failed COM ReadFile()";
+const char kRepeat[] = "Connect it again, then repeat what you were doing.";
 constexpr uint32_t kIdleTickMs = 1000;
 } // namespace
 
@@ -134,7 +135,7 @@ bool CMyComm::Close()
 int CMyComm::BytesAvailable()
 {
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return 0;
     }
     int n = m_line->BytesWaiting();
@@ -168,15 +169,43 @@ std::string CMyComm::NotOpenText()
 
 std::string CMyComm::LostText(int port) const
 {
-    return Format("The connection to the device on Port %d was lost: the device was unplugged or switched off.\n\n"
-                  "Connect it again, then repeat what you were doing.",
-                  port);
+    return Format("The connection to the device on Port %d was lost: the device was unplugged or switched off.", port);
+}
+
+void CMyComm::ShowNotOpen()
+{
+    if (!LossHeld()) AfxMessageBox(NotOpenText(), MB_OK);
+}
+
+void CMyComm::Tell(const std::string& text)
+{
+    if (m_pHeld) m_pHeld->push_back(text);
+    else AfxMessageBox(text + "\n\n" + kRepeat, MB_OK);
+}
+
+CommLossCollector::CommLossCollector(CMyComm& port) : m_port(port), m_pOuter(port.m_pHeld)
+{
+    m_port.m_pHeld = &m_texts;
+}
+
+CommLossCollector::~CommLossCollector()
+{
+    m_port.m_pHeld = m_pOuter;
+    if (const std::string rest = Take(); !rest.empty()) m_port.Tell(rest);
+}
+
+std::string CommLossCollector::Take()
+{
+    std::string text;
+    for (const std::string& t : m_texts) text += (text.empty() ? "" : "\n\n") + t;
+    m_texts.clear();
+    return text;
 }
 
 void CMyComm::LineVanished(const std::string& text)
 {
     const int port = m_nPort;
-    AfxMessageBox(text, MB_OK);
+    Tell(text);
     Close();
     m_nLostPort = port;
 }
@@ -185,7 +214,7 @@ int CMyComm::Read(Bytes& data)
 {
     data.clear();
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return 0;
     }
     int n = m_line->ReadAvailable(data);
@@ -209,7 +238,7 @@ int CMyComm::ReadAppend(Bytes& data)
 bool CMyComm::Write(const Bytes& data)
 {
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return false;
     }
     const uint32_t timeout = 2 * static_cast<uint32_t>(data.size()) + 1000;
@@ -228,7 +257,7 @@ bool CMyComm::Write(const Bytes& data)
 bool CMyComm::PurgeInput()
 {
     if (!IsOpen()) {
-        AfxMessageBox(NotOpenText(), MB_OK);
+        ShowNotOpen();
         return false;
     }
     return m_line->PurgeInput();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Clock;
 
@@ -71,7 +72,19 @@ public:
 
     static CMyComm* s_pInstance;
 
+    // True while a transfer's collector holds a lost line: what the steps
+    // after it would say (not open, no device, a failed read) is no news,
+    // and the transfer's one box tells it.
+    bool LossHeld() const { return m_pHeld && !m_pHeld->empty(); }
+
 private:
+    void ShowNotOpen();
+    friend class CommLossCollector;
+    // Shows the text of a lost line with what to do, or keeps it for the
+    // collector of a running transfer, which says what to do itself.
+    void Tell(const std::string& text);
+    std::vector<std::string>* m_pHeld = nullptr;
+
     bool Fail(const char* format, int port);
     void LineVanished(const std::string& text);
     // What the user is told of a line that went away under an operation.
@@ -96,6 +109,28 @@ private:
 
     std::unique_ptr<SerialLine> m_line;
     Clock* m_pClock = nullptr;
+};
+
+// Keeps what the port says of a line lost under a transfer, so that the
+// transfer tells it once, in one box with its own failure and what it did
+// not write. What nobody took is shown when the collector goes. Collectors
+// nest: an inner one keeps what is said while it lives.
+class CommLossCollector {
+public:
+    explicit CommLossCollector(CMyComm& port);
+    ~CommLossCollector();
+    CommLossCollector(const CommLossCollector&) = delete;
+    CommLossCollector& operator=(const CommLossCollector&) = delete;
+
+    bool Lost() const { return !m_texts.empty(); }
+    // What the port said of the loss, one paragraph each, without advice;
+    // the collector is empty afterwards.
+    std::string Take();
+
+private:
+    CMyComm& m_port;
+    std::vector<std::string>* m_pOuter;
+    std::vector<std::string> m_texts;
 };
 
 extern CMyComm g_comm;

@@ -6,6 +6,9 @@
 #include "platform/text/Text.h"
 #include "platform/services/CProgressDlg.h"
 
+#include <functional>
+#include <optional>
+
 std::string MemoryLimitText(uint32_t limit, uint32_t size, double usage)
 {
     return Format("The project memory limit has been exceeded!\t\n\n\tMemory Limit: \t%d bytes\n\tProject size: "
@@ -40,6 +43,28 @@ bool VerifyProjectImage(const ProjectVerifySteps& steps, std::string& error, con
     return stored == *image;
 }
 
+namespace {
+
+// What a download cut off by a lost line left in the device.
+std::string UnwrittenText(const std::string& model, size_t written, size_t size, bool erased, bool programmed)
+{
+    const char* m = model.c_str();
+    std::string text;
+    if (programmed)
+        text = Format("The whole project was written, but the %s could not be read back to check it.", m);
+    else if (written == 0 && !erased)
+        text = Format("Nothing of the project was written; the %s's project memory may already be erased.", m);
+    else if (written == 0)
+        text = Format("Nothing of the project was written, and the %s's project memory is erased.", m);
+    else
+        text = Format("%d of the project's %d bytes were written; the rest was not, so the %s holds no complete "
+                      "project.",
+                      static_cast<int>(written), static_cast<int>(size), m);
+    return text + Format("\n\nConnect the %s again, then download the project once more.", m);
+}
+
+} // namespace
+
 void DownloadProject(const ProjectDownloadSteps& steps)
 {
     const std::string caption = "Download Project to " + steps.model;
@@ -49,8 +74,17 @@ void DownloadProject(const ProjectDownloadSteps& steps)
     if (!steps.readStorage(&start, &limit)) return;   // its own messages; no note
 
     std::string error;
+    // A line lost from the erase on is told in the step's own box, with what
+    // did not reach the device.
+    std::optional<CommLossCollector> lost;
+    std::function<std::string()> unwritten;
     auto failed = [&] {
-        if (!error.empty()) AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        std::string text = error;
+        if (lost && lost->Lost()) {
+            text = lost->Take() + (error.empty() ? "" : "\n\n" + error);
+            if (unwritten) text += "\n\n" + unwritten();
+        }
+        if (!text.empty()) AfxMessageBox(text, MB_OK | MB_ICONSTOP);
         progress.Fail("Download Unsuccessful!");
     };
 
@@ -71,13 +105,17 @@ void DownloadProject(const ProjectDownloadSteps& steps)
     if (image.empty() || size > limit) return failed();
 
     CJyProtocol protocol(&g_comm);
+    lost.emplace(g_comm);
+    bool erased = false, programmed = false;
+    unwritten = [&] { return UnwrittenText(steps.model, protocol.ProgrammedBytes(), size, erased, programmed); };
     error = Format("Failed to Erase %s's Memory", steps.model.c_str());
     if (!protocol.EraseMemory(start, DownloadEraseEnd(start, size), steps.eraseMs)) return failed();
+    erased = true;
 
     progress.Step();
     error = "Failed to Program Memory";
-    const bool programmed = steps.programBlock > 0 ? protocol.ProgramMemoryCancelable(image, start, steps.programBlock)
-                                                   : protocol.ProgramMemory(image, start);
+    programmed = steps.programBlock > 0 ? protocol.ProgramMemoryCancelable(image, start, steps.programBlock)
+                                        : protocol.ProgramMemory(image, start);
     if (!programmed) return failed();
 
     progress.Step();

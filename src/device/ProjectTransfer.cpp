@@ -10,7 +10,7 @@
 bool ReadProjectStorage(const ProjectStorageSteps& steps, uint32_t* start, uint32_t* limit, bool show)
 {
     if (!g_comm.IsOpen()) {
-        AfxMessageBox(g_comm.NotOpenText(), MB_OK);
+        if (!g_comm.LossHeld()) AfxMessageBox(g_comm.NotOpenText(), MB_OK);
         return false;
     }
     CJyProtocol protocol(&g_comm);
@@ -22,7 +22,7 @@ bool ReadIdentifiedStorage(CJyProtocol& protocol, const std::string& model, uint
                            bool show)
 {
     if (protocol.GetStorageInfo(start, limit)) return true;
-    if (show) AfxMessageBox(Format("Could not read the %s's storage information!", model.c_str()), MB_OK | MB_ICONSTOP);
+    if (show && !g_comm.LossHeld()) AfxMessageBox(Format("Could not read the %s's storage information!", model.c_str()), MB_OK | MB_ICONSTOP);
     return false;
 }
 
@@ -35,7 +35,7 @@ bool ReadProjectImage(const ProjectReadSteps& steps, Bytes& image)
     const std::string error = Format("Failed to read %s's project data!", model);
     const std::string corrupt = Format("%s's project data is corrupt!", model);
     auto failed = [&](const std::string& text) {
-        AfxMessageBox(text, MB_OK);
+        if (!g_comm.LossHeld()) AfxMessageBox(text, MB_OK);
         return false;
     };
     CJyProtocol protocol(&g_comm);
@@ -67,30 +67,42 @@ bool WriteProjectImage(const ProjectImageWriteSteps& steps, const Bytes& image)
         return false;
     }
     CJyProtocol protocol(&g_comm);
-    if (!protocol.EraseMemory(start, steps.eraseEnd(start, size), steps.eraseMs)) {
-        AfxMessageBox(Format("Failed to Erase %s's Memory", model), MB_OK | MB_ICONSTOP);
+    // A line lost on the way is told in the failing step's box, with what
+    // did not reach the device.
+    CommLossCollector lost(g_comm);
+    bool erased = false, programmed = false;
+    auto failed = [&](const std::string& error) {
+        std::string text = error;
+        if (lost.Lost()) {
+            text = lost.Take() + "\n\n" + error + "\n\n";
+            if (programmed)
+                text += Format("The whole image was written, but the %s could not be read back to check it.", model);
+            else if (protocol.ProgrammedBytes() == 0 && !erased)
+                text += Format("Nothing of the image was written; the %s's project memory may already be erased.", model);
+            else if (protocol.ProgrammedBytes() == 0)
+                text += Format("Nothing of the image was written, and the %s's project memory is erased.", model);
+            else
+                text += Format("%d of the image's %d bytes were written; the rest was not, so the %s holds no "
+                               "complete project.",
+                               static_cast<int>(protocol.ProgrammedBytes()), static_cast<int>(size), model);
+            text += Format("\n\nConnect the %s again, then download the file once more.", model);
+        }
+        AfxMessageBox(text, MB_OK | MB_ICONSTOP);
         return false;
-    }
-    if (!protocol.ProgramMemory(image, start)) {
-        AfxMessageBox("Failed to Program Memory", MB_OK | MB_ICONSTOP);
-        return false;
-    }
+    };
+    if (!protocol.EraseMemory(start, steps.eraseEnd(start, size), steps.eraseMs))
+        return failed(Format("Failed to Erase %s's Memory", model));
+    erased = true;
+    if (!protocol.ProgramMemory(image, start)) return failed("Failed to Program Memory");
+    programmed = true;
     if (steps.readBack) {
         // Acknowledged blocks are not yet a written image.
         Bytes stored;
-        if (!protocol.ReadMemory(stored, start, ImageLastByte(start, size))) {
-            AfxMessageBox(Format("The %s's project data could not be read!", model), MB_OK | MB_ICONSTOP);
-            return false;
-        }
-        if (stored != image) {
-            AfxMessageBox(Format("The %s's memory does not match the binary image!", model), MB_OK | MB_ICONSTOP);
-            return false;
-        }
+        if (!protocol.ReadMemory(stored, start, ImageLastByte(start, size)))
+            return failed(Format("The %s's project data could not be read!", model));
+        if (stored != image) return failed(Format("The %s's memory does not match the binary image!", model));
     }
-    if (!protocol.Ping()) {
-        AfxMessageBox(Format("The %s did not answer after programming!", model), MB_OK | MB_ICONSTOP);
-        return false;
-    }
+    if (!protocol.Ping()) return failed(Format("The %s did not answer after programming!", model));
     return true;
 }
 

@@ -41,7 +41,7 @@ CJyPDoc::CJyPDoc()
     m_strModelName = "JYC-1.0";
     m_nEditMode = -1;
     m_nCurrentZone = 0;
-    g_strHelpFile = Paths::Join(g_strRootDir, "Jy Tools.chm");
+    SetHelpFile(Paths::Join(g_strRootDir, "Jy Tools.chm"));
     if (!LoadGalleryUnlessUnchanged(g_keypadGallery, Paths::Join(g_strRootDir, kKeypadGalleryFile)))
         AfxMessageBox("An error occurred while trying to load data from 'JyPad.dat'", MB_OK);
     BuildCommandMap();
@@ -247,35 +247,22 @@ void CJyPDoc::SetCurrentZone(int zoneIndex)
     m_nCurrentZone = zoneIndex;
 }
 
-void CJyPDoc::RememberPlace()
+void CJyPDoc::RememberPlace() { m_placeKeeper.Remember(); }
+void CJyPDoc::ReturnToPlace() { m_placeKeeper.Return(); }
+
+bool CJyPDoc::ReturnToElement(int zone)
 {
-    m_keptPlace = {};
-    m_keptPlace.taken = true;
-    m_keptPlace.zone = m_nCurrentZone;
-    if (CJyPZone* z = GetCurrentZone()) {
-        m_keptPlace.source = z->GetCurrentSource();
-        m_keptPlace.keypad = z->GetSelectedKeypadAddress();
-    }
-    if (const CButtonData* key = m_pCurrentButtonData) {
-        m_keptPlace.hasKey = true;
-        m_keptPlace.keyZone = key->m_nZone;
-        m_keptPlace.keySource = key->m_nSource;
-        m_keptPlace.keyTier = key->m_nTier;
-        m_keptPlace.key = key->m_nKey;
-    }
+    // A zone the step took away leaves nothing to return to.
+    if (zone != -1 && !FindZone(zone)) return false;
+    m_nCurrentZone = zone;
+    return true;
 }
 
-void CJyPDoc::ReturnToPlace()
+void CJyPDoc::ReturnToKey(const KeyPlace* key)
 {
-    const KeptPlace place = std::exchange(m_keptPlace, {});
-    // The step keeps the current zone; one it took away leaves nothing to return to.
-    CJyPZone* zone = place.taken && place.zone == m_nCurrentZone ? GetCurrentZone() : nullptr;
-    if (!zone) return;
-    if (place.source >= 0 && zone->GetSourceKey(place.source) != -1) zone->SetCurrentSource(place.source);
-    if (place.keypad != -1 && zone->FindKeypad(place.keypad)) zone->SelectKeypad(place.keypad, keypadTypeJyPad);
-    // The record itself, never a new one: the step's state holds what it holds.
-    if (place.hasKey)
-        m_pCurrentButtonData = m_buttonBag.Find(place.keyZone, place.keySource, place.keyTier, place.key);
+    // The record itself, never a new one: the sweep keeps one for every key a
+    // zone has, so a key without one is gone with the step.
+    m_pCurrentButtonData = key ? m_buttonBag.Find(key->zone, key->source, key->tier, key->key) : nullptr;
 }
 
 CJyPZone* CJyPDoc::GetCurrentZone() { return m_nCurrentZone == -1 ? nullptr : FindZone(m_nCurrentZone); }

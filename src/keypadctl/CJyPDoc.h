@@ -10,6 +10,7 @@
 #include "model/CJyPZone.h"
 #include "model/KeypadViewRules.h"
 #include "model/SourceRecord.h"
+#include "model/WorkPlaceKeeper.h"
 #include "platform/doc/CmdTarget.h"
 
 #include <array>
@@ -62,7 +63,7 @@ class PrintDevice;
 struct PrintRecord;
 class SetupPage;
 
-class CJyPDoc : public CJyDocument {
+class CJyPDoc : public CJyDocument, private WorkPlaceHost {
     DECLARE_DYNCREATE(CJyPDoc)
 public:
     static constexpr int kSourceCount = 8;
@@ -266,11 +267,14 @@ protected:
     void ReturnToPlace() override;
 
 private:
-    struct KeptPlace {
-        bool taken = false, hasKey = false;
-        int zone = -1, source = -1, keypad = -1;
-        int keyZone = 0, keySource = 0, keyTier = 0, key = 0;
-    } m_keptPlace;
+    // The shared rule's answers: the element is the current zone, which the
+    // step itself keeps.
+    int PlaceElement() const override { return m_nCurrentZone; }
+    bool ReturnToElement(int zone) override;
+    CJyPZone* PlaceZone() override { return GetCurrentZone(); }
+    const CButtonData* PlaceKey() const override { return m_pCurrentButtonData; }
+    void ReturnToKey(const KeyPlace* key) override;
+    WorkPlaceKeeper m_placeKeeper{*this};
     void FollowCurrentZone();
     // What a test run shows in the message pane while it lasts.
     std::string m_strTestRunText;

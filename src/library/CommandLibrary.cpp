@@ -400,12 +400,14 @@ bool IsLibraryFileOrBackup(const std::string& path)
     if (g_strLibraryDir.empty()) return false;
     std::error_code ec;
     const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    for (const std::string& name : {g_strLibraryFile, g_strLibraryBackup}) {
-        if (name.empty()) continue;
-        const std::string own = InFolder(name);
+    std::vector<std::string> own;
+    for (const std::string& name : {g_strLibraryFile, g_strLibraryBackup, std::string("inuse JyLib.dat")})
+        if (!name.empty()) own.push_back(InFolder(name));
+    if (g_libraryDb.IsOpen()) own.push_back(g_libraryDb.GetName());
+    for (const std::string& file : own) {
         std::error_code ec1, ec2;
-        if (fs::equivalent(path, own, ec1)) return true;
-        if (fs::weakly_canonical(fs::absolute(own, ec2), ec2) == target) return true;
+        if (fs::equivalent(path, file, ec1)) return true;
+        if (fs::weakly_canonical(fs::absolute(file, ec2), ec2) == target) return true;
     }
     return false;
 }

@@ -34,8 +34,9 @@ bool OpenCommandLibrary(bool compact);
 // and answered false, and the next start recovers the work copy.
 bool CloseCommandLibrary();
 
-// Whether path names the library file of this run or its backup (whether
-// or not that file exists): neither may be written by anything else.
+// Whether path names the library file of this run, its work copy (the open
+// library) or its backup, whether or not that file exists: none of them may
+// be written by anything else.
 bool IsLibraryFileOrBackup(const std::string& path);
 
 // Why the last OpenCommandLibrary failed (CDbException::Kind), or -1.

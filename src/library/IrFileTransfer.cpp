@@ -13,6 +13,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
+#include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <map>
 #include <new>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,12 @@ constexpr size_t kSummaryLines = 25;
 constexpr size_t kMaxName = 30;
 
 std::string FileTitle(const std::string& path) { return fs::path(path).filename().string(); }
+
+// "1 remote", "2 remotes".
+std::string Counted(size_t n, const char* one, const char* many) { return Format("%zu %s", n, n == 1 ? one : many); }
+
+const char kSettings[] = "Settings";
+const char kLastCodeListFolder[] = "IR Code List Folder";
 
 bool TakenFromFolder(IrFileKind kind, const std::string& name)
 {
@@ -40,55 +49,112 @@ bool TakenFromFolder(IrFileKind kind, const std::string& name)
            (lower.size() > 11 && lower.compare(lower.size() - 11, 11, ".lircd.conf") == 0);
 }
 
-// A library name of at most 30 characters that no other name of `taken` has.
-std::string UniqueName(const std::string& wanted, const char* fallback, std::set<std::string>& taken)
-{
-    std::string base = CleanName(wanted);
-    if (base.empty()) base = fallback;
-    std::string name = base;
-    for (int n = 2; taken.count(name); ++n) {
-        const std::string suffix = Format("_%d", n);
-        name = base.substr(0, kMaxName - suffix.size()) + suffix;
+// Library names of at most 30 characters, each unlike the others: a name
+// taken already gets "_2", "_3" ... Each cut of a name and width of number
+// remembers the next number to try, so a thousand alike names cost a
+// thousand steps, not a million.
+class UniqueNames {
+public:
+    std::string Take(const std::string& wanted, const char* fallback)
+    {
+        std::string base = CleanName(wanted);
+        if (base.empty()) base = fallback;
+        if (m_taken.insert(base).second) return base;
+        int64_t first = 2, end = 10;
+        for (size_t width = 2; width < kMaxName; ++width, first = end, end *= 10) {
+            const std::string stem = base.substr(0, kMaxName - width);
+            int64_t& next = m_next[stem + '\0' + char('0' + width)];
+            if (next < first) next = first;
+            while (next < end) {
+                std::string name = stem + "_" + std::to_string(next++);
+                if (m_taken.insert(name).second) return name;
+            }
+        }
+        return base;   // not reached: the names of one import are far fewer
     }
-    taken.insert(name);
-    return name;
+
+private:
+    std::unordered_set<std::string> m_taken;
+    std::unordered_map<std::string, int64_t> m_next;
+};
+
+bool EscapePressed() { return Services::Input().EscapePressed(); }
+
+// Refusals kept for the summary; more are only counted.
+void Refuse(IrImportPlan& plan, std::string why)
+{
+    if (plan.refused.size() < kMaxIrImportRefusals) plan.refused.push_back(std::move(why));
+    else ++plan.moreRefused;
+}
+
+// Whether the model fits the import's bounds; else the plan is full from it on.
+bool Fits(IrImportPlan& plan, const IrImportModel& m, const std::string& what)
+{
+    size_t bytes = 0;
+    for (const auto& [name, data] : m.commands) bytes += name.size() + data.size();
+    if (plan.counted + m.commands.size() <= kMaxIrImportCommands && plan.bytes + bytes <= kMaxIrImportBytes) {
+        plan.counted += m.commands.size();
+        plan.bytes += bytes;
+        return true;
+    }
+    plan.full = true;
+    plan.leftOut = what;
+    return false;
 }
 
 void ReadLircFile(const std::string& path, const std::string& text, IrImportPlan& plan)
 {
-    const LircFile file = Lirc::Read(text);
+    LircReadBudget budget;
+    budget.buttons = kMaxIrImportCommands - std::min(kMaxIrImportCommands, plan.counted);
+    budget.stop = EscapePressed;
+    const LircFile file = Lirc::Read(text, budget);
     const std::string title = FileTitle(path);
-    for (const std::string& w : file.warnings) plan.warnings.push_back(title + ", " + w);
-    if (file.remotes.empty() && file.warnings.empty())
-        plan.refused.push_back(title + ": holds no remote definition (\"begin remote\")");
-    else if (file.remotes.empty())
-        plan.refused.push_back(title + ": holds no remote definition");
+    if (file.stopped) {
+        plan.cancelled = true;
+        return;
+    }
+    for (const std::string& w : file.warnings)
+        if (plan.warnings.size() < kMaxIrImportRefusals) plan.warnings.push_back(title + ", " + w);
+    if (file.remotes.empty() && file.leftOutFromLine == 0 && file.warnings.empty())
+        Refuse(plan, title + ": holds no remote definition (\"begin remote\")");
+    else if (file.remotes.empty() && file.leftOutFromLine == 0)
+        Refuse(plan, title + ": holds no remote definition");
     for (const LircRemote& r : file.remotes) {
         ++plan.sources;
         const std::string what = Format("remote %s (%s, line %d)", r.name.empty() ? "?" : r.name.c_str(),
                                         title.c_str(), r.line);
         if (!r.refusal.empty()) {
-            plan.refused.push_back(what + ": " + r.refusal);
+            Refuse(plan, what + ": " + r.refusal);
             continue;
         }
         IrImportModel m;
         m.name = r.name;
         m.source = what;
-        std::set<std::string> names;
+        m.file = title;
+        UniqueNames names;
         std::string why;
         for (const LircButton& b : r.buttons) {
+            if (m.commands.size() % 256 == 255 && EscapePressed()) {
+                plan.cancelled = true;
+                return;
+            }
             CJyCmd46 ir;
             if (!Lirc::ToCommand(r, b, ir, why)) break;
             Bytes data;
             ir.Encode(data);
-            m.commands.emplace_back(UniqueName(b.name, "BUTTON", names), std::move(data));
+            m.commands.emplace_back(names.Take(b.name, "BUTTON"), std::move(data));
         }
         // A remote whose code the devices cannot hold is left out whole.
         if (m.commands.size() != r.buttons.size()) {
-            plan.refused.push_back(what + ": " + why);
+            Refuse(plan, what + ": " + why);
             continue;
         }
+        if (!Fits(plan, m, what)) return;
         plan.models.push_back(std::move(m));
+    }
+    if (file.leftOutFromLine > 0) {
+        plan.full = true;
+        plan.leftOut = Format("the remotes of %s from line %d on", title.c_str(), file.leftOutFromLine);
     }
 }
 
@@ -97,31 +163,46 @@ void ReadCodeList(const std::string& path, const std::string& text, IrImportPlan
     const IrCodeList list = IrCodes::Read(text);
     const std::string title = FileTitle(path);
     ++plan.sources;
-    for (const std::string& r : list.refusals) plan.refused.push_back(title + ", " + r);
+    for (const std::string& r : list.refusals) Refuse(plan, title + ", " + r);
+    plan.moreRefused += list.moreRefused;
     IrImportModel m;
     m.name = fs::path(path).stem().string();
     m.source = title;
-    std::set<std::string> names;
+    m.file = title;
+    UniqueNames names;
     for (const IrCodeRow& row : list.rows) {
         CJyCmd46 ir;
         std::string why;
         if (!IrCodes::Generate(row, ir, why)) {
-            plan.refused.push_back(title + ", " + why);
+            Refuse(plan, title + ", " + why);
             continue;
         }
         Bytes data;
         ir.Encode(data);
-        m.commands.emplace_back(UniqueName(row.name, "FUNCTION", names), std::move(data));
+        m.commands.emplace_back(names.Take(row.name, "FUNCTION"), std::move(data));
     }
     if (m.commands.empty()) {
-        if (list.rows.empty() && list.refusals.empty()) plan.refused.push_back(title + ": holds no rows");
+        if (list.rows.empty() && list.refusals.empty()) Refuse(plan, title + ": holds no rows");
         return;
     }
-    plan.models.push_back(std::move(m));
+    if (Fits(plan, m, title)) plan.models.push_back(std::move(m));
 }
 
 // An operation of the record sets showed its message already; this only unwinds.
 struct AddFailed {};
+// Esc during the write.
+struct WriteStopped {};
+
+// "1,048,000".
+std::string Thousands(size_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
 
 void UpsertIrCommand(CCmdSet& cmd, int32_t bcmid, const std::string& name, const Bytes& data)
 {
@@ -195,6 +276,18 @@ std::vector<std::string> IrImportFiles(IrFileKind kind, const std::vector<std::s
     return files;
 }
 
+std::string IrImportStartFolder(IrFileKind kind, const std::vector<std::string>& lircFolders)
+{
+    std::error_code ec;
+    if (kind == IrFileKind::lircRemote) {
+        for (const std::string& f : lircFolders)
+            if (fs::is_directory(f, ec)) return f;
+        return {};
+    }
+    const std::string last = GetProfileString(kSettings, kLastCodeListFolder);
+    return !last.empty() && fs::is_directory(last, ec) ? last : std::string();
+}
+
 bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths)
 {
     const bool lirc = kind == IrFileKind::lircRemote;
@@ -207,11 +300,18 @@ bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths)
     req.filter = lirc ? "LIRC Remote Definitions (lircd.conf* *.lircd.conf *.conf)|lircd.conf* *.lircd.conf *.conf|"
                         "All Files (*)|*||"
                       : "IR Code Lists (*.csv)|*.csv|All Files (*)|*||";
-    req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
+    req.initialDir = IrImportStartFolder(kind);
     if (!Services::FileDialog().Run(req)) return false;
     paths = req.fileNames;
     if (paths.empty() && !req.fileName.empty()) paths.push_back(req.fileName);
-    return !paths.empty();
+    if (paths.empty()) return false;
+    if (!lirc) {
+        std::error_code ec;
+        const fs::path first(paths.front());
+        WriteProfileString(kSettings, kLastCodeListFolder,
+                           fs::is_directory(first, ec) ? first.string() : first.parent_path().string());
+    }
+    return true;
 }
 
 IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths)
@@ -223,7 +323,11 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
     CProgressScope progress(static_cast<int>(std::max<size_t>(files.size(), 1)), "Import File(s)",
                             "Importing File(s)...");
     for (const std::string& path : files) {
-        if (Services::Input().EscapePressed()) {
+        if (plan.full) {
+            ++plan.filesLeftOut;
+            continue;
+        }
+        if (EscapePressed()) {
             plan.cancelled = true;
             break;
         }
@@ -232,20 +336,19 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
         try {
             const Bytes head = ReadFileHead(path, maxBytes + 1, &size);
             if (size > maxBytes) {
-                plan.refused.push_back(Format("%s: %llu bytes, larger than the %zu MB a file of IR codes may have; "
-                                              "not read",
-                                              FileTitle(path).c_str(), static_cast<unsigned long long>(size),
-                                              maxBytes >> 20));
+                Refuse(plan, Format("%s: %llu bytes, larger than the %zu MB a file of IR codes may have; not read",
+                                    FileTitle(path).c_str(), static_cast<unsigned long long>(size), maxBytes >> 20));
             } else {
                 const std::string text(head.begin(), head.end());
                 if (kind == IrFileKind::lircRemote) ReadLircFile(path, text, plan);
                 else ReadCodeList(path, text, plan);
             }
         } catch (const CFileException& e) {
-            plan.refused.push_back(FileTitle(path) + ": " + e.what());
+            Refuse(plan, FileTitle(path) + ": " + e.what());
         } catch (const std::bad_alloc&) {
-            plan.refused.push_back(FileTitle(path) + ": " + NoMemoryText(path));
+            Refuse(plan, FileTitle(path) + ": " + NoMemoryText(path));
         }
+        if (plan.cancelled) break;
         progress.Step();
     }
     return plan;
@@ -253,28 +356,37 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
 
 std::string IrImportSummary(const IrImportPlan& plan)
 {
-    const char* what = plan.kind == IrFileKind::lircRemote ? "remotes" : "code lists";
-    std::string t = Format("%zu commands from %d %s; %zu refused:", plan.Commands(), plan.sources, what,
-                           plan.refused.size());
-    auto list = [&](const std::vector<std::string>& lines) {
+    const bool lirc = plan.kind == IrFileKind::lircRemote;
+    std::string t = Counted(plan.Commands(), "command", "commands") + " from " +
+                    Counted(size_t(std::max(plan.sources, 0)), lirc ? "remote" : "code list",
+                            lirc ? "remotes" : "code lists") +
+                    "; " + Thousands(plan.refused.size() + plan.moreRefused) + " refused:";
+    auto list = [&](const std::vector<std::string>& lines, size_t more, const char* what) {
         for (size_t i = 0; i < lines.size() && i < kSummaryLines; ++i) t += "\n    " + lines[i];
-        if (lines.size() > kSummaryLines) t += Format("\n    ... and %zu more", lines.size() - kSummaryLines);
+        more += lines.size() > kSummaryLines ? lines.size() - kSummaryLines : 0;
+        if (more > 0) t += "\n    ... and " + Thousands(more) + " more" + what;
     };
-    list(plan.refused);
+    list(plan.refused, plan.moreRefused, lirc ? "" : " rows refused");
     if (!plan.warnings.empty()) {
         t += Format("\n\n%zu lines were passed over:", plan.warnings.size());
-        list(plan.warnings);
+        list(plan.warnings, 0, "");
+    }
+    if (plan.full) {
+        t += "\n\nOne import takes at most " + Thousands(kMaxIrImportCommands) + " commands and " +
+             Thousands(kMaxIrImportBytes >> 20) + " MB of codes; left out: " + plan.leftOut;
+        if (plan.filesLeftOut > 0) t += " and " + Counted(plan.filesLeftOut, "more file", "more files") + " not read";
+        t += ".";
     }
     return t;
 }
 
 void NameIrImportModels(IrImportPlan& plan, const std::string& model)
 {
-    std::set<std::string> taken;
+    UniqueNames taken;
     const bool one = plan.models.size() == 1;
     for (IrImportModel& m : plan.models) {
         const std::string wanted = one ? model : model == "*" || Trim(model).empty() ? m.name : model + " " + m.name;
-        m.name = UniqueName(wanted, "REMOTE", taken);
+        m.name = taken.Take(wanted, "REMOTE");
     }
 }
 
@@ -285,6 +397,9 @@ bool WriteIrImport(CDatabase& db, const std::string& brandName, const std::strin
     CBCMSet bcm(&db);
     CCmdSet cmd(&db);
     if (!bcm.OpenSet() || !cmd.OpenSet()) return false;
+    const size_t total = plan.Commands();
+    size_t done = 0;
+    CProgressScope progress(1, "Import File(s)", "Writing the commands...");
     try {
         CDbTransaction t(db);
         const int existing = FindComponent(bcm, brand, component);
@@ -301,7 +416,13 @@ bool WriteIrImport(CDatabase& db, const std::string& brandName, const std::strin
                 SetComponentType(bcm, bcm.m_BCMID, static_cast<uint8_t>(type));
             }
             SetComponentType(bcm, id, static_cast<uint8_t>(type));
-            for (const auto& [name, data] : m.commands) UpsertIrCommand(cmd, id, name, data);
+            for (const auto& [name, data] : m.commands) {
+                UpsertIrCommand(cmd, id, name, data);
+                if (++done % 256 == 0) {
+                    progress.SetProgress(static_cast<int>(done / 256), static_cast<int>(total / 256 + 1));
+                    if (EscapePressed()) throw WriteStopped{};
+                }
+            }
         }
         t.Commit();
         return true;
@@ -310,6 +431,12 @@ bool WriteIrImport(CDatabase& db, const std::string& brandName, const std::strin
         cmd.CancelUpdate();
         ReportDbError(e);
     } catch (const AddFailed&) {
+    } catch (const WriteStopped&) {
+        // The transaction is rolled back as it unwinds.
+        bcm.CancelUpdate();
+        cmd.CancelUpdate();
+        progress.Complete();
+        AfxMessageBox("The import was stopped; the library is as it was.", MB_OK | MB_ICONINFORMATION);
     } catch (const std::bad_alloc&) {
         AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
     }
@@ -326,19 +453,16 @@ bool RunIrImport(IrFileKind kind, const std::vector<std::string>& paths, const I
         AfxMessageBox("No IR commands could be imported.\n\n" + IrImportSummary(plan), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    const char* what = kind == IrFileKind::lircRemote ? "remote" : "code list";
-    if (plan.models.size() == 1) {
-        info.model = CleanName(plan.models[0].name);
-        info.title = plan.models[0].source;
-    } else {
-        info.model = "*";
-        info.title = Format("%zu %ss: the model \"*\" names each model after its %s, another name goes before it",
-                            plan.models.size(), what, what);
-    }
+    info.model = plan.models.size() == 1 ? CleanName(plan.models[0].name) : "*";
+    // The dialog's "File:" line: the file's name, or the first and how many more.
+    std::vector<std::string> titles;
+    for (const IrImportModel& m : plan.models)
+        if (std::find(titles.begin(), titles.end(), m.file) == titles.end()) titles.push_back(m.file);
+    info.title = titles.front();
+    if (titles.size() > 1) info.title += " and " + Counted(titles.size() - 1, "more file", "more files");
     if (!prompt || !prompt(info)) return false;
     NameIrImportModels(plan, info.model);
     if (AfxMessageBox(IrImportSummary(plan), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return false;
-    CWaitCursor wait;
     return WriteIrImport(g_libraryDb, info.brand, info.component, plan);
 }
 
@@ -365,11 +489,7 @@ bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, 
             ++left;
             continue;
         }
-        // A press: the once part and the part that repeats after it.
-        IrTimes once, repeat;
-        ir->DecodeIrTimings(once, repeat);
-        once.insert(once.end(), repeat.begin(), repeat.end());
-        buttons.push_back({cmd.m_CmdName, once});
+        buttons.push_back({cmd.m_CmdName, Lirc::PressOf(*ir)});
         ++carriers[ir->GetCarrierFrequency()];
     }
     if (leftOut) *leftOut = left;
@@ -386,7 +506,7 @@ bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, 
             hz = std::max(f, 0);
         }
     }
-    text = Lirc::WriteRawRemote(name, hz, buttons, changedGaps);
+    text = Lirc::WriteRawRemote(name, Lirc::RemoteFrequency(hz), buttons, changedGaps);
     return true;
 }
 

@@ -17,6 +17,7 @@ enum class IrFileKind { lircRemote, codeList };
 struct IrImportModel {
     std::string name;     // the library's model name
     std::string source;   // the remote or list it comes from, for the summary
+    std::string file;     // the name of its file
     std::vector<std::pair<std::string, Bytes>> commands;   // unique names, IR command bytes
 };
 
@@ -24,29 +25,47 @@ struct IrImportPlan {
     IrFileKind kind = IrFileKind::lircRemote;
     std::vector<IrImportModel> models;
     int sources = 0;                    // remotes or lists read, refused ones included
-    std::vector<std::string> refused;   // "what: why"
+    std::vector<std::string> refused;   // "what: why", the first kMaxIrImportRefusals
+    size_t moreRefused = 0;             // refusals beyond those, only counted
     std::vector<std::string> warnings;
     bool cancelled = false;             // Esc while reading
+    size_t counted = 0;                 // commands taken, as the bounds count them
+    size_t bytes = 0;                   // of the commands' names and codes
+    bool full = false;                  // the bounds of one import were reached
+    std::string leftOut;                // what of the file that reached them is not taken
+    size_t filesLeftOut = 0;            // files not read after it
     size_t Commands() const;
 };
 
-// Bounds of one import: files taken from the folders chosen, and the size
-// of one file.
+// Bounds of one import: files taken from the folders chosen, the size of
+// one file, the commands and the bytes of code all files give together, and
+// the refusals kept for the summary (more are counted).
 constexpr size_t kMaxIrImportFiles = 5000;
 constexpr size_t kMaxCodeListBytes = size_t(2) << 20;
+constexpr size_t kMaxIrImportCommands = 50000;
+constexpr size_t kMaxIrImportBytes = size_t(16) << 20;
+constexpr size_t kMaxIrImportRefusals = 1000;
 
 // The files of a folder an import takes: lircd.conf* and *.lircd.conf for
 // remotes, *.csv for code lists; a file chosen itself is always taken.
 std::vector<std::string> IrImportFiles(IrFileKind kind, const std::vector<std::string>& paths,
                                        std::vector<std::string>& refused);
 
+// Where the open dialog of an import starts: the first of LIRC's folders of
+// remote definitions that is there; for code lists the folder the user last
+// took them from. Empty: the dialog's own choice.
+std::string IrImportStartFolder(IrFileKind kind, const std::vector<std::string>& lircFolders = {
+                                                     "/usr/share/lirc/remotes", "/etc/lirc/lircd.conf.d"});
+
 // The open dialog of an import: files, or a folder of them; false on Cancel.
+// The folder of code lists chosen is remembered for the next one.
 bool ChooseIrFiles(IrFileKind kind, std::vector<std::string>& paths);
 
-// Reads every file into models, with the progress window (Esc stops).
+// Reads every file into models, with the progress window (Esc stops, inside
+// a file too), as far as the bounds of one import reach.
 IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths);
 
-// "N commands from M remotes; K refused:" and each refusal, then the
+// "N commands from M remotes; K refused:" (singular for one) and each refusal, then the
 // warnings; long lists are cut with the number left out.
 std::string IrImportSummary(const IrImportPlan& plan);
 
@@ -55,10 +74,10 @@ std::string IrImportSummary(const IrImportPlan& plan);
 // cleaned and made unique within the import.
 void NameIrImportModels(IrImportPlan& plan, const std::string& model);
 
-// Writes the models under the brand and component in one transaction; a new
-// component gets the type its name proposes and its models that type.
-// Commands of the same model and name are replaced. False after the
-// engine's message, with nothing written.
+// Writes the models under the brand and component in one transaction, with
+// the progress window; a new component gets the type its name proposes and
+// its models that type. Commands of the same model and name are replaced.
+// False after the engine's message, or after Esc, with nothing written.
 bool WriteIrImport(CDatabase& db, const std::string& brand, const std::string& component, const IrImportPlan& plan);
 
 // The whole command: the files, the import information, the summary

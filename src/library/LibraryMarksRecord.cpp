@@ -184,6 +184,18 @@ void Write(const std::string& workCopy, const std::string& libraryFile, const Pa
     SyncFolder(path);
 }
 
+bool CanWrite(const std::string& workCopy)
+{
+    const std::string path = PathFor(workCopy);
+    for (const std::string& name : {path, path + ".part"}) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) return false;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 std::optional<PaneMarks> ReadFor(const std::string& workCopy, const std::string& libraryFile)
 {
     const std::string path = PathFor(workCopy);

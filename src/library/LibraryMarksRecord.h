@@ -50,6 +50,12 @@ std::optional<PaneMarks> Decode(const Bytes& bytes, Owner& owner);
 void Write(const std::string& workCopy, const std::string& libraryFile, const PaneMarks& marks);
 // The marks of the record beside `workCopy` when it is whole and of that
 // very file as `libraryFile`'s work copy; nothing otherwise.
+// Whether a write of the record of `workCopy` can be made, as far as the
+// names tell without writing: the record and its new file are files or
+// nothing, in a folder the user may write. Asked on the clicking thread
+// before a write is handed over; a failure it cannot see (a full disk) is
+// known once the write has failed.
+bool CanWrite(const std::string& workCopy);
 std::optional<PaneMarks> ReadFor(const std::string& workCopy, const std::string& libraryFile);
 void Remove(const std::string& workCopy);
 

@@ -165,8 +165,9 @@ void LibraryPaneState::Write()
         return;
     }
     HandOver();
-    // The record could not be written before: the rows take the marks.
-    if (m_recordFailed.exchange(false)) {
+    // The record could not be written before, or plainly cannot be now:
+    // the rows take the marks at once, so a kill loses none of them.
+    if (m_recordFailed.exchange(false) || !LibraryMarksRecord::CanWrite(m_workFile)) {
         Settle();
         return;
     }

@@ -6,7 +6,9 @@
 // writer thread, which keeps them in a record of their own beside the
 // library (LibraryMarksRecord) and never touches the library's connection:
 // no query of the panes waits for that disk, and a crash loses at most the
-// marks of that second. The marks go into the library's rows, in one
+// marks of that second; a record that cannot be written (a folder in its
+// name, a folder closed to the user) sends them into the rows at once. The
+// marks go into the library's rows, in one
 // transaction, where the program waits for the library anyway: before a
 // library command runs and when the library closes; a run killed before
 // leaves the record for the next start. Until then every pane shows the

@@ -292,8 +292,9 @@ bool ExportToLibraryFile(CDatabase& library, ExportScope scope, const std::strin
 {
     // Written over, either would cost the user's commands.
     if (IsLibraryFileOrBackup(path)) {
-        AfxMessageBox(Format("'%s' is the Command Library or its backup and cannot be the target of an export.\n\n"
-                             "Please choose another file.",
+        AfxMessageBox(Format("'%s' is the Command Library the program has open (the library, its work copy or its "
+                             "backup) and cannot be the target of an export: the export would write into the "
+                             "library it reads, and what it replaced would be lost.\n\nPlease choose another file.",
                              path.c_str()),
                       MB_OK | MB_ICONEXCLAMATION);
         return false;

@@ -429,6 +429,7 @@ bool CJyDocument::OnNewDocument()
     // new project's windows are made.
     DocHost::Shell().DocumentRead(*this);
     SetPathName(path);
+    RememberChosenFolder(path);
     m_strCompanyName = GetProfileString("Settings", "Company Name");
     m_strContactName = GetProfileString("Settings", "Contact Name");
     m_strPhoneNumber = GetProfileString("Settings", "Phone Number");
@@ -457,13 +458,19 @@ bool CJyDocument::OnOpenDocument(const std::string& path)
 bool CJyDocument::OnSaveDocument(const std::string& path)
 {
     if (!CDocument::OnSaveDocument(path)) return false;
+    Snapshot saved;
     if (SnapshotIsFileImage()) {
         auto piece = std::make_shared<SnapshotPiece>();
         piece->bytes = m_lastSaved;
-        SetSavedState({std::move(piece)});
+        saved.push_back(std::move(piece));
     } else {
-        SetSavedState(TakeSnapshot());
+        saved = TakeSnapshot();
     }
+    // The file holds what no undo step does (use counts raised by clicks,
+    // the save's own tidy-up): the step the project stands on takes it, so
+    // an undo and redo back to it is the saved project and unmodified.
+    RetakeCurrentState(saved);
+    SetSavedState(std::move(saved));
     m_bFileHoldsProject = true;
     return true;
 }
@@ -489,6 +496,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
         if (!DoPromptFileName(name, replace ? IDS_SAVEFILE : IDS_SAVEFILECOPY, 0, false, GetDocTemplate()))
             return false;
         name = InProjectsFolder(name);
+        RememberChosenFolder(name);
     }
     for (;;) {
         std::string versioned = MakeVersionedFileName(name, true);
@@ -501,6 +509,7 @@ bool CJyDocument::DoSave(const std::string& pathArg, bool replace)
         name = versioned;
         if (!DoPromptFileName(name, IDS_SAVEFILE, 0, false, GetDocTemplate())) return false;
         name = InProjectsFolder(name);
+        RememberChosenFolder(name);
     }
     // A copy leaves the document's own file, and so its state, as it was.
     const bool wasModified = IsModified();

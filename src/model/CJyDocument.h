@@ -183,9 +183,10 @@ public:
     // The project's panes and windows; true once they are there (headless:
     // none can be, still true).
     virtual bool CreateViews() { return true; }
-    // What the first undo step must hold, and what follows from it.
+    // The last change to the project before its first undo step, which holds
+    // the project as it is shown (an opened file upgraded, swept and on the
+    // part the user edits first).
     virtual void BeforeFirstUndoStep(ProjectStart) {}
-    virtual void AfterFirstUndoStep(ProjectStart) {}
     // The views told of the whole project once it is there.
     virtual void ShowWholeProject() { UpdateViews(HINT_ALL); }
 

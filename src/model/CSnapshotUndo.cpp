@@ -118,6 +118,13 @@ void CSnapshotUndo::CheckPoint()
     OnCheckPoint(m_undo.front(), m_undo.size() == 1);
 }
 
+void CSnapshotUndo::RetakeCurrentState(Snapshot state)
+{
+    if (m_nSuppress > 0 || m_undo.empty()) return;
+    Recycle(std::move(m_undo.front()));
+    m_undo.front() = std::move(state);
+}
+
 void CSnapshotUndo::RestoreSnapshot(const Snapshot& target)
 {
     if (target.size() != 1) throw CArchiveException(CArchiveException::generic, std::string(), "undo snapshot");

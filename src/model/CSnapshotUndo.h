@@ -82,6 +82,13 @@ public:
         CheckPoint();
     }
 
+    // The head of the undo list becomes `state`, the document as it stands:
+    // since the last checkpoint only what no step records has changed (a
+    // key's use count, a tidy-up), so a step back to the head gives the
+    // project as it is now. Nothing while checkpoints are suppressed, when
+    // a bulk change may stand half made.
+    void RetakeCurrentState(Snapshot state);
+
     // Nested suppression of checkpoints (bulk changes that take one at the end).
     void SuppressCheckPoints() { ++m_nSuppress; }
     void ResumeCheckPoints() { if (m_nSuppress > 0) --m_nSuppress; }

@@ -15,11 +15,11 @@ void MakeWindowsAndStart(CJyDocument& doc, ProjectStart start, const ProjectOpen
 {
     doc.CreateViews();
     TakeSteps(progress, steps.afterViews);
+    // The project is complete now: the first undo step holds it exactly as
+    // it is shown, and undo never goes back beyond it.
     doc.BeforeFirstUndoStep(start);
-    // Undo never goes back beyond the project as it was made or read.
     doc.RestartHistory();
     TakeSteps(progress, steps.afterFirstUndoStep);
-    doc.AfterFirstUndoStep(start);
     // A file holds no edit mode: made or read, a project starts in base
     // setup (a family without edit modes has nothing to set).
     doc.SetEditMode(1);

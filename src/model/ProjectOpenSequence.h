@@ -4,8 +4,10 @@
 // it replaces closed, or the file read); the family's part of the project;
 // its windows; the first undo step; base setup; the views told of the whole
 // project. A family adds its work through the document's hooks (CJyDocument:
-// MakeNewProject, ProjectRead, CreateViews, Before/AfterFirstUndoStep,
-// SetEditMode, ShowWholeProject) and says where its progress steps fall.
+// MakeNewProject, ProjectRead, CreateViews, BeforeFirstUndoStep, SetEditMode,
+// ShowWholeProject) and says where its progress steps fall. Nothing after
+// the first undo step changes what the project holds, so an undo back to it
+// gives the project exactly as it was made or opened.
 #include <string>
 
 class CJyDocument;

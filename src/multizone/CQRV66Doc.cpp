@@ -40,7 +40,7 @@ CQRV66Doc::CQRV66Doc()
     m_nEditMode = -1;
     m_strSourceTemplateDir = g_strQRV66SourceDir;
     AppendSourceRecordsUpTo(m_nSourceCount);
-    g_strHelpFile = Paths::Join(g_strRootDir, "QRV66.chm");   // the QRV-64 and QRV-88 share it
+    SetHelpFile(Paths::Join(g_strRootDir, "QRV66.chm"));   // the QRV-64 and QRV-88 share it
     LoadKeypadGallery();
     BuildCommandMap();
 }
@@ -118,15 +118,9 @@ bool CQRV66Doc::OnOpenDocument(const std::string& path)
 
 void CQRV66Doc::BeforeFirstUndoStep(ProjectStart start)
 {
-    // A project brought up to date differs from its file: marked before the
-    // first checkpoint, which then is not taken for the file's state.
-    if (start == ProjectStart::Open && GetLoadReport().upgraded) CDocument::SetModifiedFlag(true);
-}
-
-void CQRV66Doc::AfterFirstUndoStep(ProjectStart start)
-{
     if (start != ProjectStart::Open) return;
-    // An older file is brought up to date in its units after they were read.
+    // The first undo step is the project as the open shows it: unit 0, with
+    // what an upgrade made of the unit records.
     if (m_bWorkingSetIsFirstUnit && !GetLoadReport().oldFormat) {
         // The same as loading unit 0 again, without copying every key record.
         const ControllerUnit& u = *m_units[0];
@@ -137,6 +131,9 @@ void CQRV66Doc::AfterFirstUndoStep(ProjectStart start)
         LoadUnitIntoWorkingSet(0);
     }
     m_nCurrentZone = 0;
+    // A project brought up to date differs from its file: marked before the
+    // first checkpoint, which then is not taken for the file's state.
+    if (GetLoadReport().upgraded) CDocument::SetModifiedFlag(true);
 }
 
 void CQRV66Doc::Serialize(CArchive& ar)
@@ -212,7 +209,18 @@ void CQRV66Doc::UpgradeOldProject(int loadedVersion)
 {
     if (loadedVersion >= 10) return;
     CopySourceKeyMacrosToSelectKeys();
-    RemoveOrphanButtons();
+    RemoveOrphanButtonsOfEveryUnit();
+}
+
+void CQRV66Doc::RemoveOrphanButtonsOfEveryUnit()
+{
+    const int current = m_nCurrentUnit;
+    for (int u = 0; u < GetUnitCount(); ++u) {
+        LoadUnitIntoWorkingSet(u, false);
+        RemoveOrphanButtons();
+        SaveWorkingSetToUnit(u);
+    }
+    LoadUnitIntoWorkingSet(current, false);
 }
 
 void CQRV66Doc::UpdateAllViews(CView* sender, intptr_t hint, CObject* pHint)

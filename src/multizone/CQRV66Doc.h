@@ -83,9 +83,8 @@ public:
                           CDocTemplate* tmpl) override;
     // Numbered zones and the first unit (the QRV-88 adds its tuner sources).
     void MakeNewProject() override;
+    // An opened project edits its first unit, the one its first undo step holds.
     void BeforeFirstUndoStep(ProjectStart start) override;
-    // An opened project edits its first unit.
-    void AfterFirstUndoStep(ProjectStart start) override;
 
     // ---- Hooks ---------------------------------------------------------------
     CJyPZone* GetCurrentZone() override;
@@ -505,6 +504,10 @@ protected:
     void CreateFirstUnit();
     // Copies tier-0 source-key macros onto the source-select keys of every unit.
     void CopySourceKeyMacrosToSelectKeys();
+    // The orphan sweep of an upgrade, which changed the unit records: each
+    // unit is swept in the working set and stored back; the unit read as
+    // current is the working set again.
+    void RemoveOrphanButtonsOfEveryUnit();
     void AppendSourceRecordsUpTo(int count);
     // Reads the key-image library of the keypad pictures.
     void LoadKeypadGallery();

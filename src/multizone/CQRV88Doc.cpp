@@ -112,7 +112,7 @@ void CQRV88Doc::UpgradeOldProject(int v)
     if (v >= 1 && v <= 3) RenumberTunerPresets();
     if (v == 1 || v == 2) {
         CopySourceKeyMacrosToSelectKeys();
-        RemoveOrphanButtons();
+        RemoveOrphanButtonsOfEveryUnit();
     }
 }
 

@@ -1,62 +1,42 @@
-// Where the user works across an undo or redo step. A step reloads the
-// project, which leaves zone 0 current and no key; the user's unit, zone,
-// the zone's source and keypads and the key come back where the project
-// still has them. Nothing of this is in the file.
+// A step reloads the project, which leaves the unit of its snapshot, zone 0
+// current and no key. Nothing of the place is in the file.
 #include "multizone/MultiZonePlaceKeeper.h"
 
 #include "multizone/CQRV66Doc.h"
 
-#include <utility>
+int MultiZonePlaceKeeper::PlaceUnit() const { return m_doc.GetCurrentUnit(); }
 
-void MultiZonePlaceKeeper::Remember()
+bool MultiZonePlaceKeeper::ReturnToUnit(int unit)
 {
-    m_place = {};
-    m_place.taken = true;
-    m_place.unit = m_doc.GetCurrentUnit();
-    m_place.zone = m_doc.GetCurrentZoneId();
-    if (CJyPZone* z = m_doc.GetCurrentZone()) {
-        m_place.source = z->GetCurrentSource();
-        m_place.keypad = z->GetSelectedKeypadAddress();
-        if (const CVEXA3* vexa = z->GetVEXA3()) m_place.vexaKeypad = vexa->GetAddress();
-    }
-    if (const CButtonData* key = m_doc.m_pCurrentButtonData) {
-        m_place.hasKey = true;
-        m_place.keyZone = key->m_nZone;
-        m_place.keySource = key->m_nSource;
-        m_place.keyTier = key->m_nTier;
-        m_place.key = key->m_nKey;
-    }
-}
-
-void MultiZonePlaceKeeper::Return()
-{
-    const WorkPlace place = std::exchange(m_place, {});
-    if (!place.taken) return;
     // The unit the user had gone to since the step's snapshot was taken:
     // the step restored the units, then he is taken back to his.
-    if (place.unit != m_doc.GetCurrentUnit() && m_doc.GetUnit(place.unit) && m_doc.GetUnit(m_doc.GetCurrentUnit())) {
+    if (unit != m_doc.GetCurrentUnit() && m_doc.GetUnit(unit) && m_doc.GetUnit(m_doc.GetCurrentUnit())) {
         const int mode = m_doc.m_nEditMode;
         m_doc.SaveWorkingSetToUnit(m_doc.GetCurrentUnit());
-        m_doc.LoadUnitIntoWorkingSet(place.unit);
+        m_doc.LoadUnitIntoWorkingSet(unit);
         m_doc.m_nEditMode = mode;   // its windows are open
     }
-    if (place.unit != m_doc.GetCurrentUnit()) return;
-    if (place.zone == -1) {
-        m_doc.SetCurrentZone(-1);
-        return;
-    }
-    CJyPZone* zone = m_doc.FindZone(place.zone);
-    if (!zone) return;   // gone with the step: zone 0 stays current
-    m_doc.SetCurrentZone(place.zone);
-    const int s = place.source;
-    if (s >= 0 && ((s < 8 && zone->GetSourceKey(s) != -1) || zone->FindVirtualButtonList(s)))
-        zone->SetCurrentSource(s);
-    if (place.keypad != -1 && zone->FindKeypad(place.keypad)) zone->SelectKeypad(place.keypad, keypadTypeJyPad);
-    if (place.vexaKeypad != -1 && zone->GetVEXA3())
-        if (const KeypadRecord* k = zone->FindKeypad(place.vexaKeypad); k && k->m_nModel == keypadModelVEXA3)
-            zone->SelectKeypad(place.vexaKeypad, keypadTypeVEXA3);
+    return unit == m_doc.GetCurrentUnit();
+}
+
+int MultiZonePlaceKeeper::PlaceElement() const { return m_doc.GetCurrentZoneId(); }
+
+bool MultiZonePlaceKeeper::ReturnToElement(int zone)
+{
+    // No zone (an expansion device chosen in the tree) stays none.
+    if (zone != -1 && !m_doc.FindZone(zone)) return false;
+    m_doc.SetCurrentZone(zone);
+    return true;
+}
+
+CJyPZone* MultiZonePlaceKeeper::PlaceZone() { return m_doc.GetCurrentZone(); }
+
+const CButtonData* MultiZonePlaceKeeper::PlaceKey() const { return m_doc.m_pCurrentButtonData; }
+
+void MultiZonePlaceKeeper::ReturnToKey(const KeyPlace* key)
+{
     // The record itself: selecting anew would add records (and copy a source
     // key's commands into its own), which the step's state does not hold.
-    if (place.hasKey)
-        m_doc.m_pCurrentButtonData = m_doc.m_buttonBag.Find(place.keyZone, place.keySource, place.keyTier, place.key);
+    // The sweep keeps a record for every key a zone has.
+    m_doc.m_pCurrentButtonData = key ? m_doc.m_buttonBag.Find(key->zone, key->source, key->tier, key->key) : nullptr;
 }

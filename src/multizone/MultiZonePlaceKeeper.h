@@ -1,29 +1,27 @@
 #pragma once
 // Where the user works across an undo or redo step of a multi-zone project:
-// taken when the step begins, given back once the project is reloaded.
+// the shared rule, answered with the project's units and zones.
+#include "model/WorkPlaceKeeper.h"
 
 class CQRV66Doc;
 
-class MultiZonePlaceKeeper {
+class MultiZonePlaceKeeper : private WorkPlaceHost {
 public:
-    explicit MultiZonePlaceKeeper(CQRV66Doc& doc) : m_doc(doc) {}
+    explicit MultiZonePlaceKeeper(CQRV66Doc& doc) : m_doc(doc), m_keeper(*this) {}
 
-    void Remember();
+    void Remember() { m_keeper.Remember(); }
     // Once; a second call finds nothing taken.
-    void Return();
+    void Return() { m_keeper.Return(); }
 
 private:
-    struct WorkPlace {
-        bool taken = false;
-        int unit = -1;
-        int zone = -1;
-        int source = -1;          // the zone's current source
-        int keypad = -1;          // its selected Jy-Pad or DLVP address
-        int vexaKeypad = -1;      // its selected VEXA 3.1 address
-        bool hasKey = false;
-        int keyZone = 0, keySource = 0, keyTier = 0, key = 0;
-    };
+    int PlaceUnit() const override;
+    bool ReturnToUnit(int unit) override;
+    int PlaceElement() const override;
+    bool ReturnToElement(int zone) override;
+    CJyPZone* PlaceZone() override;
+    const CButtonData* PlaceKey() const override;
+    void ReturnToKey(const KeyPlace* key) override;
 
     CQRV66Doc& m_doc;
-    WorkPlace m_place;
+    WorkPlaceKeeper m_keeper;
 };

@@ -37,6 +37,7 @@ bool CDocProject::OnCmdMsg(unsigned id, CCmdUI* ui)
 
 std::string CDocProject::GetPathName() const { return m_doc->GetPathName(); }
 bool CDocProject::IsModified() const { return m_doc->IsModified(); }
+std::string CDocProject::HelpFile() const { return m_doc->GetHelpFile(); }
 // The document's own save writes through a temporary file renamed over the
 // project, so an automatic save that fails leaves the last good file.
 bool CDocProject::DoFileSave() { return m_doc->DoFileSave(); }

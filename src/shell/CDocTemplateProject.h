@@ -18,6 +18,7 @@ public:
     bool IsModified() const override;
     bool DoFileSave() override;
     void OnAppIdle() override;
+    std::string HelpFile() const override;
     CCmdTarget* CommandTarget() override { return this; }
     // A document that is a command target itself is asked first.
     bool OnCmdMsg(unsigned id, CCmdUI* ui) override;

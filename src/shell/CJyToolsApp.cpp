@@ -310,6 +310,15 @@ ProjectDocument* CJyToolsApp::GetOpenDocument() const
     return nullptr;
 }
 
+std::string CJyToolsApp::CurrentHelpFile() const
+{
+    if (ProjectDocument* open = GetOpenDocument()) {
+        std::string own = open->HelpFile();
+        if (!own.empty()) return own;
+    }
+    return m_helpFile.empty() ? g_strHelpFile : m_helpFile;
+}
+
 bool CJyToolsApp::CloseAllProjects()
 {
     if (m_host) m_host->SetWaitCursor(true);

@@ -93,6 +93,9 @@ public:
     uint32_t NextAutoSaveTime() const { return m_nextAutoSave; }
     bool OwnsInstance() const { return m_lock && m_lock->IsHeld(); }
     const std::string& HelpFilePath() const { return m_helpFile; }
+    // The open project's help file, or the program's when none is open or
+    // the project names none: a project tried and given up has no say.
+    std::string CurrentHelpFile() const;
 
 private:
     void RegisterCommands();

@@ -37,10 +37,17 @@ bool ReadDocumentType(const std::string& path, std::string& type, std::string& e
         // a device is refused, never waited on.
         head = ReadFileHead(path, 7 + kMaxDocumentTypeLength);
     } catch (const CFileException& e) {
-        // A missing file is the framework's own message; a refusal says its reason.
+        // A missing file is the framework's own message with its reason; a
+        // refusal says its reason. Neither has a format to be unexpected.
         const bool missing = e.m_cause == CFileException::fileNotFound;
-        error = missing ? "Unable to open the file '" + path + "'." : std::string(e.what());
-        if (refused) *refused = e.m_cause == CFileException::badFormat || e.m_cause == CFileException::accessDenied;
+        error = missing ? "Unable to open the file '" + path + "'.\n\nThe file does not exist." : std::string(e.what());
+        if (refused)
+            *refused = missing || e.m_cause == CFileException::badFormat || e.m_cause == CFileException::accessDenied;
+        return false;
+    }
+    if (head.empty()) {   // a project whose save never wrote a byte: nothing to read a format from
+        error = "Unable to open the file '" + path + "'.\n\nThe file is empty.";
+        if (refused) *refused = true;
         return false;
     }
     size_t at = 0;

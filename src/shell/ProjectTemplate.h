@@ -15,6 +15,8 @@ public:
     virtual bool DoFileSave() = 0;
     // The document's idle hook.
     virtual void OnAppIdle() = 0;
+    // The help file of the project; empty: the program's.
+    virtual std::string HelpFile() const { return {}; }
     // The document's own commands and status panes, or null.
     virtual CCmdTarget* CommandTarget() { return nullptr; }
 };

@@ -47,7 +47,7 @@ struct LircRuns {
 };
 
 LircRuns LircSends(const std::string& conf, const std::vector<std::pair<std::string, IrTimes>>& codes,
-                   const std::string& what)
+                   const std::string& what, int count = 2)
 {
     LircRuns runs;
     std::set<std::string> seen;
@@ -61,11 +61,11 @@ LircRuns LircSends(const std::string& conf, const std::vector<std::pair<std::str
     const std::string file = dir.File("remote.conf");
     std::ofstream(file) << conf;
     std::string why;
-    EXPECT_TRUE(Irsimsend::Send(file, keys, 2, dir.Path(), runs.first, why)) << what << ": " << why;
+    EXPECT_TRUE(Irsimsend::Send(file, keys, count, dir.Path(), runs.first, why)) << what << ": " << why;
     if (keys.size() > 1) {
         keys.insert(keys.begin(), keys[1]);
         runs.secondShifted = true;
-        EXPECT_TRUE(Irsimsend::Send(file, keys, 2, dir.Path(), runs.second, why)) << what << ": " << why;
+        EXPECT_TRUE(Irsimsend::Send(file, keys, count, dir.Path(), runs.second, why)) << what << ": " << why;
     }
     return runs;
 }
@@ -307,6 +307,17 @@ TEST(LircRemote, DamagedAndHugeInputStaysBounded)
     EXPECT_EQ(f.warnings.size(), Lirc::kMaxWarnings);
 }
 
+// A frequency stored as the IR form's divisor is stated as the remote had it.
+TEST(LircRemote, StatedFrequencyIsTheRoundOneOfTheStoredCarrier)
+{
+    for (int32_t hz : {38000, 36000, 40000, 56000, 33000, 30000}) {
+        CJyCmd46 c;
+        ASSERT_TRUE(c.SetIrTimings({9000, 4500, 560, 40000}, {}, hz, false));
+        EXPECT_EQ(Lirc::RemoteFrequency(c.GetCarrierFrequency()), hz) << c.GetCarrierFrequency();
+    }
+    EXPECT_EQ(Lirc::RemoteFrequency(0), 0);   // no carrier
+}
+
 TEST(LircRemote, RawRemoteWrittenIsReadBackByLircAndByUs)
 {
     const std::vector<Lirc::RawButton> same = {
@@ -345,7 +356,7 @@ TEST(LircRemote, RawRemoteWrittenIsReadBackByLircAndByUs)
 
 // The codes written as a raw remote: read back they are the same presses
 // (the closing space of a press the remote's one gap cannot keep aside),
-// and LIRC sends exactly what they read back as.
+// and one press of each sends exactly what it reads back as.
 void ExpectExportedAsLircSends(const LircRemote& r, const std::vector<Lirc::RawButton>& raw, const std::string& what)
 {
     int changed = 0;
@@ -362,12 +373,10 @@ void ExpectExportedAsLircSends(const LircRemote& r, const std::vector<Lirc::RawB
         ASSERT_EQ(got.size(), want.size()) << what << ", button " << raw[i].name;
         EXPECT_TRUE(std::equal(want.begin(), want.end() - 1, got.begin())) << what << ", button " << raw[i].name;
         differ += got.back() != want.back();
-        IrTimes twice = got;
-        twice.insert(twice.end(), got.begin(), got.end());
-        sent.emplace_back(back.remotes[0].buttons[i].name, twice);
+        sent.emplace_back(back.remotes[0].buttons[i].name, got);
     }
     EXPECT_EQ(differ, changed) << what;
-    ExpectAsLircSends(LircSends(text, sent, what), sent, 0, 0, false, what);
+    ExpectAsLircSends(LircSends(text, sent, what, 1), sent, 0, 0, false, what);
 }
 
 // Every definition LIRC packages: the remotes with IR timings are taken and
@@ -400,12 +409,13 @@ TEST(LircRemote, PackagedRemotesSendAsLircSendsThem)
                 ++reasons[r.refusal];
                 continue;
             }
-            std::vector<std::pair<std::string, IrTimes>> plain, coded;
+            std::vector<std::pair<std::string, IrTimes>> plain, coded, pressed, codedPress;
             std::vector<Lirc::RawButton> exported;
             std::string why;
             bool fits = true;
             for (const LircButton& b : r.buttons) {
                 plain.emplace_back(b.name, PressAndRepeat(b));
+                pressed.emplace_back(b.name, b.once.empty() ? b.repeat : b.once);
                 AutoProto on(true);
                 CJyCmd46 c;
                 if (!Lirc::ToCommand(r, b, c, why)) {
@@ -415,11 +425,20 @@ TEST(LircRemote, PackagedRemotesSendAsLircSendsThem)
                 IrTimes t;
                 ASSERT_TRUE(c.GetIrTimings(t, true));
                 coded.emplace_back(b.name, t);
-                // What an export writes of it: a press, the once part and the repeat part.
-                IrTimes once, repeat;
-                ASSERT_TRUE(c.DecodeIrTimings(once, repeat));
-                once.insert(once.end(), repeat.begin(), repeat.end());
-                exported.push_back({b.name, once});
+                // What an export writes of it: one press.
+                const IrTimes press = Lirc::PressOf(c);
+                codedPress.emplace_back(b.name, press);
+                exported.push_back({b.name, press});
+                // The frequency the export states is the remote's, where the
+                // divisor the code holds it as leaves no doubt (a round one);
+                // RC5 and RC6 codes are held at their protocol's 36 kHz.
+                const int32_t stated = Lirc::RemoteFrequency(c.GetCarrierFrequency());
+                if (c.m_nFormat == CJyCmd46::kFormatRc5 || c.m_nFormat == CJyCmd46::kFormatRc6)
+                    EXPECT_EQ(stated, 36000) << what;
+                else if (r.frequency % 1000 == 0)
+                    EXPECT_EQ(stated, r.frequency) << what;
+                else
+                    EXPECT_NEAR(stated, r.frequency, r.frequency / 200) << what;
             }
             if (!fits) {
                 ++refused;
@@ -429,6 +448,11 @@ TEST(LircRemote, PackagedRemotesSendAsLircSendsThem)
             const LircRuns ref = LircSends(blocks[i], plain, what);
             ExpectAsLircSends(ref, plain, 0, 0, false, what);
             ExpectAsLircSends(ref, coded, r.eps, r.aeps, true, what + " as IR codes");
+            // One press of LIRC's button, of the code and of the exported button
+            // send the same.
+            const LircRuns once = LircSends(blocks[i], pressed, what + " pressed once", 1);
+            ExpectAsLircSends(once, pressed, 0, 0, false, what + " pressed once");
+            ExpectAsLircSends(once, codedPress, r.eps, r.aeps, true, what + " pressed once as IR codes");
             ExpectExportedAsLircSends(r, exported, what + " exported");
             ++taken;
             buttons += static_cast<int>(r.buttons.size());

@@ -9,12 +9,16 @@
 #include "library/LibraryFixture.h"
 #include "model/AppGlobals.h"
 #include "platform/services/Services.h"
+#include "platform/text/Text.h"
+#include "support/Irsimsend.h"
 #include "support/SparseFiles.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -166,11 +170,18 @@ TEST_F(IrFileTransfer, TheWholeCommandAsksAndWritesOnlyOnOk)
     services.messages.answers = {IDCANCEL};
     EXPECT_FALSE(RunIrImport(IrFileKind::lircRemote, {files + "/sub/dvd.lircd.conf"}, prompt, info));
     EXPECT_EQ(asked.model, "DVD");
-    EXPECT_EQ(services.messages.Last().rfind("1 commands from 1 remotes; 0 refused:", 0), 0u) << services.messages.Last();
+    EXPECT_EQ(asked.title, "dvd.lircd.conf");
+    EXPECT_EQ(services.messages.Last().rfind("1 command from 1 remote; 0 refused:", 0), 0u) << services.messages.Last();
     EXPECT_TRUE(Commands("ACME").empty());
     services.messages.answers = {IDOK};
     EXPECT_TRUE(RunIrImport(IrFileKind::lircRemote, {files + "/sub/dvd.lircd.conf"}, prompt, info));
     EXPECT_EQ(Commands("ACME").size(), 1u);
+
+    // A folder: the first file's name and how many more.
+    services.messages.answers = {IDCANCEL};
+    EXPECT_FALSE(RunIrImport(IrFileKind::lircRemote, {files}, prompt, info));
+    EXPECT_EQ(asked.model, "*");
+    EXPECT_EQ(asked.title, "lircd.conf.tv and 1 more file");
 
     // A file with nothing to import says so, and asks nothing.
     asked = {};
@@ -192,6 +203,26 @@ TEST_F(IrFileTransfer, TheWholeCommandAsksAndWritesOnlyOnOk)
     EXPECT_EQ(services.messages.shown.size(), shown);
 }
 
+// LIRC remotes are chosen where LIRC keeps them; code lists where the user
+// last took them from.
+TEST_F(IrFileTransfer, TheOpenDialogStartsWhereTheFilesAre)
+{
+    const std::string missing = profile.dir.File("no such folder");
+    EXPECT_EQ(IrImportStartFolder(IrFileKind::lircRemote, {missing, files + "/sub"}), files + "/sub");
+    EXPECT_EQ(IrImportStartFolder(IrFileKind::lircRemote, {missing}), "");
+    EXPECT_EQ(IrImportStartFolder(IrFileKind::codeList), "");
+    std::vector<std::string> paths;
+    services.files.choices = {files + "/sub/amp.csv"};
+    ASSERT_TRUE(ChooseIrFiles(IrFileKind::codeList, paths));
+    services.files.choices = {files};
+    ASSERT_TRUE(ChooseIrFiles(IrFileKind::codeList, paths));
+    ASSERT_EQ(services.files.requests.size(), 2u);
+    EXPECT_EQ(services.files.requests[1].initialDir, files + "/sub");
+    EXPECT_EQ(IrImportStartFolder(IrFileKind::codeList), files);
+    fs::remove_all(files);   // a folder gone: the dialog's own choice
+    EXPECT_EQ(IrImportStartFolder(IrFileKind::codeList), "");
+}
+
 TEST_F(IrFileTransfer, CodeListsBecomeModelsNamedAfterTheirFiles)
 {
     std::ofstream(files + "/Sony TV.csv") << "functionname,protocol,device,subdevice,function\n"
@@ -201,6 +232,8 @@ TEST_F(IrFileTransfer, CodeListsBecomeModelsNamedAfterTheirFiles)
     ASSERT_EQ(plan.models.size(), 2u);
     const std::string summary = IrImportSummary(plan);
     EXPECT_EQ(summary.rfind("2 commands from 2 code lists; 1 refused:", 0), 0u) << summary;
+    const std::string one = IrImportSummary(PlanIrImport(IrFileKind::codeList, {files + "/sub/amp.csv"}));
+    EXPECT_EQ(one.rfind("1 command from 1 code list; 0 refused:", 0), 0u) << one;
     EXPECT_NE(summary.find("Sony TV.csv, line 3 (MENU): the protocol \"XMP\""), std::string::npos) << summary;
     NameIrImportModels(plan, "*");
     ASSERT_TRUE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
@@ -243,24 +276,26 @@ TEST_F(IrFileTransfer, AModelExportedIsTheRemoteLircReadsBack)
     ASSERT_EQ(f.remotes.size(), 1u) << text;
     const LircRemote& r = f.remotes[0];
     EXPECT_EQ(r.name, "SET_1");
-    EXPECT_EQ(r.frequency, nec.GetCarrierFrequency());
+    EXPECT_EQ(r.frequency, 38000);   // as NEC states it, not the 8 MHz divisor it is held as
     ASSERT_EQ(r.buttons.size(), 2u);
     EXPECT_EQ(r.buttons[0].name, "STANDBY");
     EXPECT_EQ(r.buttons[1].name, "VOL_UP");
-    // Each button's press is the code's once and repeat parts.
+    // Each button sends one press: the code's once part, not its repeat code.
     IrTimes once, repeat;
     ASSERT_TRUE(nec.DecodeIrTimings(once, repeat));
-    once.insert(once.end(), repeat.begin(), repeat.end());
+    ASSERT_FALSE(repeat.empty());
     EXPECT_EQ(r.buttons[1].repeat, once);
 
-    // Read back, recognised as before: the same codes.
+    // Read back, a press of each is the press of the code it came from (held,
+    // a raw remote sends its frame again, not the repeat code).
     for (const LircButton& button : r.buttons) {
         CJyCmd46 back;
         std::string w;
         ASSERT_TRUE(Lirc::ToCommand(r, button, back, w)) << w;
-        Bytes got;
-        back.Encode(got);
-        EXPECT_EQ(got, button.name == "VOL_UP" ? a : b) << button.name;
+        const IrTimes got = Lirc::PressOf(back), want = Lirc::PressOf(button.name == "VOL_UP" ? nec : rc5);
+        ASSERT_EQ(got.size(), want.size()) << button.name;
+        for (size_t i = 0; i + 1 < got.size(); ++i)
+            EXPECT_TRUE(Lirc::WithinTolerance(got[i], want[i], 30, 100)) << button.name << " " << i;
     }
 
     // A model without IR codes has nothing to write.
@@ -271,6 +306,157 @@ TEST_F(IrFileTransfer, AModelExportedIsTheRemoteLircReadsBack)
     bcm.Requery();
     EXPECT_FALSE(LircRemoteOfModel(g_libraryDb, bcm.m_BCMID, "SET 2", text, why));
     EXPECT_EQ(why, "The model has no IR command with a code.");
+}
+
+// A remote imported and exported again: one press of each exported button
+// sends what one press of the imported button sends (LIRC's own transmitter
+// for both), at the remote's frequency.
+TEST_F(IrFileTransfer, AnExportedRemoteSendsOnePressAsTheImportedOne)
+{
+    if (Irsimsend::Path().empty()) GTEST_SKIP() << "irsimsend is not installed (Debian package lirc)";
+    struct Case {
+        std::string remote;   // one remote block
+        const char* key;
+        int32_t frequency;
+        const char* model;
+    };
+    for (const Case& c : {Case{Irsimsend::SplitRemotes(kTv).at(0), "POWER", 38000, "AGAIN 1"},
+                          Case{kDvd, "PLAY", 36000, "AGAIN 2"}}) {
+        SCOPED_TRACE(c.model);
+        const std::string original = profile.dir.File("original.lircd.conf");
+        std::ofstream(original) << c.remote;
+        IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {original});
+        ASSERT_EQ(plan.models.size(), 1u);
+        NameIrImportModels(plan, c.model);
+        ASSERT_TRUE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+        CBCMSet bcm(&g_libraryDb);
+        bcm.m_filter.Eq("Model", c.model).Eq("RecordType", uint8_t(BCM_MODEL));
+        bcm.Open();
+        std::string text, why;
+        ASSERT_TRUE(LircRemoteOfModel(g_libraryDb, bcm.m_BCMID, c.model, text, why)) << why;
+        const std::string exported = profile.dir.File("again.lircd.conf");
+        std::ofstream(exported) << text;
+        IrTimes sent, back;
+        ASSERT_TRUE(Irsimsend::Send(original, {c.key}, 1, profile.dir.Path(), sent, why)) << why;
+        ASSERT_TRUE(Irsimsend::Send(exported, {c.key}, 1, profile.dir.Path(), back, why)) << why;
+        ASSERT_EQ(back.size(), sent.size()) << text;
+        // Within LIRC's own tolerance; the closing gap is the remote's.
+        for (size_t i = 0; i + 1 < sent.size(); ++i)
+            EXPECT_TRUE(Lirc::WithinTolerance(back[i], sent[i], 30, 100)) << i << ": " << back[i] << " / " << sent[i];
+        EXPECT_EQ(Lirc::Read(text).remotes.at(0).frequency, c.frequency);
+    }
+}
+
+// Hostile files made here: a remote of alike names, a code list of alike
+// names, a file of more buttons than one import takes, a code list of bad
+// rows only. Each ends bounded: counts and results here, time and memory in
+// bench/lirc_import.cpp.
+std::string AlikeButtons(const char* remote, size_t buttons, const char* name)
+{
+    std::string t = Format("begin remote\n name %s\n bits 8\n flags SPACE_ENC\n header 9000 4500\n one 560 1690\n"
+                           " zero 560 560\n ptrail 560\n gap 40000\n begin codes\n", remote);
+    for (size_t i = 0; i < buttons; ++i) t += Format("  %s 0x%zx\n", name, i & 0xFF);
+    return t + " end codes\nend remote\n";
+}
+
+TEST_F(IrFileTransfer, AlikeNamesBecomeUniqueWithinThirtyCharacters)
+{
+    const std::string longName(40, 'W');
+    std::ofstream(files + "/alike.lircd.conf") << AlikeButtons("alike", 2000, "KEY") << AlikeButtons("long", 120, longName.c_str());
+    std::string csv;
+    for (int i = 0; i < 5000; ++i) csv += Format("f,NEC1,4,,%d\n", i % 256);
+    std::ofstream(files + "/alike.csv") << csv;
+    struct Case {
+        IrFileKind kind;
+        std::string file;
+        std::vector<size_t> commands;
+    };
+    for (const Case& c : {Case{IrFileKind::lircRemote, files + "/alike.lircd.conf", {2000, 120}},
+                          Case{IrFileKind::codeList, files + "/alike.csv", {5000}}}) {
+        SCOPED_TRACE(c.file);
+        const IrImportPlan plan = PlanIrImport(c.kind, {c.file});
+        ASSERT_EQ(plan.models.size(), c.commands.size());
+        for (size_t k = 0; k < c.commands.size(); ++k) {
+            std::set<std::string> names;
+            for (const auto& [name, data] : plan.models[k].commands) {
+                EXPECT_LE(name.size(), 30u) << name;
+                names.insert(name);
+            }
+            EXPECT_EQ(names.size(), c.commands[k]);
+        }
+        const auto& first = plan.models[0].commands;
+        EXPECT_EQ(first[0].first, c.kind == IrFileKind::codeList ? "F" : "KEY");
+        EXPECT_EQ(first[1].first, c.kind == IrFileKind::codeList ? "F_2" : "KEY_2");
+        EXPECT_EQ(first.back().first, c.kind == IrFileKind::codeList ? "F_5000" : "KEY_2000");
+    }
+}
+
+TEST_F(IrFileTransfer, OneImportTakesAtMostItsBoundsAndSaysWhatWasLeftOut)
+{
+    // 30 remotes of 2,000 buttons: 60,000, more than one import takes.
+    std::string big;
+    for (int r = 0; r < 30; ++r) big += AlikeButtons(Format("r%d", r).c_str(), 2000, "KEY");
+    ASSERT_LT(big.size(), Lirc::kMaxFileBytes);
+    const std::string a = files + "/sub/lircd.conf.big", b = files + "/sub/lircd.conf.more";
+    std::ofstream(a) << big;
+    std::ofstream(b) << kDvd;
+    const IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {a, b});
+    EXPECT_EQ(plan.Commands(), kMaxIrImportCommands);
+    EXPECT_EQ(plan.models.size(), kMaxIrImportCommands / 2000);
+    EXPECT_TRUE(plan.full);
+    EXPECT_LE(plan.bytes, kMaxIrImportBytes);
+    const std::string summary = IrImportSummary(plan);
+    const std::string one = AlikeButtons("r0", 2000, "KEY");
+    const size_t lineOfFirstLeft = 1 + 25 * size_t(std::count(one.begin(), one.end(), '\n'));
+    EXPECT_NE(summary.find("One import takes at most 50,000 commands and 16 MB of codes; left out: the remotes of "
+                           "lircd.conf.big from line " + std::to_string(lineOfFirstLeft) +
+                           " on and 1 more file not read."),
+              std::string::npos)
+        << summary.substr(summary.size() > 400 ? summary.size() - 400 : 0);
+}
+
+TEST_F(IrFileTransfer, EscStopsTheReadingInsideAFileAndTheWriteWithNothingWritten)
+{
+    const std::string a = files + "/sub/lircd.conf.big";
+    std::ofstream(a) << AlikeButtons("r", 2000, "KEY");
+    // The first look is before the file: Esc comes while it is read.
+    services.input.escapeAfter = 1;
+    IrImportPlan stopped = PlanIrImport(IrFileKind::lircRemote, {a});
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_TRUE(stopped.models.empty());
+
+    services.input.escapeAfter = -1;
+    IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {a, files + "/sub/dvd.lircd.conf"});
+    ASSERT_EQ(plan.Commands(), 2001u);
+    NameIrImportModels(plan, "*");
+    services.input.polls = 0;
+    services.input.escapeAfter = 3;   // after 1,024 of the commands
+    EXPECT_FALSE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+    EXPECT_EQ(services.messages.Last(), "The import was stopped; the library is as it was.");
+    EXPECT_TRUE(Commands("ACME").empty());
+    CBCMSet bcm(&g_libraryDb);
+    bcm.m_filter.Eq("Brand", "ACME");
+    bcm.Open();
+    EXPECT_TRUE(bcm.IsEOF());
+    services.input.escapeAfter = -1;
+    ASSERT_TRUE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
+    EXPECT_EQ(Commands("ACME").size(), 2001u);
+}
+
+TEST_F(IrFileTransfer, RefusedRowsAreKeptFirstAndCountedAfter)
+{
+    // A code list of the largest size taken, one field a row.
+    std::string rows;
+    for (size_t i = 0; i < kMaxCodeListBytes / 2; ++i) rows += "x\n";
+    std::ofstream(files + "/bad.csv") << rows;
+    const IrImportPlan plan = PlanIrImport(IrFileKind::codeList, {files + "/bad.csv"});
+    EXPECT_TRUE(plan.models.empty());
+    EXPECT_LE(plan.refused.size(), kMaxIrImportRefusals);
+    EXPECT_EQ(plan.refused.size() + plan.moreRefused, kMaxCodeListBytes / 2);
+    const std::string summary = IrImportSummary(plan);
+    EXPECT_EQ(summary.rfind("0 commands from 1 code list; 1,048,576 refused:\n    bad.csv, line 1: 1 fields", 0), 0u)
+        << summary.substr(0, 300);
+    EXPECT_NE(summary.find("\n    ... and 1,048,551 more rows refused"), std::string::npos);
 }
 
 } // namespace

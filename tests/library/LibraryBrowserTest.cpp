@@ -554,12 +554,15 @@ TEST_F(BrowserTest, NewSerialCommandsTakeTheDialogsSettings)
     EXPECT_EQ(ToHex(Bytes(row.m_Data.end() - 2, row.m_Data.end())), "50 57");
 }
 
-TEST_F(BrowserTest, ExportNeverWritesTheLibraryOrItsBackup)
+TEST_F(BrowserTest, ExportNeverWritesTheLibraryItsWorkCopyOrItsBackup)
 {
     Cmd("DVD", "M1", "PLAY", 'F', kIr, 0x81);
     LibraryBrowser& b = Open();
     const std::string lib = ReadFile(Lib());
-    const std::string others[] = {Lib(), Backup(), dir + "./Jy Library.lib", dir + "../Library/Jy Library.bak"};
+    const std::string linked = profile.dir.File("link.lib");
+    std::filesystem::create_symlink(Lib(), linked);
+    const std::string others[] = {Lib(), Backup(), Work(), linked, dir + "./Jy Library.lib",
+                                  dir + "../Library/Jy Library.bak"};
     for (bool backupThere : {false, true}) {
         if (backupThere) std::filesystem::copy_file(Lib(), Backup());
         for (const std::string& target : others) {
@@ -569,8 +572,12 @@ TEST_F(BrowserTest, ExportNeverWritesTheLibraryOrItsBackup)
             services.files.choices = {target};
             b.Run(ID_LIB_EXPORT_MODEL);
             ASSERT_EQ(services.messages.shown.size(), 2u);   // the export's own notice, then the refusal
-            EXPECT_EQ(services.messages.Last(), "'" + target + "' is the Command Library or its backup and cannot be "
-                                                "the target of an export.\n\nPlease choose another file.");
+            // It says why: the export would write into the library it reads.
+            EXPECT_EQ(services.messages.Last(),
+                      "'" + target + "' is the Command Library the program has open (the library, its work copy or "
+                                     "its backup) and cannot be the target of an export: the export would write into "
+                                     "the library it reads, and what it replaced would be lost.\n\nPlease choose "
+                                     "another file.");
             EXPECT_EQ(ReadFile(Lib()), lib);
             EXPECT_EQ(std::filesystem::exists(Backup()), backupThere);
             if (backupThere) {

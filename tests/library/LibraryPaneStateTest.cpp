@@ -208,3 +208,25 @@ TEST_F(PaneState, MarksTheRecordCannotHoldGoIntoTheRows)
     EXPECT_TRUE(Stored("DVD"));
     std::filesystem::remove_all(record + ".part");
 }
+
+// A record that plainly cannot be written (a folder in its name or in its
+// new file's) sends the marks into the rows at the write itself: a kill
+// after it loses none of them.
+TEST_F(PaneState, MarksGoIntoTheRowsAtOnceWhenTheRecordCannotBeWritten)
+{
+    const std::string record = LibraryMarksRecord::PathFor(g_libraryDb.GetName());
+    bool on = true;
+    for (const std::string& folder : {record, record + ".part"}) {
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directory(folder);
+        std::ofstream(folder + "/x") << "x";
+        Expand("XV-1", on);
+        Expand("DVD", on);
+        services.timers.FireAll();
+        EXPECT_EQ(Stored("XV-1"), on);
+        EXPECT_EQ(Stored("DVD"), on);
+        EXPECT_FALSE(LibraryPaneState::Instance().HasPending());
+        std::filesystem::remove_all(folder);
+        on = !on;
+    }
+}

@@ -29,11 +29,6 @@ public:
         Note(std::string(start == ProjectStart::New ? "new" : "open") + " before undo, steps " +
              std::to_string(UndoCount()));
     }
-    void AfterFirstUndoStep(ProjectStart start) override
-    {
-        Note(std::string(start == ProjectStart::New ? "new" : "open") + " after undo, steps " +
-             std::to_string(UndoCount()));
-    }
     void SetEditMode(int mode) override { Note("mode " + std::to_string(mode)); }
     void UpdateViews(uint32_t flags) override { Note(flags == HINT_ALL ? "show all" : "show some"); }
 
@@ -88,8 +83,9 @@ TEST_F(ProjectOpenSequenceTest, NewNamesAndClosesTheOldProjectBeforeTheFamilyPar
         ASSERT_TRUE(d->OnNewDocument());
     }
     EXPECT_EQ(d->log, (std::vector<std::string>{"old project closed", "make @1/5", "views @1/5",
-                                                "new before undo, steps 0 @3/5", "new after undo, steps 1 @3/5",
-                                                "mode 1 @3/5", "show all @4/5"}));
+                                                "new before undo, steps 0 @3/5", "mode 1 @3/5",
+                                                "show all @4/5"}));
+    EXPECT_EQ(d->UndoCount(), 1);
     EXPECT_EQ(d->GetPathName(), Path("Home_401.jtp"));
     EXPECT_FALSE(d->CanUndo());
     EXPECT_EQ(g_progressDlg.Level(), 0);
@@ -105,10 +101,37 @@ TEST_F(ProjectOpenSequenceTest, OpenReadsAndNamesTheProjectBeforeTheFamilyPartAn
     auto d = Make(kSteps);
     ASSERT_TRUE(d->OnOpenDocument(Path("Home_401.jtp")));
     EXPECT_EQ(d->log, (std::vector<std::string>{"read 7 as " + Path("Home_401.jtp") + " @1/5", "views @1/5",
-                                                "open before undo, steps 0 @3/5", "open after undo, steps 1 @3/5",
-                                                "mode 1 @3/5", "show all @4/5"}));
+                                                "open before undo, steps 0 @3/5", "mode 1 @3/5",
+                                                "show all @4/5"}));
     EXPECT_FALSE(d->IsModified());
     EXPECT_EQ(g_progressDlg.Level(), 0);
+}
+
+// What the family makes of the project before its first undo step (an
+// upgrade of an older file) is what an undo back to the opened state gives.
+TEST_F(ProjectOpenSequenceTest, TheFirstUndoStepHoldsWhatTheFamilyMadeOfTheFile)
+{
+    struct Upgrading : SequenceDoc {
+        using SequenceDoc::SequenceDoc;
+        void BeforeFirstUndoStep(ProjectStart start) override
+        {
+            if (start == ProjectStart::Open) value += 100;
+        }
+    };
+    {
+        auto saved = Make(kSteps);
+        saved->value = 7;
+        ASSERT_TRUE(saved->OnSaveDocument(Path("Old_401.jtp")));
+    }
+    Upgrading d(kSteps);
+    d.SetDocTemplate(&tmpl);
+    ASSERT_TRUE(d.OnOpenDocument(Path("Old_401.jtp")));
+    ASSERT_EQ(d.value, 107u);
+    d.Change(9);
+    d.OnEditUndo();
+    EXPECT_EQ(d.value, 107u);
+    d.OnEditRedo();
+    EXPECT_EQ(d.value, 9u);
 }
 
 // A project that is not made or does not read leaves the family's part and

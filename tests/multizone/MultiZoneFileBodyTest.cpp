@@ -55,13 +55,16 @@ const Bytes kNewSource = Hex("03 00 00 00 FFFFFFFF 00 00000000 00 00 00000000 00
 // A new zone (87 bytes): version 5, initiates, not ignoring, four keys -1,
 // backlight 255, no name, its number, eight source keys -1, no keypads,
 // preamp muting, no lists.
-// slot/key: one source slot selected by a key.
-Bytes NewZone(uint32_t id, int slot = -1, int key = -1)
+// slot/key: one source slot selected by a key. dlvp: the zone has a
+// DLVP-1.1 keypad picture (version 1, no name, LED 100 %, 21 keys, no icons).
+Bytes NewZone(uint32_t id, int slot = -1, int key = -1, bool dlvp = false)
 {
     Bytes keys;
     for (int s = 0; s < 8; ++s) keys = Cat({keys, U32(s == slot ? uint32_t(key) : 0xFFFFFFFFu)});
-    return Cat({Hex("05 01000000 00000000 FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FF 00"), U32(id), keys,
-                Hex("00000000 00000000 00000000 00000000"), Hex("01000000 00000000")});
+    const Bytes pads = dlvp ? Cat({U32(0), U32(1), Hex("01 02000000 00 64 15"), Rep(U32(0xFFFFFFFF), 35), U32(0), U32(0)})
+                            : Hex("00000000 00000000 00000000 00000000");
+    return Cat({Hex("05 01000000 00000000 FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FF 00"), U32(id), keys, pads,
+                Hex("01000000 00000000")});
 }
 
 Bytes Zones(int n)
@@ -383,9 +386,9 @@ TEST_F(MultiZoneFiles, Version1ConvertsSourcesAndCopiesSourceKeyMacros)
 {
     Bytes sources;
     for (int i = 0; i < 6; ++i) sources = Cat({sources, LegacySource(0x10010 + i, "CD", "Den")});
-    // Zone 0 selects source 0 with key 3; that key's tier-0 macro holds a delay.
+    // Zone 0 (a DLVP-1.1) selects source 0 with key 3; that key's tier-0 macro holds a delay.
     Bytes file = Cat({Header("QRV-66 Project"), Bag({KeyRecord(0, 0, 0, 3, DelayObject(true), 1)}), Hex("01"), sources,
-                      Hex("07"), U32(1), U32(0), U32(1), NewZone(0, 0, 3)});
+                      Hex("07"), U32(1), U32(0), U32(1), NewZone(0, 0, 3, true)});
     auto doc = Open<CQRV66Doc>(file);
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->GetLoadReport().oldFormat);
@@ -452,10 +455,10 @@ Bytes PresetObject(bool firstOfClass, uint8_t preset, uint8_t zone)
 TEST_F(MultiZoneFiles, Qrv88Version1IsUpgraded)
 {
     WriteProfileInt("Settings", "Tuner Region", 1);
-    // Zone 2 selects source 3 with key 4; two preset commands on that key.
+    // Zone 2 (a DLVP-1.1) selects source 3 with key 4; two preset commands on that key.
     Bytes keys = Bag({KeyRecord(2, 3, 0, 4, Cat({PresetObject(true, 0, 0), PresetObject(false, 5, 0)}), 2)});
     Bytes zones = U32(8);
-    for (int i = 0; i < 8; ++i) zones = Cat({zones, i == 2 ? NewZone(2, 3, 4) : NewZone(uint32_t(i))});
+    for (int i = 0; i < 8; ++i) zones = Cat({zones, i == 2 ? NewZone(2, 3, 4, true) : NewZone(uint32_t(i))});
     Bytes v1 = Cat({Header("QRV-88 Project"), keys, Hex("01"), Rep(kNewSource, 8), zones, kSystemTail});
     auto doc = Open<CQRV88Doc>(v1);
     ASSERT_TRUE(doc);
@@ -469,23 +472,29 @@ TEST_F(MultiZoneFiles, Qrv88Version1IsUpgraded)
     EXPECT_EQ(doc->GetSources()[0]->m_strExtra1, "TUNER 1");
     EXPECT_EQ(doc->GetSources()[1]->m_nIconImageId, 0x10027);
     EXPECT_EQ(doc->GetSources()[1]->m_strDescription, "QRV-88 Tuner 2 - EURO");
-    CButtonData* key = doc->m_buttonBag.Find(2, 3, 0, 4);
-    ASSERT_NE(key, nullptr);
-    auto* p0 = static_cast<CJyCmd62*>(key->m_macro.GetAt(0));
-    auto* p1 = static_cast<CJyCmd62*>(key->m_macro.GetAt(1));
+    // The commands moved to the source-select key, renumbered; the physical
+    // source key keeps none.
+    CButtonData* select = doc->m_buttonBag.Find(2, 3, 0, 0x33);
+    ASSERT_NE(select, nullptr);
+    ASSERT_EQ(select->m_macro.GetSize(), 2);
+    auto* p0 = static_cast<CJyCmd62*>(select->m_macro.GetAt(0));
+    auto* p1 = static_cast<CJyCmd62*>(select->m_macro.GetAt(1));
     EXPECT_EQ(p0->m_nPreset, 9);
     EXPECT_EQ(p1->m_nPreset, 4);
     EXPECT_EQ(p0->m_nZone, 2);
     EXPECT_EQ(p1->GetName(), "Zone 3 Tuner 1 Preset 5");
-    CButtonData* select = doc->m_buttonBag.Find(2, 3, 0, 0x33);
-    ASSERT_NE(select, nullptr);
-    EXPECT_EQ(select->m_macro.GetSize(), 2);
-    // Undone back to the state as opened, the project still differs from its file.
+    CButtonData* key = doc->m_buttonBag.Find(2, 3, 0, 4);
+    EXPECT_TRUE(!key || key->m_macro.IsEmpty());
+    // Undone back to the state as opened: that state, upgraded, which still
+    // differs from its file; saved as it stands.
+    auto content = [&] { return StoreToBytes([&](CArchive& ar) { doc->Serialize(ar); }); };
+    const Bytes opened = content();
     doc->m_buttonBag.FindOrAdd(5, 0, 0, 9);
     doc->SetModifiedFlag(true);
     doc->OnEditUndo();
-    EXPECT_EQ(doc->m_buttonBag.Find(5, 0, 0, 9), nullptr);
+    EXPECT_EQ(content(), opened);
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Save(*doc), opened);
 }
 
 TEST_F(MultiZoneFiles, Qrv88Version3KeepsItsRegionAndDevices)

@@ -66,7 +66,6 @@ TEST_F(OpenFixture, FileOfNoKnownTypeIsUnexpectedFormat)
         {"type differs in case", Typed("qrv-66 project"), 1},
         {"length beyond the bound", std::string("\xFF\xFF\xFF\x00\x00\x01\x00", 7) + "QRV-66 Project", 1},
         {"16-bit length of a huge type", std::string("\xFF\x00\x10", 3) + "QRV-66 Project", 1},
-        {"empty file", "", 2},                       // the read error, then the format message
         {"cut inside the type", "\x0EQRV-6", 2},
         {"cut inside the length", "\xFF\x10", 2},
     };
@@ -80,8 +79,29 @@ TEST_F(OpenFixture, FileOfNoKnownTypeIsUnexpectedFormat)
         ASSERT_EQ(int(fakes.messages.shown.size()), c.messages) << c.what;
         EXPECT_EQ(fakes.messages.Last(), "Unexpected file format.") << c.what;
     }
-    EXPECT_EQ(app.OpenDocumentFile(dir.File("missing.jtp")), nullptr);
-    EXPECT_EQ(fakes.messages.Last(), "Unexpected file format.");
+}
+
+// A missing or empty project (a recent-file entry of a deleted project, a
+// save killed before its first byte) says why in one box: it has no format
+// to be unexpected.
+TEST_F(OpenFixture, AMissingOrEmptyFileSaysWhyInOneBox)
+{
+    const std::string empty = dir.File("Empty_401.jtp"), missing = dir.File("Gone_401.jtp");
+    WriteBytes(empty, "");
+    const std::pair<std::string, std::string> cases[] = {
+        {empty, "Unable to open the file '" + empty + "'.\n\nThe file is empty."},
+        {missing, "Unable to open the file '" + missing + "'.\n\nThe file does not exist."},
+        {dir.File("no-folder/Gone_401.jtp"),
+         "Unable to open the file '" + dir.File("no-folder/Gone_401.jtp") + "'.\n\nThe file does not exist."},
+    };
+    for (const auto& [path, said] : cases) {
+        fakes.messages.shown.clear();
+        log.clear();
+        EXPECT_EQ(app.OpenDocumentFile(path), nullptr) << path;
+        EXPECT_TRUE(log.empty()) << path;
+        ASSERT_EQ(fakes.messages.shown.size(), 1u) << path;
+        EXPECT_EQ(fakes.messages.Last(), said);
+    }
 }
 
 // A file refused before a byte is read (no file, or not the user's to

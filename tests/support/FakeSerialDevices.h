@@ -17,7 +17,13 @@ public:
     {
         namespace fs = std::filesystem;
         for (const char* d : {"dev", "dev/serial/by-id", "sys"}) fs::create_directories(m_root.File(d));
-        SetSerialDeviceFolders({m_root.File("dev"), m_root.File("dev/serial/by-id"), m_root.File("sys")});
+        // The lock folder stays the test program's own.
+        SerialDeviceFolders folders = m_saved;
+        folders.dev = m_root.File("dev");
+        folders.byId = m_root.File("dev/serial/by-id");
+        folders.sysTty = m_root.File("sys");
+        folders.console = m_root.File("sys/console/active");
+        SetSerialDeviceFolders(folders);
     }
     ~FakeSerialDevices() { SetSerialDeviceFolders(m_saved); }
     FakeSerialDevices(const FakeSerialDevices&) = delete;
@@ -46,6 +52,12 @@ public:
         std::filesystem::remove(Dev(name));
         std::filesystem::remove_all(m_root.File("sys/" + name));
         if (!id.empty()) std::filesystem::remove(m_root.File("dev/serial/by-id/" + id));
+    }
+    // The kernel writes its console to these terminals ("tty0 ttyS0").
+    void Console(const std::string& names)
+    {
+        std::filesystem::create_directories(m_root.File("sys/console"));
+        std::ofstream(m_root.File("sys/console/active")) << names << "\n";
     }
     std::string Dev(const std::string& name) const { return m_root.File("dev/" + name); }
     std::string Id(const std::string& id) const { return m_root.File("dev/serial/by-id/" + id); }

@@ -1,6 +1,7 @@
 // Every test program looks for serial devices in an empty device tree of its
-// own, never in the machine's /dev and /sys: a USB adapter plugged into the
-// machine must not change what a test sees. FakeSerialDevices fills a tree
+// own, never in the machine's /dev and /sys, and keeps its lock files in a
+// folder of its own, never in /run/lock: a USB adapter plugged into the
+// machine, or a program using it, must not change what a test sees. FakeSerialDevices fills a tree
 // of its own for the tests that need devices.
 #include "platform/serial/SerialPorts.h"
 
@@ -19,8 +20,14 @@ struct PrivateSerialFolders {
         std::string pattern = (fs::temp_directory_path(ec) / "jytest-serial-XXXXXX").string();
         if (ec || !::mkdtemp(pattern.data())) std::abort();   // no test may fall back on the real tree
         root = pattern;
-        for (const char* d : {"dev/serial/by-id", "sys"}) fs::create_directories(root + "/" + d);
-        SetSerialDeviceFolders({root + "/dev", root + "/dev/serial/by-id", root + "/sys"});
+        for (const char* d : {"dev/serial/by-id", "sys", "lock"}) fs::create_directories(root + "/" + d);
+        SerialDeviceFolders folders;
+        folders.dev = root + "/dev";
+        folders.byId = root + "/dev/serial/by-id";
+        folders.sysTty = root + "/sys";
+        folders.lock = root + "/lock";
+        folders.console = root + "/sys/console/active";   // no console unless a test names one
+        SetSerialDeviceFolders(folders);
     }
     ~PrivateSerialFolders()
     {

@@ -3,6 +3,15 @@
 #include "support/TempDir.h"
 
 #include <QSettings>
+#include <QThread>
+
+namespace {
+// Qt takes the first thread that asks for its thread data as the main one.
+// A fixture's helper thread (the settings writer of a temporary profile) can
+// ask before the application is made; the application's event filters then
+// never run, unlike in the program. Asked here, before main().
+const bool g_mainThreadFirst = QThread::currentThread() != nullptr;
+} // namespace
 
 QApplication& WidgetTestApp()
 {

@@ -12,8 +12,7 @@
 #include "multizone/MultiZoneTransfer.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/doc/CommandIds.h"
-#include "platform/ui/SerialFillStyle.h"
-#include "platform/ui/TitleBarIconStyle.h"
+#include "platform/ui/ProgramStyle.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
@@ -32,6 +31,7 @@
 #include <QTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -258,10 +258,7 @@ TEST_F(AllFamilies, TheClosedProjectsWindowsGoWithoutRepaintingTheNextOnes)
 TEST_F(AllFamilies, TheProgramsStyleKeepsTitleBarIconsAndDrawsScrollBarsInBands)
 {
     New(ID_FILE_NEW_QRV66, "style.jtp");
-    auto* bands = dynamic_cast<SerialFillStyle*>(QApplication::style());
-    ASSERT_NE(bands, nullptr);
-    auto* kept = dynamic_cast<TitleBarIconStyle*>(bands->baseStyle());
-    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(dynamic_cast<ProgramStyle*>(QApplication::style()), nullptr);
     const QIcon close = QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton);
     EXPECT_EQ(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).cacheKey(), close.cacheKey());
 }
@@ -286,15 +283,13 @@ TEST_F(AllFamilies, TheProgramsStyleShowsTheWindowsAsTheStyleUnderItDoes)
         ASSERT_TRUE(ClickTreeItemAndSettle(tree, item));
         frame()->IdlePass();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        auto* program = dynamic_cast<SerialFillStyle*>(QApplication::style());
+        auto* program = dynamic_cast<ProgramStyle*>(QApplication::style());
         ASSERT_NE(program, nullptr);
-        auto* kept = dynamic_cast<TitleBarIconStyle*>(program->baseStyle());
-        ASSERT_NE(kept, nullptr);
         const QImage shown = frame()->grab().toImage();
-        QApplication::setStyle(new TitleBarIconStyle(kept->Key()));
+        QApplication::setStyle(QStyleFactory::create(program->Key()));
         QCoreApplication::processEvents();
         const QImage under = frame()->grab().toImage();
-        SerialFillStyle::Install();
+        ProgramStyle::Install();
         QCoreApplication::processEvents();
         EXPECT_EQ(shown, under);
         EXPECT_EQ(frame()->grab().toImage(), shown);

@@ -5,6 +5,7 @@
 
 #include "app/ProjectTypes.h"
 #include "commands/CJyCmd46.h"
+#include "commands/LircRemote.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
@@ -141,7 +142,7 @@ TEST_F(LibraryLirc, ARemoteGoesFromThePaneToTheUnitAndComesBackTheSame)
     std::string proposed;
     ASSERT_NO_FATAL_FAILURE(Import(file, "LIVING-ROOM-TV", proposed));
     EXPECT_EQ(proposed, "LIVING-ROOM-TV");
-    EXPECT_EQ(fakes.messages.Last().rfind("2 commands from 1 remotes; 0 refused:", 0), 0u) << fakes.messages.Last();
+    EXPECT_EQ(fakes.messages.Last().rfind("2 commands from 1 remote; 0 refused:", 0), 0u) << fakes.messages.Last();
     EXPECT_EQ(view->BrandCombo()->currentText(), "ACME");
     const std::map<std::string, Bytes> imported = Commands("LIVING-ROOM-TV");
     ASSERT_EQ(imported.size(), 2u);
@@ -172,7 +173,9 @@ TEST_F(LibraryLirc, ARemoteGoesFromThePaneToTheUnitAndComesBackTheSame)
     const Bytes memory = sim.Memory(0x1000, 0x8000);
     EXPECT_NE(std::search(memory.begin(), memory.end(), code.begin(), code.end()), memory.end());
 
-    // Out as a LIRC remote, and in again under another model: the same commands.
+    // Out as a LIRC remote, and in again under another model: the same
+    // commands, each press sending what it sent (held, a raw remote sends its
+    // frame again in place of the repeat code).
     ASSERT_NO_FATAL_FAILURE(Click("LIVING-ROOM-TV"));
     const std::string exported = dir.File("living.lircd.conf");
     fakes.files.choices.push_back(exported);
@@ -180,7 +183,17 @@ TEST_F(LibraryLirc, ARemoteGoesFromThePaneToTheUnitAndComesBackTheSame)
     ASSERT_TRUE(std::ifstream(exported).good());
     ASSERT_NO_FATAL_FAILURE(Import(exported, "AGAIN", proposed));
     EXPECT_EQ(proposed, "LIVING-ROOM-TV");
-    EXPECT_EQ(Commands("AGAIN"), imported);
+    const std::map<std::string, Bytes> again = Commands("AGAIN");
+    ASSERT_EQ(again.size(), imported.size());
+    for (const auto& [name, data] : imported) {
+        ASSERT_EQ(again.count(name), 1u) << name;
+        CJyCmd46 before, after;
+        ASSERT_TRUE(before.Decode(data) && after.Decode(again.at(name))) << name;
+        const IrTimes a = Lirc::PressOf(before), b = Lirc::PressOf(after);
+        ASSERT_EQ(a.size(), b.size()) << name;
+        for (size_t i = 0; i + 1 < a.size(); ++i) EXPECT_TRUE(Lirc::WithinTolerance(b[i], a[i], 30, 100)) << name;
+        EXPECT_EQ(Lirc::RemoteFrequency(after.GetCarrierFrequency()), 38000) << name;
+    }
 }
 
 TEST_F(LibraryLirc, ExportIsOfferedForAModelOnly)

@@ -8,6 +8,7 @@
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/ViewPlacement.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -35,8 +36,9 @@ public:
     {
         CMainFrame* main = CMainFrame::Instance();
         if (!main) return;
-        QMenu menu(main);
-        if (main->Router().BuildPopup(&menu, IDR_IRRS232_POPUPS, ToQString(name))) menu.exec(QPoint(x, y));
+        auto menu = std::make_unique<QMenu>(main);
+        if (main->Router().BuildPopup(menu.get(), IDR_IRRS232_POPUPS, ToQString(name)))
+            TrackPopupMenu(std::move(menu), QPoint(x, y));
     }
 };
 } // namespace
@@ -101,6 +103,25 @@ void CIRRS232View::OnUpdate(CView*, intptr_t, CObject*)
     SetFrameTitle(this, m_strTitle);
     setEnabled(true);
     RefreshRows();
+    FollowCurrentButton();
+}
+
+void CIRRS232View::FollowCurrentButton()
+{
+    // A highlighted row is the current button: after an undo step, another
+    // group or a deleted one it moves or goes. No highlight (a rename ended)
+    // stays none.
+    const int selected = GetSelectedIndex();
+    if (selected < 0) return;
+    const CIRRS232Doc* d = Doc();
+    const CButtonData* b = d ? d->GetCurrentButtonData() : nullptr;
+    const int code = d ? d->GetCurrentGroupCode() : -1;
+    const int row = b && code >= 0 && ((b->m_nZone << 4) | b->m_nSource) == code && b->m_nTier == 0 && b->m_nKey < kRowCount
+                        ? b->m_nKey
+                        : -1;
+    if (row == selected) return;
+    if (row < 0) clearSelection();
+    else setCurrentItem(topLevelItem(row));
 }
 
 void CIRRS232View::RefreshRows()

@@ -35,6 +35,7 @@ protected:
 private:
     CIRRS232Doc* Doc() const;
     void RefreshRows();
+    void FollowCurrentButton();
     // A row gained the selection by any means (mouse or keyboard): its
     // button becomes current; only a click runs it in test mode.
     void SelectionChanged(int row);

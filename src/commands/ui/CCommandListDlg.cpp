@@ -7,6 +7,7 @@
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CDragListCtrl.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/doc/CommandIds.h"
 
 #include <QResizeEvent>
@@ -174,9 +175,7 @@ CommandPopup* CCommandListDlg::MakeContextMenu()
 
 void CCommandListDlg::ShowContextMenu(const QPoint& globalPos)
 {
-    CommandPopup* menu = MakeContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
+    TrackPopupMenu(MakeContextMenu(), globalPos);
 }
 
 void CCommandListDlg::resizeEvent(QResizeEvent* e)

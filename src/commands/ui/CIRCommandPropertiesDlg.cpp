@@ -10,6 +10,7 @@
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,7 +361,5 @@ CommandPopup* CIRCommandPropertiesDlg::MakeContextMenu()
 
 void CIRCommandPropertiesDlg::contextMenuEvent(QContextMenuEvent* e)
 {
-    CommandPopup* menu = MakeContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
+    TrackPopupMenu(MakeContextMenu(), e->globalPos());
 }

@@ -11,6 +11,7 @@
 #include "model/CJyDocument.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CCommandRouter.h"
+#include "platform/ui/PopupMenu.h"
 #include "shell/ui/CClickSelectTree.h"
 
 #include <QApplication>
@@ -174,15 +175,11 @@ CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
     m_tree->installEventFilter(this);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        QMenu* menu = MakeContextMenu(false);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_tree->viewport()->mapToGlobal(pos));
+        TrackPopupMenu(MakeContextMenu(false), m_tree->viewport()->mapToGlobal(pos));
     });
     m_brand->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_brand, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        QMenu* menu = MakeContextMenu(true);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_brand->mapToGlobal(pos));
+        TrackPopupMenu(MakeContextMenu(true), m_brand->mapToGlobal(pos));
     });
     // The keys run through the same rules as the menu items. Del is the
     // frame's, which the router gives to this view while it has the focus.

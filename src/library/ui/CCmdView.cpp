@@ -2,6 +2,7 @@
 
 #include "commands/ui/CommandPopup.h"
 #include "model/CJyDocument.h"
+#include "platform/ui/PopupMenu.h"
 #include "shell/ui/CClickSelectTree.h"
 
 #include <QKeyEvent>
@@ -26,9 +27,7 @@ CCmdView::CCmdView(QWidget* parent) : QWidget(parent)
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { AddSelectedCommand(); });
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        CommandPopup* menu = MakeContextMenu();
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_tree->viewport()->mapToGlobal(pos));
+        TrackPopupMenu(MakeContextMenu(), m_tree->viewport()->mapToGlobal(pos));
     });
     OnCommand(ID_TEST_COMMAND, [this] { OnTestCommand(); });
     auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);

@@ -4,6 +4,7 @@
 #include "model/KeyDrawing.h"
 #include "platform/gfx/ImageBands.h"
 #include "platform/gfx/Painter.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -151,13 +152,13 @@ void CKeypadView::SetInsertMark(const RECT& r)
 
 void CKeypadView::ToggleInsertMark() { SetInsertMark({}); }
 
-void CKeypadView::TrackPopup(QMenu& menu, const QPoint& screen)
+void CKeypadView::TrackPopup(std::unique_ptr<QMenu> menu, const QPoint& screen)
 {
     if (popupHook) {
-        popupHook(menu);
+        popupHook(*menu);
         return;
     }
-    menu.exec(screen);
+    TrackPopupMenu(std::move(menu), screen);
 }
 
 void CKeypadView::ResetDrag()

@@ -10,6 +10,7 @@
 #include <QTransform>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class CPainter;
 class QMdiSubWindow;
@@ -58,7 +59,7 @@ protected:
     void SetInsertMark(const RECT& r);
     void ToggleInsertMark();
     // Opens the popup (or hands it to the hook).
-    void TrackPopup(QMenu& menu, const QPoint& screen);
+    void TrackPopup(std::unique_ptr<QMenu> menu, const QPoint& screen);
     // Drag ended or cancelled: back to idle, no drag shown.
     void ResetDrag();
     // The drag ends without changes: the mouse is let go, nothing is shown.

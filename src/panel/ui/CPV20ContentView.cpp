@@ -2,6 +2,7 @@
 
 #include "panel/CPV20Doc.h"
 #include "shell/ui/CMainFrame.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -83,7 +84,7 @@ void CPV20ContentView::OnContextMenu(const QPoint& global)
     CMainFrame* main = CMainFrame::Instance();
     CPV20Doc* doc = ContentDocument();
     if (!main || !doc || !doc->GetCurrentPanel()) return;
-    QMenu menu(this);
-    if (!main->Router().BuildPopup(&menu, kPaneMenus, "Content View")) return;
-    menu.exec(global);
+    auto menu = std::make_unique<QMenu>(this);
+    if (!main->Router().BuildPopup(menu.get(), kPaneMenus, "Content View")) return;
+    TrackPopupMenu(std::move(menu), global);
 }

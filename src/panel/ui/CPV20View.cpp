@@ -5,6 +5,7 @@
 #include "platform/text/Text.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/ViewPlacement.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -299,12 +300,12 @@ void CPV20View::contextMenuEvent(QContextMenuEvent* e)
 {
     CMainFrame* main = CMainFrame::Instance();
     if (!main || !m_ctl) return;
-    QMenu menu(this);
-    if (!main->Router().BuildPopup(&menu, kViewMenu, "PV20 View")) return;
+    auto menu = std::make_unique<QMenu>(this);
+    if (!main->Router().BuildPopup(menu.get(), kViewMenu, "PV20 View")) return;
     // Grid items that name no grid are not offered.
     for (unsigned id = ID_PV20_GRID_FIRST; id <= ID_PV20_GRID_LAST; ++id)
         main->Router().Action(id)->setVisible(int(id - ID_PV20_GRID_FIRST) < m_ctl->Grids().Count());
-    menu.exec(e->globalPos());
+    TrackPopupMenu(std::move(menu), e->globalPos());
 }
 
 void CPV20View::dragEnterEvent(QDragEnterEvent* e)

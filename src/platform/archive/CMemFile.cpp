@@ -95,6 +95,10 @@ void SplitPath(const std::string& path, std::string& dir, std::string& name)
     }
 }
 
+// Sets the identity's fileFolder: the folder that holds the file `st` (the
+// one opened through `path`). Defined with the walk of the writes.
+void RecordFileFolder(const std::string& path, const struct stat& st, NamedFileIdentity& identity);
+
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int err)
 {
     auto cause = err == ENOENT || err == ENOTDIR ? CFileException::fileNotFound : CFileException::accessDenied;
@@ -145,6 +149,13 @@ int OpenRegularFileForReading(const std::string& path, NamedFileIdentity* identi
             char text[4096];
             const ssize_t n = ::readlinkat(dir, name.c_str(), text, sizeof text);
             if (n > 0 && static_cast<size_t>(n) < sizeof text) identity->linkTarget.assign(text, static_cast<size_t>(n));
+        }
+        if (identity->link) {
+            RecordFileFolder(path, st, *identity);
+        } else {
+            identity->fileFolderKnown = folderKnown;
+            identity->fileFolderDevice = folder.st_dev;
+            identity->fileFolderInode = folder.st_ino;
         }
     }
     ::close(dir);
@@ -419,12 +430,23 @@ WriteTarget ResolveWriteTarget(const std::string& given, bool followLinks)
     }
 }
 
+bool SameFolder(int dir, dev_t device, ino_t inode)
+{
+    struct stat st {};
+    return ::fstat(dir, &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
 bool Differs(const WriteTarget& t, const NamedFileIdentity& expected)
 {
     if (expected.folderKnown && (t.folder.st_dev != expected.folderDevice || t.folder.st_ino != expected.folderInode))
         return true;
+    if (!expected.known) return false;   // a folder only
     if (t.link != expected.link || (t.link && t.linkTarget != expected.linkTarget)) return true;
-    // A name that leads to nothing now is written anew: it replaces no one's file.
+    // The link's text alone says nothing: a folder on its way may lead elsewhere now.
+    if (expected.fileFolderKnown && !SameFolder(t.dir.Get(), expected.fileFolderDevice, expected.fileFolderInode))
+        return true;
+    // A name that leads to nothing in the file's own folder is written anew:
+    // it replaces no one's file.
     return t.file.Get() >= 0 && (t.st.st_dev != expected.device || t.st.st_ino != expected.inode);
 }
 
@@ -442,11 +464,45 @@ int WriteAccessError(const WriteTarget& t)
     // No /proc: the entry in the folder held open.
     return ::faccessat(t.dir.Get(), t.name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
+
+void RecordFileFolder(const std::string& path, const struct stat& st, NamedFileIdentity& identity)
+{
+    // Walked again on descriptors; a walk that meets another file than the
+    // one opened leaves a folder no save will find, so the save asks.
+    identity.fileFolderKnown = true;
+    identity.fileFolderDevice = 0;
+    identity.fileFolderInode = 0;
+    try {
+        const WriteTarget t = ResolveWriteTarget(path, true);
+        struct stat folder {};
+        if (t.file.Get() >= 0 && t.st.st_dev == st.st_dev && t.st.st_ino == st.st_ino &&
+            ::fstat(t.dir.Get(), &folder) == 0) {
+            identity.fileFolderDevice = folder.st_dev;
+            identity.fileFolderInode = folder.st_ino;
+        }
+    } catch (const CFileException&) {
+    }
+}
 } // namespace
+
+NamedFileIdentity FolderIdentity(const std::string& path)
+{
+    NamedFileIdentity identity;
+    std::string dir, name;
+    SplitPath(path, dir, name);
+    Fd folder(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (folder.Get() >= 0 && ::fstat(folder.Get(), &st) == 0) {
+        identity.folderKnown = true;
+        identity.folderDevice = st.st_dev;
+        identity.folderInode = st.st_ino;
+    }
+    return identity;
+}
 
 bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity)
 {
-    if (!identity.known) return false;
+    if (!identity.known && !identity.folderKnown) return false;
     try {
         return Differs(ResolveWriteTarget(path, identity.link), identity);
     } catch (const CFileException&) {
@@ -457,9 +513,9 @@ bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity
 void WriteFileAtomically(const std::string& given, const Bytes& data, const NamedFileIdentity* expected,
                          WriteOutcome* outcome)
 {
-    const bool checked = expected && expected->known;
+    const bool checked = expected && (expected->known || expected->folderKnown);
     // Only a link the file was opened through is written through.
-    WriteTarget t = ResolveWriteTarget(given, checked && expected->link);
+    WriteTarget t = ResolveWriteTarget(given, checked && expected->known && expected->link);
     if (checked && Differs(t, *expected)) throw CFileChangedException(given);
     if (t.linkKept && t.linkSt.st_uid != ::geteuid())
         throw CFileException(CFileException::accessDenied, given,
@@ -535,5 +591,11 @@ void WriteFileAtomically(const std::string& given, const Bytes& data, const Name
     result.written.folderKnown = true;
     result.written.folderDevice = t.folder.st_dev;
     result.written.folderInode = t.folder.st_ino;
+    struct stat landed {};
+    if (::fstat(dir, &landed) == 0) {
+        result.written.fileFolderKnown = true;
+        result.written.fileFolderDevice = landed.st_dev;
+        result.written.fileFolderInode = landed.st_ino;
+    }
     if (outcome) *outcome = std::move(result);
 }

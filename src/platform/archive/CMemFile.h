@@ -126,7 +126,19 @@ struct NamedFileIdentity {
     bool folderKnown = false;
     dev_t folderDevice = 0;
     ino_t folderInode = 0;
+    // The folder that holds the file itself, the name's links followed: a
+    // link leads the save into that folder or nowhere (a folder on the way
+    // swapped for a link to another makes the name lead elsewhere).
+    bool fileFolderKnown = false;
+    dev_t fileFolderDevice = 0;
+    ino_t fileFolderInode = 0;
 };
+
+// The folder that holds `path` now, as a write with it checks it (known
+// stays false, folderKnown is set): what a file dialog returned, so that
+// the write lands in that folder or nowhere. Not known when the folder
+// cannot be opened (the write then says why).
+NamedFileIdentity FolderIdentity(const std::string& path);
 
 // A write that finds its name leading to another file than the one read or
 // last written: nothing was written.
@@ -177,8 +189,10 @@ void OpenForReading(QFile& f, const std::string& path, NamedFileIdentity* identi
 // written) a file the user cannot write and anything not a regular file;
 // with `expected`, throws CFileChangedException when the name no longer
 // leads to that file (another file, a link where there was none or one
-// pointing elsewhere, another folder in place of its own). A name that
-// leads to nothing is created.
+// pointing elsewhere, another folder in place of its own or of the one its
+// link led to). A name that leads to nothing in the file's own folder is
+// created. An `expected` of a folder only (FolderIdentity) refuses the same
+// way a name whose folder is another one now.
 void WriteFileAtomically(const std::string& path, const Bytes& data, const NamedFileIdentity* expected = nullptr,
                          WriteOutcome* outcome = nullptr);
 // Whether `path` now leads to another file than `identity` as a write with

@@ -128,9 +128,10 @@ bool CDocument::OnSaveDocument(const std::string& path)
     WriteOutcome outcome;
     try {
         Bytes bytes = StoreDocument();
-        const auto known = m_knownFiles.find(path);
-        WriteFileAtomically(path, bytes, known == m_knownFiles.end() ? nullptr : &known->second, &outcome);
+        WriteFileAtomically(path, bytes, ExpectedAt(path), &outcome);
         m_knownFiles[path] = outcome.written;
+        m_chosenFolderPath.clear();
+        m_chosenFolder = {};
         RemoveWriteLeftovers(path, TypeHead(bytes));
         m_lastSaved = std::move(bytes);
     } catch (const CException& e) {
@@ -159,6 +160,29 @@ std::string CDocument::SaveDialogTitle(unsigned titleId)
     return titleId == IDS_SAVEFILECOPY ? "Save Copy As" : "Save As";
 }
 
+namespace {
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+} // namespace
+
+void CDocument::RememberChosenFolder(const std::string& path)
+{
+    m_chosenFolderPath = FolderOf(path);
+    m_chosenFolder = FolderIdentity(path);
+}
+
+const NamedFileIdentity* CDocument::ExpectedAt(const std::string& path) const
+{
+    const auto known = m_knownFiles.find(path);
+    if (known != m_knownFiles.end()) return &known->second;
+    if (m_chosenFolder.folderKnown && FolderOf(path) == m_chosenFolderPath) return &m_chosenFolder;
+    return nullptr;
+}
+
 bool CDocument::DoSave(const std::string& path, bool replace)
 {
     std::string name = path;
@@ -174,6 +198,7 @@ bool CDocument::DoSave(const std::string& path, bool replace)
         }
         if (!Services::FileDialog().Run(req)) return false;
         name = req.fileName;
+        RememberChosenFolder(name);
     }
     if (!OnSaveDocument(name)) return false;
     if (replace) SetPathName(name);
@@ -187,8 +212,8 @@ bool CDocument::DoFileSave()
     // than the one it read or last wrote, which is never written.
     const std::string path = GetPathName();
     if (path.empty()) return DoSave(std::string(), true);
-    const auto known = m_knownFiles.find(path);
-    if (known != m_knownFiles.end() && HasChangedOnDisk(path, known->second)) {
+    const NamedFileIdentity* expected = ExpectedAt(path);
+    if (expected && HasChangedOnDisk(path, *expected)) {
         AfxMessageBox(CFileChangedException(path).what(), MB_OK | MB_ICONEXCLAMATION);
         return DoSave(std::string(), true);
     }

@@ -30,6 +30,10 @@ public:
     virtual void SetPathName(const std::string& path, bool addToMRU = true);
     void ClearPathName() { m_strPathName.clear(); }
 
+    // The help file of a project of this kind; empty: the program's.
+    const std::string& GetHelpFile() const { return m_strHelpFile; }
+    void SetHelpFile(const std::string& path) { m_strHelpFile = path; }
+
     bool IsModified() const { return m_bModified; }
     virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
@@ -81,6 +85,9 @@ public:
     static std::string SaveDialogTitle(unsigned titleId);
 
 protected:
+    // The name a file dialog returned for a save: the write lands in the
+    // folder the dialog returned, or is refused as changed on disk.
+    void RememberChosenFolder(const std::string& path);
     virtual void ReportLoadError(const std::string& path, const std::string& reason);
     virtual void ReportSaveError(const std::string& path, const std::string& reason);
     // Serialize into memory as a file would hold the document.
@@ -91,9 +98,15 @@ protected:
 private:
     // What each name the document read or wrote led to then, by name.
     std::map<std::string, NamedFileIdentity> m_knownFiles;
+    // What a save to a name it has not read or written checks: the folder
+    // last chosen in a file dialog (by its path), when the name lies in it.
+    const NamedFileIdentity* ExpectedAt(const std::string& path) const;
+    std::string m_chosenFolderPath;
+    NamedFileIdentity m_chosenFolder;
     LoadReport m_loadReport;
     std::string m_strTitle;
     std::string m_strPathName;
+    std::string m_strHelpFile;
     bool m_bModified = false;
     CDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_views;

@@ -47,11 +47,18 @@ int MemoryList::GetSelectedIndex() const
 bool MemoryList::SetItemState(int row, unsigned state, unsigned mask)
 {
     if (row < 0 || row >= GetItemCount()) return false;
-    if (state & mask & LVIS_SELECTED)
-        for (auto& r : rows) r.state &= ~LVIS_SELECTED;   // one selection
+    // One selected row and one focused row, as in the list window.
+    const unsigned taken = state & mask & (LVIS_SELECTED | LVIS_FOCUSED);
+    for (auto& r : rows) r.state &= ~taken;
     rows[row].state = (rows[row].state & ~mask) | (state & mask);
     lastShown = row;
     return true;
+}
+
+unsigned MemoryList::GetItemState(int row, unsigned mask) const
+{
+    if (row < 0 || row >= GetItemCount()) return 0;
+    return rows[row].state & mask;
 }
 
 std::string MemoryList::Text(int row, int column) const

@@ -20,8 +20,11 @@ public:
     virtual bool SetItemData(int row, uintptr_t data) = 0;
     virtual int GetItemCount() const = 0;
     virtual int GetSelectedIndex() const = 0;                  // -1: none
-    // Also scrolls the row into view.
+    // Also scrolls the row into view. One row at most is selected and one
+    // focused: selecting or focusing a row takes that from any other row.
     virtual bool SetItemState(int row, unsigned state, unsigned mask) = 0;
+    // The row's state bits within mask; 0 for a row outside the list.
+    virtual unsigned GetItemState(int row, unsigned mask) const = 0;
 };
 
 class MemoryList : public ListSink {
@@ -39,6 +42,7 @@ public:
     int GetItemCount() const override { return static_cast<int>(rows.size()); }
     int GetSelectedIndex() const override;
     bool SetItemState(int row, unsigned state, unsigned mask) override;
+    unsigned GetItemState(int row, unsigned mask) const override;
     std::string Text(int row, int column) const;
     std::vector<Row> rows;
     int lastShown = -1;        // the row last scrolled into view

@@ -31,6 +31,10 @@ struct SerialAccessReport {
     SerialAccess access = SerialAccess::Ready;
     int error = 0;        // errno of the failed open, 0 when it opened
     std::string holder;   // "minicom (process 1234)" when the holder is visible
+    // The device's exclusive flag refused it, yet no program can be found
+    // that holds it: a program that ended left the flag while something
+    // else (a console, a login, another user) keeps the terminal open.
+    bool leftExclusive = false;
 };
 
 enum class SerialWait {
@@ -73,7 +77,8 @@ SerialAccessReport ProbeSerialAccess(const std::string& path);
 bool ProbeSerialDevice(const std::string& path);
 
 // For a port list: "not permitted", "in use by minicom (process 1234)", "in
-// use"; empty for a device that is ready or absent.
+// use", "marked in use by a program that ended"; empty for a device that is
+// ready or absent.
 std::string SerialAccessNote(const SerialAccessReport& report);
 // What a refused open of `path` tells the user: the path, the system's
 // reason, and what to do about it.

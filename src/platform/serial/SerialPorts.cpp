@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,19 +132,7 @@ std::string StablePath(const std::string& path)
     return path;
 }
 
-// The kernel's name of the device ("ttyUSB0", "pts/3"): a by-id link points at it.
-std::string KernelName(const std::string& path)
-{
-    if (InById(path)) {
-        char target[512];
-        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (n > 0) return BaseName(std::string(target, static_cast<size_t>(n)));
-    }
-    const std::string& dev = Folders().dev;
-    if (path.size() > dev.size() + 1 && path.compare(0, dev.size(), dev) == 0 && path[dev.size()] == '/')
-        return path.substr(dev.size() + 1);
-    return BaseName(path);
-}
+std::string KernelName(const std::string& path) { return SerialKernelName(path); }
 
 // Maker and product of the USB device behind a tty, as the kernel reports them.
 std::string HardwareOf(const std::string& name)
@@ -160,6 +149,30 @@ std::string HardwareOf(const std::string& name)
 }
 
 } // namespace
+
+std::string SerialKernelName(const std::string& path)
+{
+    if (InById(path)) {
+        char target[512];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n > 0) return BaseName(std::string(target, static_cast<size_t>(n)));
+    }
+    const std::string& dev = Folders().dev;
+    if (path.size() > dev.size() + 1 && path.compare(0, dev.size(), dev) == 0 && path[dev.size()] == '/')
+        return path.substr(dev.size() + 1);
+    return BaseName(path);
+}
+
+bool IsSystemConsole(const std::string& path)
+{
+    if (path.empty()) return false;
+    const std::string name = SerialKernelName(path);
+    // "tty0 ttyS0": every terminal the kernel writes its console to.
+    std::istringstream active(ReadLine(Folders().console));
+    for (std::string console; active >> console;)
+        if (console == name) return true;
+    return false;
+}
 
 void SetSerialDeviceFolders(const SerialDeviceFolders& folders) { Folders() = folders; }
 const SerialDeviceFolders& GetSerialDeviceFolders() { return Folders(); }
@@ -180,6 +193,9 @@ std::vector<std::string> FindSerialDevices()
     for (const auto& n : NumberedDevices(dev, "ttyACM")) add(where.dev + "/" + n);
     for (const auto& n : NumberedDevices(dev, "ttyS"))
         if (LegacyPortPresent(n)) add(where.dev + "/" + n);
+    // The console is nobody's adapter: it comes last, so that it is the
+    // first port only on a machine that has no other.
+    std::stable_partition(out.begin(), out.end(), [](const std::string& p) { return !IsSystemConsole(p); });
     return out;
 }
 
@@ -243,7 +259,8 @@ std::string SerialPortDescription(int n)
     if (!SerialDeviceExists(path)) return "absent";
     const std::string name = KernelName(path);
     const std::string hardware = HardwareOf(name);
-    const std::string what = hardware.empty() ? name : name + ", " + hardware;
+    std::string what = hardware.empty() ? name : name + ", " + hardware;
+    if (IsSystemConsole(path)) what += ", system console";
     const std::string note = SerialAccessNote(ProbeSerialAccess(path));
     return note.empty() ? what : what + ", " + note;
 }

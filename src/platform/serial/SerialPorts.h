@@ -6,7 +6,8 @@
 // keeps meaning it, present or not. The numbers nobody bound take, in
 // ascending order, the serial devices nobody bound: those of
 // /dev/serial/by-id, then ttyUSB*, ttyACM* and ttyS* (ports with hardware
-// only), each device once. Setting "AutoMap" of that section to 0 leaves only
+// only), each device once, the system console after all others (so that
+// the first port is an adapter whenever there is one). Setting "AutoMap" of that section to 0 leaves only
 // the stored paths (tests map their ports to pseudo-terminals this way).
 #include <string>
 #include <vector>
@@ -39,16 +40,28 @@ bool SerialDeviceExists(const std::string& path);
 // What COM<n> is, for port lists: "ttyUSB0, FTDI FT232R USB UART"; "absent"
 // for a bound port whose device is not there; empty when it names nothing.
 // A device this user may not take says why: "ttyUSB0, not permitted",
-// "ttyUSB0, in use by minicom (process 1234)".
+// "ttyUSB0, in use by minicom (process 1234)"; the system console says so:
+// "ttyS0, system console".
 std::string SerialPortDescription(int n);
 // "2 — ttyUSB0, FTDI FT232R USB UART" (Windows-1252), or "2" alone.
 std::string SerialPortLabel(int n);
+
+// The kernel's name of the device behind a path ("ttyUSB0", "pts/3"): a
+// by-id link names its target, a path under the device folder itself.
+std::string SerialKernelName(const std::string& path);
+// True for a port the system itself uses as its console (the kernel writes
+// its messages there, and a login may wait on it).
+bool IsSystemConsole(const std::string& path);
 
 // The folders the lookup reads; tests point them at a fake device tree.
 struct SerialDeviceFolders {
     std::string dev = "/dev";
     std::string byId = "/dev/serial/by-id";
     std::string sysTty = "/sys/class/tty";
+    // Where serial programs keep their "LCK..<name>" lock files.
+    std::string lock = "/run/lock";
+    // The kernel's list of the terminals it uses as the system console.
+    std::string console = "/sys/class/tty/console/active";
 };
 void SetSerialDeviceFolders(const SerialDeviceFolders& folders);
 const SerialDeviceFolders& GetSerialDeviceFolders();

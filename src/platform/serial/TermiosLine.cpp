@@ -1,5 +1,8 @@
 #include "platform/serial/SerialLine.h"
 
+#include "platform/serial/SerialLock.h"
+#include "platform/serial/SerialPorts.h"
+
 #include "platform/services/Wait.h"
 
 #include <cerrno>
@@ -11,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -82,10 +86,22 @@ void CloseExclusive(int fd)
     ::close(fd);
 }
 
+// Who holds a device that refused us: the programs that have it open, or
+// the live owner of its lock file. With neither, a refusal by the exclusive
+// flag is a flag left behind.
+void NameHolder(const std::string& path, SerialAccessReport& report, bool byExclusiveFlag)
+{
+    report.holder = HoldersOf(path);
+    if (report.holder.empty())
+        if (const pid_t pid = SerialLockHolder(path)) report.holder = SerialProcessName(pid);
+    report.leftExclusive = byExclusiveFlag && report.holder.empty();
+}
+
 // Opens the device without becoming its controlling terminal and takes it
 // exclusively: TIOCEXCL keeps other programs out, and the advisory lock also
-// holds against privileged ones (TIOCEXCL does not stop root).
-int OpenExclusive(const std::string& path, SerialAccessReport& report)
+// holds against privileged ones (TIOCEXCL does not stop root). The lock file
+// that serial programs share is honoured, and written when `lock` is given.
+int OpenExclusive(const std::string& path, SerialAccessReport& report, SerialLock* lock = nullptr)
 {
     report = {};
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -97,7 +113,7 @@ int OpenExclusive(const std::string& path, SerialAccessReport& report)
         case EBUSY: report = Refused(SerialAccess::Busy, e); break;
         default: report = Refused(SerialAccess::Failed, e); break;
         }
-        if (report.access == SerialAccess::Busy) report.holder = HoldersOf(path);
+        if (report.access == SerialAccess::Busy) NameHolder(path, report, true);
         return -1;
     }
     if (!::isatty(fd)) {
@@ -105,12 +121,26 @@ int OpenExclusive(const std::string& path, SerialAccessReport& report)
         report = Refused(SerialAccess::Failed, ENOTTY);
         return -1;
     }
-    int held = 0;
-    // A privileged open passes another program's TIOCEXCL; respect it anyway.
-    if ((::ioctl(fd, TIOCGEXCL, &held) == 0 && held) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A program that keeps to the lock files only (it may have the device
+    // open without the exclusive flag, as root, or be about to open it).
+    if (const pid_t pid = SerialLockHolder(path)) {
         ::close(fd);
         report = Refused(SerialAccess::Busy, EBUSY);
-        report.holder = HoldersOf(path);
+        report.holder = SerialProcessName(pid);
+        return -1;
+    }
+    int held = 0;
+    // A privileged open passes another program's TIOCEXCL; respect it anyway.
+    if (::ioctl(fd, TIOCGEXCL, &held) == 0 && held) {
+        ::close(fd);
+        report = Refused(SerialAccess::Busy, EBUSY);
+        NameHolder(path, report, true);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        report = Refused(SerialAccess::Busy, EBUSY);
+        NameHolder(path, report, false);
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -120,6 +150,13 @@ int OpenExclusive(const std::string& path, SerialAccessReport& report)
         CloseExclusive(fd);
         report = Refused(SerialAccess::Busy, EBUSY);
         report.holder = std::move(others);
+        return -1;
+    }
+    pid_t other = 0;
+    if (lock && !lock->Take(path, &other)) {
+        CloseExclusive(fd);
+        report = Refused(SerialAccess::Busy, EBUSY);
+        report.holder = SerialProcessName(other);
         return -1;
     }
     return fd;
@@ -133,7 +170,7 @@ public:
     {
         Close();
         unsigned speed = BaudConstant(baud);
-        m_fd = OpenExclusive(path, m_failure);
+        m_fd = OpenExclusive(path, m_failure, &m_lock);
         if (m_fd < 0) return SerialOpenStep::Open;
         if (::tcflush(m_fd, TCIFLUSH) != 0) return Fail(SerialOpenStep::FlushInput);
         termios t{};
@@ -164,6 +201,7 @@ public:
         if (m_fd < 0) return;
         CloseExclusive(m_fd);
         m_fd = -1;
+        m_lock.Release();
     }
 
     bool IsOpen() const override { return m_fd >= 0; }
@@ -260,6 +298,7 @@ private:
 
     int m_fd = -1;
     SerialAccessReport m_failure;
+    SerialLock m_lock;   // declared last: released after the descriptor closes
 };
 
 } // namespace
@@ -281,7 +320,9 @@ std::string SerialAccessNote(const SerialAccessReport& report)
 {
     switch (report.access) {
     case SerialAccess::NoAccess: return "not permitted";
-    case SerialAccess::Busy: return report.holder.empty() ? "in use" : "in use by " + report.holder;
+    case SerialAccess::Busy:
+        if (report.leftExclusive) return "marked in use by a program that ended";
+        return report.holder.empty() ? "in use" : "in use by " + report.holder;
     case SerialAccess::Failed: return std::strerror(report.error);
     case SerialAccess::Ready:
     case SerialAccess::Absent: break;
@@ -289,20 +330,56 @@ std::string SerialAccessNote(const SerialAccessReport& report)
     return {};
 }
 
+namespace {
+
+// An adapter can be pulled out and plugged back; a port of the machine
+// itself cannot.
+bool Pluggable(const std::string& path)
+{
+    const std::string name = SerialKernelName(path);
+    return IsStableSerialPath(path) || name.compare(0, 6, "ttyUSB") == 0 || name.compare(0, 6, "ttyACM") == 0;
+}
+
+std::string ClearExclusiveHint(const std::string& path)
+{
+    if (Pluggable(path)) return "To clear it, unplug the adapter and plug it back in, then try again.";
+    // Root may open a terminal marked exclusive, and take the mark off.
+    if (path.find_first_of("'\"\\$`") == std::string::npos)
+        return "To clear it, run this command, then try again:\n\nsudo python3 -c \"import fcntl, os, termios; "
+               "fcntl.ioctl(os.open('" + path + "', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK), termios.TIOCNXCL)\"";
+    return "To clear it, restart the computer.";
+}
+
+} // namespace
+
 std::string SerialAccessProblem(const std::string& path, const SerialAccessReport& report)
 {
     const std::string reason = path + ": " + std::strerror(report.error) + ".";
     switch (report.access) {
     case SerialAccess::NoAccess: {
-        // The group that may use the device, as the system set it up.
-        std::string name = "dialout";
+        // The group that may use the device, as the system set it up; a
+        // device its group may not use is its owner's alone.
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && st.st_gid != 0 && (st.st_mode & S_IRWXG) != 0)
-            if (const struct group* g = ::getgrgid(st.st_gid)) name = g->gr_name;
-        return reason + "\n\nTo use it, add your user to the '" + name + "' group (sudo usermod -aG " + name +
-               " $USER), then log out and back in.";
+        if (::stat(path.c_str(), &st) == 0) {
+            const struct group* g = ::getgrgid(st.st_gid);
+            if (g && (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+                const std::string name = g->gr_name;
+                return reason + "\n\nTo use it, add your user to the '" + name + "' group (sudo usermod -aG " + name +
+                       " $USER), then log out and back in.";
+            }
+            const struct passwd* owner = ::getpwuid(st.st_uid);
+            const std::string who = owner ? owner->pw_name : "user " + std::to_string(st.st_uid);
+            return reason + "\n\nOnly its owner (" + who +
+                   ") may open it: joining a group does not help. Use another port, or ask the administrator of "
+                   "this computer to let a group use it.";
+        }
+        return reason + "\n\nTo use it, add your user to the device's group, then log out and back in.";
     }
     case SerialAccess::Busy:
+        if (report.leftExclusive)
+            return path + " is still marked in use by a program that ended (it was stopped or crashed while "
+                          "something else kept the port open); no program holds it now.\n\n" +
+                   ClearExclusiveHint(path);
         return path + " is in use by " + (report.holder.empty() ? std::string("another program") : report.holder) +
                ".\n\nClose that program, then try again.";
     case SerialAccess::Absent:

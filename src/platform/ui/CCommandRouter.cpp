@@ -119,15 +119,28 @@ std::pair<CCmdTarget*, unsigned> CCommandRouter::PaneOwningKey(QWidget* focus, c
     return {};
 }
 
+void CCommandRouter::UpdateKey(const QKeySequence& key)
+{
+    for (const auto& [id, a] : m_actions)
+        if (a->shortcuts().contains(key)) UpdateAction(id);
+}
+
 bool CCommandRouter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || watched != focus) return false;
     auto* k = static_cast<QKeyEvent*>(event);
     const QKeySequence key(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key())));
-    const auto [target, id] = PaneOwningKey(focus, key);
-    if (!target) return false;
+    // The override reaches the window last, when no widget claimed the key:
+    // the shortcuts are matched next, and only an enabled one runs, so their
+    // rules are asked now rather than at the last idle pass.
+    const bool toShortcuts = event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+                             static_cast<QWidget*>(watched)->isWindow();
+    QWidget* focus = QApplication::focusWidget();
+    const auto [target, id] = focus && watched == focus ? PaneOwningKey(focus, key) : std::pair<CCmdTarget*, unsigned>{};
+    if (!target) {
+        if (toShortcuts) UpdateKey(key);
+        return false;
+    }
     event->accept();
     if (event->type() == QEvent::KeyPress) {
         std::vector<CCmdTarget*> targets{target};

@@ -1,8 +1,8 @@
 #pragma once
 // Every command id is one QAction, shared by menus, toolbars and shortcuts.
-// Before an action runs, and whenever the windows are idle, the routing
-// chain is asked for its state (enable, check, text); running it goes to the
-// first target of the chain that handles the id.
+// Before an action runs, when its key is pressed, and whenever the windows
+// are idle, the routing chain is asked for its state (enable, check, text);
+// running it goes to the first target of the chain that handles the id.
 #include "platform/doc/CmdTarget.h"
 
 #include <QAction>
@@ -70,6 +70,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Asks the rule of every command with that key (a shortcut of a
+    // disabled action is passed over).
+    void UpdateKey(const QKeySequence& key);
     // The pane's target and the command for the key event, or none.
     std::pair<CCmdTarget*, unsigned> PaneOwningKey(QWidget* focus, const QKeySequence& key);
     void FillMenu(QMenu* menu, const QVariantList& items);

@@ -120,17 +120,44 @@ int CDragListCtrl::GetItemImage(int row) const
 
 int CDragListCtrl::GetSelectedIndex() const
 {
-    QList<QTreeWidgetItem*> sel = selectedItems();
-    return sel.isEmpty() ? -1 : indexOfTopLevelItem(sel.first());
+    // The first in row order, not in the order the rows were selected.
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->isSelected()) return i;
+    return -1;
+}
+
+unsigned CDragListCtrl::GetItemState(int row, unsigned mask) const
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (!item) return 0;
+    unsigned state = 0;
+    if (item->isSelected()) state |= LVIS_SELECTED;
+    if (currentItem() == item) state |= LVIS_FOCUSED;
+    return state & mask;
 }
 
 bool CDragListCtrl::SetItemState(int row, unsigned state, unsigned mask)
 {
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item) return false;
-    if (mask & LVIS_SELECTED) item->setSelected((state & LVIS_SELECTED) != 0);
-    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
-        setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    QItemSelectionModel* model = selectionModel();
+    const QModelIndex index = indexFromItem(item);
+    if (mask & LVIS_SELECTED) {
+        // A list of one selection keeps one: selecting a row lets go of the
+        // row selected before, as a click would.
+        const bool single = selectionMode() == QAbstractItemView::SingleSelection;
+        if (!(state & LVIS_SELECTED))
+            model->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        else
+            model->select(index, (single ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
+                                     QItemSelectionModel::Rows);
+    }
+    if (mask & LVIS_FOCUSED) {
+        if (state & LVIS_FOCUSED)
+            model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        else if (currentItem() == item)
+            model->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
     scrollToItem(item);
     return true;
 }

@@ -31,6 +31,7 @@ public:
     int GetItemCount() const override { return topLevelItemCount(); }
     int GetSelectedIndex() const override;
     bool SetItemState(int row, unsigned state, unsigned mask) override;
+    unsigned GetItemState(int row, unsigned mask) const override;
     std::string GetItemText(int row, int column) const;
     uintptr_t GetItemData(int row) const;
     bool SetItemImage(int row, int image);

@@ -3,6 +3,7 @@
 #include "platform/archive/CMemFile.h"
 #include "platform/core/Exceptions.h"
 #include "platform/help/CHelpFile.h"
+#include "platform/help/HelpPageBounds.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
@@ -32,6 +33,21 @@ QString DamagedText(const QString& helpFile)
 {
     return QString::fromStdString(
         Format("The help file '%s' is damaged and cannot be shown.", helpFile.toStdString().c_str()));
+}
+
+bool IsPageName(const QUrl& url)
+{
+    const QString path = url.path();
+    return path.endsWith(".htm", Qt::CaseInsensitive) || path.endsWith(".html", Qt::CaseInsensitive);
+}
+
+// A page whose layout would hold the window (see HelpPageBounds) is shown
+// as damaged, as one too large is.
+bool ShowsAsDamaged(const HelpResource& r, const QUrl& url, QTextDocument::ResourceType type)
+{
+    if (r.kind == HelpResource::tooLarge) return true;
+    if (r.kind != HelpResource::found || (type != QTextDocument::HtmlResource && !IsPageName(url))) return false;
+    return !HelpPageWithinBounds(std::string_view(r.bytes.constData(), static_cast<size_t>(r.bytes.size())));
 }
 
 // Pages and pictures come only from the help itself: a name that is not in
@@ -68,7 +84,7 @@ protected:
         }
         m_pictureBytes = 0;   // a new page: its own pictures' budget
         const HelpResource r = m_resolve(url);
-        if (r.kind == HelpResource::tooLarge) {
+        if (ShowsAsDamaged(r, url, type)) {
             AfxMessageBox(DamagedText(m_helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
@@ -183,12 +199,16 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
     const CHelpFile::Result result =
         file->Open(path, HelpReadLimits{}, [] { Services::Input().ProcessPaintEvents(); });
     if (result == CHelpFile::ok) {
-        auto* browser = new CHelpBrowser([file](const QUrl& url) { return FromHelpFile(*file, url); }, helpFile,
-                                         nullptr);
-        QDialog* dlg = MakeHelpWindow(parent, browser);
         QUrl start;
         start.setScheme("chm");
         start.setPath(QString::fromStdString(file->DefaultTopic()));
+        if (ShowsAsDamaged(FromHelpFile(*file, start), start, QTextDocument::HtmlResource)) {
+            AfxMessageBox(DamagedText(helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        auto* browser = new CHelpBrowser([file](const QUrl& url) { return FromHelpFile(*file, url); }, helpFile,
+                                         nullptr);
+        QDialog* dlg = MakeHelpWindow(parent, browser);
         browser->setSource(start, QTextDocument::HtmlResource);
         dlg->show();
         return;
@@ -215,7 +235,7 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
     }
     const QString folder = QFileInfo(page).absolutePath();
     const QUrl start = QUrl::fromLocalFile(page);
-    if (FromFolder(folder, start).kind == HelpResource::tooLarge) {
+    if (ShowsAsDamaged(FromFolder(folder, start), start, QTextDocument::HtmlResource)) {
         AfxMessageBox(DamagedText(page).toStdString(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -6,8 +6,11 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +25,9 @@ const char kOpen[] = "open ";
 constexpr qint64 kMaxRequest = qint64(sizeof kOpen - 1) + 3 * PATH_MAX + 1;
 // What a socket's address holds, without its terminating zero.
 constexpr int kMaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 1;
+// A later start says what it wants at once; one silent this long holds a
+// descriptor for nothing and is dropped.
+constexpr int kSilentClientMs = 3000;
 
 // Without a runtime folder, a folder under the user's own cache (or data)
 // folder: under the shared temporary folder another user could take the
@@ -45,29 +51,70 @@ QString DefaultFolder()
     return base.isEmpty() ? QString() : CInstanceLock::PrivateFolderUnder(base);
 }
 
-// The socket beside the lock; when that path is too long for a socket
-// address, one in a private folder of this user under the short temporary
-// folder, named for the lock's folder so that every start using that lock
-// meets there. Never an abstract socket: any local user could reach it.
-QString SocketPathFor(const QString& folder)
-{
-    const QString beside = folder + "/jytools.sock";
-    if (QFile::encodeName(beside).size() <= kMaxSocketPath) return beside;
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16);
-    for (const QString& base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
-        const QString dir = CInstanceLock::PrivateFolderUnder(base);
-        if (dir.isEmpty()) continue;
-        const QString path = dir + "/" + QString::fromLatin1(key) + ".sock";
-        if (QFile::encodeName(path).size() <= kMaxSocketPath) return path;
-    }
-    return {};
-}
-
 bool IsPrivateFolder(const QByteArray& path)
 {
     struct stat st {};
     return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
            (st.st_mode & 07777) == 0700;
+}
+
+// The socket beside the lock; when that path is too long for a socket
+// address, one named for the lock's folder (so that every start using that
+// lock meets there) in a folder no other user can make first: the user's
+// runtime folder when it is this user's alone, else a private folder under
+// the user's cache folder. Never under the shared temporary folder, where
+// another user could take the names first, nor an abstract socket, which
+// any local user could reach. Empty when none is short enough.
+QString SocketPathFor(const QString& folder)
+{
+    const QString beside = folder + "/jytools.sock";
+    if (QFile::encodeName(beside).size() <= kMaxSocketPath) return beside;
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16)) +
+        ".sock";
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && IsPrivateFolder(QFile::encodeName(runtime))) {
+        const QString path = runtime + "/" + name;
+        if (QFile::encodeName(path).size() <= kMaxSocketPath) return path;
+    }
+    const QString base = FallbackBase();
+    // Made only when its name is short enough to be of use.
+    if (!base.isEmpty() && QFile::encodeName(base).size() + 32 + name.size() <= kMaxSocketPath) {
+        const QString dir = CInstanceLock::PrivateFolderUnder(base);
+        const QString path = dir + "/" + name;
+        if (!dir.isEmpty() && QFile::encodeName(path).size() <= kMaxSocketPath) return path;
+    }
+    return {};
+}
+
+// What stands at the lock's name, looked at without following a link or
+// opening it: a FIFO there would hold the start for good.
+enum class LockEntry { none, file, other };
+LockEntry LookAtLock(const QByteArray& path)
+{
+    struct stat st {};
+    // Not to be looked at (a folder closed to us): the lock cannot be opened either.
+    if (::lstat(path.constData(), &st) != 0) return LockEntry::none;
+    return S_ISREG(st.st_mode) ? LockEntry::file : LockEntry::other;
+}
+
+// A lock that names no owner (empty, cut short, unreadable: a start killed
+// while writing it) is removed when no one holds it: its owner keeps it
+// locked (flock) for as long as it runs, from before its first write.
+bool RemoveLockOfNoOne(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == EACCES && ::unlink(path.constData()) == 0;
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Removed only while it is the file looked at, and still held by us.
+        struct stat now {};
+        if (::lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+            removed = ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+    return removed;
 }
 
 // A socket file we talk to must be a socket and belong to this user.
@@ -111,16 +158,39 @@ CInstanceLock::CInstanceLock(const QString& folder) : m_folder(folder.isEmpty() 
         return;
     }
     m_socketPath = SocketPathFor(m_folder);
-    m_lock = std::make_unique<QLockFile>(m_folder + "/jytools.lock");
+    m_lockPath = m_folder + "/jytools.lock";
+    if (LookAtLock(QFile::encodeName(m_lockPath)) == LockEntry::other) {
+        m_problem = NotAFileText();
+        return;
+    }
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
     // A lock left by a program that no longer runs is taken over at once.
     m_lock->setStaleLockTime(0);
 }
 
 CInstanceLock::~CInstanceLock() { Release(); }
 
+std::string CInstanceLock::NotAFileText() const
+{
+    return "Jy Tools cannot use its single-instance lock '" + m_lockPath.toStdString() +
+           "': it is not a file. Remove it, then start Jy Tools again.";
+}
+
 bool CInstanceLock::TryLock()
 {
-    if (!m_locked) m_locked = m_lock->tryLock(0);
+    if (m_locked) return true;
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    if (LookAtLock(path) == LockEntry::other) {   // never opened: it could hold us for good
+        m_problem = NotAFileText();
+        return false;
+    }
+    m_locked = m_lock->tryLock(0);
+    if (!m_locked && m_lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, app;
+        // An owner the lock does not name cannot be shown alive.
+        if (!m_lock->getLockInfo(&pid, &host, &app) && RemoveLockOfNoOne(path)) m_locked = m_lock->tryLock(0);
+    }
     return m_locked;
 }
 
@@ -173,6 +243,13 @@ void CInstanceLock::OnNewConnection()
         }
         // Qt buffers no more than one request; beyond it the client is dropped.
         s->setReadBufferSize(kMaxRequest);
+        auto* silent = new QTimer(s);
+        silent->setSingleShot(true);
+        connect(silent, &QTimer::timeout, s, [s] {
+            s->abort();
+            s->deleteLater();
+        });
+        silent->start(kSilentClientMs);
         auto read = [this, s] {
             if (!s->canReadLine()) {
                 if (s->bytesAvailable() >= kMaxRequest) {
@@ -198,6 +275,11 @@ void CInstanceLock::OnNewConnection()
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         read();
     }
+}
+
+void CInstanceLock::StopListening()
+{
+    if (m_server) m_server->close();
 }
 
 void CInstanceLock::Release()

@@ -1,7 +1,9 @@
 #pragma once
 // One running program per user: a lock file says who runs, and a local
 // socket, reachable by this user only, lets a later start ask the running
-// program to come to the front.
+// program to come to the front. A lock that names no owner (a start killed
+// as it wrote it) and that no one holds is taken over; anything but a file
+// at the lock's name is refused, never opened.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -28,11 +30,14 @@ public:
     bool Acquire();
     // True when another instance holds the lock and its socket is there.
     bool HolderListens();
+    // Takes no more requests; those already taken are still read.
+    void StopListening();
     void Release();
     bool IsHeld() const { return m_held; }
     std::string Name() const { return m_socketPath.toStdString(); }
-    // False when no folder safe for the lock was found; Problem() says why.
-    bool Usable() const { return !m_folder.isEmpty(); }
+    // False when no folder safe for the lock was found, or what stands at
+    // the lock's name is no file (never opened); Problem() says why.
+    bool Usable() const { return !m_folder.isEmpty() && m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
 
     // A folder under `base` that belongs to this user alone (mode 0700): made
@@ -49,8 +54,10 @@ public:
 private:
     void OnNewConnection();
     bool TryLock();
+    std::string NotAFileText() const;
 
     QString m_folder;
+    QString m_lockPath;
     std::string m_problem;
     QString m_socketPath;
     std::string m_handOver;

@@ -3,11 +3,12 @@
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/ui/QtServices.h"
-#include "platform/ui/SerialFillStyle.h"
+#include "platform/ui/ProgramStyle.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -17,14 +18,76 @@
 
 namespace {
 CMDIFrameWnd* g_main = nullptr;
+
+// Input that may change what a command can do: keys, clicks, the wheel, a
+// drag. A hovering mouse changes nothing.
+bool IsInput(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+    case QEvent::Shortcut:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent*>(e)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
 }
+} // namespace
+
+// Notes input as it is delivered; once the queue runs empty the frame runs
+// one idle pass, so the toolbar, the panes and the menus follow the input at
+// once. A pass that had to wait (a modal dialog, a long operation) runs when
+// the wait is over.
+class CMDIFrameWnd::InputWatch : public QObject {
+public:
+    explicit InputWatch(CMDIFrameWnd* frame) : QObject(frame), m_frame(frame)
+    {
+        qApp->installEventFilter(this);
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &InputWatch::QueueEmpty);
+    }
+    ~InputWatch() override { qApp->removeEventFilter(this); }
+    bool pending = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (!pending && IsInput(e)) pending = true;
+        return false;
+    }
+
+private:
+    void QueueEmpty()
+    {
+        if (!pending || m_queued || QApplication::activeModalWidget() || QtInputGuard::Busy()) return;
+        // Run from the loop, not from inside its wait.
+        m_queued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_queued = false;
+                m_frame->IdlePass();
+            },
+            Qt::QueuedConnection);
+    }
+    CMDIFrameWnd* m_frame;
+    bool m_queued = false;
+};
 
 CMDIFrameWnd* CMDIFrameWnd::Main() { return g_main; }
 void CMDIFrameWnd::SetMain(CMDIFrameWnd* frame) { g_main = frame; }
 
 CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
 {
-    SerialFillStyle::Install();
+    ProgramStyle::Install();
     m_router.chain = [this] { return RouteChain(); };
 
     m_toolBar = new QToolBar("Toolbar", this);
@@ -54,6 +117,7 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
     m_idle->setInterval(250);
     connect(m_idle, &QTimer::timeout, this, &CMDIFrameWnd::IdlePass);
     m_idle->start();
+    m_input = new InputWatch(this);
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() = default;
@@ -144,6 +208,7 @@ void CMDIFrameWnd::IdlePass()
     // end a test run): they follow its texts, the commands wait for its end.
     RefreshPanes();
     if (QtInputGuard::Busy()) return;
+    if (m_input) m_input->pending = false;
     for (QAction* a : m_toolBar->actions())
         if (!a->isSeparator()) m_router.UpdateAction(a->data().toUInt());
     // Shortcuts of actions that are in no visible menu still need a current state.

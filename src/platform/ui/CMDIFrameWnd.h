@@ -46,7 +46,9 @@ public:
     void SetMessageText(const QString& text);
 
     QMdiSubWindow* ActiveChild() const;
-    // One idle pass: commands, panes, then the idle hook.
+    // One idle pass: commands, panes, then the idle hook. It runs when the
+    // input queue runs empty after input, and on a timer for what changes
+    // without input (a device's answer).
     void IdlePass();
     std::function<void()> onIdle;
 
@@ -86,4 +88,6 @@ private:
     // The message an operation's text in the message pane stands in for.
     std::optional<QString> m_coveredMessage;
     QTimer* m_idle = nullptr;
+    class InputWatch;
+    InputWatch* m_input = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "shell/ListRules.h"
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -235,6 +236,6 @@ void CFuncListView::contextMenuEvent(QContextMenuEvent* e)
 {
     CMainFrame* main = CMainFrame::Instance();
     if (!main) return;
-    QMenu menu(this);
-    if (main->Router().BuildPopup(&menu, kProjectMenus, "SourceMenuList")) menu.exec(e->globalPos());
+    auto menu = std::make_unique<QMenu>(this);
+    if (main->Router().BuildPopup(menu.get(), kProjectMenus, "SourceMenuList")) TrackPopupMenu(std::move(menu), e->globalPos());
 }

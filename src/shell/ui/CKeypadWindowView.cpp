@@ -164,7 +164,7 @@ void CKeypadWindowView::contextMenuEvent(QContextMenuEvent* e)
     const std::string name = ContextMenuName();
     CMainFrame* main = CMainFrame::Instance();
     if (name.empty() || !main) return;
-    QMenu menu(Frame() ? static_cast<QWidget*>(Frame()) : this);
-    if (!main->Router().BuildPopup(&menu, kProjectMenus, ToQString(name))) return;
-    TrackPopup(menu, e->globalPos());
+    auto menu = std::make_unique<QMenu>(Frame() ? static_cast<QWidget*>(Frame()) : this);
+    if (!main->Router().BuildPopup(menu.get(), kProjectMenus, ToQString(name))) return;
+    TrackPopup(std::move(menu), e->globalPos());
 }

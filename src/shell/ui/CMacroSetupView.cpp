@@ -5,6 +5,7 @@
 #include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/ViewPlacement.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -146,16 +147,16 @@ void CMacroSetupView::contextMenuEvent(QContextMenuEvent* e)
 {
     CMainFrame* main = CMainFrame::Instance();
     if (!main) return;
-    QMenu menu(this);
+    auto menu = std::make_unique<QMenu>(this);
     // The project's own popup when its menus have one.
-    if (main->Router().BuildPopup(&menu, 86, "Macro View")) {
-        menu.exec(e->globalPos());
+    if (main->Router().BuildPopup(menu.get(), 86, "Macro View")) {
+        TrackPopupMenu(std::move(menu), e->globalPos());
         return;
     }
     if (contextMenuCommands.empty()) return;
     for (unsigned id : contextMenuCommands) {
         main->Router().UpdateAction(id);
-        menu.addAction(main->Router().Action(id));
+        menu->addAction(main->Router().Action(id));
     }
-    menu.exec(e->globalPos());
+    TrackPopupMenu(std::move(menu), e->globalPos());
 }

@@ -62,8 +62,9 @@ void CMainFrame::LoadToolBar(unsigned id)
 
 void CMainFrame::WinHelp(unsigned long data, unsigned command)
 {
-    // Projects point the application's help file at their own.
-    const QString file = g_strHelpFile.empty() ? m_helpFile : QString::fromStdString(g_strHelpFile);
+    // The open project's own help file, or the program's.
+    const std::string asked = helpFile ? helpFile() : g_strHelpFile;
+    const QString file = asked.empty() ? m_helpFile : QString::fromStdString(asked);
     ShowHelp(file, command == 1 ? static_cast<int>(data) : -1, this);
 }
 

@@ -28,6 +28,9 @@ public:
     // Help on the help file: a context id, or the contents when none.
     void WinHelp(unsigned long data, unsigned command);
     void SetHelpFile(const QString& path) { m_helpFile = path; }
+    // The help file asked at the moment help is asked for (the open
+    // project's); without it the one the program last pointed help at.
+    std::function<std::string()> helpFile;
 
     // Asked before the frame closes; false keeps it open (a cancelled save prompt).
     std::function<bool()> canClose;

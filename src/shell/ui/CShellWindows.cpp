@@ -58,6 +58,7 @@ bool CShellWindows::CreateMainFrame()
         NameOpenProject();
     };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
+    m_frame->helpFile = [this] { return m_app.CurrentHelpFile(); };
     m_frame->childTargets = [](QMdiSubWindow* child) {
         std::vector<CCmdTarget*> t;
         if (auto* view = dynamic_cast<CCmdTarget*>(child->widget())) t.push_back(view);

@@ -296,9 +296,12 @@ void CTabbedDialogView::Refill()
 void CTabbedDialogView::Reopen(CJyDocument* doc)
 {
     for (CTabbedChildDlg* p : m_pages) p->SetDocument(doc);
-    if (!m_bInitialUpdateDone) return OnInitialUpdate();
+    // What the window and its pages stored when put away is behind them,
+    // whether or not its first update ran before: from now on they store
+    // what the user sets in them.
     m_bSaved = false;
     for (CTabbedChildDlg* p : m_pages) p->RestoreSettings();
+    if (!m_bInitialUpdateDone) return OnInitialUpdate();
     if (!m_strName.empty()) {
         RestoreFramePlacement(this, m_strName);
         ShowPage(ClampStoredTab(GetProfileInt(TabbedViewSection(m_strName), "Tab", 0), GetPageCount()));

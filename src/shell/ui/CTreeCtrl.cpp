@@ -3,10 +3,8 @@
 #include "platform/text/Text.h"
 #include "platform/ui/TreeImages.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -14,12 +12,6 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
-
-QEvent::Type JoinHeldEvent()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-}
 
 bool IsUnder(const QTreeWidgetItem* item, const QTreeWidgetItem* ancestor)
 {
@@ -39,44 +31,12 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setDragDropMode(QAbstractItemView::NoDragDrop);
 }
 
-CTreeCtrl::~CTreeCtrl()
-{
-    for (QTreeWidgetItem* q : m_held) delete q;
-}
-
-bool CTreeCtrl::Held(const QTreeWidgetItem* q) const
-{
-    if (m_held.empty()) return false;
-    while (q->parent()) q = q->parent();
-    return std::find(m_held.begin(), m_held.end(), q) != m_held.end();
-}
-
-bool CTreeCtrl::CanHoldAtRoot() const
-{
-    // Only behind every row already in place: an old row still waiting to
-    // be taken again would otherwise stand between them.
-    if (!m_refillArmed || !m_keeping) return false;
-    return static_cast<size_t>(FilledCount(invisibleRootItem())) == m_held.size() + static_cast<size_t>(topLevelItemCount());
-}
-
-void CTreeCtrl::JoinHeld() const
-{
-    if (m_held.empty()) return;
-    // What the tree shows is the same before and after: joining is no change
-    // of state, and any question about the view asks it first.
-    auto* self = const_cast<CTreeCtrl*>(this);
-    const QList<QTreeWidgetItem*> rows(m_held.begin(), m_held.end());
-    m_held.clear();
-    self->addTopLevelItems(rows);
-}
-
 bool CTreeCtrl::Live(HTREEITEM item) const
 {
     // Handles are the items themselves; only items of this tree count, and
     // during a refill the old items not inserted again are gone already.
     QTreeWidgetItem* q = Q(item);
-    return q && q != Q(TVI_LAST) && q != Q(TVI_FIRST) && (q->treeWidget() == this || Held(q)) &&
-           !(m_keeping && IsOldLeftOver(q));
+    return q && q != Q(TVI_LAST) && q != Q(TVI_FIRST) && q->treeWidget() == this && !(m_keeping && IsOldLeftOver(q));
 }
 
 QTreeWidgetItem* CTreeCtrl::ParentOf(HTREEITEM parent) const
@@ -95,7 +55,6 @@ void CTreeCtrl::BeginRefill() { m_refillArmed = true; }
 
 void CTreeCtrl::EndRefill()
 {
-    JoinHeld();
     if (m_keeping) FinishKeeping();
     m_refillArmed = false;
 }
@@ -158,18 +117,6 @@ void CTreeCtrl::FinishKeeping()
     m_filled.clear();
 }
 
-bool CTreeCtrl::event(QEvent* e)
-{
-    JoinHeld();
-    return QTreeWidget::event(e);
-}
-
-bool CTreeCtrl::viewportEvent(QEvent* e)
-{
-    JoinHeld();
-    return QTreeWidget::viewportEvent(e);
-}
-
 void CTreeCtrl::focusInEvent(QFocusEvent* e)
 {
     // The view does this itself only until a current item was ever set.
@@ -186,7 +133,6 @@ void CTreeCtrl::focusInEvent(QFocusEvent* e)
 
 void CTreeCtrl::DeleteAllItems()
 {
-    JoinHeld();
     if (m_refillArmed) {
         // Emptied again before anything was inserted: it reads empty already.
         if (m_keeping && m_filled.empty()) {
@@ -207,8 +153,6 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selected
 {
     QTreeWidgetItem* p = ParentOf(parent);
     if (!p) return nullptr;
-    const bool holdable = p == invisibleRootItem() && after == TVI_LAST && CanHoldAtRoot();
-    if (p == invisibleRootItem() && !holdable) JoinHeld();
     const int filled = FilledCount(p);
     int pos = filled;
     if (after == TVI_FIRST)
@@ -223,13 +167,6 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selected
     item->setData(0, kSelectedImageRole, selectedImage);
     item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
     ApplyIcon(item);
-    if (holdable) {
-        // Should the fill not end before the event loop turns, the rows join then.
-        if (m_held.empty()) QCoreApplication::postEvent(this, new QEvent(JoinHeldEvent()));
-        m_held.push_back(item);
-        ++m_filled[p];
-        return H(item);
-    }
     p->insertChild(pos, item);
     if (m_keeping && (p == invisibleRootItem() || m_old.count(p))) ++m_filled[p];
     return H(item);
@@ -237,7 +174,6 @@ HTREEITEM CTreeCtrl::InsertItem(const std::string& text, int image, int selected
 
 bool CTreeCtrl::DeleteItem(HTREEITEM item)
 {
-    JoinHeld();
     if (!Live(item)) return false;
     QTreeWidgetItem* q = Q(item);
     for (QTreeWidgetItem* h = Q(m_dropHilite); h; h = h->parent())
@@ -313,14 +249,12 @@ HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const { return Live(item) ? H
 
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const
 {
-    JoinHeld();
     QTreeWidgetItem* p = ParentOf(item);
     return p && FilledCount(p) > 0 ? H(p->child(0)) : nullptr;
 }
 
 HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
 {
-    JoinHeld();
     if (!Live(item)) return nullptr;
     QTreeWidgetItem* q = Q(item);
     QTreeWidgetItem* p = q->parent() ? q->parent() : invisibleRootItem();
@@ -331,14 +265,12 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
 
 HTREEITEM CTreeCtrl::GetSelectedItem() const
 {
-    JoinHeld();
     // A fresh fill starts with nothing selected.
     return m_keeping && !m_selectSet ? nullptr : H(currentItem());
 }
 
 bool CTreeCtrl::SelectItem(HTREEITEM item)
 {
-    JoinHeld();
     if (item && !Live(item)) return false;
     if (m_keeping) m_selectSet = true;
     QTreeWidgetItem* q = Q(item);
@@ -349,7 +281,6 @@ bool CTreeCtrl::SelectItem(HTREEITEM item)
 
 bool CTreeCtrl::Expand(HTREEITEM item, bool expand)
 {
-    JoinHeld();
     if (!Live(item)) return false;
     QTreeWidgetItem* q = Q(item);
     if (m_keeping)
@@ -360,7 +291,6 @@ bool CTreeCtrl::Expand(HTREEITEM item, bool expand)
 
 bool CTreeCtrl::IsExpanded(HTREEITEM item) const
 {
-    JoinHeld();
     if (!Live(item)) return false;
     if (m_keeping)
         if (auto it = m_kept.find(Q(item)); it != m_kept.end() && !it->second.expandSet) return false;
@@ -369,7 +299,6 @@ bool CTreeCtrl::IsExpanded(HTREEITEM item) const
 
 void CTreeCtrl::SelectDropTarget(HTREEITEM item)
 {
-    JoinHeld();
     if (item && !Live(item)) item = nullptr;
     if (item == m_dropHilite) return;
     if (Live(m_dropHilite)) Q(m_dropHilite)->setBackground(0, QBrush());
@@ -398,7 +327,6 @@ bool CTreeCtrl::IsItemBold(HTREEITEM item) const
 
 void CTreeCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor& mask)
 {
-    JoinHeld();
     m_stripId = 0;
     m_images = CutImageStrip(strip, width, mask);
     if (width <= 0 || strip.isNull()) return;

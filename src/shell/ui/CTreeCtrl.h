@@ -21,7 +21,6 @@ class CTreeCtrl : public QTreeWidget, public TreeBuilder {
     Q_OBJECT
 public:
     explicit CTreeCtrl(QWidget* parent = nullptr);
-    ~CTreeCtrl() override;
 
     static QTreeWidgetItem* Q(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
     static HTREEITEM H(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
@@ -63,10 +62,6 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
-    // Rows held back by a fill join before anything is shown or laid out,
-    // should a fill leave them out longer than its own calls.
-    bool event(QEvent* e) override;
-    bool viewportEvent(QEvent* e) override;
 
 private:
     // What a fresh fill would reset on a kept item, until the fill says it.
@@ -85,12 +80,6 @@ private:
     void StartKeeping();
     void FinishKeeping();
     bool IsOldLeftOver(QTreeWidgetItem* q) const { return m_old.count(q) && !m_kept.count(q); }
-    // New top-level rows of a refill wait outside the tree until the fill
-    // ends or asks something of the view: their children and data then go
-    // in without a model signal each, and the rows join in one insert.
-    bool Held(const QTreeWidgetItem* q) const;
-    bool CanHoldAtRoot() const;
-    void JoinHeld() const;
     std::vector<QIcon> m_images;
     // The drawing the images were cut from (0: a strip given as is), so that
     // loading the same one again keeps them.
@@ -106,5 +95,4 @@ private:
     std::unordered_set<QTreeWidgetItem*> m_old;
     std::unordered_map<QTreeWidgetItem*, Kept> m_kept;
     std::unordered_map<QTreeWidgetItem*, int> m_filled;
-    mutable std::vector<QTreeWidgetItem*> m_held;   // owned until joined
 };

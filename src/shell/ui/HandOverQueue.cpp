@@ -3,7 +3,10 @@
 #include "platform/ui/CInstanceLock.h"
 #include "platform/ui/QtServices.h"
 #include "shell/CJyToolsApp.h"
+#include "shell/ui/CMainFrame.h"
 #include "shell/ui/CShellWindows.h"
+#include "platform/services/Services.h"
+#include "platform/text/Text.h"
 
 #include <QApplication>
 #include <QThread>
@@ -43,14 +46,36 @@ void HandOverQueue::Activate()
 void HandOverQueue::OpenFile(const std::string& path)
 {
     m_activate = true;
-    m_files.push_back(path);
+    // Each file opened may ask its questions: thousands of them would hold
+    // the user for good.
+    if (m_files.size() < kMaxFiles) m_files.push_back(path);
+    else ++m_notOpened;
     RunWhenIdle();
+}
+
+std::string HandOverQueue::NotOpenedText(size_t count)
+{
+    return Format("%u files handed to Jy Tools at once were not opened: no more than %u can wait to be opened.",
+                  unsigned(count), unsigned(kMaxFiles));
 }
 
 void HandOverQueue::StartUpDone()
 {
     m_started = true;
+    if (CMainFrame* frame = m_windows.MainFrame()) {
+        auto closeProjects = frame->canClose;
+        frame->canClose = [this, closeProjects] { return (!closeProjects || closeProjects()) && MayEnd(); };
+    }
     RunWhenIdle();
+}
+
+bool HandOverQueue::MayEnd()
+{
+    // A file handed over while the program was asked to end (its questions
+    // open) is opened: the end is cancelled, never the file lost.
+    if (m_files.empty()) return true;
+    RunWhenIdle();
+    return false;
 }
 
 bool HandOverQueue::ProgramIdle() const
@@ -83,6 +108,8 @@ void HandOverQueue::RunOne()
         m_files.pop_front();
         m_app.OpenProjectFile(path);
     }
+    if (m_files.empty() && m_notOpened > 0)
+        AfxMessageBox(NotOpenedText(std::exchange(m_notOpened, 0)), MB_OK | MB_ICONEXCLAMATION);
     m_running = false;
     RunWhenIdle();
 }

@@ -13,6 +13,7 @@
 #include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/ViewPlacement.h"
 #include "shell/ui/WindowShelf.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -198,9 +199,9 @@ void MainFrameWindowHost::TrackPopup(const std::string& name, int x, int y)
 {
     CMainFrame* main = CMainFrame::Instance();
     if (!main) return;
-    QMenu menu(main);
-    if (!main->Router().BuildPopup(&menu, kProjectMenus, ToQString(name))) return;
-    menu.exec(QPoint(x, y));
+    auto menu = std::make_unique<QMenu>(main);
+    if (!main->Router().BuildPopup(menu.get(), kProjectMenus, ToQString(name))) return;
+    TrackPopupMenu(std::move(menu), QPoint(x, y));
 }
 
 bool MainFrameWindowHost::Run(InstallationInfo& info)

@@ -1,8 +1,10 @@
 // A save writes only the file the document read or last wrote: a name that
 // leads elsewhere since (another file, a link put in its place or pointed
 // elsewhere) is refused with nothing written; the file keeps its group and
-// mode; Save As refuses a file the user cannot write. The cases between two
-// users run in children with spare ids, and only as root.
+// mode; a link writes only into the folder it led to at the open, Save As
+// only into the folder its dialog returned; Save As refuses a file the
+// user cannot write. The cases between two users run in children with
+// spare ids, and only as root.
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/CDocument.h"
 #include "platform/services/Services.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <grp.h>
@@ -37,6 +40,7 @@ public:
     void Serialize(CArchive& ar) override
     {
         if (ar.IsStoring()) {
+            if (duringStore) std::exchange(duringStore, nullptr)();
             ar << std::string("QRV-66 Project") << body;
         } else {
             std::string type;
@@ -44,6 +48,9 @@ public:
         }
     }
     std::string body = "zones";
+    // Runs once as the next save writes the project into memory, between
+    // the name chosen and the write.
+    std::function<void()> duringStore;
 };
 
 std::string ProjectText(const std::string& body) { return std::string("\x0EQRV-66 Project") + char(body.size()) + body; }
@@ -581,4 +588,175 @@ TEST(SaveTarget, TheEmptyFileOfASaveKilledBeforeItsFirstWriteIsSwept)
     EXPECT_TRUE(fs::exists(dir.File("empty")));
     EXPECT_EQ(fs::exists(path + ".saving-N0tMin"), root);
     EXPECT_TRUE(fs::exists(path + ".saving-Sh0rt"));
+}
+
+// A project opened through a link of the saver's own (shared/P_401.jtp ->
+// ../real/P_401.jtp): the save writes into the folder the link led to at
+// the open, or nowhere. A folder put in that folder's place (a link to
+// another, another folder renamed over it) is refused as changed, with
+// nothing written; the project's file gone from its own folder is written
+// anew there.
+TEST(SaveTarget, AProjectOpenedThroughALinkIsWrittenOnlyIntoTheFolderTheLinkLedTo)
+{
+    FakeServices fakes;
+    TempDir dir;
+    const std::string shared = dir.File("shared"), real = dir.File("real"), home = dir.File("home");
+    const std::string link = shared + "/P_401.jtp", file = real + "/P_401.jtp";
+    struct Case {
+        const char* what;
+        std::function<void()> swap;
+        bool refused;
+    } cases[] = {
+        {"the folder swapped for a link to another", [&] {
+             fs::rename(real, dir.File("real.old"));
+             fs::create_symlink(home, real);
+         }, true},
+        {"another folder renamed over it", [&] {
+             fs::rename(real, dir.File("real.old"));
+             fs::create_directory(dir.File("swap"));
+             fs::rename(dir.File("swap"), real);
+         }, true},
+        {"the file removed from its folder", [&] { fs::remove(file); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* p : {"shared", "real", "real.old", "home", "swap"}) fs::remove_all(dir.File(p));
+        for (const std::string& p : {shared, real, home}) fs::create_directory(p);
+        Write(file, ProjectText("zones"));
+        fs::create_symlink("../real/P_401.jtp", link);
+        TypedDocument doc;
+        ASSERT_TRUE(doc.OnOpenDocument(link)) << fakes.messages.Last();
+        doc.SetPathName(link, false);
+        c.swap();
+        fakes.messages.shown.clear();
+        fakes.files.requests.clear();
+        doc.body = "the whole project";
+        EXPECT_EQ(doc.DoFileSave(), !c.refused) << fakes.messages.Last();   // a Save As offered is cancelled
+        EXPECT_TRUE(fs::is_empty(home));
+        EXPECT_TRUE(IsLink(link));
+        if (c.refused) {
+            EXPECT_TRUE(Said(fakes, link + " has changed on disk since it was opened.")) << fakes.messages.Last();
+            ASSERT_EQ(fakes.files.requests.size(), 1u);
+            EXPECT_EQ(fakes.files.requests[0].title, "Save As");
+            EXPECT_EQ(Read(dir.File("real.old/P_401.jtp")), ProjectText("zones"));
+            EXPECT_FALSE(doc.OnSaveDocument(link));
+            EXPECT_EQ(fakes.messages.Last(),
+                      "Failed to save document.\n\n" + link + " has changed on disk since it was opened.");
+            EXPECT_TRUE(fs::is_empty(home));
+        } else {
+            EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+            EXPECT_EQ(Read(file), ProjectText("the whole project"));
+        }
+    }
+}
+
+// Save As: the folder the dialog returned is the one written into; a link
+// to another folder put in its place between the choice and the write is
+// refused, with nothing written there.
+TEST(SaveTarget, SaveAsWritesOnlyIntoTheFolderTheDialogReturned)
+{
+    FakeServices fakes;
+    FakeFileDialogService& dialog = fakes.files;
+    TempDir dir;
+    const std::string own = dir.File("House_401.jtp"), target = dir.File("target"), home = dir.File("home");
+    fs::create_directory(target);
+    fs::create_directory(home);
+    Write(own, ProjectText("zones"));
+    TypedDocument doc;
+    ASSERT_TRUE(doc.OnOpenDocument(own));
+    doc.SetPathName(own, false);
+    doc.duringStore = [&] {
+        fs::rename(target, dir.File("target.old"));
+        fs::create_symlink(home, target);
+    };
+    const std::string chosen = target + "/Q_401.jtp";
+    dialog.choices.push_back(chosen);
+    doc.body = "saved as";
+    EXPECT_FALSE(doc.DoSave(std::string(), true));
+    EXPECT_EQ(fakes.messages.Last(), "Failed to save document.\n\n" + chosen + " has changed on disk since it was opened.");
+    EXPECT_TRUE(fs::is_empty(home));
+    EXPECT_TRUE(fs::is_empty(dir.File("target.old")));
+    EXPECT_EQ(doc.GetPathName(), own);
+
+    // Chosen again, the folder now there is the one returned: written.
+    fs::remove(target);
+    fs::rename(dir.File("target.old"), target);
+    dialog.choices.push_back(chosen);
+    EXPECT_TRUE(doc.DoSave(std::string(), true)) << fakes.messages.Last();
+    EXPECT_EQ(Read(chosen), ProjectText("saved as"));
+    EXPECT_EQ(doc.GetPathName(), chosen);
+}
+
+// The case of the issue between two users: the saver's own link in a
+// group folder leads into `real`; another member of the group puts a link
+// to the saver's home in place of `real`. File > Save says the project
+// changed and asks for a name; nothing is made in the home.
+TEST(SaveTarget, AnotherUserSwappingTheFolderALinkLedToIsNeverSavedInto)
+{
+    if (SkipUnlessRoot()) GTEST_SKIP() << "needs root";
+    std::string why;
+    const auto reachable = FolderOtherUsersCanReach(&why);
+    if (!reachable) GTEST_SKIP() << why;
+    const TempDir& dir = *reachable;
+    const std::string group = dir.File("group"), home = dir.File("home");
+    const std::string shared = group + "/shared", real = group + "/real";
+    for (const std::string& p : {group, shared, real}) {
+        fs::create_directory(p);
+        ASSERT_EQ(::chown(p.c_str(), 0, kShared), 0);
+        ::chmod(p.c_str(), 0770);
+    }
+    fs::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), kSaver, kSaver), 0);
+    ::chmod(home.c_str(), 0755);
+    const std::string link = shared + "/P_401.jtp", file = real + "/P_401.jtp";
+    Write(file, ProjectText("zones"));
+    ASSERT_EQ(::chown(file.c_str(), kSaver, kShared), 0);
+    ::chmod(file.c_str(), 0664);
+    ASSERT_EQ(::symlink("../real/P_401.jtp", link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), kSaver, kShared), 0);
+
+    int opened[2], go[2];
+    ASSERT_EQ(::pipe(opened), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        ::close(opened[0]);
+        ::close(go[1]);
+        gid_t groups[] = {kSaver, kShared};
+        if (::setgroups(2, groups) != 0 || ::setgid(kSaver) != 0 || ::setuid(kSaver) != 0) ::_exit(99);
+        FakeServices fakes;
+        TypedDocument doc;
+        if (!doc.OnOpenDocument(link)) ::_exit(1);
+        doc.SetPathName(link, false);
+        char c = 'o';
+        if (::write(opened[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(2);
+        doc.body = "the whole project";
+        if (doc.DoFileSave()) ::_exit(3);   // the Save As offered is cancelled
+        if (fs::exists(home + "/P_401.jtp")) ::_exit(4);
+        if (!Said(fakes, link + " has changed on disk since it was opened.")) ::_exit(5);
+        if (fakes.files.requests.size() != 1 || fakes.files.requests[0].title != "Save As") ::_exit(6);
+        ::_exit(0);
+    }
+    ::close(opened[1]);
+    ::close(go[0]);
+    char c = 0;
+    const bool open = ReadableWithin(opened[0]) && ::read(opened[0], &c, 1) == 1;
+    if (open) {
+        EXPECT_EQ(AsUser(kOther, kOther, {kOther, kShared}, [&] {
+                      if (::rename(real.c_str(), (group + "/real.old").c_str()) != 0) return 1;
+                      return ::symlink(home.c_str(), real.c_str()) == 0 ? 0 : 2;
+                  }),
+                  0);
+        EXPECT_EQ(::write(go[1], &c, 1), 1);
+    }
+    ::close(go[1]);
+    ::close(opened[0]);
+    const std::optional<int> status = WaitForChild(saver);
+    ASSERT_TRUE(status.has_value()) << "the saver did not end in time";
+    ASSERT_TRUE(WIFEXITED(*status)) << *status;
+    ASSERT_EQ(WEXITSTATUS(*status), 0) << "the check that failed in the saver";
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(fs::is_empty(home));
+    EXPECT_EQ(Read(group + "/real.old/P_401.jtp"), ProjectText("zones"));
 }

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/ioctl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +102,100 @@ TEST(SerialAccess, AUserOutsideTheDevicesGroupIsToldHowToGetIn)
     const std::string group = dialout ? dialout->gr_name : "dialout";
     EXPECT_EQ(*seen, "refused|not permitted|" + path + ": Permission denied.\n\nTo use it, add your user to the '" +
                          group + "' group (sudo usermod -aG " + group + " $USER), then log out and back in.");
+}
+
+// Whose group may open the device decides the hint: its real group, or
+// none when only its owner may.
+TEST(SerialAccess, TheHintNamesTheDevicesOwnGroupOrItsOwner)
+{
+    if (!CanDropToSpareUser()) GTEST_SKIP() << "needs root to drop to a spare user";
+    const group* tty = ::getgrnam("tty");
+    ASSERT_NE(tty, nullptr);
+    const std::string ttyName = tty->gr_name;
+    const struct {
+        gid_t gid;
+        mode_t mode;
+        std::string hint;
+    } cases[] = {
+        {tty->gr_gid, 0660,
+         "To use it, add your user to the '" + ttyName + "' group (sudo usermod -aG " + ttyName +
+             " $USER), then log out and back in."},
+        {0, 0600,
+         "Only its owner (root) may open it: joining a group does not help. Use another port, or ask the "
+         "administrator of this computer to let a group use it."},
+        // A group that may only read it cannot use it either.
+        {tty->gr_gid, 0640,
+         "Only its owner (root) may open it: joining a group does not help. Use another port, or ask the "
+         "administrator of this computer to let a group use it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        PtyPair pty;
+        ASSERT_EQ(::chown(pty.SlavePath().c_str(), 0, c.gid), 0);
+        ASSERT_EQ(::chmod(pty.SlavePath().c_str(), c.mode), 0);
+        const std::string path = pty.SlavePath();
+        const auto seen = RunAsSpareUser([&] { return SerialAccessProblem(path, ProbeSerialAccess(path)); });
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(*seen, path + ": Permission denied.\n\n" + c.hint);
+    }
+}
+
+// A program that ended while the terminal was exclusive, with another
+// descriptor still open: no holder is to be found, so none is named; the
+// advice depends on whether the port can be unplugged, and the command
+// given for a built-in port clears the flag.
+TEST(SerialAccess, AnExclusiveFlagLeftByAProgramThatEndedSaysWhatClearsIt)
+{
+    if (!CanDropToSpareUser()) GTEST_SKIP() << "needs root to drop to a spare user";
+    PtyPair pty;   // holds the terminal open, as a console or a login would
+    const std::string path = pty.SlavePath();
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    {
+        const int ended = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(ended, 0);
+        ASSERT_EQ(::ioctl(ended, TIOCEXCL), 0);
+        ::close(ended);   // as a killed program does: the flag stays
+    }
+    auto probe = [&] {
+        return RunAsSpareUser([&] {
+            // The terminal stays open in this test program only, which the
+            // spare user cannot look into.
+            for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code ec;
+                if (std::filesystem::read_symlink(fd.path(), ec) == path) ::close(std::stoi(fd.path().filename()));
+            }
+            const SerialAccessReport r = ProbeSerialAccess(path);
+            std::unique_ptr<SerialLine> line = MakeTermiosLine();
+            const bool refused = line->Open(path, 57600) == SerialOpenStep::Open && line->LastOpenFailure().leftExclusive;
+            return std::string(refused ? "refused|" : "not refused|") + (r.leftExclusive ? "left|" : "|") + r.holder + "|" +
+                   SerialAccessNote(r);
+        });
+    };
+    auto seen = probe();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, "refused|left||marked in use by a program that ended");
+
+    SerialAccessReport left{SerialAccess::Busy, EBUSY, {}, true};
+    const std::string said = " is still marked in use by a program that ended (it was stopped or crashed while "
+                             "something else kept the port open); no program holds it now.\n\n";
+    FakeSerialDevices tree;
+    tree.Plug("ttyUSB0", path);
+    tree.Plug("ttyS0", path);
+    tree.ById("usb-FTDI_FT232R_A1-if00-port0", "ttyUSB0");
+    const std::string replug = "To clear it, unplug the adapter and plug it back in, then try again.";
+    EXPECT_EQ(SerialAccessProblem(tree.Dev("ttyUSB0"), left), tree.Dev("ttyUSB0") + said + replug);
+    EXPECT_EQ(SerialAccessProblem(tree.Id("usb-FTDI_FT232R_A1-if00-port0"), left),
+              tree.Id("usb-FTDI_FT232R_A1-if00-port0") + said + replug);
+    const std::string command = "sudo python3 -c \"import fcntl, os, termios; fcntl.ioctl(os.open('" + path +
+                                "', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK), termios.TIOCNXCL)\"";
+    EXPECT_EQ(SerialAccessProblem(path, left), path + said + "To clear it, run this command, then try again:\n\n" + command);
+
+    // The command does what it says (we are root already).
+    if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 to run the command";
+    ASSERT_EQ(std::system(command.substr(5).c_str()), 0);
+    seen = probe();
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, "not refused|||");
 }
 
 } // namespace

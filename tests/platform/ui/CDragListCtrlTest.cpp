@@ -1,6 +1,8 @@
 // The drag-reorder list: a drag past the threshold shows the band, a drop on
 // another item is reported, and the list scrolls while the mouse is outside.
+// Its row states agree with those of MemoryList, the list the unit tests use.
 #include "platform/ui/CDragListCtrl.h"
+#include "platform/doc/ListSink.h"
 #include "support/WidgetTestApp.h"
 
 #include <QMouseEvent>
@@ -83,6 +85,50 @@ TEST_F(DragList, AutoScrollsWhileOutsideTheList)
     Mouse(Port(), QEvent::MouseMove, QPoint(50, 30), Qt::NoButton, Qt::LeftButton);
     EXPECT_FALSE(list.AutoScrolling());
     Mouse(Port(), QEvent::MouseButtonRelease, QPoint(50, 30), Qt::LeftButton, Qt::NoButton);
+}
+
+// What a document does to the rows (a test run walks them, then leaves none
+// selected; Delete selects the next), done to the window and to the memory
+// list alike: both answer the same after every step.
+TEST(DragListStates, TheWindowAndTheMemoryListAgree)
+{
+    WidgetTestApp();
+    CDragListCtrl window;
+    window.InsertColumn(0, "Command", 150);
+    MemoryList memory;
+    for (ListSink* list : {static_cast<ListSink*>(&window), static_cast<ListSink*>(&memory)})
+        for (int i = 0; i < 4; ++i) list->InsertItem(i, "row " + std::to_string(i));
+
+    constexpr unsigned both = LVIS_SELECTED | LVIS_FOCUSED;
+    struct Step {
+        int row;
+        unsigned state, mask;
+        int selected;   // the first selected row afterwards
+    };
+    const Step steps[] = {
+        {0, both, both, 0},
+        {1, both, both, 1},   // the row before lets go of both
+        {2, both, both, 2},
+        {0, both, both, 0},
+        {0, 0, both, -1},   // the end of a test run: nothing selected
+        {3, LVIS_SELECTED, LVIS_SELECTED, 3},
+        {1, LVIS_FOCUSED, LVIS_FOCUSED, 3},   // focus alone leaves the selection
+        {2, 0, both, 3},                      // clearing a row that has neither
+        {1, 0, LVIS_FOCUSED, 3},
+        {3, 0, LVIS_SELECTED, -1},
+        {4, both, both, -1},   // outside the list: refused
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("row " + std::to_string(s.row) + " state " + std::to_string(s.state) + " mask " +
+                     std::to_string(s.mask));
+        const bool inside = s.row < 4;
+        EXPECT_EQ(window.SetItemState(s.row, s.state, s.mask), inside);
+        EXPECT_EQ(memory.SetItemState(s.row, s.state, s.mask), inside);
+        EXPECT_EQ(window.GetSelectedIndex(), s.selected);
+        EXPECT_EQ(memory.GetSelectedIndex(), s.selected);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(window.GetItemState(i, both), memory.GetItemState(i, both)) << i;
+        EXPECT_LE(window.selectedItems().size(), 1);
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// What a help page may show: only what its help file holds, and no page
-// larger than a window can show.
+// What a help page may show: only what its help file holds, no page
+// larger than a window can show, and none whose layout would hold it.
 // large-start.chm and large-link.chm hold a 5 MB page (big.htm: one paragraph
 // repeated) and a small page linking to it; they start on the large and the
 // small page. Made with chmcmd from a project listing big.htm and small.htm.
@@ -104,6 +104,59 @@ TEST_F(HelpContent, APageLargerThanAWindowShowsIsRefusedAsDamaged)
     browser->setSource(browser->source().resolved(QUrl("big.htm")));
     EXPECT_EQ(fakes.messages.Last(), Damaged());
     EXPECT_TRUE(browser->toPlainText().contains("Small page."));
+}
+
+// Pages whose layout would hold the window (made here, in a folder of pages
+// beside a missing help file) are shown as damaged before the viewer lays
+// them out, whether they are the first page or one a link leads to.
+TEST_F(HelpContent, APageAskingTooMuchOfTheLayoutIsShownAsDamaged)
+{
+    auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string page;
+    } cases[] = {
+        {"20 nested tables", repeat("<table><tr><td>cell ", 20) + repeat("</td></tr></table>", 20)},
+        {"20,000 nested lists", repeat("<ul><li>item", 20000)},
+        {"a line of 3 MB", "<p>" + std::string(size_t(3) << 20, 'w')},
+        {"400 x 400 cells", "<table>" + repeat("<tr>" + repeat("<td>1</td>", 400) + "</tr>", 400) + "</table>"},
+    };
+    const std::string pages = dir.File("Jy Tools");
+    std::filesystem::create_directory(pages);
+    g_strHelpFile = dir.File("Jy Tools.chm");   // missing: the folder's pages are shown
+    auto shown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Jy Tools Help")
+                if (auto* b = w->findChild<QTextBrowser*>()) return b;
+        return static_cast<QTextBrowser*>(nullptr);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w)) delete w;
+        fakes.messages.shown.clear();
+        std::ofstream(pages + "/index.html", std::ios::binary) << c.page;
+        frame.Router().Action(ID_HELP_FINDER)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), nullptr);
+        EXPECT_EQ(fakes.messages.Last(), "The help file '" + pages + "/index.html' is damaged and cannot be shown.");
+
+        // Reached by a link, refused the same way; the page stays.
+        std::ofstream(pages + "/hostile.html", std::ios::binary) << c.page;
+        std::ofstream(pages + "/index.html", std::ios::binary) << "<p>Small page. <a href=\"hostile.html\">on</a>";
+        fakes.messages.shown.clear();
+        frame.Router().Action(ID_HELP_FINDER)->trigger();
+        QApplication::processEvents();
+        QTextBrowser* browser = shown();
+        ASSERT_NE(browser, nullptr) << fakes.messages.Last();
+        browser->setSource(browser->source().resolved(QUrl("hostile.html")));
+        EXPECT_EQ(fakes.messages.Last(), "The help file '" + pages + "/index.html' is damaged and cannot be shown.");
+        EXPECT_TRUE(browser->toPlainText().contains("Small page."));
+    }
 }
 
 TEST(HelpFileEntries, AnEntryPastTheLimitIsNamedButNotRead)

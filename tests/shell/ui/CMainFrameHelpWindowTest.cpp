@@ -71,19 +71,24 @@ TEST_F(HelpWindow, HelpTopicsShowsTheStartPageAndFollowsItsLinks)
     EXPECT_TRUE(browser->toPlainText().contains("Start here."));
 }
 
-TEST_F(HelpWindow, ProjectsPointHelpAtTheirOwnFile)
+// A project names its help file; making one does not point the program's
+// help at it (the shell asks the open project when help is asked for).
+TEST_F(HelpWindow, ProjectsNameTheirOwnHelpFile)
 {
     std::filesystem::copy_file(kHelp, profile.dir.File("QRV66.chm"));
     g_strHelpFile = profile.dir.File("Jy Tools.chm");
     {
         CQRV66Doc doc;
-        EXPECT_EQ(g_strHelpFile, profile.dir.File("QRV66.chm"));
+        EXPECT_EQ(doc.GetHelpFile(), profile.dir.File("QRV66.chm"));
+        EXPECT_EQ(g_strHelpFile, profile.dir.File("Jy Tools.chm"));
     }
+    frame.helpFile = [this] { return profile.dir.File("QRV66.chm"); };
     HelpTopics();
     ASSERT_NE(ShownHelp(), nullptr) << fakes.messages.Last();
+    frame.helpFile = nullptr;
     {
         CJyPDoc doc;
-        EXPECT_EQ(g_strHelpFile, profile.dir.File("Jy Tools.chm"));
+        EXPECT_EQ(doc.GetHelpFile(), profile.dir.File("Jy Tools.chm"));
     }
 }
 

@@ -206,9 +206,8 @@ TEST_F(TreeRefill, AFillReadsTheTreeAsIfItStartedEmpty)
 }
 
 // A refill of an empty tree (a window's first fill): whatever the fill asks
-// between its inserts reads as in a tree filled without a refill, and the
-// rows reach the view in one insert with no change signal for their data.
-TEST_F(TreeRefill, AFirstFillReadsAsAPlainFillAndReachesTheViewInOneInsert)
+// between its inserts reads as in a tree filled without a refill.
+TEST_F(TreeRefill, AFirstFillReadsAsAPlainFill)
 {
     // What a fill does after its first rows, in both trees alike.
     struct Step {
@@ -262,11 +261,6 @@ TEST_F(TreeRefill, AFirstFillReadsAsAPlainFillAndReachesTheViewInOneInsert)
             t->resize(200, 60);
             t->show();
         }
-        int rootInserts = 0, childInserts = 0, dataChanges = 0;
-        QObject::connect(first.model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex& parent, int, int) {
-            ++(parent.isValid() ? childInserts : rootInserts);
-        });
-        QObject::connect(first.model(), &QAbstractItemModel::dataChanged, [&] { ++dataChanges; });
         first.BeginRefill();
         fill(first);
         first.EndRefill();
@@ -279,11 +273,6 @@ TEST_F(TreeRefill, AFirstFillReadsAsAPlainFillAndReachesTheViewInOneInsert)
             return d;
         };
         EXPECT_EQ(withoutCurrent(Dump(first)), withoutCurrent(Dump(plain)));
-        if (std::string(step.name) == "nothing") {
-            EXPECT_EQ(rootInserts, 1);
-            EXPECT_EQ(childInserts, 0);
-            EXPECT_EQ(dataChanges, 0);
-        }
     }
 }
 

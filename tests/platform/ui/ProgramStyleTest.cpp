@@ -1,8 +1,12 @@
-// Scroll bars drawn in bands, and tall elements drawn under a clip of their
-// own, show what the style draws them whole, in every state, either way
-// round and at any pixel ratio.
-#include "platform/ui/SerialFillStyle.h"
-#include "platform/ui/TitleBarIconStyle.h"
+// The program's style draws what the style under it draws: scroll bars
+// drawn in bands, and tall elements drawn under a clip of their own, show
+// what the style draws them whole, in every state, either way round and at
+// any pixel ratio; each kept title-bar icon is the one the style under it
+// makes, and a child frame looks as under that style. The main frame makes
+// it the program's style, once.
+#include "platform/ui/ProgramStyle.h"
+#include "platform/ui/CMDIChildWnd.h"
+#include "platform/ui/CMDIFrameWnd.h"
 #include "support/WidgetTestApp.h"
 
 #include <QApplication>
@@ -10,6 +14,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -83,16 +88,16 @@ QImage Pressed(QStyle& style, const Case& c)
     return image;
 }
 
-TEST(SerialFillStyle, BandsDrawWhatTheStyleDrawsWhole)
+TEST(ProgramStyle, BandsDrawWhatTheStyleDrawsWhole)
 {
     WidgetTestApp();
     const std::unique_ptr<QStyle> whole(QStyleFactory::create("fusion"));
-    SerialFillStyle banded(QStyleFactory::create("fusion"));
+    ProgramStyle banded("fusion");
     const Case cases[] = {
         {"vertical, a dozen bands", Qt::Vertical, 370, 120, QStyle::SC_None, false, true, 1},
-        {"vertical, a band and a row", Qt::Vertical, SerialFillStyle::kBand + 1, 0, QStyle::SC_None, false, true, 1},
+        {"vertical, a band and a row", Qt::Vertical, ProgramStyle::kBand + 1, 0, QStyle::SC_None, false, true, 1},
         {"vertical, at the end", Qt::Vertical, 1000, 300, QStyle::SC_None, false, true, 1},
-        {"vertical, one band", Qt::Vertical, SerialFillStyle::kBand, 150, QStyle::SC_None, false, true, 1},
+        {"vertical, one band", Qt::Vertical, ProgramStyle::kBand, 150, QStyle::SC_None, false, true, 1},
         {"vertical, switched off", Qt::Vertical, 370, 120, QStyle::SC_None, false, false, 1},
         {"vertical, handle held", Qt::Vertical, 370, 120, QStyle::SC_ScrollBarSlider, true, true, 1},
         {"vertical, arrow pressed", Qt::Vertical, 370, 0, QStyle::SC_ScrollBarAddLine, true, true, 1},
@@ -154,11 +159,11 @@ Rendered Render(QStyle& style, const std::function<QWidget*()>& make, qreal rati
     return out;
 }
 
-TEST(SerialFillStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
+TEST(ProgramStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
 {
     WidgetTestApp();
     const std::unique_ptr<QStyle> whole(QStyleFactory::create("fusion"));
-    SerialFillStyle pinned(QStyleFactory::create("fusion"));
+    ProgramStyle pinned("fusion");
     struct Widget {
         const char* name;
         std::function<QWidget*()> make;
@@ -176,7 +181,7 @@ TEST(SerialFillStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
          [] {
              auto* tabs = new QTabWidget;
              tabs->addTab(new QWidget, "Only");
-             tabs->resize(180, SerialFillStyle::kSplitRows + 1 + 30);
+             tabs->resize(180, ProgramStyle::kSplitRows + 1 + 30);
              return tabs;
          }},
         {"framed panel",
@@ -209,14 +214,14 @@ TEST(SerialFillStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
              box->setCheckable(true);
              box->setChecked(false);
              box->setFlat(true);
-             box->resize(250, SerialFillStyle::kSplitRows + 5);
+             box->resize(250, ProgramStyle::kSplitRows + 5);
              return box;
          }},
         {"group box with a check, on, no title",
          [] {
              auto* box = new QGroupBox;
              box->setCheckable(true);
-             box->resize(250, 3 * SerialFillStyle::kBand + 7);
+             box->resize(250, 3 * ProgramStyle::kBand + 7);
              return box;
          }},
         {"tall button",
@@ -246,20 +251,70 @@ TEST(SerialFillStyle, TallElementsUnderAClipDrawWhatTheStyleDrawsWhole)
         }
 }
 
-TEST(SerialFillStyle, TheMainFrameMakesItTheProgramsStyleOnce)
+QImage Image(const QIcon& icon, int size) { return icon.pixmap(size, size).toImage(); }
+
+// A frame with a view in an area, drawn.
+QImage FrameDrawn()
+{
+    QMdiArea area;
+    area.resize(400, 300);
+    auto* frame = new CMDIChildWnd;
+    frame->setWidget(new QLabel("view"));
+    area.addSubWindow(frame);
+    frame->setGeometry(10, 10, 300, 200);
+    area.show();
+    QApplication::processEvents();
+    return area.grab().toImage();
+}
+
+TEST(ProgramStyle, EachKeptIconIsTheOneItsStyleMakes)
 {
     WidgetTestApp();
     const QString key = QApplication::style()->name();
-    // The shell first makes the style keep the title-bar icons; it stays under this one.
-    TitleBarIconStyle::Install();
-    SerialFillStyle::Install();
-    QStyle* installed = QApplication::style();
-    ASSERT_NE(dynamic_cast<SerialFillStyle*>(installed), nullptr);
-    auto* under = dynamic_cast<TitleBarIconStyle*>(static_cast<QProxyStyle*>(installed)->baseStyle());
-    ASSERT_NE(under, nullptr);
-    EXPECT_EQ(under->Key().toLower(), key.toLower());
-    SerialFillStyle::Install();
+    ASSERT_FALSE(key.isEmpty());
+    ProgramStyle kept(key);
+    std::unique_ptr<QStyle> plain(QStyleFactory::create(key));
+    ASSERT_TRUE(plain);
+    for (QStyle::StandardPixmap sp :
+         {QStyle::SP_TitleBarMenuButton, QStyle::SP_TitleBarMinButton, QStyle::SP_TitleBarMaxButton,
+          QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton, QStyle::SP_TitleBarShadeButton,
+          QStyle::SP_TitleBarUnshadeButton, QStyle::SP_TitleBarContextHelpButton, QStyle::SP_DirIcon})
+        for (int pass = 0; pass < 2; ++pass)
+            for (int size : {16, 32}) {
+                const QIcon made = plain->standardIcon(sp, nullptr, nullptr);
+                const QIcon got = kept.standardIcon(sp, nullptr, nullptr);
+                EXPECT_EQ(got.availableSizes(), made.availableSizes()) << sp;
+                EXPECT_EQ(Image(got, size), Image(made, size)) << sp << " " << size;
+            }
+}
+
+// Whatever style is in use when the first main frame is built, the
+// program's style stands over a fresh one of its name, keeps the title-bar
+// icons and draws frames as that style does; a later frame keeps it.
+TEST(ProgramStyle, TheMainFrameMakesItTheProgramsStyleOnce)
+{
+    WidgetTestApp();
+    const QString key = QApplication::style()->name();
+    const QImage before = FrameDrawn();
+    // A style standing over the one in use, as another part of the program
+    // might have installed before the frame: it does not stay under ours.
+    QApplication::setStyle(new QProxyStyle(QStyleFactory::create(key)));
+    QStyle* installed = nullptr;
+    {
+        CMDIFrameWnd frame;
+        installed = QApplication::style();
+        auto* program = dynamic_cast<ProgramStyle*>(installed);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->Key().toLower(), key.toLower());
+        EXPECT_EQ(dynamic_cast<QProxyStyle*>(program->baseStyle()), nullptr);
+        const QIcon close = installed->standardIcon(QStyle::SP_TitleBarCloseButton);
+        EXPECT_EQ(installed->standardIcon(QStyle::SP_TitleBarCloseButton).cacheKey(), close.cacheKey());
+    }
+    CMDIFrameWnd second;
     EXPECT_EQ(QApplication::style(), installed);
+    // Twice, the second time with the icons kept.
+    EXPECT_EQ(FrameDrawn(), before);
+    EXPECT_EQ(FrameDrawn(), before);
     QApplication::setStyle(QStyleFactory::create(key));
 }
 

@@ -1,11 +1,9 @@
-#include "platform/ui/SerialFillStyle.h"
-#include "platform/ui/TitleBarIconStyle.h"
+#include "platform/ui/ProgramStyle.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QStyleFactory>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -27,7 +25,7 @@ bool OnWholePixels(const QPainter* painter)
 bool Pins(const QRect& r, const QPainter* painter, bool lyingBar)
 {
     const int along = lyingBar ? r.width() : r.height();
-    return painter && along > SerialFillStyle::kSplitRows && !painter->hasClipping() && Unscaled(painter);
+    return painter && along > ProgramStyle::kSplitRows && !painter->hasClipping() && Unscaled(painter);
 }
 
 constexpr int kFar = 32768;
@@ -58,7 +56,7 @@ void Pinned(QPainter* painter, const QRect& r, bool banded, Draw draw)
 {
     const QPaintEngine* engine = painter->paintEngine();
     if (banded && engine && engine->systemClip().rectCount() > 1 && OnWholePixels(painter))
-        return InRowBands(painter, r, SerialFillStyle::kBand / 2, draw);   // room for two pieces on a row
+        return InRowBands(painter, r, ProgramStyle::kBand / 2, draw);   // room for two pieces on a row
     painter->save();
     painter->setClipRect(QRect(-kFar, -kFar, 2 * kFar, 2 * kFar));
     draw();
@@ -67,19 +65,47 @@ void Pinned(QPainter* painter, const QRect& r, bool banded, Draw draw)
 
 } // namespace
 
-void SerialFillStyle::Install()
+void ProgramStyle::Install()
 {
     QStyle* current = QApplication::style();
-    if (dynamic_cast<SerialFillStyle*>(current)) return;
-    // A fresh base of the same kind: the style in use goes when it is
-    // replaced. One keeping the title-bar icons goes on keeping them.
-    QStyle* base = nullptr;
-    if (auto* kept = dynamic_cast<TitleBarIconStyle*>(current)) base = new TitleBarIconStyle(kept->Key());
-    else base = QStyleFactory::create(current->name());
-    QApplication::setStyle(new SerialFillStyle(base));
+    if (!current || dynamic_cast<ProgramStyle*>(current)) return;
+    // A fresh base of the same name: the style in use goes when it is
+    // replaced. A proxy has no name of its own; the style it stands over does.
+    QString key;
+    for (const QStyle* s = current; s && key.isEmpty();) {
+        key = s->name();
+        const auto* proxy = qobject_cast<const QProxyStyle*>(s);
+        s = proxy ? proxy->baseStyle() : nullptr;
+    }
+    QApplication::setStyle(new ProgramStyle(key));
 }
 
-void SerialFillStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // The title-bar icons depend on nothing but their kind; an option may
+    // ask for another look, so those are made each time.
+    switch (icon) {
+    case SP_TitleBarMenuButton:
+    case SP_TitleBarMinButton:
+    case SP_TitleBarMaxButton:
+    case SP_TitleBarCloseButton:
+    case SP_TitleBarNormalButton:
+    case SP_TitleBarShadeButton:
+    case SP_TitleBarUnshadeButton:
+    case SP_TitleBarContextHelpButton:
+        if (!option) {
+            auto it = m_kept.find(icon);
+            if (it == m_kept.end()) it = m_kept.emplace(icon, QProxyStyle::standardIcon(icon, nullptr, widget)).first;
+            return it->second;
+        }
+        break;
+    default:
+        break;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const
 {
     if (option && Pins(option->rect, painter, false))
@@ -88,7 +114,7 @@ void SerialFillStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-void SerialFillStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const
 {
     if (option && Pins(option->rect, painter, false))
@@ -96,7 +122,7 @@ void SerialFillStyle::drawControl(ControlElement element, const QStyleOption* op
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-void SerialFillStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                          QPainter* painter, const QWidget* widget) const
 {
     // Bands for upright bars on an unscaled device only: the style draws a

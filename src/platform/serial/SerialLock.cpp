@@ -1,0 +1,166 @@
+#include "platform/serial/SerialLock.h"
+
+#include "platform/serial/SerialPorts.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string BaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "ttyUSB0" for /dev/ttyUSB0, "pts_3" for /dev/pts/3: the device's path
+// under /dev, with no slash left in it.
+std::string DeviceName(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    std::string name = real ? real : path;
+    std::free(real);
+    if (name.compare(0, 5, "/dev/") == 0) name.erase(0, 5);
+    else name = BaseName(name);
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+std::string LockPath(const std::string& name) { return GetSerialDeviceFolders().lock + "/LCK.." + name; }
+
+// Every lock file that may stand for the device, its own name first.
+std::vector<std::string> LockPaths(const std::string& path)
+{
+    std::vector<std::string> paths{LockPath(DeviceName(path))};
+    const std::string given = LockPath(BaseName(path));
+    if (!BaseName(path).empty() && given != paths.front()) paths.push_back(given);
+    return paths;
+}
+
+bool Alive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+// The process id a lock file holds: ASCII digits (leading blanks allowed),
+// or the four-byte binary form of old programs; 0 when it holds none.
+pid_t ReadLockPid(const std::string& file, bool* exists)
+{
+    *exists = false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        *exists = errno != ENOENT;
+        return 0;
+    }
+    *exists = true;
+    char buf[32] = {};
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    std::string_view text(buf, static_cast<size_t>(n));
+    const bool ascii = text.find_first_not_of(" 0123456789\n") == std::string_view::npos;
+    if (!ascii) {
+        if (n != 4) return 0;
+        int32_t binary = 0;
+        std::memcpy(&binary, buf, 4);
+        return binary > 0 ? binary : 0;
+    }
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos || text[i] < '0' || text[i] > '9') return 0;
+    long pid = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && pid <= 0x7FFFFFFF; ++i) pid = pid * 10 + (text[i] - '0');
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+// The live holder of one lock file other than this process; 0 otherwise.
+pid_t LiveHolder(const std::string& file)
+{
+    bool exists = false;
+    const pid_t pid = ReadLockPid(file, &exists);
+    return exists && pid != ::getpid() && Alive(pid) ? pid : 0;
+}
+
+} // namespace
+
+std::string SerialLockFile(const std::string& path) { return LockPath(DeviceName(path)); }
+
+pid_t SerialLockHolder(const std::string& path)
+{
+    if (path.empty()) return 0;
+    for (const std::string& file : LockPaths(path))
+        if (const pid_t pid = LiveHolder(file)) return pid;
+    return 0;
+}
+
+std::string SerialProcessName(pid_t pid)
+{
+    std::string name;
+    if (FILE* comm = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r")) {
+        char buf[64] = {};
+        if (std::fgets(buf, sizeof buf, comm)) name = buf;
+        std::fclose(comm);
+    }
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    const std::string id = "process " + std::to_string(pid);
+    return name.empty() ? id : name + " (" + id + ")";
+}
+
+bool SerialLock::Take(const std::string& path, pid_t* holder)
+{
+    Release();
+    if (holder) *holder = 0;
+    // A program that locked the device under the name it opened it by.
+    if (const pid_t other = SerialLockHolder(path)) {
+        if (holder) *holder = other;
+        return false;
+    }
+    const std::string file = SerialLockFile(path);
+    char content[16];
+    std::snprintf(content, sizeof content, "%10d\n", static_cast<int>(::getpid()));
+    // Written whole under a name of our own, then linked into place: the
+    // link fails when the lock is there, and nobody reads a half-written one.
+    const std::string temp = file + ".jy-" + std::to_string(::getpid());
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) return true;   // a lock folder this user may not write
+    const bool written = ::write(fd, content, 11) == 11;
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    if (!written) {
+        ::unlink(temp.c_str());
+        return true;
+    }
+    bool taken = false;
+    for (int attempt = 0; attempt < 2 && !taken; ++attempt) {
+        if (::link(temp.c_str(), file.c_str()) == 0) {
+            taken = true;
+            break;
+        }
+        if (errno != EEXIST) break;
+        if (const pid_t other = LiveHolder(file)) {
+            ::unlink(temp.c_str());
+            if (holder) *holder = other;
+            return false;
+        }
+        // Stale (its process is gone), empty, or a lock of ours left behind.
+        ::unlink(file.c_str());
+    }
+    ::unlink(temp.c_str());
+    if (taken) m_file = file;
+    return true;
+}
+
+void SerialLock::Release()
+{
+    if (m_file.empty()) return;
+    bool exists = false;
+    if (ReadLockPid(m_file, &exists) == ::getpid()) ::unlink(m_file.c_str());
+    m_file.clear();
+}
