@@ -14,8 +14,10 @@ public:
     // Put away, while its frame still stands: what it keeps between
     // documents (its place, its tab, its column widths) is stored.
     virtual void StoreWhenPutAway() {}
-    // Put away, after that: every row, text, pointer and selection of its
-    // document goes, so that nothing of a closed project waits in it.
+    // Its document has closed (at once when it is put away after that, or
+    // when the document it was kept for closes): every row, text, pointer
+    // and selection of that document goes, so that nothing of a closed
+    // project waits in it.
     virtual void LetGoOfDocument() = 0;
     // Taken back by `doc`, already one of its views: it shows what a window
     // of that document opened new at that moment shows, where a new one

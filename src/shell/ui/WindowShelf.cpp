@@ -69,7 +69,10 @@ bool WindowShelf::PutAway(QMdiSubWindow* frame, CDocument* owner)
     waiting->StoreWhenPutAway();
     // No update of its document reaches it while it is away.
     if (doc) doc->RemoveView(view);
-    waiting->LetGoOfDocument();
+    // Kept for its open document, it holds that document's rows until the
+    // document closes (an edit-mode change refills it at once); waiting for
+    // the next one, it lets go now.
+    if (!owner) waiting->LetGoOfDocument();
     if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
     frame->hide();
     Replace({owner, family, KindOf(view), waiting->ForEveryFamily(), frame});
@@ -107,14 +110,20 @@ bool WindowShelf::Holds(const QMdiSubWindow* frame) const
 void WindowShelf::PassAll(CDocument& from, CDocument& to)
 {
     for (Kept& k : m_kept)
-        if (k.owner == &from) k.owner = &to, k.family = FamilyOf(to);
+        if (k.owner == &from && k.frame) {
+            if (WaitingWindow* waiting = WaitingOf(k.frame)) waiting->LetGoOfDocument();
+            k.owner = &to, k.family = FamilyOf(to);
+        }
 }
 
 void WindowShelf::LetGo(CDocument& doc)
 {
     std::vector<Kept> mine;
     for (const Kept& k : m_kept)
-        if (k.owner == &doc && k.frame) mine.push_back(k);
+        if (k.owner == &doc && k.frame) {
+            if (WaitingWindow* waiting = WaitingOf(k.frame)) waiting->LetGoOfDocument();
+            mine.push_back(k);
+        }
     std::erase_if(m_kept, [&](const Kept& k) { return k.owner == &doc; });
     for (Kept& k : mine) {
         k.owner = nullptr;

@@ -3,7 +3,8 @@
 // document puts away on an edit-mode change (kept for it), and the windows
 // and panes of a closed project (waiting for the next document of their
 // family). A window waits only when it is a WaitingWindow; the shelf puts
-// it away (stored, let go of, hidden) and hands it back (a view of its new
+// it away (stored, out of its document, hidden; let go of the document once
+// that document has closed) and hands it back (a view of its new
 // document, refilled as new). One of each kind waits per owner and family:
 // the one put away last replaces the one before, which closes.
 #include <QMdiSubWindow>
@@ -36,9 +37,10 @@ public:
     CView* Take(CDocument& doc, const std::string& family, const std::string& kind);
     bool Holds(const QMdiSubWindow* frame) const;
 
-    // Those kept for `from` are kept for `to` from now on.
+    // Those kept for `from` let go of it and are kept for `to` from now on.
     void PassAll(CDocument& from, CDocument& to);
-    // Those kept for a closing document wait for the next of its family.
+    // Those kept for a closing document let go of it and wait for the next
+    // of its family.
     void LetGo(CDocument& doc);
     // Those `doc` could take close.
     void CloseAllFor(CDocument& doc);
