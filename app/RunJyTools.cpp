@@ -7,7 +7,8 @@
 #include "device/ui/CJyFirmSheet.h"
 #include "keypadctl/CJyPDoc.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "multizone/ui/MultiZoneDialogHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/ui/CInstanceLock.h"
 #include "platform/ui/CommandIcons.h"
@@ -161,7 +162,8 @@ int RunJyTools(int argc, char** argv)
     InstallProgramHooks(theApp);
     theApp.hooks.updateFirmware = RunFirmwareWizard;   // Tools / Update Product's Firmware
     RegisterMultiZoneTemplates();
-    MultiZoneWindowHost multiZoneWindows;
+    MainFrameWindowHost projectWindows;   // every family's windows in the main frame
+    MultiZoneDialogHost multiZoneDialogs;
     RegisterKeypadControllerTemplate();
     InstallAdapterWindows();
     InstallPanelWindows();

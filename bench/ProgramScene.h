@@ -10,7 +10,8 @@
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "multizone/ui/MultiZoneDialogHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
@@ -35,7 +36,8 @@ struct ProgramScene {
     FakeServices services;
     CJyToolsApp app;
     CShellWindows windows{app};
-    MultiZoneWindowHost host;
+    MainFrameWindowHost host;
+    MultiZoneDialogHost dialogs;
     std::string project;
 
     // sourceDir: the source tree, whose key-image library is installed (the

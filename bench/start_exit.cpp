@@ -22,7 +22,8 @@
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "multizone/ui/MultiZoneDialogHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
 #include "panel/ui/CPV20PropertiesDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/CInstanceLock.h"
@@ -96,7 +97,8 @@ int Child(int argc, char** argv, const std::string& mode)
     app.hooks.openPort = nullptr;   // no device here
     app.hooks.updateFirmware = RunFirmwareWizard;
     RegisterMultiZoneTemplates();
-    MultiZoneWindowHost multiZoneWindows;
+    MainFrameWindowHost projectWindows;
+    MultiZoneDialogHost multiZoneDialogs;
     RegisterKeypadControllerTemplate();
     InstallAdapterWindows();
     InstallPanelWindows();

@@ -123,7 +123,6 @@ public:
     // The image of a project-tree item (0 root, 1 zones, 2 keypad, 3
     // sources); -1 without a tree or for an item the tree does not hold.
     int GetTreeImage(const TreeBuilder* tree, HTREEITEM item) const;
-    CJyPZone* GetTreeZone(TreeBuilder* tree, HTREEITEM item) const;
     // "Delete Zone" on the tree's selected zone; "Clone" and "Move" after a drop.
     bool OnUpdateDeleteZone(TreeBuilder* tree) const;
     void OnDeleteZone(TreeBuilder* tree);

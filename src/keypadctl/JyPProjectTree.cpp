@@ -60,16 +60,6 @@ int CJyPDoc::GetTreeImage(const TreeBuilder* tree, HTREEITEM item) const
     return tree ? tree->GetItemImage(item) : -1;
 }
 
-CJyPZone* CJyPDoc::GetTreeZone(TreeBuilder* tree, HTREEITEM item) const
-{
-    if (!tree || !item) return nullptr;
-    // Only zones of this document count: the item may be older than an undo.
-    const auto* data = reinterpret_cast<const CJyPZone*>(tree->GetItemData(item));
-    for (const auto& z : m_zones)
-        if (z.get() == data) return z.get();
-    return nullptr;
-}
-
 void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
 {
     const int image = GetTreeImage(tree, item);
@@ -80,7 +70,7 @@ void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
     if (image == kImageRoot || image == kImageSource) {
         SetEditMode(1);
     } else if (image == kImageKeypad) {
-        zone = GetTreeZone(tree, tree->GetParentItem(item));
+        zone = ZoneOfTreeItem(m_zones, tree, tree->GetParentItem(item));
         if (!zone) return;
         SetCurrentZone(zone->m_nZoneNumber);
         if (zone->GetJyPad()) {
@@ -90,7 +80,7 @@ void CJyPDoc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
             SetEditMode(3);
         }
     } else {
-        zone = GetTreeZone(tree, item);
+        zone = ZoneOfTreeItem(m_zones, tree, item);
         if (!zone) return;   // "ZONE SETUP" itself
         // The zone window names the zone: it is current before the window opens.
         SetCurrentZone(zone->m_nZoneNumber);
@@ -113,12 +103,12 @@ HTREEITEM CJyPDoc::GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged
 
 void CJyPDoc::OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item)
 {
-    if (GetTreeImage(tree, item) == kImageZone) CopyZone(GetTreeZone(tree, item));
+    if (GetTreeImage(tree, item) == kImageZone) CopyZone(ZoneOfTreeItem(m_zones, tree, item));
 }
 
 void CJyPDoc::OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item)
 {
-    if (GetTreeImage(tree, item) == kImageZone) PasteZone(GetTreeZone(tree, item));
+    if (GetTreeImage(tree, item) == kImageZone) PasteZone(ZoneOfTreeItem(m_zones, tree, item));
 }
 
 bool CJyPDoc::OnUpdateDeleteZone(TreeBuilder* tree) const
@@ -128,19 +118,19 @@ bool CJyPDoc::OnUpdateDeleteZone(TreeBuilder* tree) const
 
 void CJyPDoc::OnDeleteZone(TreeBuilder* tree)
 {
-    if (OnUpdateDeleteZone(tree)) DeleteZone(GetTreeZone(tree, tree->GetSelectedItem()));
+    if (OnUpdateDeleteZone(tree)) DeleteZone(ZoneOfTreeItem(m_zones, tree, tree->GetSelectedItem()));
 }
 
 void CJyPDoc::OnCloneZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget)
 {
     if (GetTreeImage(tree, dragSource) != GetTreeImage(tree, dropTarget)) return;
-    CloneZone(GetTreeZone(tree, dragSource), GetTreeZone(tree, dropTarget));
+    CloneZone(ZoneOfTreeItem(m_zones, tree, dragSource), ZoneOfTreeItem(m_zones, tree, dropTarget));
 }
 
 void CJyPDoc::OnMoveZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget)
 {
     if (GetTreeImage(tree, dragSource) != GetTreeImage(tree, dropTarget)) return;
-    MoveZone(GetTreeZone(tree, dragSource), GetTreeZone(tree, dropTarget));
+    MoveZone(ZoneOfTreeItem(m_zones, tree, dragSource), ZoneOfTreeItem(m_zones, tree, dropTarget));
 }
 
 // ---- Key-image bucket ------------------------------------------------------------------

@@ -243,8 +243,8 @@ void CJyPDoc::OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM 
     target = GetProjectTreeDropTarget(tree, dragged, target);
     if (!tree || !dragged || !target || dragged == target) return;
     if (GetTreeImage(tree, dragged) != kImageZone || GetTreeImage(tree, target) != kImageZone) return;
-    CJyPZone* from = GetTreeZone(tree, dragged);
-    CJyPZone* to = GetTreeZone(tree, target);
+    CJyPZone* from = ZoneOfTreeItem(m_zones, tree, dragged);
+    CJyPZone* to = ZoneOfTreeItem(m_zones, tree, target);
     m_nDragZone = from ? from->m_nZoneNumber : -1;
     m_nDropZone = to ? to->m_nZoneNumber : -1;
     m_bDropPending = true;
@@ -262,7 +262,7 @@ void CJyPDoc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
     case kImageRoot: popup = "Tree Unit"; break;
     case kImageKeypad: popup = "Tree Jy-Pad"; break;
     case kImageZone:
-        if (CJyPZone* z = GetTreeZone(tree, item); z && z == GetCurrentZone()) popup = "Tree Zone";
+        if (CJyPZone* z = ZoneOfTreeItem(m_zones, tree, item); z && z == GetCurrentZone()) popup = "Tree Zone";
         break;
     default: break;
     }

@@ -542,6 +542,15 @@ CJyPZone* FindZoneByNumber(const ZoneList& zones, int zoneNumber)
     return nullptr;
 }
 
+CJyPZone* ZoneOfTreeItem(const ZoneList& zones, const TreeBuilder* tree, HTREEITEM item)
+{
+    if (!tree || !item) return nullptr;
+    const auto* data = reinterpret_cast<const CJyPZone*>(tree->GetItemData(item));
+    for (const auto& z : zones)
+        if (z.get() == data) return z.get();
+    return nullptr;
+}
+
 void ReadZoneList(CArchive& ar, uint32_t count, ZoneList& zones)
 {
     zones.clear();

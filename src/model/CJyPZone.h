@@ -8,6 +8,7 @@
 #include "model/CVEXA3.h"
 #include "model/KeypadRecord.h"
 #include "model/VirtualButtonList.h"
+#include "platform/doc/TreeBuilder.h"
 
 #include <cstdint>
 #include <memory>
@@ -135,6 +136,10 @@ private:
 using ZoneList = std::vector<std::unique_ptr<CJyPZone>>;
 // The zone of that number, or null.
 CJyPZone* FindZoneByNumber(const ZoneList& zones, int zoneNumber);
+// The zone of the list whose tree item that is, or null: an item's data
+// counts only while it names a zone of the list (the item may be older
+// than an undo, or of another project).
+CJyPZone* ZoneOfTreeItem(const ZoneList& zones, const TreeBuilder* tree, HTREEITEM item);
 // `count` empty zones numbered 0 to count - 1: those of a new project.
 ZoneList MakeNumberedZones(int count);
 // `count` zones in their stored form in place of those the list held. The

@@ -349,8 +349,6 @@ protected:
 private:
     void BuildCommandMap();
     void CloneOrMoveZone(bool clone);
-    // The zone of a zone item (image 1 with data), or null.
-    CJyPZone* ZoneOfItem(TreeBuilder* tree, HTREEITEM item) const;
     CButtonData* KeyRecord(int zone, int source, int tier, int key, bool create);
     void CopyCurrentKey(bool cut);
     bool PasteSourceBank(int family);

@@ -74,15 +74,6 @@ TreeBuilder* CQRV66Doc::FindProjectTree() const
     return nullptr;
 }
 
-CJyPZone* CQRV66Doc::ZoneOfItem(TreeBuilder* tree, HTREEITEM item) const
-{
-    if (!tree || !item) return nullptr;
-    const auto* data = reinterpret_cast<const CJyPZone*>(tree->GetItemData(item));
-    for (const auto& z : m_zones)
-        if (z.get() == data) return z.get();
-    return nullptr;
-}
-
 // ---- Filling ---------------------------------------------------------------------------------
 
 void CQRV66Doc::FillProjectTree(TreeBuilder* tree)
@@ -182,8 +173,8 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
     if (image == -1) return;
     const uintptr_t data = tree->GetItemData(item);
     const HTREEITEM parent = tree->GetParentItem(item);
-    CJyPZone* parentZone = ZoneOfItem(tree, parent);
-    CJyPZone* itemZone = ZoneOfItem(tree, item);
+    CJyPZone* parentZone = ZoneOfTreeItem(m_zones, tree, parent);
+    CJyPZone* itemZone = ZoneOfTreeItem(m_zones, tree, item);
 
     const int before = m_nCurrentZone;
     const bool hadKey = m_pCurrentButtonData != nullptr;
@@ -280,17 +271,17 @@ void CQRV66Doc::OnProjectTreeSelect(TreeBuilder* tree, HTREEITEM item)
 
 HTREEITEM CQRV66Doc::GetProjectTreeDropTarget(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM over)
 {
-    if (!tree || !ZoneOfItem(tree, dragged) || !over) return nullptr;
-    if (ZoneOfItem(tree, over)) return over;
-    if (tree->GetItemImage(over) == imageJyPad && ZoneOfItem(tree, tree->GetParentItem(over)))
+    if (!tree || !ZoneOfTreeItem(m_zones, tree, dragged) || !over) return nullptr;
+    if (ZoneOfTreeItem(m_zones, tree, over)) return over;
+    if (tree->GetItemImage(over) == imageJyPad && ZoneOfTreeItem(m_zones, tree, tree->GetParentItem(over)))
         return tree->GetParentItem(over);
     return nullptr;
 }
 
 void CQRV66Doc::OnProjectTreeDrop(TreeBuilder* tree, HTREEITEM dragged, HTREEITEM target, int x, int y)
 {
-    CJyPZone* from = ZoneOfItem(tree, dragged);
-    CJyPZone* to = ZoneOfItem(tree, target);
+    CJyPZone* from = ZoneOfTreeItem(m_zones, tree, dragged);
+    CJyPZone* to = ZoneOfTreeItem(m_zones, tree, target);
     if (!from || !to || dragged == target) return;
     // Zone numbers, not items: the choice arrives after the popup closed.
     m_nDragZone = from->m_nZoneNumber;
@@ -308,7 +299,7 @@ void CQRV66Doc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
     switch (tree->GetItemImage(item)) {
     case imageUnit: popup = "Tree Unit"; break;
     case imageZone:
-        if (CJyPZone* z = ZoneOfItem(tree, item); z && z->m_nZoneNumber == m_nCurrentZone) popup = "Tree Zone";
+        if (CJyPZone* z = ZoneOfTreeItem(m_zones, tree, item); z && z->m_nZoneNumber == m_nCurrentZone) popup = "Tree Zone";
         break;
     case imageJyPad: popup = "Tree Jy-Pad"; break;
     case imageDLVP: popup = "Tree DLVP"; break;
@@ -323,7 +314,7 @@ void CQRV66Doc::OnProjectTreeContextMenu(TreeBuilder* tree, int x, int y)
 
 void CQRV66Doc::OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item)
 {
-    CJyPZone* zone = ZoneOfItem(tree, item);
+    CJyPZone* zone = ZoneOfTreeItem(m_zones, tree, item);
     if (!zone) return;
     auto copy = std::make_unique<CJyPZone>();
     zone->CopyTo(*copy);
@@ -339,7 +330,7 @@ void CQRV66Doc::OnProjectTreeCopy(TreeBuilder* tree, HTREEITEM item)
 
 void CQRV66Doc::OnProjectTreePaste(TreeBuilder* tree, HTREEITEM item)
 {
-    CJyPZone* target = ZoneOfItem(tree, item);
+    CJyPZone* target = ZoneOfTreeItem(m_zones, tree, item);
     if (!target || g_appClipboard.m_nKind != m_nClipZone) return;
     auto* zone = dynamic_cast<CJyPZone*>(g_appClipboard.m_pObject.get());
     auto* keys = dynamic_cast<CButtonBag*>(g_appClipboard.m_pSecondObject.get());
@@ -379,14 +370,14 @@ bool CQRV66Doc::OnUpdateDeleteZone()
 {
     TreeBuilder* tree = FindProjectTree();
     if (!tree || (DocHost::Views() && GetActiveMDIView() != dynamic_cast<CView*>(tree))) return false;
-    return ZoneOfItem(tree, tree->GetSelectedItem()) != nullptr;
+    return ZoneOfTreeItem(m_zones, tree, tree->GetSelectedItem()) != nullptr;
 }
 
 void CQRV66Doc::OnDeleteZone()
 {
     if (!OnUpdateDeleteZone()) return;
     TreeBuilder* tree = FindProjectTree();
-    CJyPZone* zone = ZoneOfItem(tree, tree->GetSelectedItem());
+    CJyPZone* zone = ZoneOfTreeItem(m_zones, tree, tree->GetSelectedItem());
     const int number = zone->m_nZoneNumber;
     zone->Reset();
     zone->m_nZoneNumber = number;

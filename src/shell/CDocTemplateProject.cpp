@@ -4,13 +4,16 @@
 #include "model/CUpdateHint.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CommandIds.h"
+#include "platform/doc/DocHost.h"
 
 CDocProject::CDocProject(CDocument* doc) : m_doc(doc)
 {
     OnCommand(ID_FILE_SAVE, [this] { m_doc->DoFileSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { m_doc->DoSave(std::string(), true); });
     OnCommand(ID_FILE_CLOSE, [this] {
-        if (m_doc->SaveModified() && m_doc->GetDocTemplate()) m_doc->GetDocTemplate()->CloseDocument(m_doc);
+        if (!m_doc->SaveModified() || !m_doc->GetDocTemplate()) return;
+        m_doc->GetDocTemplate()->CloseDocument(m_doc);   // this object goes with it
+        DocHost::Shell().ProjectClosed();
     });
     OnUpdate(ID_INDICATOR_MODIFIED, [this](CCmdUI& ui) {
         ui.Enable(true);

@@ -383,3 +383,28 @@ TEST(CJyPZone, ResetAndCopy)
 }
 
 } // namespace
+
+namespace {
+
+// A tree item names a zone only while its data is a zone of the list: not
+// one of another project's list, not one gone with an undo.
+TEST(ZoneOfTreeItem, OnlyAZoneOfTheListCounts)
+{
+    ZoneList zones = MakeNumberedZones(2);
+    ZoneList others = MakeNumberedZones(1);
+    MemoryTree tree;
+    HTREEITEM mine = tree.InsertItem("ZONE 2", 1, 1);
+    tree.SetItemData(mine, reinterpret_cast<uintptr_t>(zones[1].get()));
+    HTREEITEM foreign = tree.InsertItem("ZONE 1", 1, 1);
+    tree.SetItemData(foreign, reinterpret_cast<uintptr_t>(others[0].get()));
+    HTREEITEM plain = tree.InsertItem("SOURCE SETUP", 3, 3);
+    EXPECT_EQ(ZoneOfTreeItem(zones, &tree, mine), zones[1].get());
+    EXPECT_EQ(ZoneOfTreeItem(zones, &tree, foreign), nullptr);
+    EXPECT_EQ(ZoneOfTreeItem(zones, &tree, plain), nullptr);
+    EXPECT_EQ(ZoneOfTreeItem(zones, nullptr, mine), nullptr);
+    EXPECT_EQ(ZoneOfTreeItem(zones, &tree, nullptr), nullptr);
+    zones.pop_back();
+    EXPECT_EQ(ZoneOfTreeItem(zones, &tree, mine), nullptr);
+}
+
+} // namespace

@@ -14,7 +14,7 @@ void ShellFixture::SetUp()
     RegisterFamily();
     app = std::make_unique<CJyToolsApp>();
     RegisterProjectTemplates(*app);
-    windowHost = std::make_unique<MultiZoneWindowHost>();
+    windowHost = std::make_unique<MainFrameWindowHost>();
     windows = std::make_unique<CShellWindows>(*app);
     ASSERT_TRUE(windows->CreateMainFrame());
     app->SetHost(windows.get());

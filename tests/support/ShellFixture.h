@@ -4,7 +4,8 @@
 // folder. A family's fixture registers its templates and windows first
 // (RegisterFamily), as the program's start does.
 #include "model/CJyDocument.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "multizone/ui/MultiZoneDialogHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CView.h"
 #include "shell/CDocTemplateProject.h"
@@ -82,6 +83,7 @@ protected:
     TempProfile profile;
     TempDir dir;
     std::unique_ptr<CJyToolsApp> app;
-    std::unique_ptr<MultiZoneWindowHost> windowHost;
+    std::unique_ptr<MainFrameWindowHost> windowHost;
+    MultiZoneDialogHost multiZoneDialogs;
     std::unique_ptr<CShellWindows> windows;
 };

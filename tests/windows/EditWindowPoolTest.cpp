@@ -101,8 +101,8 @@ TEST_F(EditWindowPool, NoEditModeClickBuildsOrDestroysAWindowOnceEachKindIsBuilt
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QList<QMdiSubWindow*> left = frame()->MDIClient()->subWindowList();
-    EXPECT_EQ(size_t(left.size()), windows->KeptPanes().Waiting() + windowHost->WaitingEditWindows());
-    EXPECT_GT(windowHost->WaitingEditWindows(), 0u);
+    EXPECT_EQ(size_t(left.size()), windows->MainFrame()->Shelf().Waiting());
+    EXPECT_GT(windows->MainFrame()->Shelf().Waiting(), 0u);
     for (QMdiSubWindow* sub : left) {
         EXPECT_FALSE(sub->isVisible());
         auto* view = dynamic_cast<CView*>(sub->widget());

@@ -8,7 +8,8 @@
 #include "app/ProjectTypes.h"
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "multizone/ui/MultiZoneDialogHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
 #include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/services/Wait.h"
@@ -89,7 +90,7 @@ public:
         RegisterEveryFamilyAndItsWindows();
         app = std::make_unique<CJyToolsApp>();
         RegisterProjectTemplates(*app);
-        windowHost = std::make_unique<MultiZoneWindowHost>();
+        windowHost = std::make_unique<MainFrameWindowHost>();
         windows = std::make_unique<StartingWindows>(*app);
         app->SetHost(windows.get());
         app->hooks.createEmptyLibrary = [](const std::string& p) {
@@ -230,7 +231,8 @@ public:
     EnvScope dataHome{"XDG_DATA_HOME", data.Path()};
     EnvScope resourcesDir{"JY_RESOURCES_DIR", kResources};
     std::unique_ptr<CJyToolsApp> app;
-    std::unique_ptr<MultiZoneWindowHost> windowHost;
+    std::unique_ptr<MainFrameWindowHost> windowHost;
+    MultiZoneDialogHost multiZoneDialogs;
     std::unique_ptr<StartingWindows> windows;
     std::unique_ptr<CInstanceLock> lock;
     std::unique_ptr<HandOverQueue> queue;

@@ -52,6 +52,14 @@ namespace {
 
 class KeptPanes : public ShownProgram {
 protected:
+    // The panes on the shelf (the editing windows wait there too).
+    size_t WaitingPanes() const
+    {
+        size_t n = 0;
+        for (const char* kind : {"CProjectView", "CButtonView", "CCmdView", "CCmdLibView"})
+            n += windows->MainFrame()->Shelf().Waiting(kind);
+        return n;
+    }
     void RegisterFamily() override { RegisterMultiZoneTemplates(); }
     void SetUp() override
     {
@@ -313,19 +321,19 @@ TEST_F(KeptPanes, APaneGivenToTheNextProjectOfTheFamilyShowsWhatANewOneShows)
             CView* setupA = a->FindViewOfClass("CTabbedDialogView");
             ASSERT_NE(setupA, nullptr);
             // Those of the models walked before wait for their own.
-            const size_t othersWaiting = windows->KeptPanes().Waiting();
+            const size_t othersWaiting = WaitingPanes();
             if (closedFirst) {
                 ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
                 frame()->IdlePass();
                 ASSERT_EQ(OpenProject(), nullptr);
-                EXPECT_EQ(windows->KeptPanes().Waiting(), othersWaiting + 4);
+                EXPECT_EQ(WaitingPanes(), othersWaiting + 4);
             }
             // The main window active in both programs, so that a pane's focus
             // is the same.
             QApplication::setActiveWindow(frame());
             FileOpen(pathB);
             EXPECT_EQ(Panes(), panesA);
-            EXPECT_EQ(windows->KeptPanes().Waiting(), othersWaiting);
+            EXPECT_EQ(WaitingPanes(), othersWaiting);
             // Opened over A, B shows A's setup window.
             if (!closedFirst) {
                 EXPECT_EQ(OpenProject<CQRV66Doc>()->FindViewOfClass("CTabbedDialogView"), setupA);
@@ -358,7 +366,7 @@ TEST_F(KeptPanes, AFileThatFailsToReadLeavesTheOpenProjectAndItsWindows)
     a->SetModifiedFlag(true);
     const std::map<std::string, CView*> panes = Panes();
     const std::vector<CView*> views = a->GetViews();
-    const size_t waiting = windows->KeptPanes().Waiting();   // the panes of B, closed by A's New
+    const size_t waiting = WaitingPanes();   // the panes of B, closed by A's New
     // Each pane shown once first: a tree scrolled while hidden settles then.
     Shown();
     const QStringList before = Shown();
@@ -371,7 +379,7 @@ TEST_F(KeptPanes, AFileThatFailsToReadLeavesTheOpenProjectAndItsWindows)
     EXPECT_TRUE(a->IsModified());
     EXPECT_EQ(a->GetViews(), views);
     EXPECT_EQ(Panes(), panes);
-    EXPECT_EQ(windows->KeptPanes().Waiting(), waiting);
+    EXPECT_EQ(WaitingPanes(), waiting);
     frame()->IdlePass();
     ExpectSame(Shown(), before);
 }
@@ -411,7 +419,7 @@ TEST_F(KeptPanesOfTheKeypadController, APaneGivenToTheNextProjectShowsWhatANewOn
         if (between != Between::openedOver) {
             ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
             frame()->IdlePass();
-            EXPECT_EQ(windows->KeptPanes().Waiting(), 3u);
+            EXPECT_EQ(WaitingPanes(), 3u);
         }
         if (between == Between::qrv66Between) {
             CQRV66Doc* q = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "Q.jtp");
@@ -504,7 +512,7 @@ TEST_F(KeptPanesOfTheKeypadController, TheLibraryPaneGoesToAProjectOfAnotherFami
         QApplication::setActiveWindow(frame());
         FileOpen(pathB);
         EXPECT_EQ(Panes()["CCmdLibView"], library);
-        EXPECT_EQ(windows->KeptPanes().Waiting(), 3u);
+        EXPECT_EQ(WaitingPanes(), 3u);
         const QStringList kept = Shown();
         ASSERT_FALSE(tree.isNull());
         EXPECT_FALSE(tree->isVisible());
@@ -648,10 +656,10 @@ TEST_F(KeptPanes, AProjectOfAnotherModelLeavesTheWaitingPanesToTheirModel)
     a->SetModifiedFlag(false);
     ASSERT_TRUE(router().Execute(ID_FILE_CLOSE));
     frame()->IdlePass();
-    EXPECT_EQ(windows->KeptPanes().Waiting(), 4u);
+    EXPECT_EQ(WaitingPanes(), 4u);
     CQRV66Doc* c = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV64, "C.jtp");
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(windows->KeptPanes().Waiting(), 3u);
+    EXPECT_EQ(WaitingPanes(), 3u);
     EXPECT_EQ(Panes()["CCmdLibView"], panesA.at("CCmdLibView"));
     EXPECT_NE(Panes()["CProjectView"], panesA.at("CProjectView"));
     frame()->IdlePass();

@@ -20,7 +20,8 @@
 #include "multizone/CQRV64Doc.h"
 #include "multizone/CQRV88Doc.h"
 #include "multizone/ui/CQRV66View.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
+#include "shell/ui/CMainFrame.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
@@ -304,7 +305,7 @@ protected:
         CButtonData* key = doc.m_pCurrentButtonData;
         for (const char* cls : {"CTabbedDialogView", "CFuncListView", "CMacroSetupView"})
             while (CView* v = doc.FindViewOfClass(cls)) windowHost->CloseView(v);
-        windowHost->DropParkedViews(doc);
+        CMainFrame::Instance()->Shelf().CloseAllFor(doc);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         doc.SetEditMode(doc.GetEditMode());

@@ -17,7 +17,7 @@
 #include "model/ui/CButtonView.h"
 #include "model/ui/CImageListCtrl.h"
 #include "model/ui/CTabbedChildDlg.h"
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
 #include "panel/PV20PaneRules.h"
 #include "panel/ui/CPV20ButtonVisualDlg.h"
 #include "panel/ui/CPV20ContentView.h"
@@ -192,7 +192,7 @@ protected:
         DragInto(view, &data, true);
     }
 
-    MultiZoneWindowHost host;
+    MainFrameWindowHost host;
 };
 } // namespace
 

@@ -76,6 +76,11 @@ CIRRS232Doc* CIRRS232View::Doc() const { return dynamic_cast<CIRRS232Doc*>(GetDo
 void CIRRS232View::OnFirstUpdate()
 {
     if (CIRRS232Doc* d = Doc()) d->UpdateViews(HINT_CURRENT | 0x02);
+    // The list takes its first row as the keyboard's place when it first gets
+    // the focus, which it may not get while another project's window closes:
+    // it takes it here, so that the keyboard starts at 00 whatever went before.
+    if (!currentIndex().isValid() && topLevelItemCount() > 0)
+        selectionModel()->setCurrentIndex(indexFromItem(topLevelItem(0)), QItemSelectionModel::NoUpdate);
 }
 
 void CIRRS232View::OnDocumentClosing()

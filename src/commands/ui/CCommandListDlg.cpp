@@ -104,6 +104,12 @@ void CCommandListDlg::SaveColumnWidths()
 // the next one has read the widths: they are stored now.
 void CCommandListDlg::SaveSettings() { SaveColumnWidths(); }
 
+void CCommandListDlg::ClearAsNew()
+{
+    CTabbedChildDlg::ClearAsNew();
+    m_list->DeleteAllItems();
+}
+
 void CCommandListDlg::RestoreSettings()
 {
     using namespace CommandListRules;

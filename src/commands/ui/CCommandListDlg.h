@@ -50,6 +50,8 @@ public:
     // Writes the column widths to the profile (also when the page goes).
     void SaveColumnWidths();
     void SaveSettings() override;
+    // No command row of the closed key stays.
+    void ClearAsNew() override;
     void RestoreSettings() override;
 
 protected:

@@ -199,6 +199,13 @@ CCmdLibView::~CCmdLibView()
     m_browser.reset();
 }
 
+void CCmdLibView::LetGoOfDocument()
+{
+    m_tree->SelectDropTarget(nullptr);
+    m_tree->clearSelection();
+    m_tree->setCurrentItem(nullptr);
+}
+
 void CCmdLibView::RefillAsNew()
 {
     if (!m_browser->ShowsAsStarted()) return m_browser->Start();

@@ -6,7 +6,7 @@
 #include "library/LibraryBrowser.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
-#include "platform/ui/KeptPane.h"
+#include "platform/ui/WaitingWindow.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -26,7 +26,7 @@ enum : unsigned {
     IDB_LIB_TREE_IMAGES = 3,
 };
 
-class CCmdLibView : public QWidget, public CView, public CCmdTarget, public KeptPane {
+class CCmdLibView : public QWidget, public CView, public CCmdTarget, public WaitingWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CCmdLibView)
 public:
@@ -38,7 +38,10 @@ public:
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override {}
     // The brands and the last brand chosen, as a new pane starts; kept as
     // they are when the library and the brand to choose are the same.
-    void RefillAsNew() override;
+    void RefillAsNew();
+    // Nothing chosen or marked of the closed project stays.
+    void LetGoOfDocument() override;
+    void RefillWhenTakenBack(CDocument&) override { RefillAsNew(); }
     bool ForEveryFamily() const override { return true; }
 
     LibraryBrowser& Browser() { return *m_browser; }

@@ -63,6 +63,15 @@ TreeBuilder* CCmdView::GetCatalogueTree() { return m_tree; }
 // pane that is not kept deletes both with itself.
 void CCmdView::OnDocumentClosing() {}
 
+void CCmdView::LetGoOfDocument()
+{
+    m_tree->SelectDropTarget(nullptr);
+    m_tree->clearSelection();
+    m_tree->setCurrentItem(nullptr);
+    // Its rows name the closed project's commands.
+    ClearCatalogue();
+}
+
 void CCmdView::RefillAsNew()
 {
     // As a new pane starts: nothing chosen, at the top. The rows wait,

@@ -6,7 +6,7 @@
 #include "commands/CatalogueHost.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
-#include "platform/ui/KeptPane.h"
+#include "platform/ui/WaitingWindow.h"
 
 #include <QWidget>
 
@@ -22,7 +22,7 @@ enum : unsigned {
     ID_TEST_COMMAND = 32895,
 };
 
-class CCmdView : public QWidget, public CView, public CCmdTarget, public CatalogueHost, public KeptPane {
+class CCmdView : public QWidget, public CView, public CCmdTarget, public CatalogueHost, public WaitingWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CCmdView)
 public:
@@ -43,7 +43,10 @@ public:
     void OnDocumentClosing() override;
     // Empty, as a new pane is before its document builds the catalogue
     // (which takes the old rows again).
-    void RefillAsNew() override;
+    void RefillAsNew();
+    // Nothing chosen or marked of the closed project stays.
+    void LetGoOfDocument() override;
+    void RefillWhenTakenBack(CDocument&) override { RefillAsNew(); }
 
     // A copy of the selected command to the current key.
     void AddSelectedCommand();

@@ -83,11 +83,18 @@ void CButtonView::OnDocumentClosing()
     m_bClosing = true;
 }
 
+void CButtonView::LetGoOfDocument()
+{
+    m_bClosing = true;
+    m_list->clear();
+    // The fill hooks fill only a list that shows another group.
+    m_list->SetShownGroup(-1);
+}
+
 void CButtonView::RefillAsNew()
 {
     m_bClosing = false;
     m_list->clear();
-    // The fill hooks fill only a list that shows another group.
     m_list->SetShownGroup(-1);
     m_list->setIconSize(QSize());
     OnInitialUpdate();

@@ -4,7 +4,7 @@
 // gives the key that image; a drag carries the image id to a drop target.
 #include "model/ui/CImageListCtrl.h"
 #include "platform/doc/CView.h"
-#include "platform/ui/KeptPane.h"
+#include "platform/ui/WaitingWindow.h"
 
 #include <QWidget>
 
@@ -36,7 +36,7 @@ enum : int {
     IDC_BUTTON_VIEW_THEME = 232,
 };
 
-class CButtonView : public QWidget, public CView, public KeptPane {
+class CButtonView : public QWidget, public CView, public WaitingWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CButtonView)
 public:
@@ -48,7 +48,10 @@ public:
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
     // No images and open again, as a new pane is before its document fills it.
-    void RefillAsNew() override;
+    void RefillAsNew();
+    // No image of the closed project's gallery stays.
+    void LetGoOfDocument() override;
+    void RefillWhenTakenBack(CDocument&) override { RefillAsNew(); }
 
     // The item data of the focused item goes to the document.
     void OnDblclkImageList();

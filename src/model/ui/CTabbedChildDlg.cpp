@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 IMPLEMENT_DYNCREATE(CTabbedChildDlg, CObject)
@@ -41,6 +43,28 @@ CTabbedChildDlg::CTabbedChildDlg(unsigned templateId, QWidget* parent) : QWidget
 }
 
 CTabbedChildDlg::~CTabbedChildDlg() = default;
+
+void CTabbedChildDlg::ClearAsNew()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (qobject_cast<QComboBox*>(e->parentWidget())) continue;
+        QSignalBlocker block(e);
+        e->clear();
+    }
+    for (QTextEdit* e : findChildren<QTextEdit*>()) {
+        QSignalBlocker block(e);
+        e->clear();
+    }
+    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>()) {
+        QSignalBlocker block(e);
+        e->clear();
+    }
+    for (QAbstractItemView* v : findChildren<QAbstractItemView*>()) {
+        if (qobject_cast<QComboBox*>(v->parentWidget()) || !v->selectionModel()) continue;
+        QSignalBlocker block(v->selectionModel());
+        v->selectionModel()->clear();
+    }
+}
 
 bool CTabbedChildDlg::OnInitDialog()
 {

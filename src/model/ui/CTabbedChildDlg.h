@@ -55,6 +55,10 @@ public:
     // place, read again when a kept window comes back as a new one.
     virtual void SaveSettings() {}
     virtual void RestoreSettings() {}
+    // Its window is put away: no text, row or selection of the document
+    // stays, and the controls show what those of a new page show (here: the
+    // text boxes empty, nothing selected in a list).
+    virtual void ClearAsNew();
     // Refresh: the document fills the page.
     virtual void OnUpdate(CView* sender, intptr_t hint, CObject* pHint);
     // The Apply button.

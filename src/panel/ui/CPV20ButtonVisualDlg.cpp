@@ -86,6 +86,16 @@ bool CPV20ButtonVisualDlg::OnInitDialog()
     return ok;
 }
 
+void CPV20ButtonVisualDlg::ClearAsNew()
+{
+    CTabbedChildDlg::ClearAsNew();
+    {
+        QSignalBlocker block(m_fonts);
+        m_fonts->setCurrentIndex(m_fontNames.empty() ? -1 : 0);
+    }
+    Refresh();
+}
+
 void CPV20ButtonVisualDlg::OnUpdate(CView*, intptr_t, CObject*)
 {
     // Every update: the selection also goes with a tree click or a cut,

@@ -23,6 +23,8 @@ public:
     bool OnInitDialog() override;
     void OnInitialUpdate() override { Refresh(); }
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
+    // The font list back at the first family, as a new page fills it.
+    void ClearAsNew() override;
 
     // The installed families the font list was filled from; tests set their own.
     static std::vector<FontFamilyInfo> (*s_fontFamilies)(size_t limit);

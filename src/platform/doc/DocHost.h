@@ -40,6 +40,9 @@ public:
     // noted is loaded when the hold ends. A project that closes for the next
     // one then puts back no toolbar the next one replaces at once.
     virtual void HoldToolBar(bool hold) { (void)hold; }
+    // A project closed by its own command: its windows wait or close now,
+    // and the main window names no closed project.
+    virtual void ProjectClosed() {}
 };
 
 // Holds toolbar loads for its lifetime.

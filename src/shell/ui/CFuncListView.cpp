@@ -58,7 +58,17 @@ void CFuncListView::OnUpdate(CView*, intptr_t, CObject*)
 
 void CFuncListView::OnDocumentClosing()
 {
-    if (!IsSaved()) SaveSettings();   // the frame still stands here
+    StoreWhenPutAway();   // the frame still stands here
+    LetGoOfDocument();
+}
+
+void CFuncListView::StoreWhenPutAway()
+{
+    if (!IsSaved()) SaveSettings();
+}
+
+void CFuncListView::LetGoOfDocument()
+{
     if (IsRenaming()) EndRename({}, true);
     m_bFilling = true;
     DeleteAllItems();

@@ -3,12 +3,13 @@
 // current zone and source ("Button ID" from 1, "Name"), a mark on buttons
 // that have commands, renaming in place on the Name cell and reordering by
 // drag and drop. Every change goes through the document.
+#include "platform/ui/WaitingWindow.h"
 #include "shell/ui/CButtonListView.h"
 
 class CJyDocument;
 class VirtualButtonHost;
 
-class CFuncListView : public CButtonListView {
+class CFuncListView : public CButtonListView, public WaitingWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CFuncListView)
 public:
@@ -22,6 +23,11 @@ public:
     // column widths stored and applied again, its rows filled anew, as a new
     // window would open.
     void RefillAsNew();
+
+    void StoreWhenPutAway() override;
+    // No row, rename or selection of the document stays.
+    void LetGoOfDocument() override;
+    void RefillWhenTakenBack(CDocument&) override { RefillAsNew(); }
 
     void EndRename(const std::string& text, bool cancelled) override;
     // A drop of row `source` on row `drop`.

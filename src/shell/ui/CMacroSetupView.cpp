@@ -93,6 +93,14 @@ void CMacroSetupView::OnDocumentClosing()
     m_lastSelected = nullptr;
 }
 
+void CMacroSetupView::LetGoOfDocument()
+{
+    m_lastSelected = nullptr;
+    m_bFilling = true;
+    m_tree->DeleteAllItems();
+    m_bFilling = false;
+}
+
 void CMacroSetupView::OnSelChanged(QTreeWidgetItem* item)
 {
     // The document selects while it fills; that is no choice of the user.

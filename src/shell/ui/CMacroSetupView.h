@@ -4,6 +4,7 @@
 // Selecting an item selects its event; Delete Commands empties its macro.
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
+#include "platform/ui/WaitingWindow.h"
 
 #include <QWidget>
 #include <vector>
@@ -18,7 +19,7 @@ enum : unsigned {
     ID_EDIT_CLEAR = 57632,   // "Delete Commands\tDel"
 };
 
-class CMacroSetupView : public QWidget, public CView, public CCmdTarget {
+class CMacroSetupView : public QWidget, public CView, public CCmdTarget, public WaitingWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CMacroSetupView)
 public:
@@ -35,6 +36,11 @@ public:
     // Kept by an edit-mode change that shows it as well: its place stored
     // and applied again, its tree filled anew, as a new window would open.
     void RefillAsNew();
+
+    void StoreWhenPutAway() override { SaveSettings(); }
+    // No event row or selection of the document stays.
+    void LetGoOfDocument() override;
+    void RefillWhenTakenBack(CDocument&) override { RefillAsNew(); }
 
     CClickSelectTree* Tree() const { return m_tree; }
 

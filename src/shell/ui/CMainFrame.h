@@ -2,6 +2,7 @@
 // The main window: menu and toolbar of the open project's model, the status
 // panes of the document, and the MDI client with the project tab bar.
 #include "platform/ui/CMDIFrameWnd.h"
+#include "shell/ui/WindowShelf.h"
 
 #include <QMargins>
 #include <QRect>
@@ -44,6 +45,8 @@ public:
     QRect FrameTarget() const { return m_frameTarget; }
     // The main window of the program, null while there is none.
     static CMainFrame* Instance();
+    // The windows that wait out of sight in its MDI client.
+    WindowShelf& Shelf() { return m_shelf; }
 
 protected:
     bool event(QEvent* e) override;
@@ -60,6 +63,7 @@ private:
     QRect m_frameTarget;
     QTimer* m_fitTimer = nullptr;
     int m_fitTries = 0;
+    WindowShelf m_shelf;
 };
 
 // The client rectangle of a frame whose outer rectangle is `outer`.

@@ -5,14 +5,14 @@
 #include "model/CJyDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
-#include "platform/ui/KeptPane.h"
+#include "platform/ui/WaitingWindow.h"
 #include "shell/ui/CTreeCtrl.h"
 
 #include <unordered_map>
 
 class CJyDocument;
 
-class CProjectView : public CTreeCtrl, public CView, public CCmdTarget, public ProjectTreeView, public KeptPane {
+class CProjectView : public CTreeCtrl, public CView, public CCmdTarget, public ProjectTreeView, public WaitingWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CProjectView)
 public:
@@ -38,8 +38,10 @@ public:
     using CCmdTarget::OnUpdate;
     void OnUpdate(CView* sender, intptr_t hint, CObject* pHint) override;
     void OnDocumentClosing() override;
+    // No row (nor its item data, a zone of the closed document) stays.
+    void LetGoOfDocument() override { DeleteAllItems(); }
     // Empty, as a new tree: the next document fills it.
-    void RefillAsNew() override { DeleteAllItems(); }
+    void RefillWhenTakenBack(CDocument&) override { DeleteAllItems(); }
 
     bool IsDragging() const { return m_bDragging; }
     HTREEITEM GetDragSource() const override { return m_dragSource; }

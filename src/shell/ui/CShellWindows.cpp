@@ -55,12 +55,7 @@ bool CShellWindows::CreateMainFrame()
         // What the project closed since the last pass let go of, a slice
         // at a time between the next events.
         if (DeferredRelease::Pending() > 0) ReleaseNextTurn();
-        // The main window names the open project.
-        const ProjectDocument* doc = m_app.GetOpenDocument();
-        const std::string path = doc ? doc->GetPathName() : std::string();
-        const QString title = path.empty() ? QString("Jy Tools")
-                                           : QString("Jy Tools - %1").arg(QFileInfo(QString::fromStdString(path)).fileName());
-        if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
+        NameOpenProject();
     };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
     m_frame->helpFile = [this] { return m_app.CurrentHelpFile(); };
@@ -169,13 +164,26 @@ void CShellWindows::ReleaseNextTurn()
     if (!m_releaseNext->isActive()) m_releaseNext->start();
 }
 
+void CShellWindows::NameOpenProject()
+{
+    const ProjectDocument* doc = m_app.GetOpenDocument();
+    const std::string path = doc ? doc->GetPathName() : std::string();
+    const QString title = path.empty() ? QString("Jy Tools")
+                                       : QString("Jy Tools - %1").arg(QFileInfo(QString::fromStdString(path)).fileName());
+    if (m_frame->windowTitle() != title) m_frame->setWindowTitle(title);
+}
+
 void CShellWindows::DocumentsClosed()
 {
     if (!m_frame) return;
-    // A view whose document has closed has nothing left to show.
+    // A closed project is not named a moment longer.
+    NameOpenProject();
+    // A view whose document has closed has nothing left to show: it waits
+    // on the shelf for the next project of its family, or closes.
+    WindowShelf& shelf = m_frame->Shelf();
     for (QMdiSubWindow* sub : m_frame->MDIClient()->subWindowList())
         if (auto* view = dynamic_cast<CView*>(sub->widget());
-            view && !view->GetDocument() && sub->property("documentView").toBool() && !m_panes.Keep(sub))
+            view && !view->GetDocument() && !shelf.Holds(sub) && !shelf.PutAway(sub, nullptr))
             sub->close();
 }
 
@@ -183,9 +191,12 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
 {
     if (!m_frame || !viewClass) return nullptr;
     QMdiArea* area = m_frame->MDIClient();
-    const std::string family = PaneKeeper::FamilyOf(doc, resourceId);
+    const std::string family = WindowShelf::FamilyOf(doc, resourceId);
+    // A pane may come back from the shelf; an editing window in its limit
+    // frame comes back through its document's opener.
     if (!limitFrame)
-        if (QMdiSubWindow* kept = m_panes.Take(doc, family, viewClass)) {
+        if (QMdiSubWindow* kept =
+                FrameOf(dynamic_cast<QWidget*>(m_frame->Shelf().Take(doc, family, viewClass->m_lpszClassName)))) {
             // Shown as a new one opens, beside the window the user works in.
             QMdiSubWindow* before = area->activeSubWindow();
             ShowBesideActiveWindow(kept);
@@ -200,8 +211,7 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
     QMdiSubWindow* frame = limitFrame ? static_cast<QMdiSubWindow*>(new CLimitFrame) : new CMDIChildWnd;
     frame->setObjectName(QString("frame%1").arg(resourceId));
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setProperty("documentView", true);
-    PaneKeeper::MarkFamily(frame, family);
+    if (!limitFrame) WindowShelf::MarkFamily(frame, family);
     frame->setWidget(widget);
     obj.release();   // the frame owns its view now
     doc.AddView(view);

@@ -3,7 +3,6 @@
 // what the application asks of them.
 #include "platform/doc/DocHost.h"
 #include "shell/AppHost.h"
-#include "shell/ui/PaneKeeper.h"
 
 #include <QObject>
 #include <chrono>
@@ -43,11 +42,11 @@ public:
     void RemoveAllTabs() override;
     void RemoveTabsOf(const std::vector<CView*>& views) override;
     void DocumentRead(CDocument& doc) override;
+    void ProjectClosed() override { DocumentsClosed(); }
 
     // Brings the main window to the front (asked by a later start).
     void BringToFront();
     CMainFrame* MainFrame() const { return m_frame.get(); }
-    const PaneKeeper& KeptPanes() const { return m_panes; }
 
     // The options dialog, when the helper dialogs offer one.
     std::function<bool(int&, int&, bool&, bool&)> runOptions;
@@ -56,12 +55,13 @@ private:
     // A slice of what closed projects let go of once the events waiting now
     // are handled, and so on while more waits.
     void ReleaseNextTurn();
+    // The main window names the open project, or none.
+    void NameOpenProject();
     static constexpr std::chrono::microseconds kReleaseSlice{500};
 
     CJyToolsApp& m_app;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CProgressWnd> m_progress;
-    PaneKeeper m_panes;   // a closed project's panes, for the next of its family
     QTimer* m_releaseNext = nullptr;
     int m_toolBarHolds = 0;
     unsigned m_heldToolBar = 0;   // asked for while held; 0: none

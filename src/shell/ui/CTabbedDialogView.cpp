@@ -104,6 +104,22 @@ void CTabbedDialogView::OnDocumentClosing()
     for (CTabbedChildDlg* page : m_pages) page->SetDocument(nullptr);
 }
 
+void CTabbedDialogView::StoreWhenPutAway()
+{
+    if (!m_bSaved) SaveSettings();
+}
+
+void CTabbedDialogView::LetGoOfDocument()
+{
+    m_bFillPending = false;
+    for (CTabbedChildDlg* page : m_pages) {
+        page->SetDocument(nullptr);
+        page->ClearAsNew();
+    }
+}
+
+void CTabbedDialogView::RefillWhenTakenBack(CDocument& doc) { Reopen(dynamic_cast<CJyDocument*>(&doc)); }
+
 CTabbedChildDlg* CTabbedDialogView::FindPageOfClass(const CRuntimeClass* cls) const
 {
     for (CTabbedChildDlg* p : m_pages)

@@ -10,6 +10,7 @@
 #include "platform/doc/SetupPage.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/doc/CmdTarget.h"
+#include "platform/ui/WaitingWindow.h"
 #include "shell/TabbedPages.h"
 
 #include <QPointer>
@@ -26,7 +27,7 @@ class QToolBar;
 enum : int { IDC_TABBED_VIEW_TABS = 203 };
 
 class CTabbedDialogView : public QWidget, public CView, public CCmdTarget, public SetupPageHost, public SetupWindow,
-                          public CommandListHost {
+                          public CommandListHost, public WaitingWindow {
     Q_OBJECT
     DECLARE_DYNCREATE(CTabbedDialogView)
 public:
@@ -74,6 +75,13 @@ public:
     // when the event loop next runs: a page is not filled twice.
     void Reopen(CJyDocument* doc);
     void FillIfPending();
+
+    // ---- WaitingWindow: out of sight between two documents of its family --------
+    void StoreWhenPutAway() override;
+    // The pages let go of the document and show what a new window shows.
+    void LetGoOfDocument() override;
+    void RefillWhenTakenBack(CDocument& doc) override;
+    std::string WaitingKind() const override { return m_strName; }
 
     // ---- SetupWindow: what a document sets up in a window it opened ----------------
     void SetPlacementName(const std::string& name) override { SetName(name); }

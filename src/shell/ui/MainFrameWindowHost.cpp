@@ -1,28 +1,24 @@
-#include "multizone/ui/MultiZoneWindowHost.h"
+#include "shell/ui/MainFrameWindowHost.h"
 
 #include "model/ui/CTabbedChildDlg.h"
-#include "multizone/CQRV66Doc.h"
 #include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
 #include "platform/text/Text.h"
-#include "shell/ui/CFuncListView.h"
+#include "platform/ui/WaitingWindow.h"
 #include "shell/ui/CInstallInfoDlg.h"
 #include "shell/ui/CLimitFrame.h"
-#include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CPowerManagementDlg.h"
 #include "shell/ui/CProjectView.h"
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/CTabbedDialogView.h"
 #include "shell/ui/ViewPlacement.h"
+#include "shell/ui/WindowShelf.h"
 #include "platform/ui/PopupMenu.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPointer>
 
-#include <algorithm>
 #include <typeinfo>
 
 namespace {
@@ -31,33 +27,38 @@ constexpr unsigned kCommandListPage = 16;
 constexpr unsigned kCommandListToolbar = 75;
 constexpr unsigned kProjectMenus = 86;
 
-QMdiSubWindow* FrameOf(CView* view)
+QMdiSubWindow* FrameOfView(CView* view) { return FrameOf(dynamic_cast<QWidget*>(view)); }
+
+// An editing window: one that can wait, in a frame of its own size limits
+// (the panes wait for the shell, when their document has closed).
+bool IsEditWindow(CView* view)
 {
-    auto* w = dynamic_cast<QWidget*>(view);
-    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto* f = qobject_cast<QMdiSubWindow*>(p)) return f;
-    return nullptr;
+    return dynamic_cast<WaitingWindow*>(view) && qobject_cast<CLimitFrame*>(FrameOfView(view));
 }
 
 } // namespace
 
-MultiZoneWindowHost::MultiZoneWindowHost()
+MainFrameWindowHost::MainFrameWindowHost()
 {
     ProjectWindows::Install(this);
-    MultiZoneDialogs::Install(static_cast<PowerManagementDialog*>(this));
     DocumentDialogs::Install(static_cast<InstallInfoDialog*>(this));
 }
 
-MultiZoneWindowHost::~MultiZoneWindowHost()
+MainFrameWindowHost::~MainFrameWindowHost()
 {
     ProjectWindows::Install(nullptr);
-    MultiZoneDialogs::Install(nullptr);
     DocumentDialogs::Install(nullptr);
 }
 
-void MultiZoneWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
+WindowShelf* MainFrameWindowHost::Shelf()
 {
-    QMdiSubWindow* frame = FrameOf(view);
+    CMainFrame* main = CMainFrame::Instance();
+    return main ? &main->Shelf() : nullptr;
+}
+
+void MainFrameWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
+{
+    QMdiSubWindow* frame = FrameOfView(view);
     if (!frame) return;
     const QString title = ToQString(spec.title);
     if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) {
@@ -84,7 +85,7 @@ void MultiZoneWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
     frame->show();
 }
 
-bool MultiZoneWindowHost::AddCommandListPage(CView* tabbedView)
+bool MainFrameWindowHost::AddCommandListPage(CView* tabbedView)
 {
     auto* tabbed = dynamic_cast<CTabbedDialogView*>(tabbedView);
     const CRuntimeClass* cls = CRuntimeClass::FromName("CCommandListDlg");
@@ -98,14 +99,12 @@ bool MultiZoneWindowHost::AddCommandListPage(CView* tabbedView)
     return true;
 }
 
-void MultiZoneWindowHost::CloseView(CView* view)
+void MainFrameWindowHost::CloseView(CView* view)
 {
-    QMdiSubWindow* frame = FrameOf(view);
+    QMdiSubWindow* frame = FrameOfView(view);
     // The place is kept now, while the view still has its frame: the frame
     // goes first when it is deleted.
-    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->SaveSettings();
-    else if (auto* list = dynamic_cast<CFuncListView*>(view)) list->SaveSettings();
-    else if (auto* events = dynamic_cast<CMacroSetupView*>(view)) events->SaveSettings();
+    if (auto* waiting = dynamic_cast<WaitingWindow*>(view)) waiting->StoreWhenPutAway();
     if (CDocument* doc = view->GetDocument()) doc->RemoveView(view);
     if (!frame) return;
     if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
@@ -114,66 +113,51 @@ void MultiZoneWindowHost::CloseView(CView* view)
     frame->deleteLater();
 }
 
-void MultiZoneWindowHost::ParkView(CView* view)
+void MainFrameWindowHost::ParkView(CView* view)
 {
-    QMdiSubWindow* frame = FrameOf(view);
+    WindowShelf* shelf = Shelf();
     CDocument* doc = view ? view->GetDocument() : nullptr;
-    if (!frame || !doc) return CloseView(view);
-    // Stored and let go as on a close: no update reaches it while it is away.
-    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->OnDocumentClosing();
-    else if (auto* list = dynamic_cast<CFuncListView*>(view)) list->OnDocumentClosing();
-    else if (auto* events = dynamic_cast<CMacroSetupView*>(view)) events->OnDocumentClosing();
-    else return CloseView(view);
-    doc->RemoveView(view);
-    if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
-    frame->hide();
-    // Not a window of a closed document: its own document drops it on close.
-    frame->setProperty("documentView", false);
-    m_pool.Keep(*doc, view, frame);
+    if (!shelf || !doc || !IsEditWindow(view) || !shelf->PutAway(FrameOfView(view), doc)) CloseView(view);
 }
 
-void MultiZoneWindowHost::ParkEditWindows(CDocument& doc)
+void MainFrameWindowHost::ParkEditWindows(CDocument& doc)
 {
     const std::vector<CView*> views = doc.GetViews();
     for (CView* v : views)
-        if (dynamic_cast<CTabbedDialogView*>(v) || dynamic_cast<CFuncListView*>(v) || dynamic_cast<CMacroSetupView*>(v))
-            ParkView(v);
+        if (IsEditWindow(v)) ParkView(v);
 }
 
-void MultiZoneWindowHost::KeepEditWindowsOfClosing(CDocument& doc)
+void MainFrameWindowHost::KeepEditWindowsOfClosing(CDocument& doc)
 {
     // Only the documents whose openers take parked windows back come here.
     ParkEditWindows(doc);
-    m_pool.LetGo(doc);
+    if (WindowShelf* shelf = Shelf()) shelf->LetGo(doc);
 }
 
-void MultiZoneWindowHost::PassEditWindows(CDocument& from, CDocument& to)
+void MainFrameWindowHost::PassEditWindows(CDocument& from, CDocument& to)
 {
     // Only a document of the same model has windows of the same shape.
-    if (&from == &to || !dynamic_cast<CQRV66Doc*>(&from) || typeid(from) != typeid(to)) return;
+    if (&from == &to || typeid(from) != typeid(to)) return;
     ParkEditWindows(from);
-    m_pool.PassAll(from, to);
+    if (WindowShelf* shelf = Shelf()) shelf->PassAll(from, to);
 }
 
-CView* MultiZoneWindowHost::UnparkView(CJyDocument& doc, const char* kind)
+CView* MainFrameWindowHost::UnparkView(CJyDocument& doc, const char* kind)
 {
-    QMdiSubWindow* frame = nullptr;
-    CView* view = m_pool.Take(doc, kind, &frame);
-    if (!view || FrameOf(view) != frame) return nullptr;
-    doc.AddView(view);
-    frame->setProperty("documentView", true);
+    WindowShelf* shelf = Shelf();
+    CView* view = shelf ? shelf->Take(doc, WindowShelf::FamilyOf(doc), kind) : nullptr;
+    QMdiSubWindow* frame = FrameOfView(view);
+    if (!frame) return view;
     // On top, shown beside the window the user works in, as a new window opens.
     frame->setAttribute(Qt::WA_ShowWithoutActivating);
     frame->raise();
     ShowBesideActiveWindow(frame);
-    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Reopen(&doc);
-    else RefillView(view);
     return view;
 }
 
-void MultiZoneWindowHost::ShowView(CView* view, bool show)
+void MainFrameWindowHost::ShowView(CView* view, bool show)
 {
-    QMdiSubWindow* frame = FrameOf(view);
+    QMdiSubWindow* frame = FrameOfView(view);
     if (!frame) return;
     if (auto* w = dynamic_cast<QWidget*>(view)) w->setEnabled(show);
     if (show) {
@@ -185,18 +169,20 @@ void MultiZoneWindowHost::ShowView(CView* view, bool show)
     frame->hide();
 }
 
-void MultiZoneWindowHost::RefillView(CView* view)
+void MainFrameWindowHost::RefillView(CView* view)
 {
+    // The tabbed window refills its pages in place; another window that can
+    // wait shows what a new one of its document would.
     if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Refill();
-    else if (auto* events = dynamic_cast<CMacroSetupView*>(view)) events->RefillAsNew();
-    else if (auto* list = dynamic_cast<CFuncListView*>(view)) list->RefillAsNew();
+    else if (IsEditWindow(view) && view->GetDocument())
+        dynamic_cast<WaitingWindow*>(view)->RefillWhenTakenBack(*view->GetDocument());
     else if (view) view->OnUpdate(nullptr, 0, nullptr);
 }
 
-void MultiZoneWindowHost::SetViewEditable(CView* view, bool editable, const std::string& title)
+void MainFrameWindowHost::SetViewEditable(CView* view, bool editable, const std::string& title)
 {
     auto* w = dynamic_cast<QWidget*>(view);
-    QMdiSubWindow* frame = FrameOf(view);
+    QMdiSubWindow* frame = FrameOfView(view);
     if (!w || !frame) return;
     if (editable && w->isHidden())
         if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
@@ -204,12 +190,12 @@ void MultiZoneWindowHost::SetViewEditable(CView* view, bool editable, const std:
     SetFrameTitle(w, title);
 }
 
-void MultiZoneWindowHost::ActivateTab(int index)
+void MainFrameWindowHost::ActivateTab(int index)
 {
     if (CMainFrame* main = CMainFrame::Instance()) main->TabBar()->ActivateTab(index);
 }
 
-void MultiZoneWindowHost::TrackPopup(const std::string& name, int x, int y)
+void MainFrameWindowHost::TrackPopup(const std::string& name, int x, int y)
 {
     CMainFrame* main = CMainFrame::Instance();
     if (!main) return;
@@ -218,19 +204,7 @@ void MultiZoneWindowHost::TrackPopup(const std::string& name, int x, int y)
     TrackPopupMenu(std::move(menu), QPoint(x, y));
 }
 
-bool MultiZoneWindowHost::Run(const std::vector<std::string>& statusInputs, int& mode, int& input)
-{
-    CPowerManagementDlg dlg(CMainFrame::Instance());
-    dlg.m_inputNames = statusInputs;
-    dlg.m_nPowerMode = mode;
-    dlg.m_nInputIndex = input;
-    if (dlg.DoModal() != IDOK) return false;
-    mode = dlg.m_nPowerMode;
-    input = dlg.m_nInputIndex;
-    return true;
-}
-
-bool MultiZoneWindowHost::Run(InstallationInfo& info)
+bool MainFrameWindowHost::Run(InstallationInfo& info)
 {
     CInstallInfoDlg dlg(CMainFrame::Instance());
     dlg.m_timeDate = info.date;

@@ -1,0 +1,39 @@
+#pragma once
+// The host of every family's project windows in the main frame: child
+// frames and their decoration, tabs, the command list page, popups, the
+// editing windows put away on the main frame's shelf and taken back, and
+// the installation dialog.
+#include "model/CJyDocument.h"
+#include "shell/WindowOpeners.h"
+
+#include <string>
+
+class WindowShelf;
+
+class MainFrameWindowHost : public ProjectWindowHost, public InstallInfoDialog {
+public:
+    // Installs itself as the host of the documents' windows.
+    MainFrameWindowHost();
+    ~MainFrameWindowHost() override;
+
+    void DecorateFrame(CView* view, const FrameSpec& spec) override;
+    bool AddCommandListPage(CView* tabbedView) override;
+    void CloseView(CView* view) override;
+    void ShowView(CView* view, bool show) override;
+    void RefillView(CView* view) override;
+    void ParkView(CView* view) override;
+    CView* UnparkView(CJyDocument& doc, const char* kind) override;
+    void KeepEditWindowsOfClosing(CDocument& doc) override;
+    void PassEditWindows(CDocument& from, CDocument& to) override;
+    void SetViewEditable(CView* view, bool editable, const std::string& title) override;
+    void ActivateTab(int index) override;
+    void TrackPopup(const std::string& name, int x, int y) override;
+
+    bool Run(InstallationInfo& info) override;
+
+private:
+    // The main frame's shelf; null while there is no main frame.
+    static WindowShelf* Shelf();
+    // The document's editing windows out of sight, kept for it.
+    void ParkEditWindows(CDocument& doc);
+};

@@ -1,0 +1,148 @@
+#include "shell/ui/WindowShelf.h"
+
+#include "platform/doc/CDocument.h"
+#include "platform/doc/CView.h"
+#include "platform/ui/WaitingWindow.h"
+
+#include <QMdiArea>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+constexpr const char* kFamily = "shelfFamily";
+
+CView* ViewOf(const QMdiSubWindow* frame) { return frame ? dynamic_cast<CView*>(frame->widget()) : nullptr; }
+
+void CloseFrames(const std::vector<QPointer<QMdiSubWindow>>& frames)
+{
+    for (const QPointer<QMdiSubWindow>& f : frames)
+        if (f) f->close();
+}
+} // namespace
+
+std::string WindowShelf::FamilyOf(const CDocument& doc, unsigned resourceId)
+{
+    return std::string(typeid(doc).name()) + ":" + std::to_string(resourceId);
+}
+
+void WindowShelf::MarkFamily(QMdiSubWindow* frame, const std::string& family)
+{
+    frame->setProperty(kFamily, QString::fromStdString(family));
+}
+
+WaitingWindow* WindowShelf::WaitingOf(const QMdiSubWindow* frame)
+{
+    return frame ? dynamic_cast<WaitingWindow*>(frame->widget()) : nullptr;
+}
+
+std::string WindowShelf::KindOf(CView* view)
+{
+    if (auto* waiting = dynamic_cast<WaitingWindow*>(view))
+        if (std::string kind = waiting->WaitingKind(); !kind.empty()) return kind;
+    const CRuntimeClass* cls = view ? view->GetRuntimeClass() : nullptr;
+    return cls ? cls->m_lpszClassName : std::string();
+}
+
+void WindowShelf::Replace(const Kept& k)
+{
+    auto sameKind = [&](const Kept& o) {
+        return o.owner == k.owner && o.kind == k.kind && (k.everyFamily || o.family == k.family);
+    };
+    std::vector<QPointer<QMdiSubWindow>> replaced;
+    for (const Kept& o : m_kept)
+        if (o.frame && o.frame != k.frame && sameKind(o)) replaced.push_back(o.frame);
+    std::erase_if(m_kept, [&](const Kept& o) { return o.frame.isNull() || o.frame == k.frame || sameKind(o); });
+    m_kept.push_back(k);
+    CloseFrames(replaced);
+}
+
+bool WindowShelf::PutAway(QMdiSubWindow* frame, CDocument* owner)
+{
+    CView* view = ViewOf(frame);
+    WaitingWindow* waiting = WaitingOf(frame);
+    if (!view || !waiting) return false;
+    CDocument* doc = view->GetDocument();
+    const std::string family =
+        owner ? FamilyOf(*owner) : frame->property(kFamily).toString().toStdString();
+    if (family.empty() || (doc && doc != owner)) return false;
+    waiting->StoreWhenPutAway();
+    // No update of its document reaches it while it is away.
+    if (doc) doc->RemoveView(view);
+    // Kept for its open document, it holds that document's rows until the
+    // document closes (an edit-mode change refills it at once); waiting for
+    // the next one, it lets go now.
+    if (!owner) waiting->LetGoOfDocument();
+    if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() == frame) area->activateNextSubWindow();
+    frame->hide();
+    Replace({owner, family, KindOf(view), waiting->ForEveryFamily(), frame});
+    return true;
+}
+
+CView* WindowShelf::Take(CDocument& doc, const std::string& family, const std::string& kind)
+{
+    std::erase_if(m_kept, [](const Kept& k) { return k.frame.isNull(); });
+    auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.owner == &doc && k.kind == kind; });
+    if (it == m_kept.end())
+        it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
+            return !k.owner && k.kind == kind && (k.everyFamily || k.family == family);
+        });
+    if (it == m_kept.end()) return nullptr;
+    QMdiSubWindow* frame = it->frame;
+    m_kept.erase(it);
+    CView* view = ViewOf(frame);
+    WaitingWindow* waiting = WaitingOf(frame);
+    if (!view || !waiting || view->GetDocument()) {
+        frame->close();
+        return nullptr;
+    }
+    MarkFamily(frame, family);
+    doc.AddView(view);
+    waiting->RefillWhenTakenBack(doc);
+    return view;
+}
+
+bool WindowShelf::Holds(const QMdiSubWindow* frame) const
+{
+    return frame && std::any_of(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.frame == frame; });
+}
+
+void WindowShelf::PassAll(CDocument& from, CDocument& to)
+{
+    for (Kept& k : m_kept)
+        if (k.owner == &from && k.frame) {
+            if (WaitingWindow* waiting = WaitingOf(k.frame)) waiting->LetGoOfDocument();
+            k.owner = &to, k.family = FamilyOf(to);
+        }
+}
+
+void WindowShelf::LetGo(CDocument& doc)
+{
+    std::vector<Kept> mine;
+    for (const Kept& k : m_kept)
+        if (k.owner == &doc && k.frame) {
+            if (WaitingWindow* waiting = WaitingOf(k.frame)) waiting->LetGoOfDocument();
+            mine.push_back(k);
+        }
+    std::erase_if(m_kept, [&](const Kept& k) { return k.owner == &doc; });
+    for (Kept& k : mine) {
+        k.owner = nullptr;
+        Replace(k);
+    }
+}
+
+void WindowShelf::CloseAllFor(CDocument& doc)
+{
+    const std::string family = FamilyOf(doc);
+    std::vector<QPointer<QMdiSubWindow>> frames;
+    for (const Kept& k : m_kept)
+        if (k.owner == &doc || (!k.owner && k.family == family)) frames.push_back(k.frame);
+    std::erase_if(m_kept, [&](const Kept& k) { return k.frame.isNull() || k.owner == &doc || (!k.owner && k.family == family); });
+    CloseFrames(frames);
+}
+
+size_t WindowShelf::Waiting(const std::string& kind) const
+{
+    return size_t(std::count_if(m_kept.begin(), m_kept.end(),
+                                [&](const Kept& k) { return !k.frame.isNull() && (kind.empty() || k.kind == kind); }));
+}

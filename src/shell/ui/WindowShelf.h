@@ -1,0 +1,64 @@
+#pragma once
+// The one place where windows wait out of sight: the editing windows a
+// document puts away on an edit-mode change (kept for it), and the windows
+// and panes of a closed project (waiting for the next document of their
+// family). A window waits only when it is a WaitingWindow; the shelf puts
+// it away (stored, out of its document, hidden; let go of the document once
+// that document has closed) and hands it back (a view of its new
+// document, refilled as new). One of each kind waits per owner and family:
+// the one put away last replaces the one before, which closes.
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <string>
+#include <vector>
+
+class CDocument;
+class CView;
+class WaitingWindow;
+
+class WindowShelf {
+public:
+    // The family of a document's windows opened from that resource (0: its
+    // editing windows): windows of one family have one shape.
+    static std::string FamilyOf(const CDocument& doc, unsigned resourceId = 0);
+    // A frame opened for a document carries its family, read when the
+    // document has closed.
+    static void MarkFamily(QMdiSubWindow* frame, const std::string& family);
+    static WaitingWindow* WaitingOf(const QMdiSubWindow* frame);
+
+    // Puts the frame's window away, kept for `owner` (its editing window
+    // out of sight for a while) or, with none, waiting for the next
+    // document of its family. False when it cannot wait: close it.
+    bool PutAway(QMdiSubWindow* frame, CDocument* owner);
+    // A window of that kind the document may take: its own, else one
+    // waiting for its family (or for any); taken off the shelf, made a view
+    // of `doc` and refilled. Null when none waits.
+    CView* Take(CDocument& doc, const std::string& family, const std::string& kind);
+    bool Holds(const QMdiSubWindow* frame) const;
+
+    // Those kept for `from` let go of it and are kept for `to` from now on.
+    void PassAll(CDocument& from, CDocument& to);
+    // Those kept for a closing document let go of it and wait for the next
+    // of its family.
+    void LetGo(CDocument& doc);
+    // Those `doc` could take close.
+    void CloseAllFor(CDocument& doc);
+    // Those waiting (of that kind; empty: of every kind).
+    size_t Waiting(const std::string& kind = {}) const;
+
+    // Its kind as the shelf names it.
+    static std::string KindOf(CView* view);
+
+private:
+    struct Kept {
+        CDocument* owner;   // null: waits for the next document of its family
+        std::string family;
+        std::string kind;
+        bool everyFamily;
+        QPointer<QMdiSubWindow> frame;   // null once closed elsewhere
+    };
+    // The kept window `k` replaces the others of its kind on the shelf.
+    void Replace(const Kept& k);
+    std::vector<Kept> m_kept;
+};
