@@ -16,7 +16,7 @@
 #include "Median.h"
 #include "ProgramScene.h"
 #include "library/ui/CCmdLibView.h"
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 #include "platform/doc/CDocTemplate.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 // rows as the marks make them. A mark that leaves the library as it is (a
 // node opened that was open, a brand chosen back) is not written at all.
 #include "library/LibraryMarksRecord.h"
-#include "platform/core/BackgroundWriter.h"
+#include "platform/concurrency/BackgroundWriter.h"
 #include "platform/db/CDatabase.h"
 
 #include <atomic>

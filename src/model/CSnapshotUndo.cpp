@@ -1,6 +1,6 @@
 #include "model/CSnapshotUndo.h"
 
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 
 #include <tuple>
 

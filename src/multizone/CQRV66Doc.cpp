@@ -11,7 +11,7 @@
 #include "model/Galleries.h"
 #include "model/KeypadGalleryLoad.h"
 #include "model/ProjectOpenSequence.h"
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/WindowOpeners.h"

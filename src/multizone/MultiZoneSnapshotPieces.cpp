@@ -2,7 +2,7 @@
 
 #include "model/RecordIo.h"
 #include "multizone/MultiZoneFileBody.h"
-#include "platform/core/ParallelJobs.h"
+#include "platform/concurrency/ParallelJobs.h"
 
 #include <span>
 

@@ -4,9 +4,9 @@
 #include "device/CJyProtocol.h"
 #include "library/LibraryComponentType.h"
 #include "panel/CPV20Panel.h"
+#include "panel/PV20SourceTemplateType.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
-#include "shell/Utility.h"
 
 #include <algorithm>
 #include <filesystem>

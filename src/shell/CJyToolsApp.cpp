@@ -5,7 +5,7 @@
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
 
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"

@@ -1,8 +1,7 @@
 #pragma once
 // Small helpers shared across the program: window placement kept in the
 // profile, text and path helpers, the folder picker, an existence check with
-// a message, the gallery-image clipboard format and the type of a touch-panel
-// source template file.
+// a message and the gallery-image clipboard format.
 #include "platform/text/Text.h"   // StripExtension
 
 #include <cstdint>
@@ -64,8 +63,3 @@ void RegisterThemeClipboardFormat();
 uint16_t RegisterClipboardFormat(const std::string& name);
 std::string GetClipboardFormatName(uint16_t format);
 int RegisteredClipboardFormatCount();
-
-// The component type of a touch-panel source template file: true and 0..255;
-// false and 255 (after a message) when the file is not one, is not a regular
-// file, or is larger than a project may be. Only the record's head is read.
-bool ReadProjectType(const std::string& path, uint8_t* type);

@@ -1,6 +1,6 @@
 #include "model/CButtonBag.h"
 #include "model/TestCommand.h"
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 #include "support/Bytes.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "multizone/EventKeys.h"
 #include "commands/Commands.h"
 #include "multizone/MultiZoneTransfer.h"
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"

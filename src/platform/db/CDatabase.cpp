@@ -1,7 +1,7 @@
 #include "platform/db/CDatabase.h"
 
 #include "platform/archive/CMemFile.h"
-#include "platform/core/BackgroundWriter.h"
+#include "platform/concurrency/BackgroundWriter.h"
 #include "platform/db/CRecordset.h"
 
 #include <fcntl.h>

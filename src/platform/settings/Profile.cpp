@@ -1,7 +1,7 @@
 #include "platform/settings/Profile.h"
 
 #include "platform/archive/CMemFile.h"
-#include "platform/core/BackgroundWriter.h"
+#include "platform/concurrency/BackgroundWriter.h"
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>

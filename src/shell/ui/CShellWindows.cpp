@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CJyToolsApp.h"
 #include "shell/ui/CIrDatabaseDlg.h"

@@ -1,4 +1,4 @@
-#include "platform/core/ParallelJobs.h"
+#include "platform/concurrency/ParallelJobs.h"
 
 #include <gtest/gtest.h>
 

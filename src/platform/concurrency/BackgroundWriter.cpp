@@ -1,4 +1,4 @@
-#include "platform/core/BackgroundWriter.h"
+#include "platform/concurrency/BackgroundWriter.h"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 
 #include <deque>
 

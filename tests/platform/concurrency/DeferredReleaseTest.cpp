@@ -2,7 +2,7 @@
 // least one piece and stops once its time is up, a tuple's members and a
 // vector's elements being pieces of their own; nothing is freed twice or
 // left behind.
-#include "platform/core/DeferredRelease.h"
+#include "platform/concurrency/DeferredRelease.h"
 #include "support/ChildWait.h"
 
 #include <gtest/gtest.h>
