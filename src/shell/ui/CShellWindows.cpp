@@ -12,7 +12,6 @@
 #include "platform/doc/CView.h"
 #include "platform/settings/Profile.h"
 #include "platform/ui/CMDIChildWnd.h"
-#include "platform/ui/TitleBarIconStyle.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CMyMDIClient.h"
@@ -42,7 +41,6 @@ CShellWindows::~CShellWindows()
 
 bool CShellWindows::CreateMainFrame()
 {
-    TitleBarIconStyle::Install();
     m_frame = std::make_unique<CMainFrame>();
     m_frame->SetAppTarget(&m_app);
     m_progress = CProgressWnd::Install(m_frame.get());
