@@ -199,6 +199,8 @@ TEST_F(LibraryPane, AnOpenedNodeReachesTheLibraryBeforeItsNextCommand)
     fakes.dialogs.promptAnswers = {"sony"};
     ASSERT_TRUE(Choose(true, 32886));
     EXPECT_TRUE(stored());
+    // The record goes on the writer, after the rows hold its marks.
+    LibraryPaneState::Instance().AwaitWriter();
     EXPECT_FALSE(LibraryMarksRecord::ReadFor(g_libraryDb.GetName(), g_strLibraryFile));
 }
 
