@@ -1,8 +1,8 @@
 #pragma once
-// Rules of the key list that need no window: renaming a virtual button,
-// deleting a button's commands, stored column widths, and the text search
-// of a tree. Where a dragged item
-// lands and how the list scrolls meanwhile are the drag-reorder rules.
+// Rules of the button lists that need no window: renaming a virtual
+// button, deleting a button's commands, stored column widths, and the text
+// search of a tree. Where a dragged item lands and how the list scrolls
+// meanwhile are the drag-reorder rules.
 #include "platform/doc/DragReorder.h"
 #include "platform/doc/TreeBuilder.h"
 
