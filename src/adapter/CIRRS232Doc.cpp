@@ -10,6 +10,7 @@
 #include "platform/doc/ListSink.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
+#include "shell/ListRules.h"
 #include "shell/WindowOpeners.h"
 
 #include <utility>
@@ -297,10 +298,7 @@ void CIRRS232Doc::OnDeleteAllCommands()
 
 void CIRRS232Doc::OnDeleteCommands()
 {
-    if (AfxMessageBox("This will delete all associated commands. Continue?", MB_YESNO | MB_DEFBUTTON1) != IDYES)
-        return;
-    if (!m_pCurrentButtonData) return;
-    m_pCurrentButtonData->m_macro.RemoveAll();
+    if (!DeleteCurrentCommands(*this, MB_YESNO | MB_DEFBUTTON1)) return;
     UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
 }

@@ -1,5 +1,8 @@
 #include "shell/ListRules.h"
 
+#include "model/CButtonData.h"
+#include "model/CJyDocument.h"
+#include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -19,6 +22,16 @@ RenameOutcome CheckVirtualButtonRename(const std::string& typed, bool cancelled)
     r.accepted = true;
     r.name = name;
     return r;
+}
+
+bool DeleteCurrentCommands(CJyDocument& doc, unsigned boxStyle)
+{
+    if (AfxMessageBox(kDeleteCommandsQuestion, boxStyle) != IDYES) return false;
+    // Asked first: the button is the one current once the user answered.
+    CButtonData* data = doc.GetCurrentButtonData();
+    if (!data) return false;
+    data->m_macro.RemoveAll();
+    return true;
 }
 
 std::string ButtonIdText(int buttonId) { return Format("%d", buttonId + 1); }

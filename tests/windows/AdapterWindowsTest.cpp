@@ -286,6 +286,40 @@ TEST_F(AdapterInTheProgram, ASecondClickOnNameOrCountRenamesTheCommand)
     app->CloseAllProjects();
 }
 
+// A command's name is taken as typed: an empty one, Esc and the name as it
+// was keep the old name without a word, and the project stays as saved.
+TEST_F(AdapterInTheProgram, RenamesThatChangeNothingSayNothing)
+{
+    fakes.files.choices.push_back(dir.File("Office.jtp"));
+    frame()->IdlePass();
+    frame()->Router().Action(ID_FILE_NEW_KDA10)->trigger();
+    CIRRS232Doc* doc = OpenAdapterDocument();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    QApplication::processEvents();
+    CIRRS232View* list = ViewOf<CIRRS232View>(*doc);
+    ASSERT_NE(list, nullptr);
+    doc->SetModifiedFlag(false);
+    fakes.messages.shown.clear();
+    const struct {
+        const char* typed;
+        Qt::Key key;
+    } cases[] = {{"", Qt::Key_Return}, {"Other", Qt::Key_Escape}, {"Command 03", Qt::Key_Return}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        list->ClickRow(3);
+        ASSERT_TRUE(list->BeginRename(3));
+        list->Editor()->setText(c.typed);
+        QTest::keyClick(list->Editor(), c.key);
+        EXPECT_FALSE(list->IsRenaming());
+        EXPECT_EQ(doc->GetCommandName(3), "Command 03");
+        EXPECT_EQ(list->GetItemText(3, 1), "Command 03");
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        EXPECT_EQ(list->GetSelectedIndex(), -1);
+    }
+    app->CloseAllProjects();
+}
+
 TEST(AdapterListView, StoredWidthsAreKeptInTheirRanges)
 {
     WidgetTestApp();

@@ -129,6 +129,16 @@ TEST_F(KeyList, RenameInPlace)
         EXPECT_EQ(Names()[2], "C");
         EXPECT_EQ(services.messages.Last(), "The name cannot be left blank. Operation cancelled!");
     }
+
+    // The name as it was, blanks trimmed, leaves the project as saved.
+    doc->SetModifiedFlag(false);
+    services.messages.shown.clear();
+    ASSERT_TRUE(view->BeginRename(2));
+    view->Editor()->setText(" C ");
+    QTest::keyClick(view->Editor(), Qt::Key_Return);
+    EXPECT_EQ(Names()[2], "C");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(services.messages.shown.empty());
 }
 
 TEST_F(KeyList, DroppingMovesTheButton)

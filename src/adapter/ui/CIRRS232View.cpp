@@ -194,26 +194,33 @@ void CIRRS232View::keyPressEvent(QKeyEvent* e)
     CDragListCtrl::keyPressEvent(e);
 }
 
-void CIRRS232View::EndRename(const std::string& text, bool cancelled)
+std::optional<std::string> CIRRS232View::StoredName(int row) const
 {
-    const int row = StopRename();
-    if (row < 0) return;
-    CIRRS232Doc* d = Doc();
-    const int code = d ? d->GetCurrentGroupCode() : -1;
-    if (!cancelled && !text.empty() && code >= 0 && row >= 0 && row < GetItemCount()) {
-        const auto command = static_cast<uint8_t>(GetItemData(row));
-        // Enter on the name as it was changes nothing, so the project stays
-        // as saved.
-        if (text != d->GetCommandName(command)) {
-            SetItemText(row, kNameColumn, text);
-            d->SetCommandName(static_cast<uint8_t>(code), command, text);
-            d->SetModifiedFlag(true);
-        }
-    }
-    // Ending an edit selects nothing and runs nothing.
-    if (row >= 0) SetItemState(row, 0, LVIS_FOCUSED | LVIS_SELECTED);
-    setFocus(Qt::OtherFocusReason);
+    const CIRRS232Doc* d = Doc();
+    if (!d || d->GetCurrentGroupCode() < 0) return std::nullopt;
+    return d->GetCommandName(static_cast<uint8_t>(GetItemData(row)));
 }
+
+RenameOutcome CIRRS232View::CheckName(const std::string& typed, bool cancelled) const
+{
+    // A command's name is taken as typed; an empty one keeps the old name
+    // without a word.
+    RenameOutcome r;
+    if (cancelled || typed.empty()) return r;
+    r.accepted = true;
+    r.name = typed;
+    return r;
+}
+
+void CIRRS232View::StoreName(int row, const std::string& name)
+{
+    CIRRS232Doc* d = Doc();
+    if (!d || d->GetCurrentGroupCode() < 0) return;
+    d->SetCommandName(static_cast<uint8_t>(d->GetCurrentGroupCode()), static_cast<uint8_t>(GetItemData(row)), name);
+    d->SetModifiedFlag(true);
+}
+
+void CIRRS232View::LetGoOfRow(int row) { SetItemState(row, 0, LVIS_FOCUSED | LVIS_SELECTED); }
 
 void CIRRS232View::contextMenuEvent(QContextMenuEvent* e)
 {

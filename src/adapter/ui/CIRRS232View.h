@@ -22,12 +22,15 @@ public:
 
     // A user's click on a row (-1: on no row, which does nothing).
     void ClickRow(int row);
-    void EndRename(const std::string& text, bool cancelled) override;
     // The frame's fixed title as last set.
     const std::string& FrameTitle() const { return m_strTitle; }
 
 protected:
     void OnFirstUpdate() override;
+    std::optional<std::string> StoredName(int row) const override;
+    RenameOutcome CheckName(const std::string& typed, bool cancelled) const override;
+    void StoreName(int row, const std::string& name) override;
+    void LetGoOfRow(int row) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;

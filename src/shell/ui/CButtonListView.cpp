@@ -1,5 +1,6 @@
 #include "shell/ui/CButtonListView.h"
 
+#include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
 #include "shell/ListRules.h"
@@ -48,6 +49,27 @@ void CButtonListView::SaveSettings()
     if (!m_bInitialUpdateDone) return;
     SaveUsualFramePlacement(this, m_placementName);
     for (int c = 0; c < kStoredColumns; ++c) WriteProfileInt(m_section, Format("W%d", c), GetColumnWidth(c));
+}
+
+void CButtonListView::EndRename(const std::string& text, bool cancelled)
+{
+    const int row = StopRename();
+    if (row < 0) return;
+    if (row < GetItemCount()) {
+        if (const std::optional<std::string> stored = StoredName(row)) {
+            const RenameOutcome r = CheckName(text, cancelled);
+            if (!r.message.empty()) AfxMessageBox(r.message);
+            // The name as it was changes nothing, so the project stays as
+            // saved.
+            if (r.accepted && r.name != *stored) {
+                SetItemText(row, kNameColumn, r.name);
+                StoreName(row, r.name);
+            }
+        }
+    }
+    // Ending an edit selects nothing and runs nothing.
+    LetGoOfRow(row);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CButtonListView::PlaceAsNew()

@@ -7,7 +7,9 @@
 #include "platform/doc/CView.h"
 #include "platform/doc/CmdTarget.h"
 #include "platform/ui/CDragListCtrl.h"
+#include "shell/ListRules.h"
 
+#include <optional>
 #include <string>
 
 class CInPlaceEdit;
@@ -27,7 +29,10 @@ public:
     // In-place rename of a row's name, the box over that column's cell;
     // false when it may not begin.
     bool BeginRename(int row, int column = kNameColumn);
-    virtual void EndRename(const std::string& text, bool cancelled) = 0;
+    // The end of the edit: the list's rule takes the typed name and shows
+    // its message; a changed name goes to the row and the project. The row
+    // is then let go of and the list has the focus.
+    void EndRename(const std::string& text, bool cancelled);
     bool IsRenaming() const { return m_nEditedRow >= 0; }
     CInPlaceEdit* Editor() const { return m_edit; }
     // Writes the placement and the column widths (once the stored
@@ -40,6 +45,14 @@ protected:
 
     // The initial update after the stored placement was applied.
     virtual void OnFirstUpdate() = 0;
+    // What a rename of the list asks of it: the row's name as stored (none
+    // when the row cannot be renamed now), the rule of its names, storing a
+    // changed name in the project (marked changed), and letting go of the
+    // row's selection once the edit ended.
+    virtual std::optional<std::string> StoredName(int row) const = 0;
+    virtual RenameOutcome CheckName(const std::string& typed, bool cancelled) const = 0;
+    virtual void StoreName(int row, const std::string& name) = 0;
+    virtual void LetGoOfRow(int row) = 0;
     // A column's stored width, kept in its range.
     int StoredColumnWidth(int column, int fallback) const;
     // Ends an edit without applying it; the edited row, or -1 for none.

@@ -181,29 +181,35 @@ void CFuncListView::mouseDoubleClickEvent(QMouseEvent* e)
     CDragListCtrl::mouseDoubleClickEvent(e);
 }
 
-void CFuncListView::EndRename(const std::string& text, bool cancelled)
+std::optional<std::string> CFuncListView::StoredName(int row) const
 {
-    const int row = StopRename();
-    if (row < 0) return;
     CJyDocument* d = Doc();
     CJyPZone* zone = d ? d->GetCurrentZone() : nullptr;
-    if (zone && row >= 0 && row < GetItemCount()) {
-        RenameOutcome r = CheckVirtualButtonRename(text, cancelled);
-        if (!r.message.empty()) AfxMessageBox(r.message);
-        const auto id = static_cast<uint8_t>(GetItemData(row));
-        // The name as it was changes nothing, so the project stays as saved.
-        if (r.accepted && r.name != zone->GetVirtualButtonName(m_nSourceIndex, id)) {
-            SetItemText(row, kNameColumn, r.name);
-            zone->RenameVirtualButton(m_nSourceIndex, id, r.name);
-            d->SetModifiedFlag(true);
-        }
-    }
+    if (!zone) return std::nullopt;
+    return zone->GetVirtualButtonName(m_nSourceIndex, static_cast<uint8_t>(GetItemData(row)));
+}
+
+RenameOutcome CFuncListView::CheckName(const std::string& typed, bool cancelled) const
+{
+    return CheckVirtualButtonRename(typed, cancelled);
+}
+
+void CFuncListView::StoreName(int row, const std::string& name)
+{
+    CJyDocument* d = Doc();
+    CJyPZone* zone = d ? d->GetCurrentZone() : nullptr;
+    if (!zone) return;
+    zone->RenameVirtualButton(m_nSourceIndex, static_cast<uint8_t>(GetItemData(row)), name);
+    d->SetModifiedFlag(true);
+}
+
+void CFuncListView::LetGoOfRow(int row)
+{
     if (QTreeWidgetItem* item = topLevelItem(row)) {
         m_bFilling = true;
         item->setSelected(false);
         m_bFilling = false;
     }
-    setFocus(Qt::OtherFocusReason);
 }
 
 void CFuncListView::OnDrop(int source, int drop)
@@ -222,11 +228,7 @@ void CFuncListView::OnEditClear()
 {
     CJyDocument* d = Doc();
     if (!d) return;
-    if (AfxMessageBox("This will delete all associated commands. Continue?", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    CButtonData* data = d->GetCurrentButtonData();
-    if (!data) return;
-    data->m_macro.RemoveAll();
+    if (!DeleteCurrentCommands(*d, MB_YESNO | MB_ICONQUESTION)) return;
     CUpdateHint hint(HINT_CURRENT);
     d->UpdateAllViews(nullptr, 0, &hint);
     d->SetModifiedFlag(true);

@@ -29,7 +29,6 @@ public:
     void LetGoOfDocument() override;
     void RefillWhenTakenBack(CDocument&) override { RefillAsNew(); }
 
-    void EndRename(const std::string& text, bool cancelled) override;
     // A drop of row `source` on row `drop`.
     void OnDrop(int source, int drop);
     // "Delete Commands": every command of the current key, after asking.
@@ -41,6 +40,10 @@ public:
 
 protected:
     void OnFirstUpdate() override;
+    std::optional<std::string> StoredName(int row) const override;
+    RenameOutcome CheckName(const std::string& typed, bool cancelled) const override;
+    void StoreName(int row, const std::string& name) override;
+    void LetGoOfRow(int row) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
