@@ -400,6 +400,11 @@ TEST_F(WaitingWindows, TheVirtualButtonListComesBackWhereANewOneOpens)
     ASSERT_NO_FATAL_FAILURE(WayIn(Way::open, qrv, path));
     const std::optional<QPoint> fresh = listPlace();
     ASSERT_TRUE(fresh);
+    // Back from the Jy-Pad of zone 1, whose keypad view is of another height.
+    ClickShown("Jy-Pad");
+    ASSERT_FALSE(listPlace());
+    ClickShown(qrv.show);
+    EXPECT_EQ(listPlace(), fresh) << "VEXA after the Jy-Pad";
     for (const Family& closed : {kFamilies[0], kFamilies[1]})
         for (Way way : {Way::open, Way::handed, Way::closeThenOpen}) {
             const std::string where = std::string(WayName(way)) + " over " + closed.name;

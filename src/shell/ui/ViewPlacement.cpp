@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <map>
 #include <optional>
 #include <vector>
@@ -210,6 +211,11 @@ public:
         const bool opening = e->type() == QEvent::Show ||
                              (e->type() == QEvent::Resize && QApplication::mouseButtons() == Qt::NoButton);
         if (frame && opening) ClearFrom(frame);
+        // A frame of fixed size (a keypad view sized for its picture) is
+        // never dragged: resized by the click on a tree item, it clears its
+        // place once the click is done and its size is final.
+        else if (frame && e->type() == QEvent::Resize && frame->minimumSize() == frame->maximumSize())
+            QTimer::singleShot(0, frame, [frame] { ClearFrom(frame); });
         return false;
     }
 };
