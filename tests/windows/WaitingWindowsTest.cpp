@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -309,11 +310,16 @@ protected:
         }
         Settle();
         fakes.messages.shown.clear();
-        if (!*f.show) return;
+        ClickShown(f.show);
+    }
+    // The first tree item of the open project whose text starts so; empty: none.
+    void ClickShown(const char* item)
+    {
+        if (!*item) return;
         CJyDocument* doc = OpenProject();
         auto* tree = doc ? dynamic_cast<CProjectView*>(ProjectWindows::FindViewOfClass(*doc, "CProjectView")) : nullptr;
         for (QTreeWidgetItemIterator it(tree); tree && *it; ++it)
-            if ((*it)->text(0).startsWith(f.show)) {
+            if ((*it)->text(0).startsWith(item)) {
                 frame()->TabBar()->ActivateTab(0);
                 ClickTreeItemAndSettle(tree, (*it)->text(0).toStdString());
                 Settle();
@@ -377,6 +383,48 @@ protected:
             }
     }
 };
+
+// The Virtual Button List that comes back for a multi-zone project, and the
+// one a program started on the settings it left opens, stand where a new
+// one stands: beside the keypad view, clear of Button Properties.
+TEST_F(WaitingWindows, TheVirtualButtonListComesBackWhereANewOneOpens)
+{
+    const Family& qrv = kFamilies[0];
+    auto listPlace = [&]() -> std::optional<QPoint> {
+        for (QMdiSubWindow* sub : frame()->MDIClient()->subWindowList())
+            if (sub->isVisible() && Caption(sub).starts_with("Virtual Button List")) return sub->pos();
+        return std::nullopt;
+    };
+    const std::string clean = SaveSettingsAs("clean.ini");
+    const std::string path = Saved(qrv, "Target.jtp");
+    ASSERT_NO_FATAL_FAILURE(WayIn(Way::open, qrv, path));
+    const std::optional<QPoint> fresh = listPlace();
+    ASSERT_TRUE(fresh);
+    // Back from the Jy-Pad of zone 1, whose keypad view is of another height.
+    ClickShown("Jy-Pad");
+    ASSERT_FALSE(listPlace());
+    ClickShown(qrv.show);
+    EXPECT_EQ(listPlace(), fresh) << "VEXA after the Jy-Pad";
+    for (const Family& closed : {kFamilies[0], kFamilies[1]})
+        for (Way way : {Way::open, Way::handed, Way::closeThenOpen}) {
+            const std::string where = std::string(WayName(way)) + " over " + closed.name;
+            ASSERT_NO_FATAL_FAILURE(StartOn(clean));
+            CJyDocument* c = New(closed, "Closed.jtp");
+            ASSERT_NE(c, nullptr) << where;
+            if (closed.fill) {
+                closed.fill(*c);
+                // The closed project's own list, opened by its tree.
+                ClickShown(closed.show);
+                ASSERT_TRUE(listPlace()) << where;
+            }
+            ASSERT_NO_FATAL_FAILURE(WayIn(way, qrv, path));
+            EXPECT_EQ(listPlace(), fresh) << where;
+            const std::string after = SaveSettingsAs("after.ini");
+            ASSERT_NO_FATAL_FAILURE(StartOn(after));
+            ASSERT_NO_FATAL_FAILURE(WayIn(Way::open, qrv, path));
+            EXPECT_EQ(listPlace(), fresh) << where << ", a program started on its settings";
+        }
+}
 
 TEST_F(WaitingWindows, AMultiZoneProjectShowsWhatAFreshProgramShows) { WalkInto(kFamilies[0]); }
 TEST_F(WaitingWindows, AKeypadControllerProjectShowsWhatAFreshProgramShows) { WalkInto(kFamilies[1]); }

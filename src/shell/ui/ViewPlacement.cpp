@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <map>
 #include <optional>
 #include <vector>
@@ -134,14 +135,19 @@ QMdiSubWindow* ViewOpenedWith(const QMdiSubWindow* frame)
     return view;
 }
 
+// The list opens below its view, the others right of it.
+bool OpensBelow(const QMdiSubWindow* frame)
+{
+    return frame->property(kPlacementProperty).toString() == QLatin1String("FuncListView");
+}
+
 // The first place of a window that gives way beside that view; null
 // without a view.
 std::optional<QPoint> PlaceBeside(const QMdiSubWindow* frame, const QMdiSubWindow* view)
 {
     if (!view) return std::nullopt;
     const QRect v = view->geometry();
-    const std::string name = frame->property(kPlacementProperty).toString().toStdString();
-    if (name == "FuncListView") return QPoint(v.left(), v.bottom() + 1);
+    if (OpensBelow(frame)) return QPoint(v.left(), v.bottom() + 1);
     return QPoint(v.right() + 1, v.top());
 }
 
@@ -160,13 +166,21 @@ void GiveWay(QMdiSubWindow* frame)
 void ClearFrom(QMdiSubWindow* frame)
 {
     if (!Floats(frame)) return;
+    std::vector<QMdiSubWindow*> below;
     for (QMdiSubWindow* other : FloatingFrames(frame)) {
         if (!GivesWay(other)) continue;
         Placing placing(other);
         if (other->property(kBesideViewProperty).toBool() && ViewOpenedWith(other) == frame)
-            if (std::optional<QPoint> at = PlaceBeside(other, frame)) other->move(*at);
+            if (std::optional<QPoint> at = PlaceBeside(other, frame)) {
+                other->move(*at);
+                if (OpensBelow(other)) below.push_back(other);
+            }
         if (other->geometry().intersects(frame->geometry())) GiveWay(other);
     }
+    // A list below the view opens after what stands right of it and moves
+    // off that too, as a new one does: one taken back before its view
+    // showed would otherwise stay under Button Properties.
+    for (QMdiSubWindow* list : below) GiveWay(list);
 }
 
 // A window moved by anything but the placement here (the user's drag)
@@ -197,6 +211,11 @@ public:
         const bool opening = e->type() == QEvent::Show ||
                              (e->type() == QEvent::Resize && QApplication::mouseButtons() == Qt::NoButton);
         if (frame && opening) ClearFrom(frame);
+        // A frame of fixed size (a keypad view sized for its picture) is
+        // never dragged: resized by the click on a tree item, it clears its
+        // place once the click is done and its size is final.
+        else if (frame && e->type() == QEvent::Resize && frame->minimumSize() == frame->maximumSize())
+            QTimer::singleShot(0, frame, [frame] { ClearFrom(frame); });
         return false;
     }
 };
