@@ -15,6 +15,7 @@
 #include "shell/ui/COptionsDlg.h"
 #include "support/DeviceSimulator.h"
 #include "support/EnvScope.h"
+#include "support/ChildWait.h"
 #include "support/FakeSerialDevices.h"
 #include "support/FakeServices.h"
 #include "support/PtyPair.h"
@@ -52,7 +53,7 @@ protected:
         g_comm.Close();
         if (holder > 0) {
             ::kill(holder, SIGKILL);
-            ::waitpid(holder, nullptr, 0);
+            WaitForChild(holder, std::chrono::seconds(10));
         }
         std::filesystem::remove(SerialLockFile(sim.SlavePath()));
     }

@@ -5,6 +5,7 @@
 #include "platform/serial/SerialLock.h"
 #include "platform/serial/SerialLine.h"
 #include "platform/serial/SerialPorts.h"
+#include "support/ChildWait.h"
 #include "support/FakeSerialDevices.h"
 #include "support/PtyPair.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,7 +54,7 @@ public:
     {
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
+        WaitForChild(m_pid, std::chrono::seconds(10));
         m_pid = -m_pid;
     }
     pid_t Pid() const { return m_pid > 0 ? m_pid : -m_pid; }
@@ -158,6 +160,19 @@ TEST_F(SerialLockTest, AStaleLockIsTakenOver)
         line->Close();
         EXPECT_FALSE(std::filesystem::exists(PtyLock()));
     }
+}
+
+TEST_F(SerialLockTest, AFifoInTheLocksPlaceIsNeitherWaitedOnNorReadButTakenOver)
+{
+    std::filesystem::remove(PtyLock());
+    ASSERT_EQ(::mkfifo(PtyLock().c_str(), 0644), 0);
+    EXPECT_EQ(SerialLockHolder(pty.SlavePath()), 0);
+    std::unique_ptr<SerialLine> line = MakeTermiosLine();
+    ASSERT_EQ(line->Open(pty.SlavePath(), 57600), SerialOpenStep::Done);
+    EXPECT_TRUE(std::filesystem::is_regular_file(PtyLock()));
+    EXPECT_EQ(Read(PtyLock()), LockContent(::getpid()));
+    line->Close();
+    EXPECT_FALSE(std::filesystem::exists(PtyLock()));
 }
 
 TEST_F(SerialLockTest, EveryFormOfALiveLockIsHonoured)
