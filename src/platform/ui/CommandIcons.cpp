@@ -3,6 +3,8 @@
 #include "platform/gfx/AppIconShape.h"
 #include "platform/ui/IconStyle.h"
 
+#include <map>
+
 namespace {
 using namespace IconStyle;
 
@@ -262,7 +264,7 @@ QPixmap SheetAndPencil()
 }
 } // namespace
 
-QIcon CommandIcon(const QString& name)
+static QIcon DrawCommandIcon(const QString& name)
 {
     static const struct { const char* key; const char* label; } models[] = {
         {"new-jyc10", "JY"}, {"new-qrv64", "64"}, {"new-qrv66", "66"},
@@ -292,9 +294,27 @@ QIcon CommandIcon(const QString& name)
     return {};
 }
 
+// Each picture is drawn once and shared. A toolbar or tab bar filled again
+// at every project change would otherwise bring new icons, whose painted
+// forms (disabled, selected) pile up in the pixmap cache. Never destroyed,
+// so no pixmap is freed after the application object is gone.
+template <class Draw>
+static QIcon Kept(const QString& key, Draw draw)
+{
+    static auto* kept = new std::map<QString, QIcon>;
+    auto it = kept->find(key);
+    if (it == kept->end()) it = kept->emplace(key, draw()).first;
+    return it->second;
+}
+
+QIcon CommandIcon(const QString& name)
+{
+    return Kept(name, [&] { return DrawCommandIcon(name); });
+}
+
 int TabImageCount() { return 3; }
 
-QIcon TabImage(int index)
+static QIcon DrawTabImage(int index)
 {
     QPixmap pm = Canvas();
     QPainter p(&pm);
@@ -328,6 +348,12 @@ QIcon TabImage(int index)
         break;
     }
     return QIcon(pm);
+}
+
+QIcon TabImage(int index)
+{
+    // Command names hold no space, so these keys are the tab images' own.
+    return Kept(QStringLiteral("tab image %1").arg(index), [&] { return DrawTabImage(index); });
 }
 
 QPixmap WatermarkPicture()
