@@ -12,6 +12,8 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/ui/MultiZoneDialogHost.h"
 #include "shell/ui/MainFrameWindowHost.h"
+#include "platform/concurrency/DeferredRelease.h"
+#include "platform/doc/CDocTemplate.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/CDocTemplateProject.h"
 #include "shell/CJyToolsApp.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -81,6 +84,35 @@ struct ProgramScene {
         if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail("File > Open");
         QApplication::processEvents();
         if (!app.GetOpenDocument()) Fail("open project");
+    }
+
+    // A project of the template with that File New name, made new and
+    // saved as it is in the profile's folder; answers its file.
+    std::string NewProject(const char* type, const char* name)
+    {
+        CDocTemplate* tmpl = DocTemplates::FindByFileNewName(type);
+        std::unique_ptr<CDocument> doc = tmpl ? tmpl->CreateNewDocument() : nullptr;
+        if (!doc) Fail(type);
+        services.files.choices.push_back(profile.dir.File(std::string(name) + ".jtp"));
+        if (!doc->OnNewDocument() || !doc->OnSaveDocument(doc->GetPathName())) Fail("new project saved");
+        services.messages.shown.clear();
+        return doc->GetPathName();
+    }
+
+    // The deferred deletes and the slices of frees run to their end, as the
+    // program runs them: the idle pass that follows an open starts the
+    // slices, one per turn of the event loop. Without it nothing would free
+    // and the loop would only turn.
+    void FinishFrees()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        windows.MainFrame()->IdlePass();
+        for (int turns = 0;; ++turns) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (DeferredRelease::Pending() == 0) break;
+            if (turns == 100000) std::abort();   // the slices stopped before the end
+            QApplication::processEvents();
+        }
     }
 
     // The document of the open project.

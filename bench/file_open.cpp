@@ -44,19 +44,6 @@ struct OpenScene : ProgramScene {
 
     std::string jyc10, kda10, pv20;
 
-    // A project of the template with that File New name, made new and
-    // saved as it is; answers its file.
-    std::string NewProject(const char* type, const char* name)
-    {
-        CDocTemplate* tmpl = DocTemplates::FindByFileNewName(type);
-        std::unique_ptr<CDocument> doc = tmpl ? tmpl->CreateNewDocument() : nullptr;
-        if (!doc) Fail(type);
-        services.files.choices.push_back(profile.dir.File(std::string(name) + ".jtp"));
-        if (!doc->OnNewDocument() || !doc->OnSaveDocument(doc->GetPathName())) Fail("new project saved");
-        services.messages.shown.clear();
-        return doc->GetPathName();
-    }
-
     // File > Open of `to` with the project `from` open (opened first when
     // another is), after the user's pause: until the panes of `to` are
     // shown and what the close of `from` left to delete and free is done.
@@ -65,29 +52,13 @@ struct OpenScene : ProgramScene {
         auto* open = dynamic_cast<CDocProject*>(app.GetOpenDocument());
         if (!open || !open->Document() || open->Document()->GetPathName() != from) {
             TimedOpen(from);
-            Settle();
+            FinishFrees();
         }
         Pause();
         const auto t0 = std::chrono::steady_clock::now();
         TimedOpen(to);
-        Settle();
+        FinishFrees();
         return MsSince(t0);
-    }
-
-    // The deferred deletes and the slices of frees run to their end, as the
-    // program runs them: the idle pass that follows the open starts the
-    // slices, one per turn of the event loop. Without it nothing would free
-    // and the loop would only turn.
-    void Settle()
-    {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        windows.MainFrame()->IdlePass();
-        for (int turns = 0;; ++turns) {
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (DeferredRelease::Pending() == 0) break;
-            if (turns == 100000) std::abort();   // the slices stopped before the end
-            QApplication::processEvents();
-        }
     }
 
     // One File > Open, until its panes are shown; answers the time in ms.

@@ -8,8 +8,6 @@
 // one round of six opens.
 #include "Median.h"
 #include "ProgramScene.h"
-#include "platform/concurrency/DeferredRelease.h"
-#include "platform/doc/CDocTemplate.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -38,31 +36,11 @@ struct ChangeScene : ProgramScene {
                     NewProject("Pelvanta Project", "Panel")};
     }
 
-    // A project of the template with that File New name, made new and
-    // saved as it is; answers its file.
-    std::string NewProject(const char* type, const char* name)
-    {
-        CDocTemplate* tmpl = DocTemplates::FindByFileNewName(type);
-        std::unique_ptr<CDocument> doc = tmpl ? tmpl->CreateNewDocument() : nullptr;
-        if (!doc) Fail(type);
-        services.files.choices.push_back(profile.dir.File(std::string(name) + ".jtp"));
-        if (!doc->OnNewDocument() || !doc->OnSaveDocument(doc->GetPathName())) Fail("new project saved");
-        services.messages.shown.clear();
-        return doc->GetPathName();
-    }
-
     // The user's pause: the idle pass, then the deferred deletes and the
     // slices of frees it started, to their end.
     void Pause()
     {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        windows.MainFrame()->IdlePass();
-        for (int turns = 0;; ++turns) {
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (DeferredRelease::Pending() == 0) break;
-            if (turns == 100000) std::abort();
-            QApplication::processEvents();
-        }
+        FinishFrees();
         QApplication::processEvents();
     }
 

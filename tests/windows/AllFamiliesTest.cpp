@@ -185,7 +185,9 @@ TEST_F(AllFamilies, ARightClickOnATreesBlankSpaceOffersNoPopup)
         const QPoint onItem = tree->visualItemRect(CTreeCtrl::Q(tree->FindItem(nullptr, c.item))).center();
         auto [shown, offered] = rightClick(onItem);
         EXPECT_TRUE(shown);
-        if (c.offers) EXPECT_NE(std::find(offered.begin(), offered.end(), c.offers), offered.end());
+        if (c.offers) {
+            EXPECT_NE(std::find(offered.begin(), offered.end(), c.offers), offered.end());
+        }
         const QPoint blank(onItem.x(), tree->viewport()->height() - 3);
         ASSERT_EQ(tree->itemAt(blank), nullptr);
         const bool modified = doc->IsModified();

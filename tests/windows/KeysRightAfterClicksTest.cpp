@@ -189,24 +189,9 @@ TEST_F(KeysRightAfterClicks, KeypadControllerKeysOfTheKeypadView)
     port.sim.SetIdentity(2, 0x0105, "JYC-1.0 V1.05");
     CJyPDoc* doc = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "Villa.jtp");
     ASSERT_NE(doc, nullptr);
-    CJyPZone* zone = doc->FindZone(2);
-    auto pad = std::make_unique<CJyPad>();
-    pad->SetPlates(0, 1, 2, false);
-    zone->SetJyPad(std::move(pad));
-    zone->AddKeypad(0xA, keypadModelJyPad);
-    zone->SetSourceKey(0, 0);
-    zone->SetSourceKey(3, 1);
-    zone->SetCurrentSource(3);
-    zone->SelectKeypad(0xA, keypadTypeJyPad);
-    doc->SetCurrentZone(2);
-    const CRuntimeClass* cls = CRuntimeClass::FromName("CJyPView");
-    ASSERT_NE(cls, nullptr);
-    auto* view = dynamic_cast<CJyPView*>(doc->FindView(cls));
-    if (!view) view = dynamic_cast<CJyPView*>(doc->OpenViewInLimitFrame(cls, IDR_JYP));
+    CJyPView* view = ShowThreePlatePadOfZone3(*doc);
     ASSERT_NE(view, nullptr);
-    doc->SetEditMode(keypadTypeJyPad);
-    doc->UpdateViews(0x03);
-    QCoreApplication::processEvents();
+    CJyPZone* zone = doc->FindZone(2);
     doc->FindOrCreateButtonData(2, 3, 0, 12, true)->m_macro.Add(std::make_unique<CJyCmd42>(4));
     doc->SetModifiedFlag(true);
     // Where the keys are, taken now: an undo makes the zones anew.

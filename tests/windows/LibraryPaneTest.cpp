@@ -360,24 +360,7 @@ TEST_F(LibraryPane, AnIrCommandOnAnAdapterKeySaysItsKeysTakeRs232Commands)
 // adapter in the project tree; the adapter, when missing, is named.
 TEST_F(LibraryPane, AnRs232CommandNamesTheStepItStillNeeds)
 {
-    CJyCmd47 serial;
-    serial.m_data = Hex("50 57 52 0D");
-    Bytes encoded;
-    ASSERT_TRUE(serial.Encode(encoded));
-    {
-        CBCMSet bcm(&g_libraryDb);
-        bcm.OpenSet();
-        const int id = bcm.AddModel("PIONEER", "DVD", "M1");
-        CCmdSet cmd(&g_libraryDb);
-        cmd.OpenSet();
-        cmd.AddNew();
-        cmd.m_BCMID = id;
-        cmd.m_CmdName = "PWR";
-        cmd.m_CmdType = 'G';
-        cmd.m_CmdFlags = 1;
-        cmd.m_Data = encoded;
-        cmd.Update();
-    }
+    ASSERT_NO_FATAL_FAILURE(AddSerialPowerModel("PIONEER", "DVD", "M1", Hex("50 57 52 0D")));
     doc->GetExpDevices().push_back(std::make_unique<CExpDevice>(kKda10ProductCode, uint8_t(3)));
     doc->UpdateViews(HINT_STRUCTURE);
     view->Browser().SelectBrand("PIONEER");

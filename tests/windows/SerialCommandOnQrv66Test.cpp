@@ -44,24 +44,7 @@ protected:
     {
         TestApp();
         ASSERT_TRUE(OpenEmptyLibraryIn(dir));
-        CJyCmd47 serial;
-        serial.m_data = Hex("50 57 52 0D");
-        Bytes encoded;
-        ASSERT_TRUE(serial.Encode(encoded));
-        {
-            CBCMSet bcm(&g_libraryDb);
-            bcm.OpenSet();
-            const int id = bcm.AddModel("PIONEER", "DVD", "M1");
-            CCmdSet cmd(&g_libraryDb);
-            cmd.OpenSet();
-            cmd.AddNew();
-            cmd.m_BCMID = id;
-            cmd.m_CmdName = "PWR";
-            cmd.m_CmdType = 'G';
-            cmd.m_CmdFlags = 1;
-            cmd.m_Data = encoded;
-            cmd.Update();
-        }
+        ASSERT_NO_FATAL_FAILURE(AddSerialPowerModel("PIONEER", "DVD", "M1", Hex("50 57 52 0D")));
 
         ASSERT_NO_FATAL_FAILURE(MultiZoneOnFirstHourScreen::SetUp());
         QApplication::setActiveWindow(frame());

@@ -246,22 +246,7 @@ protected:
         TestApp();
         g_bAutoProto = false;
         ASSERT_TRUE(OpenEmptyLibraryIn(dir));
-        CJyCmd47 serial;
-        serial.m_data = {'P', 'W', 'R', '\r'};
-        Bytes encoded;
-        ASSERT_TRUE(serial.Encode(encoded));
-        CBCMSet bcm(&g_libraryDb);
-        bcm.OpenSet();
-        const int id = bcm.AddModel("SONY", "Projector", "VPL");
-        CCmdSet cmd(&g_libraryDb);
-        cmd.OpenSet();
-        cmd.AddNew();
-        cmd.m_BCMID = id;
-        cmd.m_CmdName = "PWR";
-        cmd.m_CmdType = 'G';
-        cmd.m_CmdFlags = 1;
-        cmd.m_Data = encoded;
-        cmd.Update();
+        ASSERT_NO_FATAL_FAILURE(AddSerialPowerModel("SONY", "Projector", "VPL", {'P', 'W', 'R', '\r'}));
         ASSERT_NO_FATAL_FAILURE(UndoPlaces::SetUp());
     }
     void TearDown() override

@@ -346,10 +346,12 @@ protected:
             for (QAbstractItemView* v : views) {
                 if (qobject_cast<QComboBox*>(v->parentWidget())) continue;
                 EXPECT_FALSE(v->selectionModel() && v->selectionModel()->hasSelection()) << at;
-                if (auto* tree = qobject_cast<QTreeWidget*>(v))
+                if (auto* tree = qobject_cast<QTreeWidget*>(v)) {
                     for (QTreeWidgetItemIterator it(tree); *it; ++it)
-                        for (int col = 0; col < (*it)->columnCount(); ++col)
+                        for (int col = 0; col < (*it)->columnCount(); ++col) {
                             EXPECT_FALSE((*it)->text(col).contains(kMark)) << at << ": " << (*it)->text(col).toStdString();
+                        }
+                }
             }
         }
     }

@@ -2,7 +2,13 @@
 
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
+#include "commands/CJyCmd47.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/ui/CJyPView.h"
+#include "model/CJyPad.h"
+#include "platform/doc/CommandIds.h"
+#include "library/CBCMSet.h"
+#include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
 #include "model/AppGlobals.h"
 #include "platform/settings/Profile.h"
@@ -155,4 +161,49 @@ void MultiZoneOnFirstHourScreen::TearDown()
 {
     ShellFixture::TearDown();
     SetScreenSizeProvider(nullptr);
+}
+
+CJyPView* ShowThreePlatePadOfZone3(CJyPDoc& doc)
+{
+    CJyPZone* zone = doc.FindZone(2);
+    if (!zone) return nullptr;
+    auto pad = std::make_unique<CJyPad>();
+    pad->SetPlates(0, 1, 2, false);
+    zone->SetJyPad(std::move(pad));
+    zone->AddKeypad(0xA, keypadModelJyPad);
+    zone->SetSourceKey(0, 0);
+    zone->SetSourceKey(3, 1);
+    zone->SetCurrentSource(3);
+    zone->SelectKeypad(0xA, keypadTypeJyPad);
+    doc.SetCurrentZone(2);
+    const CRuntimeClass* cls = CRuntimeClass::FromName("CJyPView");
+    if (!cls) return nullptr;
+    auto* view = dynamic_cast<CJyPView*>(doc.FindView(cls));
+    if (!view) view = dynamic_cast<CJyPView*>(doc.OpenViewInLimitFrame(cls, IDR_JYP));
+    if (!view) return nullptr;
+    doc.SetEditMode(keypadTypeJyPad);
+    doc.UpdateViews(0x03);
+    QCoreApplication::processEvents();
+    return view;
+}
+
+void AddSerialPowerModel(const std::string& brand, const std::string& component, const std::string& model,
+                         const Bytes& text)
+{
+    CJyCmd47 serial;
+    serial.m_data = text;
+    Bytes encoded;
+    ASSERT_TRUE(serial.Encode(encoded));
+    CBCMSet bcm(&g_libraryDb);
+    bcm.OpenSet();
+    const int id = bcm.AddModel(brand, component, model);
+    CCmdSet cmd(&g_libraryDb);
+    cmd.OpenSet();
+    cmd.AddNew();
+    cmd.m_BCMID = id;
+    cmd.m_CmdName = "PWR";
+    cmd.m_CmdType = 'G';
+    cmd.m_CmdFlags = 1;
+    cmd.m_Data = encoded;
+    cmd.Update();
 }

@@ -2,6 +2,7 @@
 // A widget application for the window tests, the program with its main
 // window shown, and a way to act on a modal dialog while it runs.
 #include "device/CMyComm.h"
+#include "platform/core/Types.h"
 #include "support/ShellFixture.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 class CMainFrame;
 class CView;
 class CProjectView;
+class CJyPDoc;
+class CJyPView;
 
 QApplication& TestApp();
 // Runs `action` once the event loop of the dialog that opens next runs.
@@ -77,3 +80,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
+
+// Zone 3 (index 2) of a keypad-controller project made current: a
+// three-plate Jy-Pad at address A, sources 0 and 3 on its keys 0 and 1,
+// source 3 current and the pad chosen; then the project's keypad view,
+// opened when it is not, in Jy-Pad edit mode and drawn. Null when the view
+// does not open.
+CJyPView* ShowThreePlatePadOfZone3(CJyPDoc& doc);
+
+// A model added to the open library with one RS-232 command, "PWR", that
+// sends `text`, stored as the library's own Add Model and Add Command store
+// it.
+void AddSerialPowerModel(const std::string& brand, const std::string& component, const std::string& model,
+                         const Bytes& text);
