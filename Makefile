@@ -8,6 +8,9 @@ JOBS       ?= $(shell nproc)
 LEAN_DEBUG := -O2 -g1 -DNDEBUG
 
 PREFIX     ?= /usr/local
+# Every build of this Makefile fails on a compiler warning (WERROR=OFF to
+# look past one while you work).
+WERROR     ?= ON
 
 .PHONY: all deps configure build run test test-one test-asan bench fuzz install package clean
 
@@ -17,7 +20,7 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJY_WERROR=$(WERROR)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -54,7 +57,7 @@ test-one: deps $(BUILD)/build.ninja
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer; the first
 # fault of either ends its test binary with a report.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJY_SANITIZE=ON -DJY_BENCH=OFF \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJY_SANITIZE=ON -DJY_BENCH=OFF -DJY_WERROR=$(WERROR) \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)"
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=1 \
@@ -67,7 +70,7 @@ bench: build
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DJY_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DJY_FUZZ=ON -DJY_WERROR=$(WERROR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)"
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run-fuzz $(FUZZ_BUILD)/fuzz

@@ -8,6 +8,7 @@
 #include "commands/Commands.h"
 #include "model/CJyDocument.h"
 #include "model/CJyPZone.h"
+#include "model/TemplateFiles.h"
 
 using namespace fuzzsupport;
 

@@ -3,6 +3,7 @@
 #include "adapter/CIRRS232Doc.h"
 
 #include "commands/Commands.h"
+#include "commands/UniqueCommands.h"
 #include "device/CJyProtocol.h"
 #include "device/CMyComm.h"
 #include "device/Crc16.h"
@@ -44,37 +45,15 @@ void PutWord(Bytes& b, size_t at, uint32_t v)
 
 int CIRRS232Doc::CompileCommands(CommandTable& table, CommandMap& map, bool shareIdentical)
 {
-    CProgressScope progress(50, "Compile Commands", "Compiling Commands...");
-    const auto& records = m_buttonBag.Records();
-    for (size_t i = 0; i < records.size(); ++i) {
-        progress.SetProgress(static_cast<int>(i), static_cast<int>(records.size()));
-        const CButtonData& b = *records[i];
-        if (b.m_macro.GetSize() > kMaxMacroCommands) {
-            AfxMessageBox("(ERROR!) Too many commands underneath a key.\t", MB_OK | MB_ICONSTOP);
-            return -1;
-        }
-        for (const auto& cmd : b.m_macro.Commands()) {
-            Bytes bytes;
-            // A table entry's length byte counts itself: 254 bytes at most.
-            if (!cmd->Encode(bytes) || bytes.size() > 254) {
-                AfxMessageBox(Format("(ERROR!) Compilation stopped! The following command is invalid:\n\n\tCodeGroup: "
-                                     "%d, Button: %d, Command: '%s'\n\nPlease fix and try again!",
-                                     GroupOf(b), b.m_nKey, cmd->GetName().c_str()),
-                              MB_OK | MB_ICONSTOP);
-                return -1;
-            }
-            size_t index = table.size();
-            if (shareIdentical)
-                for (size_t u = 0; u < table.size(); ++u)
-                    if (table[u] == bytes) {
-                        index = u;
-                        break;
-                    }
-            if (index == table.size()) table.push_back(std::move(bytes));
-            map[cmd.get()] = index;
-        }
-    }
-    return static_cast<int>(table.size());
+    std::vector<const CButtonData*> keys;
+    for (const auto& record : m_buttonBag.Records()) keys.push_back(record.get());
+    return CompileUniqueCommandTable(keys, table, map, shareIdentical,
+                                     [](const CButtonData& b, const std::string& name) {
+                                         return Format("(ERROR!) Compilation stopped! The following command is "
+                                                       "invalid:\n\n\tCodeGroup: %d, Button: %d, Command: "
+                                                       "'%s'\n\nPlease fix and try again!",
+                                                       GroupOf(b), b.m_nKey, name.c_str());
+                                     });
 }
 
 bool CIRRS232Doc::CompileImage(Bytes& image, uint32_t projectStart, bool shareIdentical, int* uniqueCount)

@@ -301,8 +301,8 @@ bool CJyCmd46::SetCarrierFrequency(int32_t hz)
     if (!ValidTimingsHeader()) return false;
     if (hz == -1) return true;
     hz = std::clamp<int32_t>(hz, 25000, 470000);
-    uint16_t d;
-    IrForm::CarrierDivisor(hz, d);
+    uint16_t d = 0;
+    if (!IrForm::CarrierDivisor(hz, d)) return false;
     m_code[3] = static_cast<uint8_t>(d >> 8);
     m_code[4] = static_cast<uint8_t>(d);
     return true;

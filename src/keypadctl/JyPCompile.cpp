@@ -3,6 +3,7 @@
 // number is little-endian.
 #include "keypadctl/CJyPDoc.h"
 
+#include "commands/UniqueCommands.h"
 #include "device/Crc16.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/text/Text.h"
@@ -13,8 +14,6 @@ constexpr size_t kZoneRecordSize = 10;
 constexpr int kZoneRecords = 6;
 constexpr size_t kFixedSize = kHeaderSize + 2 + kZoneRecords * kZoneRecordSize;   // 84
 constexpr uint32_t kAddressLimit = 0x10000;
-// A table entry's length byte holds the string's length plus one.
-constexpr size_t kMaxCommandBytes = 254;
 
 void PutWord(Bytes& b, size_t at, uint32_t v)
 {
@@ -22,44 +21,18 @@ void PutWord(Bytes& b, size_t at, uint32_t v)
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void StopMessage(const CButtonData& key, const std::string& name)
-{
-    AfxMessageBox(Format("(ERROR!) Compilation stopped! The following command is invalid:\n\n\tZone: %d, Source: "
-                         "%d, Button: %d, Command: '%s'\n\nPlease fix and try again!",
-                         key.m_nZone + 1, key.m_nSource + 1, static_cast<int>(key.m_nKey), name.c_str()),
-                  MB_OK | MB_ICONSTOP);
-}
+const char* const kInvalidCommandText =
+    "(ERROR!) Compilation stopped! The following command is invalid:\n\n\tZone: %d, Source: %d, Button: %d, "
+    "Command: '%s'\n\nPlease fix and try again!";
 } // namespace
 
 int CJyPDoc::CompileUniqueCommands(CommandTable& table, CommandMap& map, bool shareIdentical) const
 {
-    CProgressScope progress(50, "Compile Commands", "Compiling Commands...");
-    const std::vector<const CButtonData*> keys = KeptButtonData();
-    for (size_t i = 0; i < keys.size(); ++i) {
-        progress.SetProgress(static_cast<int>(i), static_cast<int>(keys.size()));
-        const CButtonData& key = *keys[i];
-        if (key.m_macro.GetSize() > kMaxMacroCommands) {
-            AfxMessageBox("(ERROR!) Too many commands underneath a key.\t", MB_OK | MB_ICONSTOP);
-            return -1;
-        }
-        for (const auto& cmd : key.m_macro.Commands()) {
-            Bytes bytes;
-            if (!cmd->Encode(bytes) || bytes.empty() || bytes.size() > kMaxCommandBytes) {
-                StopMessage(key, cmd->GetName());
-                return -1;
-            }
-            size_t entry = table.size();
-            if (shareIdentical)
-                for (size_t t = 0; t < table.size(); ++t)
-                    if (table[t].size() == bytes.size() && table[t] == bytes) {
-                        entry = t;
-                        break;
-                    }
-            if (entry == table.size()) table.push_back(std::move(bytes));
-            map[cmd.get()] = entry;
-        }
-    }
-    return static_cast<int>(table.size());
+    return CompileUniqueCommandTable(KeptButtonData(), table, map, shareIdentical,
+                                     [](const CButtonData& key, const std::string& name) {
+                                         return Format(kInvalidCommandText, key.m_nZone + 1, key.m_nSource + 1,
+                                                       static_cast<int>(key.m_nKey), name.c_str());
+                                     });
 }
 
 bool CJyPDoc::CompileProject(Bytes& out, uint32_t base, bool shareIdentical, int* uniqueCount)

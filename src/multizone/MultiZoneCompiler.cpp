@@ -8,6 +8,7 @@
 // system record, zone records, key tables (tiers 0, 1, 2, events) and the
 // unique-command table.
 #include "commands/Commands.h"
+#include "commands/UniqueCommands.h"
 #include "device/Crc16.h"
 #include "multizone/MultiZoneCompiler.h"
 #include "multizone/CQRV66Doc.h"
@@ -18,15 +19,12 @@
 #include <string_view>
 namespace {
 
-constexpr int kMaxCommandsPerKey = 64;
-constexpr size_t kMaxCommandBytes = 254;        // the entry's length byte holds length + 1
 constexpr uint32_t kAddressSpace = 0x10000;
 constexpr size_t kMinImageSize = 100;
 constexpr int kSelectKeyBase = 0x30;
 constexpr size_t kZoneNameField = 11;          // 10 characters and at least one 0 byte
 constexpr size_t kZoneNameMax = 10;
 
-const char* const kTooManyText = "(ERROR!) Too many commands underneath a key.\t";
 const char* const kInvalidText =
     "(ERROR!) Compilation stopped! The following command is invalid:\n\n\tZone: %d, Source: %d, Button: %d, "
     "Command: '%s'\n\nPlease fix and try again!";
@@ -51,14 +49,6 @@ void Append16(Bytes& b, uint32_t v)
 }
 
 uint8_t KeyByte(int key) { return key < 0 ? 0xFF : static_cast<uint8_t>(key); }
-
-// Byte strings as keys of the sharing index.
-struct BytesHash {
-    size_t operator()(const Bytes& b) const noexcept
-    {
-        return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
-    }
-};
 
 struct SourceEntry {
     uint8_t id;
@@ -106,53 +96,12 @@ int MultiZoneCompiler::BuildStringTable(Bytes& strings, StringAddresses& address
 
 int MultiZoneCompiler::CompileUniqueCommands(CommandTable& table, CommandMap& map, CButtonBag& bag, bool shareIdentical)
 {
-    CProgressScope progress(50, "Compile Commands", "Compiling Commands...");
-    const int keys = bag.GetSize();
-    if (keys == 0) return static_cast<int>(table.size());
-
-    // Sharing finds the first equal string of the table; an index keeps that
-    // from being a search of the whole table for every command.
-    std::unordered_map<Bytes, size_t, BytesHash> index;
-    if (shareIdentical) {
-        index.reserve(table.size() * 2 + 64);
-        for (size_t i = 0; i < table.size(); ++i) index.emplace(table[i], i);
-    }
-
-    size_t commands = 0;
-    for (int k = 0; k < keys; ++k) commands += bag.GetAt(k)->m_macro.Commands().size();
-    map.reserve(map.size() + commands);   // one table for every command, never grown again
-
-    Bytes bytes;
-    for (int k = 0; k < keys; ++k) {
-        progress.SetProgress(k, keys);
-        CButtonData* key = bag.GetAt(k);
-        if (key->m_macro.GetSize() > kMaxCommandsPerKey) {
-            AfxMessageBox(kTooManyText, MB_OK | MB_ICONSTOP);
-            return -1;
-        }
-        for (const auto& cmd : key->m_macro.Commands()) {
-            bytes.clear();
-            // A string whose length byte would wrap is refused like one that
-            // does not encode: the controller would read a different table.
-            if (!cmd->Encode(bytes) || bytes.size() > kMaxCommandBytes) {
-                AfxMessageBox(Format(kInvalidText, key->m_nZone + 1, key->m_nSource + 1, key->m_nKey,
-                                     cmd->GetName().c_str()),
-                              MB_OK | MB_ICONSTOP);
-                return -1;
-            }
-            if (shareIdentical) {
-                // Most commands repeat one already met: looked up before a
-                // node and a copy of the string are made for it.
-                auto [it, added] = index.try_emplace(bytes, table.size());
-                if (added) table.push_back(bytes);
-                map[cmd.get()] = it->second;
-            } else {
-                map[cmd.get()] = table.size();
-                table.push_back(bytes);
-            }
-        }
-    }
-    return static_cast<int>(table.size());
+    std::vector<const CButtonData*> keys;
+    keys.reserve(bag.GetSize());
+    for (int k = 0; k < bag.GetSize(); ++k) keys.push_back(bag.GetAt(k));
+    return CompileUniqueCommandTable(keys, table, map, shareIdentical, [](const CButtonData& key, const std::string& name) {
+        return Format(kInvalidText, key.m_nZone + 1, key.m_nSource + 1, key.m_nKey, name.c_str());
+    });
 }
 
 // ---- Image check -----------------------------------------------------------------------

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -416,6 +416,18 @@ std::string ReadSource(const std::string& relative)
     return s.str();
 }
 
+// True when `body` has "CQRV66Doc::name" followed, after any blanks, by "(".
+static bool DefinesMember(const std::string& body, const std::string& name)
+{
+    const std::string qualified = "CQRV66Doc::" + name;
+    for (size_t at = body.find(qualified); at != std::string::npos; at = body.find(qualified, at + 1)) {
+        size_t after = at + qualified.size();
+        while (after < body.size() && std::isspace(static_cast<unsigned char>(body[after]))) ++after;
+        if (after < body.size() && body[after] == '(') return true;
+    }
+    return false;
+}
+
 // The map at the head of the document's header sends a reader to the file of
 // a member or a class; a name it gives that the file does not define is a
 // wrong turn.
@@ -424,16 +436,21 @@ TEST(MultiZoneDocumentMap, EveryNamedMemberIsDefinedInItsFile)
     const std::string header = ReadSource("CQRV66Doc.h");
     ASSERT_FALSE(header.empty());
     const std::string head = header.substr(0, header.find("#include"));
-    const std::regex fileLine(R"(//   (\w+\.cpp): (.+))");
-    const std::regex classLine(R"(//   classes: (.+))");
     int files = 0, classes = 0;
     std::istringstream lines(head);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
+        // "//   File.cpp: a, b" or "//   classes: A, B"
+        const std::string lead = "//   ";
+        if (line.compare(0, lead.size(), lead) != 0) continue;
+        const size_t colon = line.find(": ", lead.size());
+        if (colon == std::string::npos) continue;
+        const std::string key = line.substr(lead.size(), colon - lead.size());
+        const bool isFile = key.size() > 4 && key.compare(key.size() - 4, 4, ".cpp") == 0 &&
+                            key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.") ==
+                                std::string::npos;
+        if (!isFile && key != "classes") continue;
         std::vector<std::string> names;
-        const bool isFile = std::regex_match(line, m, fileLine);
-        if (!isFile && !std::regex_match(line, m, classLine)) continue;
-        std::istringstream list(m[isFile ? 2 : 1].str());
+        std::istringstream list(line.substr(colon + 2));
         for (std::string name; std::getline(list, name, ',');) {
             name.erase(0, name.find_first_not_of(' '));
             name.erase(name.find_last_not_of(' ') + 1);
@@ -441,11 +458,11 @@ TEST(MultiZoneDocumentMap, EveryNamedMemberIsDefinedInItsFile)
         }
         if (isFile) {
             ++files;
-            const std::string file = m[1].str();
+            const std::string& file = key;
             const std::string body = ReadSource(file);
             ASSERT_FALSE(body.empty()) << file;
             for (const std::string& name : names)
-                EXPECT_TRUE(std::regex_search(body, std::regex("CQRV66Doc::" + name + R"(\s*\()")))
+                EXPECT_TRUE(DefinesMember(body, name))
                     << name << " is not defined in " << file;
         } else {
             for (const std::string& name : names) {

@@ -102,6 +102,9 @@ class CheckLayersTest(unittest.TestCase):
              "src/platform may not use Qt6::Widgets (<QtWidgets/QWidget>)"),
             ("platform/archive/A4.cpp", "#include <QtWidgets>", "src/platform may not use Qt6::Widgets (<QtWidgets>)"),
             ("model/M4.cpp", "#include <QString>", "src/model may not use Qt6::Core (<QString>)"),
+            ("model/M5.cpp", "#include SHELL_HEADER",
+             "src/model names an include through a macro (SHELL_HEADER); name the header in quotes or "
+             "brackets so its floor can be checked"),
         ]
         tree = Tree()
         try:

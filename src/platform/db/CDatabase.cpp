@@ -1,7 +1,6 @@
 #include "platform/db/CDatabase.h"
 
 #include "platform/archive/CMemFile.h"
-#include "platform/concurrency/BackgroundWriter.h"
 #include "platform/db/CRecordset.h"
 
 #include <fcntl.h>
@@ -270,14 +269,12 @@ void CDatabase::OpenKeyed(const std::string& path, const std::string& password, 
 
 CDatabase::Stamp CDatabase::ChangeStamp() const
 {
-    AwaitReturn();
     if (!m_db) return {};
     return {m_openSerial, static_cast<int64_t>(sqlite3_total_changes(m_db))};
 }
 
 void CDatabase::Close()
 {
-    AwaitReturn();
     if (!m_db) return;
     if (beforeClose) beforeClose();
     for (CRecordset* s : std::vector<CRecordset*>(m_sets.begin(), m_sets.end())) s->Close();
@@ -289,7 +286,6 @@ void CDatabase::Close()
 
 void CDatabase::Execute(const char* sql)
 {
-    AwaitReturn();
     if (!m_db) throw CDbException(SQLITE_MISUSE, CDbException::other, "The database is not open.");
     // sqlite3_exec steps every row of a query; we only need its success.
     int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
@@ -304,40 +300,7 @@ void CDatabase::Rollback()
 }
 bool CDatabase::InTransaction() const
 {
-    AwaitReturn();
     return m_db && !sqlite3_get_autocommit(m_db);
-}
-
-bool CDatabase::Lend(BackgroundWriter& writer, std::function<void(CDatabase&)> job)
-{
-    if (!m_db || InTransaction()) return false;
-    if (!sqlite3_threadsafe()) {
-        job(*this);
-        return true;
-    }
-    m_lent.store(true, std::memory_order_release);
-    writer.Post([this, job = std::move(job)] {
-        m_borrower.store(std::this_thread::get_id());
-        try {
-            job(*this);
-        } catch (...) {
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_lendMutex);
-            m_borrower.store(std::thread::id());
-            m_lent.store(false, std::memory_order_release);
-        }
-        m_returned.notify_all();
-    });
-    return true;
-}
-
-void CDatabase::AwaitReturn() const
-{
-    if (!m_lent.load(std::memory_order_acquire)) return;
-    if (m_borrower.load() == std::this_thread::get_id()) return;
-    std::unique_lock<std::mutex> lock(m_lendMutex);
-    m_returned.wait(lock, [this] { return !m_lent.load(std::memory_order_acquire); });
 }
 
 CDbTransaction::~CDbTransaction()

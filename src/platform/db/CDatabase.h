@@ -4,18 +4,13 @@
 // library needs (integrity check, compaction into a new file).
 #include "platform/core/Exceptions.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
-class BackgroundWriter;
 class CRecordset;
 
 // An error of the database engine. The text is the engine's own message,
@@ -66,12 +61,7 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // Waits first while the connection is lent (see Lend).
-    sqlite3* Handle() const
-    {
-        AwaitReturn();
-        return m_db;
-    }
+    sqlite3* Handle() const { return m_db; }
     // Changes with every row this connection writes, and differs between
     // any two opens of the process (of one file or another): what was read
     // under an equal stamp is still what the file holds. {0, 0} when closed.
@@ -82,20 +72,6 @@ public:
     };
     Stamp ChangeStamp() const;
     [[noreturn]] void Throw(int rc) const;
-
-    // Hands the open connection to `writer` for `job`, a write the caller
-    // does not wait for. The file's exclusive lock admits no second
-    // connection, so the job borrows this one: until it ends, every other
-    // use of the connection (a statement, a record set, a transaction,
-    // Close) waits for it, so that its statements and the caller's never
-    // mix in one transaction and what it wrote is read back. False (the job
-    // not run) when the connection is closed or inside a transaction. An
-    // engine built without threads runs the job here.
-    bool Lend(BackgroundWriter& writer, std::function<void(CDatabase&)> job);
-    bool IsLent() const { return m_lent.load(std::memory_order_acquire); }
-    // Returns once the connection is back; at once when it is not lent or
-    // the caller is the job that holds it.
-    void AwaitReturn() const;
 
     // Reads every page of the open file and checks its structure (not the
     // indexes against the rows, which costs far more); throws CDbException
@@ -117,23 +93,11 @@ private:
     // Open with a password or a raw key ("x'...'").
     void OpenKeyed(const std::string& path, const std::string& key, unsigned flags);
     friend class CRecordset;
-    void Attach(CRecordset* set)
-    {
-        AwaitReturn();
-        m_sets.insert(set);
-    }
-    void Detach(CRecordset* set)
-    {
-        AwaitReturn();
-        m_sets.erase(set);
-    }
+    void Attach(CRecordset* set) { m_sets.insert(set); }
+    void Detach(CRecordset* set) { m_sets.erase(set); }
 
     sqlite3* m_db = nullptr;
     uint64_t m_openSerial = 0;
-    std::atomic<bool> m_lent{false};
-    std::atomic<std::thread::id> m_borrower{};
-    mutable std::mutex m_lendMutex;
-    mutable std::condition_variable m_returned;
     std::string m_strPath;
     std::set<CRecordset*> m_sets;
 };

@@ -126,7 +126,6 @@ const CFieldExchange::ColumnInfo& CRecordset::CheckColumn(const std::string& nam
 
 sqlite3_stmt* CRecordset::Prepare(sqlite3_stmt*& slot, const std::string& sql)
 {
-    m_pDatabase->AwaitReturn();   // the statement is the connection's
     if (!slot) {
         int rc = sqlite3_prepare_v2(m_pDatabase->Handle(), sql.c_str(), -1, &slot, nullptr);
         if (rc != SQLITE_OK) {
@@ -210,7 +209,6 @@ void CRecordset::Open()
 
 void CRecordset::Finalize()
 {
-    if (m_pDatabase) m_pDatabase->AwaitReturn();
     for (sqlite3_stmt** s : {&m_stRow, &m_stInsert, &m_stInsertKey, &m_stUpdate, &m_stDelete}) {
         sqlite3_finalize(*s);
         *s = nullptr;
