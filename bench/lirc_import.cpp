@@ -3,8 +3,11 @@
 // into IR codes (goal: under 1 s for the whole set), and the library write
 // of all of it in its one transaction. Skipped where the set is not
 // installed. Then hostile files made here (alike names, files as large as
-// taken, four of them, a code list of bad rows): each import's plan ends
-// within 2 s and a few tens of MB (goal: under 2 s, peak growth under 64 MB).
+// taken, four of them, a code list of bad rows, 500 of them, one file of
+// 1,033 remotes, remotes refused once their codes are made): each import's
+// plan ends within 2 s and a few tens of MB (goal: under 2 s, the case's
+// own peak growth under 64 MB, one file's near that of the same commands in
+// 25 files).
 #include "commands/LircRemote.h"
 #include "library/CommandLibrary.h"
 #include "library/IrFileTransfer.h"
@@ -17,10 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -77,12 +83,33 @@ void BM_WritePackagedRemotesInOneTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_WritePackagedRemotesInOneTransaction)->Unit(benchmark::kMillisecond);
 
-// Peak resident size of the process so far, in MB.
-double PeakMb()
+// A line of /proc/self/status ("VmRSS", "VmHWM"), in MB.
+double StatusMb(const char* key)
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0 && line.size() > std::strlen(key) && line[std::strlen(key)] == ':') {
+            std::istringstream in(line.substr(std::strlen(key) + 1));
+            double kb = 0;
+            in >> kb;
+            return kb / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Each case's own peak: what earlier cases freed goes back to the system,
+// and the high-water mark starts again from the present size (Linux 4.0 on).
+// False where the mark cannot be reset.
+bool StartPeak(double& base)
+{
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    base = StatusMb("VmRSS");
+    return bool(clear);
 }
 
 std::string Remote(const std::string& name, size_t buttons)
@@ -103,6 +130,24 @@ struct Hostile {
 };
 
 std::string AlikeButtons() { return Remote("alike", 2000); }
+// The commands one 4 MB file of LargestRemotes gives, a remote a file.
+std::string OneBudgetRemote() { return Remote("one", 2000); }
+std::string ManyRemotes()
+{
+    std::string t;
+    for (int r = 0; r < 1033; ++r) t += Remote(Format("r%d", r), 4);
+    return t;
+}
+// Every button made into pulses and spaces, then refused: the gap is longer
+// than an IR code holds.
+std::string RefusedWhenMade()
+{
+    std::string one = Remote("refused", 2000);
+    one.replace(one.find("gap 108000"), 10, "gap 200000");
+    std::string t;
+    while (t.size() + one.size() < Lirc::kMaxFileBytes) t += one;
+    return t;
+}
 std::string AlikeRows()
 {
     std::string t;
@@ -113,8 +158,7 @@ std::string LargestRemotes()
 {
     // As many remotes of alike buttons as the 4 MB of one file hold.
     std::string t;
-    for (int r = 0; t.size() + 30000 < Lirc::kMaxFileBytes && r < int(Lirc::kMaxRemotes); ++r)
-        t += Remote(Format("r%d", r), 2000);
+    for (int r = 0; t.size() + 30000 < Lirc::kMaxFileBytes; ++r) t += Remote(Format("r%d", r), 2000);
     return t;
 }
 std::string BadRows()
@@ -131,6 +175,10 @@ const Hostile kHostile[] = {
     {"one 4 MB lircd.conf", IrFileKind::lircRemote, 1, LargestRemotes},
     {"four 4 MB lircd.conf", IrFileKind::lircRemote, 4, LargestRemotes},
     {"2 MB of bad rows", IrFileKind::codeList, 1, BadRows},
+    {"500 code lists of 2 MB of bad rows", IrFileKind::codeList, 500, BadRows},
+    {"25 files of one 2,000-button remote", IrFileKind::lircRemote, 25, OneBudgetRemote},
+    {"one file of 1,033 remotes", IrFileKind::lircRemote, 1, ManyRemotes},
+    {"4 MB of remotes refused once made", IrFileKind::lircRemote, 1, RefusedWhenMade},
 };
 
 void BM_HostileImport(benchmark::State& state)
@@ -142,24 +190,33 @@ void BM_HostileImport(benchmark::State& state)
     const std::string text = h.text();
     for (int i = 0; i < h.files; ++i) {
         paths.push_back(dir.File(Format(h.kind == IrFileKind::codeList ? "list%d.csv" : "lircd.conf.%d", i)));
-        std::ofstream(paths.back()) << text;
+        // The same bytes under many names: links, not copies on the disk.
+        if (i == 0) std::ofstream(paths.back()) << text;
+        else std::filesystem::create_hard_link(paths.front(), paths.back());
     }
-    const double before = PeakMb();
-    size_t commands = 0, refused = 0;
+    double base = 0;
+    const bool own = StartPeak(base);
+    size_t commands = 0, refused = 0, notRead = 0;
     for (auto _ : state) {
         IrImportPlan plan = PlanIrImport(h.kind, paths);
         NameIrImportModels(plan, "*");
         const std::string summary = IrImportSummary(plan);
         commands = plan.Commands();
         refused = plan.refused.size() + plan.moreRefused;
+        notRead = plan.filesLeftOut;
         benchmark::DoNotOptimize(summary);
     }
     state.counters["commands"] = double(commands);
     state.counters["refused"] = double(refused);
-    state.counters["peak growth MB"] = PeakMb() - before;
-    state.SetLabel(std::string(h.what) + "; goal: under 2 s, under 64 MB");
+    state.counters["files not read"] = double(notRead);
+    state.counters["peak growth MB"] = StatusMb("VmHWM") - base;
+    state.SetLabel(std::string(h.what) + "; goal: under 2 s, under 64 MB" +
+                   (own ? "" : " (peak of the process: its mark cannot be reset here)"));
 }
-BENCHMARK(BM_HostileImport)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HostileImport)
+    ->DenseRange(0, int(std::size(kHostile)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

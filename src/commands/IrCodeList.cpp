@@ -6,33 +6,49 @@
 
 namespace {
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // The fields of one CSV record: commas apart, a field in double quotes may
-// hold commas and doubled quotes.
-std::vector<std::string> Fields(std::string_view line)
+// hold commas and doubled quotes. The strings of `out` are used again from
+// line to line: a list of a million lines makes no million vectors.
+void Fields(std::string_view line, std::vector<std::string>& out, size_t& count)
 {
-    std::vector<std::string> out(1);
+    count = 1;
+    if (out.empty()) out.emplace_back();
+    out[0].clear();
+    auto next = [&] {
+        if (count == out.size()) out.emplace_back();
+        out[count++].clear();
+    };
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
             if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                out.back() += '"';
+                out[count - 1] += '"';
                 ++i;
             } else if (c == '"') {
                 quoted = false;
             } else {
-                out.back() += c;
+                out[count - 1] += c;
             }
         } else if (c == '"') {
             quoted = true;
         } else if (c == ',') {
-            out.emplace_back();
+            next();
         } else if (c != '\r') {
-            out.back() += c;
+            out[count - 1] += c;
         }
     }
-    for (std::string& f : out) f = Trim(f);
-    return out;
+    for (size_t k = 0; k < count; ++k) {
+        std::string& f = out[k];
+        size_t end = f.size();
+        while (end > 0 && IsBlank(f[end - 1])) --end;
+        f.resize(end);
+        size_t start = 0;
+        while (start < f.size() && IsBlank(f[start])) ++start;
+        f.erase(0, start);
+    }
 }
 
 bool Integer(const std::string& t, int64_t& v)
@@ -85,17 +101,36 @@ bool GenerateNecx(CJyCmd46& out, uint8_t device, uint8_t subdevice, uint8_t func
 
 namespace IrCodes {
 
-IrCodeList Read(std::string_view text)
+std::string Grouped(uint64_t n)
+{
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+IrCodeList Read(std::string_view text, const std::function<bool()>& stop)
 {
     IrCodeList list;
-    auto refuse = [&list](std::string why) {
-        if (list.refusals.size() < kMaxRefusals) list.refusals.push_back(std::move(why));
+    // The reason is made only when it is kept: a damaged list refuses a row
+    // per line, and the rest are only counted.
+    auto refuse = [&list](auto why) {
+        if (list.refusals.size() < kMaxRefusals) list.refusals.push_back(why());
         else ++list.moreRefused;
     };
+    std::vector<std::string> f;
+    size_t fields = 0;
     int line = 0;
     size_t at = 0;
     bool first = true;
     while (at < text.size()) {
+        if (line % 4096 == 4095 && stop && stop()) {
+            list.stopped = true;
+            break;
+        }
         size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         ++line;
@@ -105,32 +140,33 @@ IrCodeList Read(std::string_view text)
             list.refusals.push_back(Format("line %d: binary data; the file is no code list", line));
             break;
         }
-        std::vector<std::string> f = Fields(raw);
-        if (f.size() == 1 && f[0].empty()) continue;
-        const bool header = first && f.size() >= 3 && !f[2].empty() && !(f[2][0] >= '0' && f[2][0] <= '9');
+        Fields(raw, f, fields);
+        if (fields == 1 && f[0].empty()) continue;
+        const bool header = first && fields >= 3 && !f[2].empty() && !(f[2][0] >= '0' && f[2][0] <= '9');
         first = false;
         if (header) continue;
         if (list.rows.size() >= kMaxRows) {
-            list.refusals.push_back(Format("line %d: more than %zu rows; the rest is not read", line, kMaxRows));
+            list.refusals.push_back(
+                Format("line %d: more than %s rows; the rest is not read", line, Grouped(kMaxRows).c_str()));
             break;
         }
         IrCodeRow row;
         row.line = line;
         row.name = f[0].substr(0, 60);
-        if (f.size() != 5) {
-            refuse(Format("line %d: %zu fields, 5 expected (functionname,protocol,device,"
-                                           "subdevice,function)",
-                                           line, f.size()));
+        if (fields != 5) {
+            refuse([&] {
+                return Format("line %d: %zu %s, 5 expected (functionname,protocol,device,subdevice,function)", line,
+                              fields, fields == 1 ? "field" : "fields");
+            });
             continue;
         }
         row.protocol = f[1];
         if (row.name.empty()) {
-            refuse(Format("line %d: the row has no function name", line));
+            refuse([&] { return Format("line %d: the row has no function name", line); });
             continue;
         }
         if (!Integer(f[2], row.device) || !Integer(f[3], row.subdevice) || !Integer(f[4], row.function)) {
-            refuse(Format("%s: device, subdevice and function must be whole numbers",
-                                           Where(row).c_str()));
+            refuse([&] { return Format("%s: device, subdevice and function must be whole numbers", Where(row).c_str()); });
             continue;
         }
         list.rows.push_back(std::move(row));

@@ -6,6 +6,7 @@
 #include "commands/CJyCmd46.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ struct IrCodeList {
     std::vector<IrCodeRow> rows;
     std::vector<std::string> refusals;   // "line N (NAME): why", the first kMaxRefusals of them
     size_t moreRefused = 0;              // rows refused beyond those
+    bool stopped = false;                // the stop asked for ended the reading
 };
 
 namespace IrCodes {
@@ -30,7 +32,11 @@ constexpr size_t kMaxRows = 5000;
 // rest only counted.
 constexpr size_t kMaxRefusals = 100;
 
-IrCodeList Read(std::string_view text);
+// `stop` is asked now and then (Esc, and a chance to paint); true ends the reading.
+IrCodeList Read(std::string_view text, const std::function<bool()>& stop = {});
+
+// "1,048,576": counts in the texts of the IR imports.
+std::string Grouped(uint64_t n);
 
 // The row's code: NEC1 and NEC2 (custom codes device and subdevice, the
 // complement of the device when none), NECx, RC5, RC6 mode 0, Sony12,

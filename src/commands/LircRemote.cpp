@@ -1,5 +1,6 @@
 #include "commands/LircRemote.h"
 
+#include "commands/IrCodeList.h"
 #include "model/AppGlobals.h"
 #include "platform/text/Text.h"
 
@@ -244,6 +245,28 @@ private:
     {
         if (m_out.warnings.size() < Lirc::kMaxWarnings)
             m_out.warnings.push_back(line ? Format("line %d: %s", line, what.c_str()) : what);
+        else ++m_out.moreWarnings;
+    }
+
+    // "# brand: Sony", as the files of LIRC's own collection name their maker.
+    void Comment(std::string_view text)
+    {
+        if (!m_out.brand.empty()) return;
+        size_t i = 0;
+        while (i < text.size() && IsBlank(text[i])) ++i;
+        if (text.size() - i < 6 || ToLower(std::string(text.substr(i, 6))) != "brand:") return;
+        std::string brand;
+        for (char c : text.substr(i + 6, 80)) brand += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+        m_out.brand = Trim(brand);
+    }
+
+    // From the remote of this line on, nothing more is taken: the rest is
+    // read only to say how much was left out.
+    void LeaveOut(int line)
+    {
+        if (m_leavingOut) return;
+        m_leavingOut = true;
+        m_out.leftOutFromLine = line;
     }
 
     void Line(std::string_view line)
@@ -252,6 +275,7 @@ private:
         size_t i = 0;
         while (i < line.size()) {
             while (i < line.size() && IsBlank(line[i])) ++i;
+            if (i < line.size() && line[i] == '#' && t.empty()) Comment(line.substr(i + 1));
             if (i >= line.size() || line[i] == '#') break;
             size_t j = i;
             while (j < line.size() && !IsBlank(line[j])) ++j;
@@ -264,11 +288,7 @@ private:
         switch (m_state) {
         case State::outside:
             if (first == "begin" && second == "remote") {
-                if (m_out.remotes.size() >= Lirc::kMaxRemotes) {
-                    Warn(m_line, Format("more than %zu remotes: the rest is not read", Lirc::kMaxRemotes));
-                    m_stop = true;
-                    return;
-                }
+                if (!m_budget.take && m_out.remotes.size() >= Lirc::kMaxRemotes) LeaveOut(m_line);
                 m_def = Definition();
                 m_def.line = m_line;
                 m_state = State::header;
@@ -407,7 +427,7 @@ private:
     bool RoomForButton()
     {
         if (m_def.codes.size() + m_def.raw.size() < Lirc::kMaxButtons) return true;
-        Refuse(Format("has more than %zu buttons", Lirc::kMaxButtons));
+        Refuse(Format("has more than %s buttons", IrCodes::Grouped(Lirc::kMaxButtons).c_str()));
         return false;
     }
 
@@ -450,8 +470,8 @@ private:
                 return;
             }
             if (times.size() >= Lirc::kMaxRawValues) {
-                Refuse(Format("the button \"%s\" has more than %zu durations",
-                              Printable(m_def.raw.back().first).c_str(), Lirc::kMaxRawValues));
+                Refuse(Format("the button \"%s\" has more than %s durations",
+                              Printable(m_def.raw.back().first).c_str(), IrCodes::Grouped(Lirc::kMaxRawValues).c_str()));
                 m_rawOpen = false;
                 return;
             }
@@ -463,20 +483,30 @@ private:
     {
         m_state = State::outside;
         m_rawOpen = false;
-        // Refused remotes cost nothing; a taken one must fit whole.
         const size_t buttons = m_def.codes.size() + m_def.raw.size();
-        if (m_def.refusal.empty() && buttons > m_left) {
-            m_out.leftOutFromLine = m_def.line;
-            m_stop = true;
+        // A remote refused as it was read costs nothing more; one made into
+        // pulses and spaces must fit the budget whole.
+        if (!m_leavingOut && m_def.refusal.empty() && buttons > m_left) LeaveOut(m_def.line);
+        if (m_leavingOut) {
+            ++m_out.remotesLeftOut;
+            m_out.buttonsLeftOut += buttons;
             return;
         }
-        LircRemote r = Convert(m_def);
+        size_t made = 0;
+        LircRemote r = Convert(m_def, made);
+        m_left -= std::min(m_left, made);
+        m_out.made += made;
         if (m_stop) return;
-        m_left -= r.buttons.size();
-        m_out.remotes.push_back(std::move(r));
+        if (!m_budget.take) {
+            m_out.remotes.push_back(std::move(r));
+        } else if (!m_budget.take(r)) {
+            LeaveOut(r.line);
+            ++m_out.remotesLeftOut;
+            m_out.buttonsLeftOut += buttons;
+        }
     }
 
-    LircRemote Convert(Definition& d)
+    LircRemote Convert(Definition& d, size_t& made)
     {
         LircRemote r;
         r.name = d.name;
@@ -498,7 +528,6 @@ private:
         if (!r.refusal.empty()) return r;
 
         Encoder enc(d);
-        size_t made = 0;
         for (const auto& [name, times] : d.raw) {
             if (++made % 64 == 0 && (AskStop(), m_stop)) return r;
             LircButton b;
@@ -546,6 +575,7 @@ private:
     int m_line = 0;
     bool m_rawOpen = false;
     bool m_stop = false;
+    bool m_leavingOut = false;
 };
 
 } // namespace
@@ -565,16 +595,16 @@ bool ToCommand(const LircRemote& remote, const LircButton& button, CJyCmd46& out
     for (const IrTimes* part : {&button.once, &button.repeat}) {
         for (uint32_t v : *part) {
             if (v > 131070) {
-                why = Format("the button \"%s\" holds a duration of %u us, more than an IR code can hold (131,070)",
-                             button.name.c_str(), v);
+                why = Format("the button \"%s\" holds a duration of %s us, more than an IR code can hold (131,070)",
+                             button.name.c_str(), IrCodes::Grouped(v).c_str());
                 return false;
             }
         }
     }
     if (!out.SetIrTimings(button.once, button.repeat, remote.frequency, button.repeat.empty())) {
         why = Format("the button \"%s\" needs more than 16 different pulse and space pairs, or more than 127 in "
-                     "a row, or a carrier of %d Hz: more than an IR code can hold",
-                     button.name.c_str(), remote.frequency);
+                     "a row, or a carrier of %s Hz: more than an IR code can hold",
+                     button.name.c_str(), IrCodes::Grouped(uint64_t(std::max(remote.frequency, 0))).c_str());
         return false;
     }
     if (g_bAutoProto) out.RecognizeIrProtocol();
@@ -622,7 +652,7 @@ int32_t RemoteFrequency(int32_t carrierHz)
 }
 
 std::string WriteRawRemote(const std::string& name, int32_t frequency, const std::vector<RawButton>& buttons,
-                           int* changedGaps)
+                           std::vector<std::string>* changedGaps)
 {
     // A raw button ends with a pulse; what closes it is the remote's gap.
     std::map<uint64_t, int> totals, closings;
@@ -637,7 +667,7 @@ std::string WriteRawRemote(const std::string& name, int32_t frequency, const std
     };
     const bool constLength = totals.size() <= 1;
     const uint64_t gap = buttons.empty() ? 0 : constLength ? most(totals) : most(closings);
-    int changed = 0;
+    std::vector<std::string> changed;
     std::string t = "#\n# Written by Jy Tools: the IR commands of one model as raw codes.\n#\n\nbegin remote\n\n";
     t += "  name  " + WordName(name) + "\n";
     t += constLength ? "  flags RAW_CODES|CONST_LENGTH\n" : "  flags RAW_CODES\n";
@@ -648,7 +678,7 @@ std::string WriteRawRemote(const std::string& name, int32_t frequency, const std
     for (const RawButton& b : buttons) {
         size_t n = b.times.size();
         if (n % 2 == 0 && n > 0) {
-            if (!constLength && b.times.back() != gap) ++changed;
+            if (!constLength && b.times.back() != gap) changed.push_back(b.name);
             --n;
         }
         if (n == 0) continue;
@@ -662,7 +692,7 @@ std::string WriteRawRemote(const std::string& name, int32_t frequency, const std
         }
     }
     t += "\n      end raw_codes\n\nend remote\n";
-    if (changedGaps) *changedGaps = changed;
+    if (changedGaps) *changedGaps = std::move(changed);
     return t;
 }
 

@@ -30,24 +30,34 @@ struct LircRemote {
 };
 
 struct LircFile {
-    std::vector<LircRemote> remotes;
+    std::vector<LircRemote> remotes;     // without a budget's `take`
     std::vector<std::string> warnings;   // "line N: ...": read past, nothing lost
+    size_t moreWarnings = 0;             // beyond the first kMaxWarnings, only counted
     int leftOutFromLine = 0;   // the remote there and those after it did not fit the budget
+    size_t remotesLeftOut = 0, buttonsLeftOut = 0;   // from that line on, counted
+    size_t made = 0;           // buttons made into pulses and spaces, of taken and refused remotes
     bool stopped = false;      // the budget's stop ended the reading
+    std::string brand;         // the maker a "# brand:" comment names, as LIRC's own files do
 };
 
 // What one read may still take, for the bound of a whole import: the
-// buttons of the file's remotes together, and a question asked now and then
-// whether to stop (Esc).
+// buttons made into pulses and spaces (of refused remotes too: making them
+// is the cost), a question asked now and then whether to stop (Esc), and
+// where each remote goes.
 struct LircReadBudget {
     size_t buttons = SIZE_MAX;
     std::function<bool()> stop;
+    // Each remote as soon as its block ends, in place of the file's list, so
+    // that one remote's pulses and spaces are held at a time. False: it did
+    // not fit, and it and the remotes after it are only counted.
+    std::function<bool(LircRemote&)> take;
 };
 
 namespace Lirc {
 
 // Bounds that keep a damaged or hostile file small in memory and time.
 constexpr size_t kMaxFileBytes = size_t(4) << 20;
+// Remotes kept in a file's list; a budget's `take` has no such bound.
 constexpr size_t kMaxRemotes = 256;
 constexpr size_t kMaxButtons = 2000;
 constexpr size_t kMaxRawValues = 1024;
@@ -71,10 +81,10 @@ struct RawButton {
 };
 // A raw_codes remote. The gap is the length of every button's whole signal
 // when they all share one (CONST_LENGTH), else the closing space most of
-// them share; `changedGaps` counts the buttons whose closing space the file
-// cannot keep.
+// them share; `changedGaps` gets the names of the buttons whose closing
+// space the file cannot keep.
 std::string WriteRawRemote(const std::string& name, int32_t frequency, const std::vector<RawButton>& buttons,
-                           int* changedGaps = nullptr);
+                           std::vector<std::string>* changedGaps = nullptr);
 
 // What one press of the code sends: its once part, or the part that repeats
 // when it has no once part. What is sent while the button is held is left to

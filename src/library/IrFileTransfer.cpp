@@ -33,8 +33,25 @@ constexpr size_t kMaxName = 30;
 
 std::string FileTitle(const std::string& path) { return fs::path(path).filename().string(); }
 
-// "1 remote", "2 remotes".
-std::string Counted(size_t n, const char* one, const char* many) { return Format("%zu %s", n, n == 1 ? one : many); }
+// "1 remote", "2,000 remotes".
+std::string Counted(size_t n, const char* one, const char* many)
+{
+    return IrCodes::Grouped(n) + " " + (n == 1 ? one : many);
+}
+
+// "POWER", "POWER and MUTE", "POWER, MUTE and 3 more".
+std::string Names(const std::vector<std::string>& names)
+{
+    constexpr size_t kShown = 5;
+    std::string t;
+    const size_t shown = std::min(names.size(), names.size() > kShown + 1 ? kShown : names.size());
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0) t += i + 1 == shown && shown == names.size() ? " and " : ", ";
+        t += names[i];
+    }
+    if (shown < names.size()) t += " and " + IrCodes::Grouped(names.size() - shown) + " more";
+    return t;
+}
 
 const char kSettings[] = "Settings";
 const char kLastCodeListFolder[] = "IR Code List Folder";
@@ -102,30 +119,20 @@ bool Fits(IrImportPlan& plan, const IrImportModel& m, const std::string& what)
     return false;
 }
 
-void ReadLircFile(const std::string& path, const std::string& text, IrImportPlan& plan)
+void ReadLircFile(const std::string& path, std::string_view text, IrImportPlan& plan)
 {
-    LircReadBudget budget;
-    budget.buttons = kMaxIrImportCommands - std::min(kMaxIrImportCommands, plan.counted);
-    budget.stop = EscapePressed;
-    const LircFile file = Lirc::Read(text, budget);
     const std::string title = FileTitle(path);
-    if (file.stopped) {
-        plan.cancelled = true;
-        return;
-    }
-    for (const std::string& w : file.warnings)
-        if (plan.warnings.size() < kMaxIrImportRefusals) plan.warnings.push_back(title + ", " + w);
-    if (file.remotes.empty() && file.leftOutFromLine == 0 && file.warnings.empty())
-        Refuse(plan, title + ": holds no remote definition (\"begin remote\")");
-    else if (file.remotes.empty() && file.leftOutFromLine == 0)
-        Refuse(plan, title + ": holds no remote definition");
-    for (const LircRemote& r : file.remotes) {
+    size_t remotes = 0, taken = 0;
+    // Each remote becomes its model as soon as it is read: one remote's
+    // pulses and spaces are held at a time, however many the file has.
+    auto take = [&](LircRemote& r) {
         ++plan.sources;
+        ++remotes;
         const std::string what = Format("remote %s (%s, line %d)", r.name.empty() ? "?" : r.name.c_str(),
                                         title.c_str(), r.line);
         if (!r.refusal.empty()) {
             Refuse(plan, what + ": " + r.refusal);
-            continue;
+            return true;
         }
         IrImportModel m;
         m.name = r.name;
@@ -133,34 +140,85 @@ void ReadLircFile(const std::string& path, const std::string& text, IrImportPlan
         m.file = title;
         UniqueNames names;
         std::string why;
-        for (const LircButton& b : r.buttons) {
-            if (m.commands.size() % 256 == 255 && EscapePressed()) {
-                plan.cancelled = true;
-                return;
-            }
+        for (LircButton& b : r.buttons) {
             CJyCmd46 ir;
             if (!Lirc::ToCommand(r, b, ir, why)) break;
             Bytes data;
             ir.Encode(data);
             m.commands.emplace_back(names.Take(b.name, "BUTTON"), std::move(data));
+            b.once = IrTimes();
+            b.repeat = IrTimes();
         }
         // A remote whose code the devices cannot hold is left out whole.
         if (m.commands.size() != r.buttons.size()) {
             Refuse(plan, what + ": " + why);
-            continue;
+            return true;
         }
-        if (!Fits(plan, m, what)) return;
+        if (!Fits(plan, m, what)) {
+            --plan.sources;
+            --remotes;
+            return false;
+        }
+        ++taken;
         plan.models.push_back(std::move(m));
+        return true;
+    };
+    LircReadBudget budget;
+    budget.buttons = kMaxIrImportCommands - std::min(kMaxIrImportCommands, plan.made);
+    budget.stop = EscapePressed;
+    budget.take = take;
+    const LircFile file = Lirc::Read(text, budget);
+    plan.made += file.made;
+    if (file.stopped) {
+        plan.cancelled = true;
+        return;
     }
+    for (const std::string& w : file.warnings) {
+        if (plan.warnings.size() < kMaxIrImportRefusals) plan.warnings.push_back(title + ", " + w);
+        else ++plan.moreWarnings;
+    }
+    plan.moreWarnings += file.moreWarnings;
+    if (remotes == 0 && file.leftOutFromLine == 0)
+        Refuse(plan, title + (file.warnings.empty() ? ": holds no remote definition (\"begin remote\")"
+                                                    : ": holds no remote definition"));
+    for (size_t i = plan.models.size() - taken; i < plan.models.size(); ++i) plan.models[i].maker = file.brand;
     if (file.leftOutFromLine > 0) {
         plan.full = true;
-        plan.leftOut = Format("the remotes of %s from line %d on", title.c_str(), file.leftOutFromLine);
+        plan.remotesLeftOut = file.remotesLeftOut;
+        plan.commandsLeftOut = file.buttonsLeftOut;
+        plan.leftOut = Format("%s with %s from line %d of %s on",
+                              Counted(file.remotesLeftOut, "remote", "remotes").c_str(),
+                              Counted(file.buttonsLeftOut, "command", "commands").c_str(), file.leftOutFromLine,
+                              title.c_str());
     }
 }
 
-void ReadCodeList(const std::string& path, const std::string& text, IrImportPlan& plan)
+// The maker of a code list filed as the public collections file them:
+// MAKER/TYPE/DEVICE,SUBDEVICE.csv. Other names name no maker.
+std::string CodeListMaker(const std::string& path)
 {
-    const IrCodeList list = IrCodes::Read(text);
+    const fs::path p(path);
+    const std::string stem = p.stem().string();
+    const size_t comma = stem.find(',');
+    auto number = [](std::string_view t) {
+        if (!t.empty() && t[0] == '-') t.remove_prefix(1);
+        return !t.empty() && t.size() <= 6 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (comma == std::string::npos || !number(std::string_view(stem).substr(0, comma)) ||
+        !number(std::string_view(stem).substr(comma + 1)))
+        return {};
+    const fs::path type = p.parent_path();
+    if (type.filename().empty() || type.parent_path().filename().empty()) return {};
+    return type.parent_path().filename().string();
+}
+
+void ReadCodeList(const std::string& path, std::string_view text, IrImportPlan& plan)
+{
+    const IrCodeList list = IrCodes::Read(text, EscapePressed);
+    if (list.stopped) {
+        plan.cancelled = true;
+        return;
+    }
     const std::string title = FileTitle(path);
     ++plan.sources;
     for (const std::string& r : list.refusals) Refuse(plan, title + ", " + r);
@@ -169,6 +227,7 @@ void ReadCodeList(const std::string& path, const std::string& text, IrImportPlan
     m.name = fs::path(path).stem().string();
     m.source = title;
     m.file = title;
+    m.maker = CodeListMaker(path);
     UniqueNames names;
     for (const IrCodeRow& row : list.rows) {
         CJyCmd46 ir;
@@ -185,24 +244,22 @@ void ReadCodeList(const std::string& path, const std::string& text, IrImportPlan
         if (list.rows.empty() && list.refusals.empty()) Refuse(plan, title + ": holds no rows");
         return;
     }
-    if (Fits(plan, m, title)) plan.models.push_back(std::move(m));
+    plan.made += m.commands.size();
+    if (Fits(plan, m, title)) {
+        plan.models.push_back(std::move(m));
+        return;
+    }
+    --plan.sources;
+    plan.remotesLeftOut = 1;
+    plan.commandsLeftOut = m.commands.size();
+    plan.leftOut = Format("the code list %s with %s", title.c_str(),
+                          Counted(m.commands.size(), "command", "commands").c_str());
 }
 
 // An operation of the record sets showed its message already; this only unwinds.
 struct AddFailed {};
 // Esc during the write.
 struct WriteStopped {};
-
-// "1,048,000".
-std::string Thousands(size_t n)
-{
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 void UpsertIrCommand(CCmdSet& cmd, int32_t bcmid, const std::string& name, const Bytes& data)
 {
@@ -261,8 +318,8 @@ std::vector<std::string> IrImportFiles(IrFileKind kind, const std::vector<std::s
         fs::recursive_directory_iterator it(p, fs::directory_options::skip_permission_denied, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
             if (files.size() + found.size() >= kMaxIrImportFiles) {
-                refused.push_back(Format("%s: more than %zu files; the rest is not read", p.c_str(),
-                                         kMaxIrImportFiles));
+                refused.push_back(Format("%s: more than %s files; the rest is not read", p.c_str(),
+                                         IrCodes::Grouped(kMaxIrImportFiles).c_str()));
                 break;
             }
             std::error_code fe;
@@ -320,9 +377,12 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
     plan.kind = kind;
     const std::vector<std::string> files = IrImportFiles(kind, paths, plan.refused);
     const size_t maxBytes = kind == IrFileKind::lircRemote ? Lirc::kMaxFileBytes : kMaxCodeListBytes;
-    CProgressScope progress(static_cast<int>(std::max<size_t>(files.size(), 1)), "Import File(s)",
-                            "Importing File(s)...");
+    CProgressScope progress(1000, "Import File(s)", "Importing File(s)...");
+    size_t done = 0;
     for (const std::string& path : files) {
+        // The bytes read bound the time a folder of refused files takes as
+        // the codes bound its memory.
+        if (!plan.full && plan.read >= kMaxIrImportRead) plan.full = true;
         if (plan.full) {
             ++plan.filesLeftOut;
             continue;
@@ -336,10 +396,11 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
         try {
             const Bytes head = ReadFileHead(path, maxBytes + 1, &size);
             if (size > maxBytes) {
-                Refuse(plan, Format("%s: %llu bytes, larger than the %zu MB a file of IR codes may have; not read",
-                                    FileTitle(path).c_str(), static_cast<unsigned long long>(size), maxBytes >> 20));
+                Refuse(plan, Format("%s: %s bytes, larger than the %zu MB a file of IR codes may have; not read",
+                                    FileTitle(path).c_str(), IrCodes::Grouped(size).c_str(), maxBytes >> 20));
             } else {
-                const std::string text(head.begin(), head.end());
+                plan.read += head.size();
+                const std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
                 if (kind == IrFileKind::lircRemote) ReadLircFile(path, text, plan);
                 else ReadCodeList(path, text, plan);
             }
@@ -349,7 +410,10 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
             Refuse(plan, FileTitle(path) + ": " + NoMemoryText(path));
         }
         if (plan.cancelled) break;
-        progress.Step();
+        // The files, or the bytes of the bound when they reach it first.
+        ++done;
+        progress.SetProgress(static_cast<int>(std::max(done * 1000 / files.size(), plan.read / (kMaxIrImportRead / 1000))),
+                             1000);
     }
     return plan;
 }
@@ -357,27 +421,45 @@ IrImportPlan PlanIrImport(IrFileKind kind, const std::vector<std::string>& paths
 std::string IrImportSummary(const IrImportPlan& plan)
 {
     const bool lirc = plan.kind == IrFileKind::lircRemote;
+    const size_t refused = plan.refused.size() + plan.moreRefused;
     std::string t = Counted(plan.Commands(), "command", "commands") + " from " +
                     Counted(size_t(std::max(plan.sources, 0)), lirc ? "remote" : "code list",
                             lirc ? "remotes" : "code lists") +
-                    "; " + Thousands(plan.refused.size() + plan.moreRefused) + " refused:";
+                    (refused == 0 ? "; none refused." : "; " + IrCodes::Grouped(refused) + " refused:");
     auto list = [&](const std::vector<std::string>& lines, size_t more, const char* what) {
         for (size_t i = 0; i < lines.size() && i < kSummaryLines; ++i) t += "\n    " + lines[i];
         more += lines.size() > kSummaryLines ? lines.size() - kSummaryLines : 0;
-        if (more > 0) t += "\n    ... and " + Thousands(more) + " more" + what;
+        if (more > 0) t += "\n    ... and " + IrCodes::Grouped(more) + " more" + what;
     };
     list(plan.refused, plan.moreRefused, lirc ? "" : " rows refused");
     if (!plan.warnings.empty()) {
-        t += Format("\n\n%zu lines were passed over:", plan.warnings.size());
-        list(plan.warnings, 0, "");
+        t += "\n\n" + Counted(plan.warnings.size() + plan.moreWarnings, "line was", "lines were") + " passed over:";
+        list(plan.warnings, plan.moreWarnings, "");
     }
     if (plan.full) {
-        t += "\n\nOne import takes at most " + Thousands(kMaxIrImportCommands) + " commands and " +
-             Thousands(kMaxIrImportBytes >> 20) + " MB of codes; left out: " + plan.leftOut;
-        if (plan.filesLeftOut > 0) t += " and " + Counted(plan.filesLeftOut, "more file", "more files") + " not read";
+        t += "\n\nOne import reads at most " + IrCodes::Grouped(kMaxIrImportRead >> 20) + " MB of files and takes at most " +
+             IrCodes::Grouped(kMaxIrImportCommands) + " commands and " + IrCodes::Grouped(kMaxIrImportBytes >> 20) +
+             " MB of codes; left out: ";
+        if (!plan.leftOut.empty()) t += plan.leftOut;
+        if (plan.filesLeftOut > 0)
+            t += (plan.leftOut.empty() ? "" : " and ") + Counted(plan.filesLeftOut, "more file", "more files") +
+                 " not read";
         t += ".";
     }
     return t;
+}
+
+std::string IrImportMaker(const IrImportPlan& plan)
+{
+    std::string maker;
+    for (const IrImportModel& m : plan.models) {
+        if (m.maker.empty()) continue;
+        const std::string name = CleanName(m.maker).substr(0, kMaxName);
+        if (name.empty()) continue;
+        if (!maker.empty() && !EqualsNoCase(maker, name)) return {};
+        maker = name;
+    }
+    return maker;
 }
 
 void NameIrImportModels(IrImportPlan& plan, const std::string& model)
@@ -453,6 +535,8 @@ bool RunIrImport(IrFileKind kind, const std::vector<std::string>& paths, const I
         AfxMessageBox("No IR commands could be imported.\n\n" + IrImportSummary(plan), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
+    // The maker the files name, never the brand the pane happens to show.
+    info.brand = IrImportMaker(plan);
     info.model = plan.models.size() == 1 ? CleanName(plan.models[0].name) : "*";
     // The dialog's "File:" line: the file's name, or the first and how many more.
     std::vector<std::string> titles;
@@ -469,7 +553,7 @@ bool RunIrImport(IrFileKind kind, const std::vector<std::string>& paths, const I
 // ---------------------------------------------------------------- export
 
 bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, std::string& text, std::string& why,
-                       int* leftOut, int* changedGaps)
+                       std::vector<std::string>* leftOut, std::vector<std::string>* changedGaps)
 {
     CCmdSet cmd(&db);
     cmd.m_filter.Eq("BCMID", modelId).Eq("CmdType", uint8_t('F'));
@@ -480,19 +564,19 @@ bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, 
     }
     std::vector<Lirc::RawButton> buttons;
     std::map<int32_t, int> carriers;
-    int left = 0;
+    std::vector<std::string> left;
     for (; !cmd.IsEOF(); cmd.MoveNext()) {
         std::unique_ptr<CJyCommand> c = CJyCommand::CreateFromBytes(cmd.m_Data);
         auto* ir = dynamic_cast<CJyCmd46*>(c.get());
         IrTimes t;
         if (!(cmd.m_CmdFlags & CMD_COMPLETE) || !ir || !ir->GetIrTimings(t, false) || t.empty()) {
-            ++left;
+            left.push_back(cmd.m_CmdName);
             continue;
         }
         buttons.push_back({cmd.m_CmdName, Lirc::PressOf(*ir)});
         ++carriers[ir->GetCarrierFrequency()];
     }
-    if (leftOut) *leftOut = left;
+    if (leftOut) *leftOut = std::move(left);
     if (buttons.empty()) {
         why = "The model has no IR command with a code.";
         return false;
@@ -513,7 +597,7 @@ bool LircRemoteOfModel(CDatabase& db, int32_t modelId, const std::string& name, 
 bool RunExportLircRemote(int32_t modelId, const std::string& model)
 {
     std::string text, why;
-    int left = 0, changed = 0;
+    std::vector<std::string> left, changed;
     if (!LircRemoteOfModel(g_libraryDb, modelId, model, text, why, &left, &changed)) {
         AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -533,12 +617,18 @@ bool RunExportLircRemote(int32_t modelId, const std::string& model)
         AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    if (left > 0 || changed > 0) {
+    if (!left.empty() || !changed.empty()) {
         std::string note = "The remote was written.";
-        if (left > 0) note += Format("\n\n%d commands without an IR code were left out.", left);
-        if (changed > 0)
-            note += Format("\n\n%d commands end with another gap than the remote's: LIRC sends them with its gap.",
-                           changed);
+        if (left.size() == 1) note += "\n\nThe command " + left[0] + " has no IR code and was left out.";
+        else if (!left.empty())
+            note += "\n\n" + IrCodes::Grouped(left.size()) + " commands without an IR code were left out: " +
+                    Names(left) + ".";
+        if (changed.size() == 1)
+            note += "\n\nThe command " + changed[0] +
+                    " ends with another gap than the remote's: LIRC sends it with the remote's gap.";
+        else if (!changed.empty())
+            note += "\n\n" + IrCodes::Grouped(changed.size()) + " commands end with another gap than the remote's (" +
+                    Names(changed) + "): LIRC sends them with the remote's gap.";
         AfxMessageBox(note, MB_OK | MB_ICONINFORMATION);
     }
     return true;

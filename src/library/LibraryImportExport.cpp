@@ -21,8 +21,7 @@ void LibraryImportExport::OnImportIrFiles(IrFileKind kind)
 {
     std::vector<std::string> paths;
     if (!ChooseIrFiles(kind, paths)) return;
-    ImportInfo info;
-    info.brand = m_b.CurrentBrand();
+    ImportInfo info;   // the brand is the files' own maker, or none
     if (LibraryTreeItem* sel = m_tree.GetSelectedItem()) info.component = sel->component;
     if (!RunIrImport(kind, paths, m_b.importInfo, info)) return;
     m_b.FillBrands();

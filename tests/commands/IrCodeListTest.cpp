@@ -190,7 +190,7 @@ TEST(IrCodeList, HeaderQuotesBlankLinesAndRefusedRows)
     const IrCodeList big = IrCodes::Read(many);
     EXPECT_EQ(big.rows.size(), IrCodes::kMaxRows);
     ASSERT_EQ(big.refusals.size(), 1u);
-    EXPECT_NE(big.refusals[0].find("more than 5000 rows"), std::string::npos);
+    EXPECT_NE(big.refusals[0].find("more than 5,000 rows"), std::string::npos);
 }
 
 } // namespace

@@ -285,7 +285,7 @@ TEST(LircRemote, DamagedAndHugeInputStaysBounded)
     many += " end codes\nend remote\n";
     LircFile f = Lirc::Read(many);
     ASSERT_EQ(f.remotes.size(), 1u);
-    EXPECT_NE(f.remotes[0].refusal.find("more than 2000 buttons"), std::string::npos);
+    EXPECT_NE(f.remotes[0].refusal.find("more than 2,000 buttons"), std::string::npos);
     EXPECT_TRUE(f.remotes[0].buttons.empty());
 
     std::string remotes;
@@ -293,18 +293,58 @@ TEST(LircRemote, DamagedAndHugeInputStaysBounded)
     f = Lirc::Read(remotes);
     EXPECT_EQ(f.remotes.size(), Lirc::kMaxRemotes);
     EXPECT_LE(f.warnings.size(), Lirc::kMaxWarnings);
+    EXPECT_EQ(f.leftOutFromLine, int(6 * Lirc::kMaxRemotes + 1));
+    EXPECT_EQ(f.remotesLeftOut, 1000 - Lirc::kMaxRemotes);
 
     std::string raw = "begin remote\n name R\n flags RAW_CODES\n begin raw_codes\n name A\n";
     for (int i = 0; i < 5000; ++i) raw += " 500";
     f = Lirc::Read(raw + "\n end raw_codes\nend remote\n");
     ASSERT_EQ(f.remotes.size(), 1u);
-    EXPECT_NE(f.remotes[0].refusal.find("more than 1024 durations"), std::string::npos);
+    EXPECT_NE(f.remotes[0].refusal.find("more than 1,024 durations"), std::string::npos);
 
     std::string junk;
     for (int i = 0; i < 100000; ++i) junk += "nonsense " + std::to_string(i) + "\n";
     f = Lirc::Read(junk);
     EXPECT_TRUE(f.remotes.empty());
     EXPECT_EQ(f.warnings.size(), Lirc::kMaxWarnings);
+}
+
+// Handed over one by one, remotes have no bound of their number: each is
+// taken as its block ends, and when one does not fit, it and those after it
+// are counted, not taken. The maker a "# brand:" comment names is kept.
+TEST(LircRemote, RemotesAreHandedOverAsTheyEnd)
+{
+    std::string text = "#\n# brand:    Leadtek  \n# model no. of remote control: Y04G0004\n#\n";
+    for (int i = 0; i < 1033; ++i)
+        text += "begin remote\n name R" + std::to_string(i) +
+                "\n bits 8\n one 500 1500\n zero 500 500\n begin codes\n  A 0x1\n  B 0x2\n end codes\nend remote\n";
+    struct Case {
+        size_t takeUntil;   // the remotes taken before one does not fit
+        size_t buttons;     // the budget's
+        size_t taken;
+        int leftOutFrom;    // remote
+    };
+    for (const Case& c : {Case{SIZE_MAX, SIZE_MAX, 1033, -1}, Case{10, SIZE_MAX, 10, 10}, Case{SIZE_MAX, 41, 20, 20}}) {
+        SCOPED_TRACE(c.taken);
+        std::vector<std::string> taken;
+        LircReadBudget budget;
+        budget.buttons = c.buttons;
+        budget.take = [&](LircRemote& r) {
+            if (taken.size() == c.takeUntil) return false;
+            EXPECT_EQ(r.buttons.size(), 2u);
+            taken.push_back(r.name);
+            return true;
+        };
+        const LircFile f = Lirc::Read(text, budget);
+        EXPECT_TRUE(f.remotes.empty());
+        EXPECT_TRUE(f.warnings.empty());
+        EXPECT_EQ(f.brand, "Leadtek");
+        ASSERT_EQ(taken.size(), c.taken);
+        EXPECT_EQ(taken.back(), "R" + std::to_string(c.taken - 1));
+        EXPECT_EQ(f.leftOutFromLine, c.leftOutFrom < 0 ? 0 : 5 + 10 * c.leftOutFrom);
+        EXPECT_EQ(f.remotesLeftOut, 1033 - c.taken);
+        EXPECT_EQ(f.buttonsLeftOut, 2 * (1033 - c.taken));
+    }
 }
 
 // A frequency stored as the IR form's divisor is stated as the remote had it.
@@ -330,9 +370,9 @@ TEST(LircRemote, RawRemoteWrittenIsReadBackByLircAndByUs)
         {"C", {500, 600, 700, 40000}},
     };
     for (const auto* set : {&same, &mixed}) {
-        int changed = -1;
+        std::vector<std::string> changed;
         const std::string text = Lirc::WriteRawRemote("MY TV", 40000, *set, &changed);
-        EXPECT_EQ(changed, set == &same ? 0 : 1);
+        EXPECT_EQ(changed, set == &same ? std::vector<std::string>{} : std::vector<std::string>{"A"});
         const LircFile f = Lirc::Read(text);
         ASSERT_EQ(f.remotes.size(), 1u) << text;
         const LircRemote& r = f.remotes[0];
@@ -359,7 +399,7 @@ TEST(LircRemote, RawRemoteWrittenIsReadBackByLircAndByUs)
 // and one press of each sends exactly what it reads back as.
 void ExpectExportedAsLircSends(const LircRemote& r, const std::vector<Lirc::RawButton>& raw, const std::string& what)
 {
-    int changed = 0;
+    std::vector<std::string> changed;
     const std::string text = Lirc::WriteRawRemote(r.name, r.frequency, raw, &changed);
     const LircFile back = Lirc::Read(text);
     ASSERT_EQ(back.remotes.size(), 1u) << what;
@@ -375,7 +415,7 @@ void ExpectExportedAsLircSends(const LircRemote& r, const std::vector<Lirc::RawB
         differ += got.back() != want.back();
         sent.emplace_back(back.remotes[0].buttons[i].name, got);
     }
-    EXPECT_EQ(differ, changed) << what;
+    EXPECT_EQ(size_t(differ), changed.size()) << what;
     ExpectAsLircSends(LircSends(text, sent, what, 1), sent, 0, 0, false, what);
 }
 

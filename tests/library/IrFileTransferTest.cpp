@@ -98,7 +98,7 @@ TEST_F(IrFileTransfer, AFolderOfRemotesIsSummedUpAndWrittenInOneGo)
     const std::string summary = IrImportSummary(plan);
     EXPECT_EQ(summary.rfind("4 commands from 3 remotes; 3 refused:", 0), 0u) << summary;
     for (const char* why : {"remote usb (lircd.conf.tv, line 20): has no IR timings", "lircd.conf.pipe: ",
-                            "lircd.conf.big: 52428800 bytes, larger than the 4 MB"})
+                            "lircd.conf.big: 52,428,800 bytes, larger than the 4 MB"})
         EXPECT_NE(summary.find(why), std::string::npos) << why << "\n" << summary;
     EXPECT_EQ(summary.find("notes.txt"), std::string::npos);
 
@@ -171,7 +171,7 @@ TEST_F(IrFileTransfer, TheWholeCommandAsksAndWritesOnlyOnOk)
     EXPECT_FALSE(RunIrImport(IrFileKind::lircRemote, {files + "/sub/dvd.lircd.conf"}, prompt, info));
     EXPECT_EQ(asked.model, "DVD");
     EXPECT_EQ(asked.title, "dvd.lircd.conf");
-    EXPECT_EQ(services.messages.Last().rfind("1 command from 1 remote; 0 refused:", 0), 0u) << services.messages.Last();
+    EXPECT_EQ(services.messages.Last().rfind("1 command from 1 remote; none refused.", 0), 0u) << services.messages.Last();
     EXPECT_TRUE(Commands("ACME").empty());
     services.messages.answers = {IDOK};
     EXPECT_TRUE(RunIrImport(IrFileKind::lircRemote, {files + "/sub/dvd.lircd.conf"}, prompt, info));
@@ -233,7 +233,7 @@ TEST_F(IrFileTransfer, CodeListsBecomeModelsNamedAfterTheirFiles)
     const std::string summary = IrImportSummary(plan);
     EXPECT_EQ(summary.rfind("2 commands from 2 code lists; 1 refused:", 0), 0u) << summary;
     const std::string one = IrImportSummary(PlanIrImport(IrFileKind::codeList, {files + "/sub/amp.csv"}));
-    EXPECT_EQ(one.rfind("1 command from 1 code list; 0 refused:", 0), 0u) << one;
+    EXPECT_EQ(one.rfind("1 command from 1 code list; none refused.", 0), 0u) << one;
     EXPECT_NE(summary.find("Sony TV.csv, line 3 (MENU): the protocol \"XMP\""), std::string::npos) << summary;
     NameIrImportModels(plan, "*");
     ASSERT_TRUE(WriteIrImport(g_libraryDb, "ACME", "TV", plan));
@@ -268,10 +268,10 @@ TEST_F(IrFileTransfer, AModelExportedIsTheRemoteLircReadsBack)
     bcm.m_filter.Eq("Model", "SET 1").Eq("RecordType", uint8_t(BCM_MODEL));
     bcm.Open();
     std::string text, why;
-    int left = -1;
+    std::vector<std::string> left;
     ASSERT_TRUE(LircRemoteOfModel(g_libraryDb, bcm.m_BCMID, "SET 1", text, why, &left)) << why;
     (void)model;
-    EXPECT_EQ(left, 2);   // POWER (no code) and NOT LEARNED
+    EXPECT_EQ(left, (std::vector<std::string>{"NOT LEARNED", "POWER"}));   // no code, not learned
     const LircFile f = Lirc::Read(text);
     ASSERT_EQ(f.remotes.size(), 1u) << text;
     const LircRemote& r = f.remotes[0];
@@ -408,11 +408,63 @@ TEST_F(IrFileTransfer, OneImportTakesAtMostItsBoundsAndSaysWhatWasLeftOut)
     const std::string summary = IrImportSummary(plan);
     const std::string one = AlikeButtons("r0", 2000, "KEY");
     const size_t lineOfFirstLeft = 1 + 25 * size_t(std::count(one.begin(), one.end(), '\n'));
-    EXPECT_NE(summary.find("One import takes at most 50,000 commands and 16 MB of codes; left out: the remotes of "
-                           "lircd.conf.big from line " + std::to_string(lineOfFirstLeft) +
-                           " on and 1 more file not read."),
+    EXPECT_NE(summary.find("One import reads at most 32 MB of files and takes at most 50,000 commands and 16 MB of "
+                           "codes; left out: 5 remotes with 10,000 commands from line " +
+                           std::to_string(lineOfFirstLeft) + " of lircd.conf.big on and 1 more file not read."),
               std::string::npos)
         << summary.substr(summary.size() > 400 ? summary.size() - 400 : 0);
+}
+
+// Refused files cost time, not memory: the bytes read and the codes made
+// (of remotes refused once made too) are bounded, and what comes after is
+// left out, counted or named "not read".
+TEST_F(IrFileTransfer, ReadingStopsOnceTheImportsBudgetIsSpent)
+{
+    std::string badRows;
+    while (badRows.size() + 2 <= kMaxCodeListBytes) badRows += "x\n";
+    const std::string bad = files + "/sub/bad0.csv";
+    std::ofstream(bad) << badRows;
+    std::vector<std::string> lists = {bad};
+    for (int i = 1; i < 20; ++i) {
+        lists.push_back(files + Format("/sub/bad%d.csv", i));
+        fs::create_hard_link(bad, lists.back());
+    }
+    // A gap longer than an IR code holds: every button is made, then refused.
+    std::string refusedWhenMade;
+    std::string remote = AlikeButtons("r", 2000, "KEY");
+    remote.replace(remote.find("gap 40000"), 9, "gap 200000");
+    size_t remotes = 0;
+    for (; refusedWhenMade.size() + remote.size() < Lirc::kMaxFileBytes; ++remotes) refusedWhenMade += remote;
+    const std::string refused = files + "/sub/lircd.conf.refused";
+    std::ofstream(refused) << refusedWhenMade;
+    const size_t made = kMaxIrImportCommands / 2000, lines = size_t(std::count(remote.begin(), remote.end(), '\n'));
+
+    struct Case {
+        IrFileKind kind;
+        std::vector<std::string> paths;
+        int sources;
+        std::string leftOut;
+    };
+    const Case cases[] = {
+        {IrFileKind::codeList, lists, int(kMaxIrImportRead / kMaxCodeListBytes), "left out: 4 more files not read."},
+        {IrFileKind::lircRemote, {refused, files + "/sub/dvd.lircd.conf"}, int(made),
+         Format("left out: %zu remotes with %s commands from line %zu of lircd.conf.refused on and 1 more file not "
+                "read.",
+                remotes - made, Format("%zu,000", (remotes - made) * 2).c_str(), made * lines + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paths.front());
+        const IrImportPlan plan = PlanIrImport(c.kind, c.paths);
+        EXPECT_TRUE(plan.models.empty());
+        EXPECT_EQ(plan.sources, c.sources);
+        EXPECT_TRUE(plan.full);
+        EXPECT_LE(plan.made, kMaxIrImportCommands);
+        const std::string summary = IrImportSummary(plan);
+        EXPECT_NE(summary.find("\n\nOne import reads at most 32 MB of files and takes at most 50,000 commands and 16 "
+                               "MB of codes; " + c.leftOut),
+                  std::string::npos)
+            << summary.substr(summary.size() > 400 ? summary.size() - 400 : 0);
+    }
 }
 
 TEST_F(IrFileTransfer, EscStopsTheReadingInsideAFileAndTheWriteWithNothingWritten)
@@ -420,10 +472,19 @@ TEST_F(IrFileTransfer, EscStopsTheReadingInsideAFileAndTheWriteWithNothingWritte
     const std::string a = files + "/sub/lircd.conf.big";
     std::ofstream(a) << AlikeButtons("r", 2000, "KEY");
     // The first look is before the file: Esc comes while it is read.
-    services.input.escapeAfter = 1;
-    IrImportPlan stopped = PlanIrImport(IrFileKind::lircRemote, {a});
-    EXPECT_TRUE(stopped.cancelled);
-    EXPECT_TRUE(stopped.models.empty());
+    std::string rows;
+    for (size_t i = 0; i < 100000; ++i) rows += "x\n";
+    const std::string list = files + "/sub/bad.csv";
+    std::ofstream(list) << rows;
+    for (const auto& [kind, path] : {std::pair{IrFileKind::lircRemote, a}, std::pair{IrFileKind::codeList, list}}) {
+        SCOPED_TRACE(path);
+        services.input.polls = 0;
+        services.input.escapeAfter = 1;
+        IrImportPlan stopped = PlanIrImport(kind, {path});
+        EXPECT_TRUE(stopped.cancelled);
+        EXPECT_TRUE(stopped.models.empty());
+        EXPECT_EQ(stopped.sources, 0);
+    }
 
     services.input.escapeAfter = -1;
     IrImportPlan plan = PlanIrImport(IrFileKind::lircRemote, {a, files + "/sub/dvd.lircd.conf"});
@@ -454,7 +515,7 @@ TEST_F(IrFileTransfer, RefusedRowsAreKeptFirstAndCountedAfter)
     EXPECT_LE(plan.refused.size(), kMaxIrImportRefusals);
     EXPECT_EQ(plan.refused.size() + plan.moreRefused, kMaxCodeListBytes / 2);
     const std::string summary = IrImportSummary(plan);
-    EXPECT_EQ(summary.rfind("0 commands from 1 code list; 1,048,576 refused:\n    bad.csv, line 1: 1 fields", 0), 0u)
+    EXPECT_EQ(summary.rfind("0 commands from 1 code list; 1,048,576 refused:\n    bad.csv, line 1: 1 field,", 0), 0u)
         << summary.substr(0, 300);
     EXPECT_NE(summary.find("\n    ... and 1,048,551 more rows refused"), std::string::npos);
 }

@@ -32,6 +32,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -100,21 +101,23 @@ protected:
     }
     // Imports the file through the menu; the import information dialog is
     // answered with the brand, component and model, the summary with OK.
-    void Import(const std::string& file, const char* model, std::string& proposedModel)
+    void Import(const std::string& file, const char* model, std::string& proposedModel,
+                unsigned id = ID_LIB_IMPORT_LIRC, std::string* proposedBrand = nullptr)
     {
         fakes.files.choices.push_back(file);
         fakes.messages.answers = {IDOK};
-        WhenShown([&, model] {
+        WhenShown([&, model, proposedBrand] {
             auto* dlg = qobject_cast<CImportInfoDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dlg, nullptr);
             auto field = [&](int id) { return dlg->findChild<QLineEdit*>(QString("id%1").arg(id)); };
             proposedModel = field(IDC_IMPORT_MODEL)->text().toStdString();
+            if (proposedBrand) *proposedBrand = field(IDC_IMPORT_BRAND)->text().toStdString();
             field(IDC_IMPORT_BRAND)->setText("Acme");
             field(IDC_IMPORT_COMPONENT)->setText("TV");
             field(IDC_IMPORT_MODEL)->setText(model);
             dlg->Buttons()->button(QDialogButtonBox::Ok)->click();
         });
-        ASSERT_TRUE(Choose(ID_LIB_IMPORT_LIRC));
+        ASSERT_TRUE(Choose(id));
     }
     std::map<std::string, Bytes> Commands(const std::string& model)
     {
@@ -142,7 +145,7 @@ TEST_F(LibraryLirc, ARemoteGoesFromThePaneToTheUnitAndComesBackTheSame)
     std::string proposed;
     ASSERT_NO_FATAL_FAILURE(Import(file, "LIVING-ROOM-TV", proposed));
     EXPECT_EQ(proposed, "LIVING-ROOM-TV");
-    EXPECT_EQ(fakes.messages.Last().rfind("2 commands from 1 remote; 0 refused:", 0), 0u) << fakes.messages.Last();
+    EXPECT_EQ(fakes.messages.Last().rfind("2 commands from 1 remote; none refused.", 0), 0u) << fakes.messages.Last();
     EXPECT_EQ(view->BrandCombo()->currentText(), "ACME");
     const std::map<std::string, Bytes> imported = Commands("LIVING-ROOM-TV");
     ASSERT_EQ(imported.size(), 2u);
@@ -193,6 +196,86 @@ TEST_F(LibraryLirc, ARemoteGoesFromThePaneToTheUnitAndComesBackTheSame)
         ASSERT_EQ(a.size(), b.size()) << name;
         for (size_t i = 0; i + 1 < a.size(); ++i) EXPECT_TRUE(Lirc::WithinTolerance(b[i], a[i], 30, 100)) << name;
         EXPECT_EQ(Lirc::RemoteFrequency(after.GetCarrierFrequency()), 38000) << name;
+    }
+}
+
+// A remote of no standard protocol: its codes keep the remote's own gap.
+std::string Remote(const std::string& name, size_t buttons, int gap, const char* extra = "")
+{
+    std::string t = "begin remote\n  name " + name + "\n" + extra +
+                    "  bits 16\n  flags SPACE_ENC\n  header 3000 3000\n  one 500 1500\n  zero 500 500\n"
+                    "  ptrail 500\n  gap " + std::to_string(gap) +
+                    "\n  begin codes\n";
+    for (size_t i = 0; i < buttons; ++i) t += "    " + name + "_" + std::to_string(i) + " 0x" + std::to_string(10 + i) + "\n";
+    return t + "  end codes\nend remote\n";
+}
+
+// What the import and the export say counts what they mean: every remote of
+// a large file, one line passed over as one, none refused as none, the one
+// command the exported remote sends with its gap by name.
+TEST_F(LibraryLirc, TheTextsOfImportAndExportCountAndNameWhatTheyMean)
+{
+    const std::string many = dir.File("lircd.conf.many");
+    {
+        std::ofstream out(many);
+        out << Remote("first", 4, 40000, "  unheard_of 1\n");
+        for (int r = 1; r < 1033; ++r) out << Remote("r" + std::to_string(r), 4, 40000);
+    }
+    std::string proposed;
+    ASSERT_NO_FATAL_FAILURE(Import(many, "*", proposed));
+    EXPECT_EQ(proposed, "*");
+    const std::string summary = fakes.messages.Last();
+    EXPECT_EQ(summary.rfind("4,132 commands from 1,033 remotes; none refused.\n\n1 line was passed over:\n    "
+                            "lircd.conf.many, line 3: unknown parameter \"unheard_of\" is passed over",
+                            0),
+              0u)
+        << summary.substr(0, 400);
+    EXPECT_EQ(summary.find("left out"), std::string::npos);
+    EXPECT_EQ(Commands("R1032").size(), 4u);
+
+    // Two remotes of other gaps in one model: the exported remote keeps the
+    // gap of the two commands, and the note names the third.
+    const std::string a = dir.File("a.lircd.conf"), b = dir.File("b.lircd.conf");
+    std::ofstream(a) << Remote("A", 2, 40000);
+    std::ofstream(b) << Remote("B", 1, 60000);
+    ASSERT_NO_FATAL_FAILURE(Import(a, "MIXED", proposed));
+    ASSERT_NO_FATAL_FAILURE(Import(b, "MIXED", proposed));
+    ASSERT_EQ(Commands("MIXED").size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(Click("MIXED"));
+    fakes.files.choices.push_back(dir.File("mixed.lircd.conf"));
+    ASSERT_TRUE(Choose(ID_LIB_EXPORT_LIRC));
+    EXPECT_EQ(fakes.messages.Last(), "The remote was written.\n\nThe command B_0 ends with another gap than the "
+                                     "remote's: LIRC sends it with the remote's gap.");
+}
+
+// The brand proposed is the one the file names, never the one the pane
+// shows: a LIRC remote's "# brand:", a code list's maker folder.
+TEST_F(LibraryLirc, TheBrandProposedIsTheFilesOwnMaker)
+{
+    std::string proposed, brand;
+    const std::string tv = dir.File("lircd.conf.tv");
+    std::ofstream(tv) << kRemote;
+    ASSERT_NO_FATAL_FAILURE(Import(tv, "SET", proposed, ID_LIB_IMPORT_LIRC, &brand));
+    ASSERT_EQ(view->BrandCombo()->currentText(), "ACME");
+    EXPECT_EQ(brand, "");
+
+    const std::string leadtek = dir.File("lircd.conf.leadtek");
+    std::ofstream(leadtek) << "#\n# brand:             Leadtek\n# model no. of remote control: Y0400052\n#\n"
+                           << kRemote;
+    ASSERT_NO_FATAL_FAILURE(Import(leadtek, "SET 2", proposed, ID_LIB_IMPORT_LIRC, &brand));
+    EXPECT_EQ(brand, "LEADTEK");
+
+    struct Case {
+        std::string file;
+        const char* brand;
+    };
+    std::filesystem::create_directories(dir.File("codes/Sony/TV"));
+    for (const Case& c : {Case{dir.File("codes/Sony/TV/1,-1.csv"), "SONY"}, Case{dir.File("codes/amp.csv"), ""}}) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(c.file) << "functionname,protocol,device,subdevice,function\nPOWER,Sony12,1,-1,21\n";
+        ASSERT_EQ(view->BrandCombo()->currentText(), "ACME");
+        ASSERT_NO_FATAL_FAILURE(Import(c.file, "LIST", proposed, ID_LIB_IMPORT_CODE_LIST, &brand));
+        EXPECT_EQ(brand, c.brand);
     }
 }
 
