@@ -16,6 +16,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/services/FileDialogFolders.h"
+#include "shell/ui/CClickSelectTree.h"
 #include "shell/ui/CFileDialogEx.h"
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/ShellDialogServices.h"
