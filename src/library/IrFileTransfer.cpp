@@ -12,6 +12,7 @@
 #include "platform/archive/CMemFile.h"
 #include "platform/core/Exceptions.h"
 #include "platform/services/CProgressDlg.h"
+#include "platform/services/FileDialogFolders.h"
 #include "platform/services/Services.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
@@ -55,6 +56,7 @@ std::string Names(const std::vector<std::string>& names)
 
 const char kSettings[] = "Settings";
 const char kLastCodeListFolder[] = "IR Code List Folder";
+const char kLircExportFolder[] = "LIRC Export Folder";
 
 bool TakenFromFolder(IrFileKind kind, const std::string& name)
 {
@@ -608,9 +610,10 @@ bool RunExportLircRemote(int32_t modelId, const std::string& model)
     req.filter = "LIRC Remote Definitions (*.lircd.conf)|*.lircd.conf|All Files (*)|*||";
     req.defaultExt = "lircd.conf";
     req.fileName = Lirc::WordName(model) + ".lircd.conf";
-    req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
+    req.initialDir = LastDialogFolder(kLircExportFolder);
     req.overwritePrompt = true;
     if (!Services::FileDialog().Run(req) || req.fileName.empty()) return false;
+    RememberDialogFolder(kLircExportFolder, req.fileName);
     try {
         WriteFileAtomically(req.fileName, Bytes(text.begin(), text.end()));
     } catch (const CFileException& e) {

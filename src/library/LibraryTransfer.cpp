@@ -8,6 +8,7 @@
 #include "library/LibraryPassword.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/services/CProgressDlg.h"
+#include "platform/services/FileDialogFolders.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
 
@@ -27,11 +28,28 @@ namespace {
 const char kProntoRefused[] = "The Pronto Hex Code is either invalid or it is of a type not recognized.";
 const char kProntoExportFailed[] = "An error occurred while trying to export the command.";
 const char kLibraryFilter[] = "Jy Library File (*.lib)|*.lib||";
+// A library file read whole for its final write; larger ones are refused with the reason.
+constexpr size_t kMaxExportBytes = size_t(1) << 30;
+// Where library files were last chosen, for their export and import alike.
+const char kLibraryFileFolder[] = "Library File Folder";
 
 void Remove(const std::string& path)
 {
     std::error_code ec;
     fs::remove(path, ec);
+}
+
+// Written over, the library or its backup would cost the user's commands:
+// refused with the reason.
+bool RefusedAsExportTarget(const std::string& path)
+{
+    if (!IsLibraryFileOrBackup(path)) return false;
+    AfxMessageBox(Format("'%s' is the Command Library the program has open (the library, its work copy or its "
+                         "backup) and cannot be the target of an export: the export would write into the "
+                         "library it reads, and what it replaced would be lost.\n\nPlease choose another file.",
+                         path.c_str()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return true;
 }
 
 // An add operation already showed why it failed; this only unwinds.
@@ -290,15 +308,7 @@ bool CompactLibraryFile(const std::string& path)
 bool ExportToLibraryFile(CDatabase& library, ExportScope scope, const std::string& brand,
                          const std::string& component, int32_t modelId, const std::string& path)
 {
-    // Written over, either would cost the user's commands.
-    if (IsLibraryFileOrBackup(path)) {
-        AfxMessageBox(Format("'%s' is the Command Library the program has open (the library, its work copy or its "
-                             "backup) and cannot be the target of an export: the export would write into the "
-                             "library it reads, and what it replaced would be lost.\n\nPlease choose another file.",
-                             path.c_str()),
-                      MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
+    if (RefusedAsExportTarget(path)) return false;
     const std::string password = GetLibraryPassword();
     // The export is built beside the target and renamed over it at the end,
     // so that a failed export leaves the previous file, or none.
@@ -351,11 +361,15 @@ bool ExportToLibraryFile(CDatabase& library, ExportScope scope, const std::strin
             t.Commit();
         }
         CompactLibraryFile(work);
-        fs::rename(work, path, ec);
-        if (ec) throw CDbException(10, CDbException::ioError, "'" + path + "' could not be written: " + ec.message());
+        // The user's file goes out as every user file does: a new one with the
+        // user's own mode, one it replaces keeping its group and mode.
+        WriteFileAtomically(path, ReadWholeFile(work, kMaxExportBytes));
+        Remove(work);
         return true;
     } catch (const CDbException& e) {
         ReportDbError(e);
+    } catch (const CFileException& e) {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONEXCLAMATION);
     } catch (const AlreadyReported&) {
     } catch (const std::bad_alloc&) {
         AfxMessageBox("Out of memory.", MB_OK | MB_ICONEXCLAMATION);
@@ -371,8 +385,11 @@ bool RunExport(ExportScope scope, const std::string& brand, const std::string& c
     req.open = false;
     req.filter = kLibraryFilter;
     req.defaultExt = "lib";
-    req.initialDir = g_libraryDb.IsOpen() ? fs::path(g_libraryDb.GetName()).parent_path().string() : std::string();
+    req.initialDir = LastDialogFolder(kLibraryFileFolder);
+    // The library itself is refused while the dialog is open, so the user chooses again.
+    req.onOk = [](const std::string& path) { return !RefusedAsExportTarget(path); };
     if (!Services::FileDialog().Run(req) || req.fileName.empty()) return false;
+    RememberDialogFolder(kLibraryFileFolder, req.fileName);
     CWaitCursor wait;
     return ExportToLibraryFile(g_libraryDb, scope, brand, component, modelId, req.fileName);
 }
@@ -419,7 +436,9 @@ bool RunImportLibrary()
     req.filter = kLibraryFilter;
     req.defaultExt = "lib";
     req.mustExist = true;
+    req.initialDir = LastDialogFolder(kLibraryFileFolder);
     if (!Services::FileDialog().Run(req) || req.fileName.empty()) return false;
+    RememberDialogFolder(kLibraryFileFolder, req.fileName);
     int refused = 0;
     CWaitCursor wait;
     const bool ok = ImportLibraryFile(req.fileName, &refused);

@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -213,11 +212,8 @@ TEST_F(LibraryPopupCommands, PaletteImportRunsAfterItsPopup)
     record.resize(165, 0);
     const std::string file = dir.File("codes.pal");
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(record.data()), 165);
-    OnDialog<QFileDialog>([&](QFileDialog* dlg) {
-        dlg->selectFile(QString::fromStdString(file));
-        QMetaObject::invokeMethod(dlg, "accept");
-        AnswerImportInfo("PAL");
-    });
+    fakes.files.choices.push_back(file);
+    AnswerImportInfo("PAL");
     fakes.messages.answers = {IDYES};
     ASSERT_TRUE(ChooseInPopup("M1", ID_LIB_IMPORT_PALETTE));
     EXPECT_EQ(ModelCommands("ACME", "PAL"), 1) << ::testing::PrintToString(fakes.messages.Texts());

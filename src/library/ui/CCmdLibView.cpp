@@ -9,6 +9,8 @@
 #include "library/ui/CImportInfoDlg.h"
 #include "model/AppGlobals.h"
 #include "model/CJyDocument.h"
+#include "platform/services/FileDialogFolders.h"
+#include "platform/services/Services.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CCommandRouter.h"
 #include "platform/ui/PopupMenu.h"
@@ -16,7 +18,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,6 +32,8 @@
 IMPLEMENT_DYNCREATE(CCmdLibView, CView)
 
 namespace {
+// Where palette files were last chosen.
+const char kPaletteFolder[] = "Palette Folder";
 constexpr int kGapBelowText = 5;
 constexpr int kGapBelowLabel = 2;
 constexpr int kGapBelowCombo = 5;
@@ -141,12 +144,18 @@ CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
         dlg.m_bPreview = true;
         dlg.exec();
     };
-    m_browser->choosePaletteFiles = [this](std::vector<std::string>& paths) {
-        const QString dir = ToQString(g_strLibraryDir);
-        const QStringList files =
-            QFileDialog::getOpenFileNames(this, QString(), dir, "Xantech Palette Files (*.pal)", nullptr,
-                                          QFileDialog::ReadOnly);
-        for (const QString& f : files) paths.push_back(FromQString(f));
+    m_browser->choosePaletteFiles = [](std::vector<std::string>& paths) {
+        FileDialogRequest req;
+        req.open = true;
+        req.mustExist = true;
+        req.multiple = true;
+        req.filter = "Xantech Palette Files (*.pal)|*.pal||";
+        req.defaultExt = "pal";
+        req.initialDir = LastDialogFolder(kPaletteFolder);
+        if (!Services::FileDialog().Run(req)) return false;
+        paths = req.fileNames;
+        if (paths.empty() && !req.fileName.empty()) paths.push_back(req.fileName);
+        if (!paths.empty()) RememberDialogFolder(kPaletteFolder, paths.front());
         return !paths.empty();
     };
     m_browser->importInfo = [](ImportInfo& info) { return RunImportInfoDialog(info); };

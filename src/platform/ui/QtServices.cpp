@@ -1,18 +1,11 @@
 #include "platform/ui/QtServices.h"
 
-#include "platform/services/NewCommandList.h"
 #include "platform/text/Text.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QInputDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QVBoxLayout>
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -102,79 +95,6 @@ int QtMessageService::Show(const std::string& text, unsigned type, const std::st
 void QtWaitCursorService::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void QtWaitCursorService::EndWaitCursor() { QApplication::restoreOverrideCursor(); }
-
-QStringList FilterToNameFilters(const std::string& filter)
-{
-    QStringList parts = ToQString(filter).split('|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty()) break;
-        QString name = parts[i];
-        QString pattern = parts[i + 1];
-        // Qt reads the patterns from the brackets of the name.
-        if (!name.contains('(')) name += " (" + QString(pattern).replace(';', ' ') + ")";
-        out << name;
-    }
-    return out;
-}
-
-namespace {
-// A file dialog whose OK can be refused by the caller's hook.
-class HookedFileDialog : public QFileDialog {
-public:
-    HookedFileDialog(QWidget* parent, FileDialogRequest& r) : QFileDialog(parent), m_r(r) {}
-    void accept() override
-    {
-        QStringList files = selectedFiles();
-        if (files.isEmpty()) return;
-        if (m_r.open && m_r.multiple) {
-            // A folder chosen is the choice itself, not a folder to enter.
-            const bool folder = files.size() == 1 && QFileInfo(files.first()).isDir();
-            if (folder && !m_r.orFolder) return QFileDialog::accept();
-            m_all = files;
-            m_chosen = files.first();
-            if (m_r.onOk && !m_r.onOk(m_chosen.toStdString())) return;
-            return folder ? QDialog::accept() : QFileDialog::accept();
-        }
-        QString path = files.first();
-        if (!m_r.open && !m_r.defaultExt.empty() && QFileInfo(path).suffix().isEmpty())
-            path += "." + QString::fromStdString(m_r.defaultExt);
-        if (m_r.onOk && !m_r.onOk(path.toStdString())) return;
-        m_chosen = path;
-        QFileDialog::accept();
-    }
-    QString m_chosen;
-    QStringList m_all;
-
-private:
-    FileDialogRequest& m_r;
-};
-} // namespace
-
-bool QtFileDialogService::Run(FileDialogRequest& r)
-{
-    HookedFileDialog dlg(DialogParent(), r);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setWindowTitle(ToQString(r.title.empty() ? std::string(r.open ? "Open" : "Save As") : r.title));
-    dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(r.open && r.multiple ? QFileDialog::ExistingFiles
-                    : r.open && r.mustExist ? QFileDialog::ExistingFile
-                                            : QFileDialog::AnyFile);
-    // The caller's hook decides about replacing a file.
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !r.overwritePrompt);
-    QStringList filters = FilterToNameFilters(r.filter);
-    if (!filters.isEmpty()) dlg.setNameFilters(filters);
-    if (!r.defaultExt.empty()) dlg.setDefaultSuffix(ToQString(r.defaultExt));
-    // Paths are the file system's own (UTF-8), unlike the program's texts.
-    if (!r.initialDir.empty()) dlg.setDirectory(QString::fromStdString(r.initialDir));
-    if (!r.fileName.empty()) dlg.selectFile(QString::fromStdString(r.fileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.m_chosen.isEmpty()) return false;
-    r.fileName = dlg.m_chosen.toStdString();
-    r.fileNames.clear();
-    for (const QString& f : dlg.m_all) r.fileNames.push_back(f.toStdString());
-    if (r.fileNames.empty()) r.fileNames.push_back(r.fileName);
-    return true;
-}
 
 bool QtFolderService::BrowseForFolder(std::string& folder, const std::string& title, const std::string& initial)
 {
@@ -304,13 +224,11 @@ bool QtClipboardService::GetData(const std::string& format, Bytes& data)
 QtServices::QtServices()
 {
     Services::Install(&messages);
-    Services::Install(&files);
     Services::Install(&folders);
     Services::Install(&beeps);
     Services::Install(static_cast<InputGuard*>(&input));
     Services::Install(&timers);
     Services::Install(&clipboard);
-    Services::Install(&dialogs);
     Services::Install(&printDialog);
     Services::Install(&waitCursor);
 }
@@ -318,91 +236,13 @@ QtServices::QtServices()
 QtServices::~QtServices()
 {
     Services::Install(static_cast<MessageService*>(nullptr));
-    Services::Install(static_cast<FileDialogService*>(nullptr));
     Services::Install(static_cast<FolderService*>(nullptr));
     Services::Install(static_cast<BeepService*>(nullptr));
     Services::Install(static_cast<InputGuard*>(nullptr));
     Services::Install(static_cast<TimerService*>(nullptr));
     Services::Install(static_cast<ClipboardService*>(nullptr));
-    Services::Install(static_cast<DialogService*>(nullptr));
     Services::Install(static_cast<PrintDialogService*>(nullptr));
     Services::Install(static_cast<WaitCursorService*>(nullptr));
-}
-
-bool QtDialogService::Prompt(const std::string& title, const std::string& label, std::string& text)
-{
-    bool ok = false;
-    QString answer = QInputDialog::getText(DialogParent(), ToQString(title), ToQString(label), QLineEdit::Normal,
-                                           ToQString(text), &ok);
-    if (ok) text = FromQString(answer);
-    return ok;
-}
-
-bool QtDialogService::PromptNames(const std::string& title, const std::string& entryLabel,
-                                  const std::string& listLabel, bool noDuplicates, std::vector<std::string>& names)
-{
-    QDialog dlg(DialogParent());
-    dlg.setWindowTitle(ToQString(title));
-    auto* edit = new QLineEdit(&dlg);
-    edit->setMaxLength(kMaxCommandName);
-    auto* add = new QPushButton("Add", &dlg);
-    auto* remove = new QPushButton("Remove", &dlg);
-    auto* list = new QListWidget(&dlg);
-    for (const auto& n : names) list->addItem(ToQString(n));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    auto* entryRow = new QHBoxLayout;
-    entryRow->addWidget(edit, 1);
-    entryRow->addWidget(add);
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(ToQString(entryLabel), &dlg));
-    layout->addLayout(entryRow);
-    layout->addWidget(new QLabel(ToQString(listLabel), &dlg));
-    layout->addWidget(list);
-    layout->addWidget(remove, 0, Qt::AlignLeft);
-    layout->addWidget(buttons);
-    NewCommandList entries(noDuplicates);
-    entries.SetNames(names);
-    QObject::connect(add, &QPushButton::clicked, &dlg, [&] {
-        const NewCommandList::AddOutcome r = entries.Add(FromQString(edit->text()));
-        if (!r.message.empty()) AfxMessageBox(r.message, MB_OK | (r.added ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-        if (!r.added) return;
-        list->addItem(ToQString(entries.Names().back()));
-        edit->clear();
-        edit->setFocus();
-    });
-    QObject::connect(edit, &QLineEdit::returnPressed, add, &QPushButton::click);
-    QObject::connect(remove, &QPushButton::clicked, &dlg, [&] {
-        const int row = list->currentRow();
-        if (row < 0) return;
-        entries.Remove(row);
-        delete list->takeItem(row);
-    });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    add->setAutoDefault(false);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    names = entries.Names();
-    return true;
-}
-
-bool QtDialogService::PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
-                                  int& chosen)
-{
-    QStringList items;
-    int current = 0;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        items << QString::number(candidates[i], 16).toUpper();
-        if (candidates[i] == chosen) current = static_cast<int>(i);
-    }
-    if (items.isEmpty()) return false;
-    bool ok = false;
-    QString answer = QInputDialog::getItem(DialogParent(), ToQString(caption), ToQString(prompt), items, current,
-                                           false, &ok);
-    if (!ok) return false;
-    int index = static_cast<int>(items.indexOf(answer));
-    if (index < 0) return false;
-    chosen = candidates[static_cast<size_t>(index)];
-    return true;
 }
 
 // ---- File > Print ---------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #pragma once
 // The window-backed services the application installs at start: message
-// boxes, file dialogs with the OK hook, the folder picker, beeps, the input
-// guard of long operations, timers and the clipboard.
+// boxes, the folder picker, beeps, the input guard of long operations,
+// timers, the clipboard, printing and the wait cursor. The file dialog and
+// the small prompts are the shell's helper dialogs (ShellDialogServices),
+// installed beside these.
 #include "platform/services/PrintDialog.h"
 #include "platform/services/Services.h"
 
@@ -23,11 +25,6 @@ QString MessageBoxText(const std::string& text, bool* rich);
 class QtMessageService : public MessageService {
 public:
     int Show(const std::string& text, unsigned type, const std::string& caption) override;
-};
-
-class QtFileDialogService : public FileDialogService {
-public:
-    bool Run(FileDialogRequest& request) override;
 };
 
 class QtFolderService : public FolderService {
@@ -83,16 +80,6 @@ public:
     bool GetData(const std::string& format, Bytes& data) override;
 };
 
-// The small prompts: one line of text, a list of new names, a bus address.
-class QtDialogService : public DialogService {
-public:
-    bool Prompt(const std::string& title, const std::string& label, std::string& text) override;
-    bool PromptNames(const std::string& title, const std::string& entryLabel, const std::string& listLabel,
-                     bool noDuplicates, std::vector<std::string>& names) override;
-    bool PickAddress(const std::string& caption, const std::string& prompt, const Bytes& candidates,
-                     int& chosen) override;
-};
-
 // The application's override cursor; a message box over it shows the arrow.
 class QtWaitCursorService : public WaitCursorService {
 public:
@@ -125,16 +112,11 @@ public:
     ~QtServices();
     QtServices(const QtServices&) = delete;
     QtMessageService messages;
-    QtFileDialogService files;
     QtFolderService folders;
     QtBeepService beeps;
     QtInputGuard input;
     QtTimerService timers;
     QtClipboardService clipboard;
-    QtDialogService dialogs;
     QtPrintDialogService printDialog;
     QtWaitCursorService waitCursor;
 };
-
-// Qt name filters from a filter of the form "Name (*.ext)|*.ext|...||".
-QStringList FilterToNameFilters(const std::string& filter);

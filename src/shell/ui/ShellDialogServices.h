@@ -1,8 +1,9 @@
 #pragma once
 // The helper dialogs behind the dialog services that documents ask: text
 // prompts, name lists, address picking, and the file dialog with its
-// optional check box. The application installs them for its lifetime,
-// after QtServices, whose plain prompts they take the place of.
+// optional check box. They are the program's only implementation of these
+// two services; the application installs them for its lifetime beside
+// QtServices, which has the rest.
 #include "platform/services/Services.h"
 #include "shell/ui/CFileDialogEx.h"
 

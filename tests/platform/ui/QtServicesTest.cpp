@@ -1,18 +1,15 @@
-// The window-backed services: the input guard of long operations and the
-// file dialog's OK hook.
+// The window-backed services: the input guard of long operations, timers
+// and the message box.
 #include "support/WidgetTestApp.h"
 
 #include "platform/ui/CHelpViewer.h"
 #include "platform/services/Wait.h"
 #include "platform/ui/QtServices.h"
-#include "support/FakeServices.h"
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -85,86 +82,6 @@ TEST(QtServicesTest, WaitsDeliverEventsButNoInputAndNoProgramTimers)
     EXPECT_FALSE(guard.EscapePressed());
     timers.KillTimer(id);
     Services::Install(static_cast<InputGuard*>(nullptr));
-}
-
-TEST(QtServicesTest, FileDialogKeepsOpenWhileTheHookRefuses)
-{
-    WidgetTestApp();
-    TempDir dir;
-    std::ofstream(dir.File("taken.jtp")) << "x";
-    QtFileDialogService files;
-    FileDialogRequest req;
-    req.open = false;
-    req.initialDir = dir.Path();
-    req.filter = "Jy Tools Project (*.jtp)|*.jtp||";
-    req.defaultExt = "jtp";
-    std::vector<std::string> asked;
-    req.onOk = [&](const std::string& path) {
-        asked.push_back(path);
-        return path.find("taken") == std::string::npos;
-    };
-    // Type a name and press OK twice: first a taken name, then a new one without its extension.
-    int step = 0, ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dlg) return;
-        if (++ticks > 200) QMetaObject::invokeMethod(dlg, "reject");   // never hang the run
-        if (step == 0) {
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText("taken.jtp");
-            QMetaObject::invokeMethod(dlg, "accept");
-            step = 1;
-        } else if (step == 1) {
-            EXPECT_TRUE(dlg->isVisible());
-            dlg->findChild<QLineEdit*>("fileNameEdit")->setText("House");
-            QMetaObject::invokeMethod(dlg, "accept");
-            step = 2;
-        }
-    });
-    timer.start(20);
-    ASSERT_TRUE(files.Run(req));
-    EXPECT_EQ(req.fileName, dir.File("House.jtp"));
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], dir.File("taken.jtp"));
-
-    EXPECT_EQ(FilterToNameFilters("Jy Tools Project Files (*.jtp)|*.jtp||"),
-              QStringList{"Jy Tools Project Files (*.jtp)"});
-    EXPECT_EQ(FilterToNameFilters("Bitmaps|*.bmp;*.dib|All|*.*||"), (QStringList{"Bitmaps (*.bmp *.dib)", "All (*.*)"}));
-}
-
-TEST(QtServicesTest, NameListRefusesDuplicatesWhenAsked)
-{
-    WidgetTestApp();
-    FakeServices fakes;   // catches the messages
-    QtDialogService dialogs;
-    for (bool noDuplicates : {true, false}) {
-        fakes.messages.shown.clear();
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dlg) return;
-            timer.stop();
-            auto* edit = dlg->findChild<QLineEdit*>();
-            QPushButton* add = nullptr;
-            for (auto* b : dlg->findChildren<QPushButton*>())
-                if (b->text() == "Add") add = b;
-            for (const char* name : {"POWER", "POWER", "A name much longer than thirty characters"}) {
-                edit->setText(name);
-                add->click();
-            }
-            QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
-        });
-        timer.start(20);
-        std::vector<std::string> names;
-        ASSERT_TRUE(dialogs.PromptNames("New Commands", "Name", "Commands", noDuplicates, names));
-        if (noDuplicates) {
-            EXPECT_EQ(names, (std::vector<std::string>{"POWER", "A name much longer than thirty"}));
-            EXPECT_EQ(fakes.messages.Last(), "Duplicate commands are not allowed. Rename the command.");
-        } else {
-            EXPECT_EQ(names.size(), 3u);
-            EXPECT_EQ(fakes.messages.Last(), "FYI: Duplicate command name was found.");
-        }
-    }
 }
 
 // A message whose lines begin with tabs shows them as indented paragraphs,
