@@ -260,3 +260,32 @@ TEST_F(PV20DefaultTemplates, TheWizardsSourceButtonCarriesItsSourcesId)
     }
 }
 
+// Every label of the packaged source templates shows whole on its key: the
+// TV's ENTER key made through the wizard, and every key of every template.
+TEST_F(PV20DefaultTemplates, EveryTemplateLabelShowsWholeOnItsKey)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    ASSERT_TRUE(MakeSource("TV"));
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    auto whole = [](const CPV20Button& b) {
+        const RECT image = b.GetImageRect();
+        const RECT label = b.GetLabelRect(false);
+        return label.left >= image.left && label.right <= image.right && label.top >= image.top &&
+               label.bottom <= image.bottom;
+    };
+    const CPV20Button* enter = Find(*doc->GetCurrentPanel()->m_sources.front(), "ENTER", 0x10021);
+    ASSERT_NE(enter, nullptr);
+    EXPECT_TRUE(whole(*enter)) << enter->m_labelSize.cx << " x " << enter->m_labelSize.cy << " at "
+                               << enter->m_nFontSize << " points";
+
+    for (const auto& t : ListSourceTemplates(g_strPV20SourceTemplateDir)) {
+        CPV20Source s;
+        ASSERT_TRUE(s.LoadFromFile(t.path)) << t.path;
+        for (const auto& b : s.m_buttons) {
+            if (b->m_strLabel.empty()) continue;
+            EXPECT_TRUE(whole(*b)) << t.title << " " << b->m_strLabel << ": " << b->m_labelSize.cx << " x "
+                                   << b->m_labelSize.cy << " at " << b->m_nFontSize << " points";
+        }
+    }
+}
