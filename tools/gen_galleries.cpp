@@ -20,6 +20,7 @@
 #include "panel/CPV20Source.h"
 #include "panel/PV20NewSource.h"
 #include "platform/archive/CMemFile.h"
+#include "gen_galleries_labels.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1155,7 +1156,7 @@ private:
         b->m_nButtonId = id;
         b->m_position = POINT{x, y};
         b->m_labelCentre = img->m_ptHotSpot;
-        b->m_nFontSize = img->m_nFontSize;
+        b->m_nFontSize = FittingFontSize(label, img->GetWidth(), img->m_nFontSize);
         b->m_crTextColour = kWhite;
         b->m_strLabel = label;
         m_source.m_buttons.push_back(std::move(b));

@@ -591,42 +591,45 @@ void CPV20Doc::OnShowButtonProperties()
     else if (CView* v = FindViewOfClass("CTabbedDialogView")) ProjectWindows::Host().CloseView(v);
 }
 
-void CPV20Doc::RestoreStepInPlace(bool redo)
+void CPV20Doc::RememberPlace()
 {
-    struct Key {
-        int zone = -1, source = -1, tier = -1, key = -1;
-    };
-    const int panelId = m_pCurrentPanel ? m_pCurrentPanel->m_nPanelId : -1;
-    const CPV20Source* s = GetCurrentSource();
-    const int sourceId = s ? s->m_nSourceId : -1;
-    const int tab = s ? s->m_nCurrentTab : -1;
-    Key key;
-    if (const CButtonData* b = GetCurrentButtonData()) key = {b->m_nZone, b->m_nSource, b->m_nTier, b->m_nKey};
+    m_stepPlace = {};
+    m_stepPlace.panelId = m_pCurrentPanel ? m_pCurrentPanel->m_nPanelId : -1;
+    if (const CPV20Source* s = GetCurrentSource()) {
+        m_stepPlace.sourceId = s->m_nSourceId;
+        m_stepPlace.tab = s->m_nCurrentTab;
+    }
+    if (const CButtonData* b = GetCurrentButtonData())
+        m_stepPlace.key = {b->m_nZone, b->m_nSource, b->m_nTier, b->m_nKey};
+}
 
-    if (redo) OnEditRedo();
-    else OnEditUndo();
-
+// Before the step's own update of every view: they all show the place, and
+// the panel's theme, found again here.
+void CPV20Doc::ReturnToPlace()
+{
+    const StepPlace place = m_stepPlace;
+    m_stepPlace = {};
     CPV20Panel* panel = nullptr;
     for (const auto& p : m_panels)
-        if (p->m_nPanelId == panelId) panel = p.get();
-    if (!panel) return;   // the first panel, as after loading
-    m_pCurrentPanel = panel;
+        if (p->m_nPanelId == place.panelId) panel = p.get();
+    // Without it the first panel stays, as after loading.
+    if (panel) m_pCurrentPanel = panel;
     LoadThemeOfCurrentPanel();
-    CPV20Source* source = panel->FindSource(sourceId);
+    CPV20Source* source = panel ? panel->FindSource(place.sourceId) : nullptr;
     if (!source) return;
-    panel->SetCurrentSourceId(sourceId);
-    if (tab >= 0 && tab <= 2 && source->GetTabButton(tab)) source->m_nCurrentTab = tab;
+    panel->SetCurrentSourceId(place.sourceId);
+    if (place.tab >= 0 && place.tab <= 2 && source->GetTabButton(place.tab)) source->m_nCurrentTab = place.tab;
     // The button that is there again, selected as a click selects it.
-    if (key.zone == panel->m_nPanelId && key.source == sourceId && source->FindButton(key.key))
-        SelectButtonData(key.zone, key.source, key.tier, key.key);
-    UpdateHint(HINT_ALL);
+    const auto& k = place.key;
+    if (k.zone == panel->m_nPanelId && k.source == place.sourceId && source->FindButton(k.key))
+        SelectButtonData(k.zone, k.source, k.tier, k.key);
 }
 
 void CPV20Doc::AddCommandsTo(CCmdTarget& t)
 {
-    t.OnCommand(ID_EDIT_UNDO, [this] { RestoreStepInPlace(false); });
+    t.OnCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
     t.OnUpdate(ID_EDIT_UNDO, [this](CCmdUI& ui) { ui.Enable(IsUndoEnabled()); });
-    t.OnCommand(ID_EDIT_REDO, [this] { RestoreStepInPlace(true); });
+    t.OnCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
     t.OnUpdate(ID_EDIT_REDO, [this](CCmdUI& ui) { ui.Enable(IsRedoEnabled()); });
     t.OnCommand(ID_PV20_ADD_PANEL, [this] { OnAddPanel(); });
     t.OnUpdate(ID_PV20_ADD_PANEL, [this](CCmdUI& ui) { ui.Enable(CanAddPanel()); });

@@ -156,7 +156,15 @@ private:
     bool CompileFirstPanel(Bytes& out, uint32_t base, uint32_t& missing);
     // Undo and redo rebuild every panel from a snapshot: the current panel,
     // source, tab and button are found again by their ids where they still are.
-    void RestoreStepInPlace(bool redo);
+    void RememberPlace() override;
+    void ReturnToPlace() override;
+    struct StepPlace {
+        int panelId = -1, sourceId = -1, tab = -1;
+        struct {
+            int zone = -1, source = -1, tier = -1, key = -1;
+        } key;
+    };
+    StepPlace m_stepPlace;
     // This project's images: the shared gallery while it is the one shown.
     CButtonGallery& Gallery() const;
     // The gallery of the current panel's theme, when another one is loaded

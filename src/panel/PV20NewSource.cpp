@@ -193,24 +193,14 @@ std::unique_ptr<CPV20Source> PV20NewSourceWizard::GetNewSource(const CPV20Panel&
     if (!m_strTemplatePath.empty()) {
         if (!source->LoadFromFile(m_strTemplatePath)) return nullptr;
         progress.Step();
-        // A template holds one source button at most, and no id twice.
+        // A template holds one source button at most.
         bool haveSourceButton = false;
-        std::set<int32_t> ids;
         std::erase_if(source->m_buttons, [&](const std::unique_ptr<CPV20Button>& b) {
             if (b->GetImageGroup() != 2) return false;
             if (b->m_nImageId != PV20_SOURCE_BUTTON || haveSourceButton) return true;
             haveSourceButton = true;
             return false;
         });
-        for (auto& b : source->m_buttons) {
-            if (b->m_nButtonId >= 0 && b->m_nButtonId <= kMaxButtonId && ids.insert(b->m_nButtonId).second) continue;
-            b->m_nButtonId = -1;
-        }
-        for (auto& b : source->m_buttons)
-            if (b->m_nButtonId < 0) {
-                b->m_nButtonId = source->FreeButtonId();
-                if (b->m_nButtonId < 0) return nullptr;
-            }
     }
     progress.Step();
     // The typed name labels the source button; the description is the
@@ -224,10 +214,23 @@ std::unique_ptr<CPV20Source> PV20NewSourceWizard::GetNewSource(const CPV20Panel&
         auto b = std::make_unique<CPV20Button>();
         if (!b->SetImage(0, 0, PV20_SOURCE_BUTTON)) b->m_nImageId = PV20_SOURCE_BUTTON;
         b->m_nTabIndex = kCommonTab;
-        b->m_nButtonId = source->FreeButtonId();
         own = b.get();
         source->m_buttons.push_back(std::move(b));
     }
+    // The source button carries its source's id, whatever the template gave
+    // it; the template's other buttons make way for it and keep no id twice.
+    own->m_nButtonId = id;
+    std::set<int32_t> ids{id};
+    for (auto& b : source->m_buttons) {
+        if (b.get() == own) continue;
+        if (b->m_nButtonId >= 0 && b->m_nButtonId <= kMaxButtonId && ids.insert(b->m_nButtonId).second) continue;
+        b->m_nButtonId = -1;
+    }
+    for (auto& b : source->m_buttons)
+        if (b->m_nButtonId < 0) {
+            b->m_nButtonId = source->FreeButtonId();
+            if (b->m_nButtonId < 0) return nullptr;
+        }
     own->SetLabel(name);
     source->m_nCurrentTab = source->FirstTab();
     progress.Complete();

@@ -123,8 +123,8 @@ public:
     // The chosen template's source (an empty one without a template): its
     // source button labelled with the typed name, the description as the
     // source's name, the component type, with an id free in the panel
-    // and its own source button; null when the panel is full or the
-    // template no longer reads (after its message).
+    // that its source button carries too; null when the panel is full or
+    // the template no longer reads (after its message).
     std::unique_ptr<CPV20Source> GetNewSource(const CPV20Panel& panel);
 
 private:

@@ -232,6 +232,7 @@ TEST_F(PV20Wizard, FinishBuildsTheSourceFromTheTemplateUnderTheTypedName)
     EXPECT_EQ(s->m_nComponentType, 6);
     ASSERT_NE(s->GetSourceButton(), nullptr);
     EXPECT_EQ(s->GetSourceButton()->m_strLabel, "Den DVD");
+    EXPECT_EQ(s->GetSourceButton()->m_nButtonId, 1);   // its source's id, not the template's 3
     ASSERT_NE(s->FindButton(5), nullptr);
     EXPECT_EQ(s->FindButton(5)->m_strLabel, "PLAY");
     EXPECT_EQ(s->GetTabCount(), 1);
@@ -246,6 +247,7 @@ TEST_F(PV20Wizard, FinishBuildsTheSourceFromTheTemplateUnderTheTypedName)
     EXPECT_EQ(s->m_nComponentType, 13);
     ASSERT_EQ(s->m_buttons.size(), 1u);
     EXPECT_EQ(s->GetSourceButton()->m_strLabel, "Home");
+    EXPECT_EQ(s->GetSourceButton()->m_nButtonId, 1);
 
     // A template damaged after it was listed adds nothing, with its message.
     wizard.SelectTemplate(0);

@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <set>
+
 using namespace panelfixture;
 
 namespace {
@@ -205,4 +207,85 @@ TEST_F(PV20DefaultTemplates, PunchThroughFromASourceMadeOfATemplate)
     Bytes bytes;
     copied->m_macro.GetAt(0)->Encode(bytes);
     EXPECT_EQ(bytes, (Bytes{0x42, 0x07}));
+}
+
+// The wizard's source button carries the source's id, as Add Source's do:
+// in the project, after it is saved and opened again, and in the image the
+// panel receives. The template's own button of that id makes way.
+TEST_F(PV20DefaultTemplates, TheWizardsSourceButtonCarriesItsSourcesId)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    ASSERT_TRUE(RunAction(frame, ID_PV20_ADD_SOURCE));
+    ASSERT_TRUE(RunAction(frame, ID_PV20_ADD_SOURCE));
+    ASSERT_TRUE(MakeSource("TV"));
+    auto check = [](const CPV20Source& tv) {
+        EXPECT_EQ(tv.m_nSourceId, 2);
+        ASSERT_NE(tv.GetSourceButton(), nullptr);
+        EXPECT_EQ(tv.GetSourceButton()->m_nButtonId, 2);
+        std::set<int32_t> ids;
+        for (const auto& b : tv.m_buttons) EXPECT_TRUE(ids.insert(b->m_nButtonId).second) << b->m_strLabel;
+        // The template's keys are all there.
+        EXPECT_NE(Find(tv, "ENTER", 0x10021), nullptr);
+        EXPECT_NE(Find(tv, "INPUT", 0x10000), nullptr);
+    };
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 3u);
+    check(*doc->GetCurrentPanel()->m_sources[2]);
+    ASSERT_TRUE(RunAction(frame, ID_FILE_SAVE));
+    ASSERT_TRUE(app.CloseAllProjects());
+    fakes.files.choices.push_back(profile.dir.File("House_401.jtp"));
+    ASSERT_TRUE(RunAction(frame, ID_FILE_OPEN));
+    doc = OpenDoc();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 3u);
+    check(*doc->GetCurrentPanel()->m_sources[2]);
+
+    // Header 28 bytes, the panel record 4 + 4 x 3, then the source records
+    // of 16 + 4 x tabs: the two of Add Source without tabs at 44 and 60, the
+    // wizard's at 76. Its id, then the addresses of its source button's two
+    // records, each beginning with the button id.
+    constexpr uint32_t base = 0x10000;
+    Bytes image;
+    ASSERT_TRUE(doc->CompileProject(image, base)) << fakes.messages.Last();
+    auto u16 = [&](size_t at) { return at + 2 <= image.size() ? unsigned(image[at] | image[at + 1] << 8) : 0xFFFFFFFFu; };
+    auto u32 = [&](size_t at) { return at + 4 <= image.size() ? uint32_t(u16(at) | u16(at + 2) << 16) : 0u; };
+    EXPECT_EQ(u16(28 + 2), 3u);
+    EXPECT_EQ(u32(28 + 4 + 8), base + 76);
+    EXPECT_EQ(u16(76), 2u);
+    EXPECT_EQ(u16(76 + 14), 2u);   // the TV's two tabs
+    for (size_t field : {76 + 2, 76 + 6}) {
+        const uint32_t at = u32(field);
+        ASSERT_GE(at, base + 76);
+        EXPECT_EQ(u16(at - base), 2u) << field;
+    }
+}
+
+// Every label of the packaged source templates shows whole on its key: the
+// TV's ENTER key made through the wizard, and every key of every template.
+TEST_F(PV20DefaultTemplates, EveryTemplateLabelShowsWholeOnItsKey)
+{
+    CPV20Doc* doc = NewProject();
+    ASSERT_NE(doc, nullptr) << fakes.messages.Last();
+    ASSERT_TRUE(MakeSource("TV"));
+    ASSERT_EQ(doc->GetCurrentPanel()->m_sources.size(), 1u);
+    auto whole = [](const CPV20Button& b) {
+        const RECT image = b.GetImageRect();
+        const RECT label = b.GetLabelRect(false);
+        return label.left >= image.left && label.right <= image.right && label.top >= image.top &&
+               label.bottom <= image.bottom;
+    };
+    const CPV20Button* enter = Find(*doc->GetCurrentPanel()->m_sources.front(), "ENTER", 0x10021);
+    ASSERT_NE(enter, nullptr);
+    EXPECT_TRUE(whole(*enter)) << enter->m_labelSize.cx << " x " << enter->m_labelSize.cy << " at "
+                               << enter->m_nFontSize << " points";
+
+    for (const auto& t : ListSourceTemplates(g_strPV20SourceTemplateDir)) {
+        CPV20Source s;
+        ASSERT_TRUE(s.LoadFromFile(t.path)) << t.path;
+        for (const auto& b : s.m_buttons) {
+            if (b->m_strLabel.empty()) continue;
+            EXPECT_TRUE(whole(*b)) << t.title << " " << b->m_strLabel << ": " << b->m_labelSize.cx << " x "
+                                   << b->m_labelSize.cy << " at " << b->m_nFontSize << " points";
+        }
+    }
 }
