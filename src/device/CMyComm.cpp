@@ -30,6 +30,7 @@ Clock& CMyComm::GetClock() const { return m_pClock ? *m_pClock : Services::Time(
 
 bool CMyComm::Fail(const char* format, int port)
 {
+    m_bOpenFailureShown = true;
     AfxMessageBox(Format(format, port), MB_OK);
     Close();
     return false;
@@ -60,6 +61,7 @@ bool CMyComm::Open(int port, uint32_t baud)
 
 bool CMyComm::OpenLine(int port, uint32_t baud)
 {
+    m_bOpenFailureShown = false;
     if (LineOpen()) Close();
     if (!PortExists(port)) return false;
     const std::string path = SerialPortPath(port);
@@ -68,6 +70,7 @@ bool CMyComm::OpenLine(int port, uint32_t baud)
     case SerialOpenStep::Open:
         m_nRefusedPort = port;
         m_strRefusedPath = path;
+        m_bOpenFailureShown = true;
         AfxMessageBox(Format("Failed to open COM Port #%d", port) + "\n\n" +
                           SerialAccessProblem(path, m_line->LastOpenFailure()),
                       MB_OK);

@@ -31,6 +31,9 @@ public:
     // A port whose device this user may not take says why (the path, the
     // system's reason, what to do); an absent one fails silently.
     bool Open(int port, uint32_t baud);
+    // True when the last failed Open showed why it failed; an absent port
+    // fails silently, and its callers say so in their own words.
+    bool OpenFailureShown() const { return m_bOpenFailureShown; }
     // True when a device is behind the port's name.
     bool PortExists(int port);
     // True when the port's device could be taken now: there, permitted,
@@ -106,6 +109,7 @@ private:
     // it stays until a port is opened.
     int m_nRefusedPort = -1;
     std::string m_strRefusedPath;
+    bool m_bOpenFailureShown = false;
 
     std::unique_ptr<SerialLine> m_line;
     Clock* m_pClock = nullptr;

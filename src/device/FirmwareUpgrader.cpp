@@ -171,7 +171,9 @@ void FirmwareUpgrader::DetectDevice()
     if (!m_pPort) return;
     m_pPort->Close();
     if (!m_pPort->Open(m_nPort, kDetectBaud)) {
-        AfxMessageBox(Format("Failed to Open Port %d", m_nPort), MB_OK | MB_ICONEXCLAMATION);
+        // A refused open has said why already; this would only say less.
+        if (!m_pPort->OpenFailureShown())
+            AfxMessageBox(Format("Failed to Open Port %d", m_nPort), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     {

@@ -3,6 +3,7 @@
 std::string GetProductName(uint8_t product)
 {
     switch (product) {
+    case 1: return "PV-2.0";   // the touch panel: a product like the others, shown by its name
     case 2: return "JYC-1.0";
     case 4: return "HRL-1.0";
     case 5: return "QRV-66";

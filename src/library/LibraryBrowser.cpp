@@ -176,6 +176,25 @@ void LibraryBrowser::RefillTree()
     TreeChanged();
 }
 
+void LibraryBrowser::RefillTreeKeepingTopRow()
+{
+    // Records go with the refill: the top row is remembered by its row's id,
+    // which an edit of the names leaves as it was.
+    int kind = 0;
+    int32_t id = -1;
+    if (const LibraryTreeItem* top = topRow ? ItemOf(topRow()) : nullptr) {
+        kind = top->kind;
+        id = top->IsCommand() ? top->CmdID : top->BCMID;
+    }
+    RefillTree();
+    if (kind == 0 || !scrollToTop) return;
+    for (const auto& rec : Items())
+        if (rec->kind == kind && (rec->IsCommand() ? rec->CmdID : rec->BCMID) == id) {
+            scrollToTop(rec->item);
+            return;
+        }
+}
+
 void LibraryBrowser::FillTree(const std::string& brand) { m_libTree.Fill(brand, m_bcm, m_cmd); }
 
 void LibraryBrowser::OnItemExpanded(HTREEITEM item, bool expanded)

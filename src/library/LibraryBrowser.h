@@ -89,6 +89,9 @@ public:
 
     // ---- the tree ----
     void RefillTree();
+    // The same, and the node that was the pane's top row (found again by its
+    // row's id) is put back at the top.
+    void RefillTreeKeepingTopRow();
     void FillTree(const std::string& brand);
     LibraryTreeItem* GetSelectedItem() const { return m_libTree.GetSelectedItem(); }
     LibraryTreeItem* ItemOf(HTREEITEM item) const { return m_libTree.ItemOf(item); }
@@ -149,6 +152,10 @@ public:
     // After the brands, the tree or a node changed.
     std::function<void()> onBrandsChanged;
     std::function<void()> onTreeChanged;
+    // The node of the pane's top row (null when none), and a node scrolled
+    // to the top. None: a refill leaves the tree where it puts it.
+    std::function<HTREEITEM()> topRow;
+    std::function<void(HTREEITEM)> scrollToTop;
 
 private:
     friend class LibraryRecordEdits;

@@ -176,7 +176,8 @@ void CommandLibraryMerge()
             }
             progress.Step();
         }
+        // Said over the finished bar; the window closes once it is read.
+        AfxMessageBox(Format("%d out of %d Library files were successfully merged.", merged,
+                             static_cast<int>(files.size())));
     }
-    AfxMessageBox(Format("%d out of %d Library files were successfully merged.", merged,
-                         static_cast<int>(files.size())));
 }

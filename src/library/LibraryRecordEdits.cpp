@@ -470,7 +470,8 @@ void LibraryRecordEdits::RenameModel(LibraryTreeItem& sel)
         m_bcm.CancelUpdate();
         ReportDbError(e);
     }
-    m_b.RefillTree();
+    // The user stays where they were in the tree, the renamed model in view.
+    m_b.RefillTreeKeepingTopRow();
     m_tree.SelectModelNode(component, name);
     m_b.TreeChanged();
 }

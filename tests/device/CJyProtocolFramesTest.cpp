@@ -110,7 +110,7 @@ TEST(Products, NamesAndSupport)
     EXPECT_EQ(GetProductName(12), "QRV-64");
     EXPECT_EQ(GetProductName(37), "VEXA RF - Coordinator");
     EXPECT_EQ(GetProductName(40), "VEXA FREE");
-    EXPECT_EQ(GetProductName(1), "UNKNOWN");
+    EXPECT_EQ(GetProductName(1), "PV-2.0");   // the touch panel, named (not "UNKNOWN")
     EXPECT_EQ(GetProductName(99), "UNKNOWN");
 
     struct Case {

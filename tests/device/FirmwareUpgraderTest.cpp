@@ -121,7 +121,7 @@ TEST_F(FirmwareUpgraderTest, ManualListsOneEntryPerTypeAndPreselectsTheNewest)
     std::vector<std::pair<std::string, int>> products;
     for (const auto& e : up->m_products) products.emplace_back(e.name, e.productType);
     EXPECT_EQ(products, (std::vector<std::pair<std::string, int>>{
-                            {"QRV-66", 5}, {"UNKNOWN", 1}, {"UNKNOWN", 3}, {"QRV-64", 12}}));
+                            {"QRV-66", 5}, {"PV-2.0", 1}, {"UNKNOWN", 3}, {"QRV-64", 12}}));
     EXPECT_EQ(up->m_nProductSel, 0);
     ASSERT_EQ(up->m_versions.size(), 3u);
     EXPECT_EQ(up->m_nVersionSel, 0);

@@ -118,7 +118,7 @@ TEST_F(PV20Download, AnotherProductStopsWithTheDeviceCheckAlone)
     sim.SetIdentity(5, 0x0201, "QRV-66 V2.01");
     doc->OnDownload();
     ASSERT_EQ(services.messages.shown.size(), 1u);
-    EXPECT_EQ(Shown(), "The current product connected is a(n) QRV-66\t\nPlease connect a(n) UNKNOWN\t");
+    EXPECT_EQ(Shown(), "The current product connected is a(n) QRV-66\t\nPlease connect a(n) PV-2.0\t");
     EXPECT_NE(progress.Last(), "Download Unsuccessful!");
     EXPECT_TRUE(RequestsOf('N').empty());
 }

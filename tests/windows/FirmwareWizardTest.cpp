@@ -18,6 +18,7 @@
 #include "support/FakeServices.h"
 #include "support/FakeSerialDevices.h"
 #include "support/FirmwareReleases.h"
+#include "support/PlainHolder.h"
 #include "support/PtyPair.h"
 #include "support/IspSimulator.h"
 #include "support/SimulatedPort.h"
@@ -34,10 +35,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 
 #include <unistd.h>
 
 namespace {
+
+const char* const kDetectionWarning =
+    "Failed to detect a device. \t\t\t\n\nIf you are sure that the device is correctly connected to the computer, "
+    "manually select the correct product and firmware version. \t\t\t\n\nNOTE:\tPlease be sure to select the "
+    "correct product. \t\t\t\n\tSelecting a differnet product than the connected device, may damage the connected "
+    "device.";
 
 // The ISP loader, remembering the baud rate the program set.
 class IspAtBaud : public SimMode {
@@ -48,6 +56,37 @@ public:
         isp.OnBytes(data, n, link);
     }
     IspSimulator isp;
+    std::atomic<uint32_t> baud{0};
+};
+
+// The touch panel's loader: its banks erased by text records, then the
+// program written by framed "O" packets (01, length, 'O', address LE32,
+// data, CRC), each acknowledged with 01.
+class PanelLoader : public SimMode {
+public:
+    void OnBytes(const uint8_t* data, size_t n, SimLink& link) override
+    {
+        baud = link.Baud();
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t c = data[i];
+            if (packet.empty() && c != 0x01) {
+                isp.OnBytes(&c, 1, link);
+                continue;
+            }
+            packet.push_back(c);
+            if (packet.size() >= 2 && packet.size() == size_t(packet[1]) + 1u) {
+                if (packet[2] == 'O' && packet.size() >= 9) {
+                    uint32_t at = packet[3] | packet[4] << 8 | packet[5] << 16 | uint32_t(packet[6]) << 24;
+                    for (size_t k = 7; k + 2 < packet.size(); ++k) flash[at++] = packet[k];
+                }
+                packet.clear();
+                link.Send({0x01});
+            }
+        }
+    }
+    IspSimulator isp;
+    Bytes packet;
+    std::map<uint32_t, uint8_t> flash;
     std::atomic<uint32_t> baud{0};
 };
 
@@ -178,6 +217,54 @@ TEST_F(FirmwareWizard, IspUpgradeOfAQrv66At9600)
     EXPECT_EQ(ToHex(loader.isp.Flash(0, 4)), "01 02 03 04");
     EXPECT_EQ(ToHex(loader.isp.Flash(0x10, 4)), "AA BB CC DD");
     EXPECT_EQ(loader.isp.Status(), 0);
+}
+
+// The touch panel identifies as product code 1: detected, listed and shown
+// by its name, and upgraded by its own flow (banks erased, program written
+// in packets) without a confirmation or a closing box.
+TEST_F(FirmwareWizard, ATouchPanelIsListedByNameAndUpgradedEndToEnd)
+{
+    sim.SetIdentity(1, 0x0103, "PV-2.0 V1.03");
+    WriteRelease(folder.File("qrv66-203.jyf"), 5, 0x0203, "2.03");
+    WriteRelease(folder.File("pv20-102.jyf"), 1, 0x0102, "1.02");
+    WriteRelease(folder.File("pv20-104.jyf"), 1, 0x0104, "1.04",
+                 {":0400000001020304F2", ":0400040005060708DE", ":00000001FF"}, "Smoother pages");
+    PanelLoader loader;
+    RunFromToolsMenu([&](CJyFirmSheet& sheet) {
+        sheet.NextButton()->click();
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageManual);
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        QComboBox* products = Combo(sheet, kFirmPageManual, 107);
+        ASSERT_EQ(products->count(), 2);
+        EXPECT_GE(products->findText("QRV-66"), 0);
+        EXPECT_EQ(products->currentText(), "PV-2.0");
+        EXPECT_EQ(products->currentData().toInt(), 1);
+        QComboBox* versions = Combo(sheet, kFirmPageManual, 108);
+        EXPECT_EQ(versions->count(), 2);
+        EXPECT_EQ(versions->currentText(), "1.04");   // the newest
+        EXPECT_EQ(sheet.Page(kFirmPageManual)->findChild<QPlainTextEdit*>("id165")->toPlainText(), "Smoother pages");
+
+        sheet.NextButton()->click();
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageFlash);
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        EXPECT_EQ(Label(sheet, kFirmPageFlash, 233), "Step 1:\tMake sure that the device is plugged into the computer");
+        EXPECT_EQ(Label(sheet, kFirmPageFlash, 234), "Step 2:\tClick 'UPGRADE' -->");
+        EXPECT_EQ(Label(sheet, kFirmPageFlash, 231),
+                  "Connected Product:\tPV-2.0\nConnected Version:\tPV-2.0 V1.03\n\nFirmware Product:\tPV-2.0\n"
+                  "Firmware Version:\t1.04\nFirmware Filename:\t'pv20-104.jyf'");
+        EXPECT_TRUE(sheet.Page(kFirmPageFlash)->findChild<QPushButton*>("id101")->isEnabled());
+
+        sim.SetMode(&loader);
+        Upgrade(sheet);
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        ASSERT_EQ(sheet.CurrentPage(), kFirmPageDone);
+        EXPECT_EQ(Label(sheet, kFirmPageDone, 231), "Set the 'Programming' switch back to 'DIS' or 'OFF'");
+        sheet.FinishButton()->click();
+    });
+    EXPECT_EQ(loader.baud, 57600u);
+    EXPECT_EQ(loader.isp.Erased(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0000, 0xFFFF}}));
+    ASSERT_EQ(loader.flash.size(), 8u);
+    for (uint32_t a = 0; a < 8; ++a) EXPECT_EQ(loader.flash[a], a + 1) << a;
 }
 
 // Picks the base's release and puts it at address 5 on zone 2.
@@ -343,31 +430,58 @@ TEST_F(FirmwareWizard, WithNoFirmwareFilesTheManualPageSaysWhereTheyGo)
 }
 
 // A port another program holds is listed with who holds it, and choosing
-// it says what to do, as Settings does, instead of being left out.
-TEST_F(FirmwareWizard, APortTheUserMayNotOpenIsListedAndSaysWhatToDo)
+// it says so once: the open's own reason, then the detection warning, and
+// no second, vaguer box of the wizard's between them. A port that went
+// away after the listing fails silently at the open, so the wizard says it.
+TEST_F(FirmwareWizard, APortTheUserMayNotOpenSaysWhyOnceThenWarnsOfTheDetection)
 {
     FakeSerialDevices tree;
-    PtyPair pty;
-    tree.Plug("ttyUSB0", pty.SlavePath());
-    WriteProfileString(kSerialPortsSection, "COM1", tree.Dev("ttyUSB0"));   // beside the simulator's COM3
-    std::unique_ptr<SerialLine> other = MakeTermiosLine();
-    ASSERT_EQ(other->Open(tree.Dev("ttyUSB0"), 57600), SerialOpenStep::Done);
-    const std::string holder = "test_windows (process " + std::to_string(::getpid()) + ")";
+    PtyPair exclusive, plain, gone;
+    tree.Plug("ttyUSB0", exclusive.SlavePath());
+    tree.Plug("ttyUSB1", plain.SlavePath());
+    tree.Plug("ttyUSB2", gone.SlavePath());
+    // Beside the simulator's COM3.
+    WriteProfileString(kSerialPortsSection, "COM1", tree.Dev("ttyUSB0"));
+    WriteProfileString(kSerialPortsSection, "COM2", tree.Dev("ttyUSB1"));
+    WriteProfileString(kSerialPortsSection, "COM4", tree.Dev("ttyUSB2"));
+    std::unique_ptr<SerialLine> mine = MakeTermiosLine();
+    ASSERT_EQ(mine->Open(tree.Dev("ttyUSB0"), 57600), SerialOpenStep::Done);
+    PlainHolder other(tree.Dev("ttyUSB1"));
+    ASSERT_TRUE(other.Holds(tree.Dev("ttyUSB1")));
+    const std::string self = "test_windows (process " + std::to_string(::getpid()) + ")";
+    auto held = [&](int port, const std::string& dev, const std::string& holder) {
+        return std::vector<std::string>{Format("Failed to open COM Port #%d\n\n", port) + tree.Dev(dev) +
+                                            " is in use by " + holder + ".\n\nClose that program, then try again.",
+                                        kDetectionWarning};
+    };
+    struct Case {
+        int port;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {1, held(1, "ttyUSB0", self)},
+        {2, held(2, "ttyUSB1", other.Name())},
+        {4, {"Failed to Open Port 4", kDetectionWarning}},
+    };
     RunFromToolsMenu([&](CJyFirmSheet& sheet) {
         QComboBox* ports = Combo(sheet, kFirmPageMode, 109);
         ASSERT_NE(ports, nullptr);
-        const int held = ports->findData(1);
-        ASSERT_GE(held, 0);
-        EXPECT_EQ(FromQString(ports->itemText(held)), "1 \x97 ttyUSB0, in use by " + holder);
+        EXPECT_EQ(FromQString(ports->itemText(ports->findData(1))), "1 \x97 ttyUSB0, in use by " + self);
         EXPECT_GE(ports->findData(3), 0);   // the simulated device's port
-        ports->setCurrentIndex(held);
-        fakes.messages.shown.clear();
-        sheet.NextButton()->click();
-        const std::vector<std::string> texts = Texts();
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.front(), "Failed to open COM Port #1\n\n" + tree.Dev("ttyUSB0") + " is in use by " + holder +
-                                     ".\n\nClose that program, then try again.");
+        tree.Unplug("ttyUSB2");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.port);
+            ASSERT_EQ(sheet.CurrentPage(), kFirmPageMode);
+            const int at = ports->findData(c.port);
+            ASSERT_GE(at, 0);
+            ports->setCurrentIndex(at);
+            fakes.messages.shown.clear();
+            sheet.NextButton()->click();
+            EXPECT_EQ(Texts(), c.boxes);
+            EXPECT_EQ(sheet.CurrentPage(), kFirmPageManual);
+            sheet.BackButton()->click();
+        }
     });
-    other->Close();
+    mine->Close();
 }
 

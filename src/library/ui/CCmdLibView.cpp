@@ -164,6 +164,10 @@ CCmdLibView::CCmdLibView(QWidget* parent) : QWidget(parent)
     };
     m_browser->onBrandsChanged = [this] { SyncBrands(); };
     m_browser->onTreeChanged = [this] { Recolour(); };
+    m_browser->topRow = [this] { return CTreeCtrl::H(m_tree->itemAt(m_tree->viewport()->rect().topLeft())); };
+    m_browser->scrollToTop = [this](HTREEITEM item) {
+        if (QTreeWidgetItem* q = CTreeCtrl::Q(item)) m_tree->scrollToItem(q, QAbstractItemView::PositionAtTop);
+    };
 
     for (unsigned id : kCommands) {
         OnCommand(id, [this, id] { m_browser->Run(id); });
@@ -265,7 +269,8 @@ void CCmdLibView::Recolour()
         else
             item->setForeground(0, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
     }
-    // A refill starts at the top; a node the operation selected stays in view.
+    // A refill starts at the top, or where the operation put the tree; a
+    // node the operation selected is brought into view from there.
     if (LibraryTreeItem* sel = m_browser->GetSelectedItem())
         m_tree->scrollToItem(CTreeCtrl::Q(sel->item));
     else if (QTreeWidgetItem* first = m_tree->topLevelItem(0))
