@@ -1,3 +1,4 @@
+// Also tests BankReplacement.
 // Source templates: the file layout, the import into another zone and source
 // with its remapping and placement rules (a refused key keeps its commands),
 // damaged files, and the mute relay inserts.
