@@ -262,8 +262,10 @@ public:
     bool PlaceCommandOnKey(int zone, int source, int tier, int key, std::unique_ptr<CJyCommand>& cmd);
     bool PlaceCommands(CButtonData* key, const CMacro* macro) override;
     // Replaces the key's macro by clones of `macro`, all or nothing; commands
-    // the model does not carry (video routing on the QRV-64) are left out.
-    bool PasteMacroOnKey(int zone, int source, int tier, int key, const CMacro* macro);
+    // the model does not carry (video routing on the QRV-64) are left out. A
+    // refusal names the refused command in `refused` when given.
+    bool PasteMacroOnKey(int zone, int source, int tier, int key, const CMacro* macro,
+                         std::string* refused = nullptr);
     void DeleteButtonData(int zone, int source, int tier, int key);
     void FillCommandList(ListSink* list) override;
 

@@ -1,8 +1,8 @@
 // Copy, cut and paste of a multi-zone project's commands, keys, events and
 // source banks through the program clipboard; punching a key's commands into
 // the other source banks; copying and moving the key data of a zone.
-#include "commands/CJyCmd4B.h"
 #include "model/AppClipboard.h"
+#include "multizone/BankReplacement.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/CVexaBankClip.h"
 
@@ -28,17 +28,6 @@ std::unique_ptr<CButtonData> CopyOf(const CButtonData& r)
     auto copy = std::make_unique<CButtonData>();
     r.CopyTo(*copy);
     return copy;
-}
-
-// The routing of a macro moved to another zone or source, also where a
-// power condition wraps it: the placement rules judge the wrapped command.
-void Remap(CQRV66Doc& doc, CMacro* macro, int oldZone, int newZone, int oldSource, int newSource)
-{
-    doc.RemapMacro(macro, oldZone, newZone, oldSource, newSource);
-    for (const auto& cmd : macro->Commands())
-        if (cmd->GetOpcode() == 0x4B)
-            if (CJyCommand* inner = static_cast<CJyCmd4B*>(cmd.get())->GetInnermostCommand())
-                doc.RemapRoutingCommand(inner, oldZone, newZone, oldSource, newSource);
 }
 
 // The key codes of the zone's keypad picture of a family (6, 13, 15).
@@ -134,7 +123,7 @@ void CQRV66Doc::OnEditPaste()
             for (const auto& e : bag->Records()) {
                 CMacro macro;
                 e->m_macro.CopyTo(macro);
-                Remap(*this, &macro, e->m_nZone, zone, e->m_nSource, source);
+                RemapMacro(&macro, e->m_nZone, zone, e->m_nSource, source);
                 bool ok = PasteMacroOnKey(zone, source, e->m_nTier, key, &macro);
                 placedAll &= ok;
                 changed |= ok;
@@ -182,17 +171,9 @@ bool CQRV66Doc::PasteSourceBank(int family)
     const int cur = z->GetCurrentSource();
     if (cur < 0) return false;
     const std::vector<int> keys = KeypadKeys(*z, family);
-    auto clearKey = [&](int key) {
-        for (int tier = 0; tier < kKeyTiers; ++tier)
-            if (CButtonData* r = m_buttonBag.Find(id, cur, tier, key)) r->m_macro.RemoveAll();
-    };
-    for (int key : keys) clearKey(key);
-    if (vexa) {
-        if (CButtonData* r = m_buttonBag.Find(id, cur, 0, kSelectKeyBase + cur)) r->m_macro.RemoveAll();
-        if (const VirtualButtonList* l = z->FindVirtualButtonList(cur))
-            for (uint8_t c : l->m_commandIds) clearKey(c);
-    }
-
+    // The copied keys first, each through its rules; the bank's other keys
+    // are emptied after, so a refused key keeps what it had.
+    BankReplacement bank(*this, id, cur, "pasted");
     for (const auto& e : copied->Records()) {
         int key = e->m_nKey;
         // The copied bank's source key and source-select key are this bank's.
@@ -200,8 +181,17 @@ bool CQRV66Doc::PasteSourceBank(int family)
             key = kSelectKeyBase + cur;
         CMacro macro;
         e->m_macro.CopyTo(macro);
-        Remap(*this, &macro, e->m_nZone, id, e->m_nSource, cur);
-        PasteMacroOnKey(id, cur, e->m_nTier, key, &macro);
+        RemapMacro(&macro, e->m_nZone, id, e->m_nSource, cur);
+        bank.Place(e->m_nTier, key, macro);
+    }
+    auto emptyKey = [&](int key) {
+        for (int tier = 0; tier < kKeyTiers; ++tier) bank.EmptyUnlessReached(tier, key);
+    };
+    for (int key : keys) emptyKey(key);
+    if (vexa) {
+        bank.EmptyUnlessReached(0, kSelectKeyBase + cur);
+        if (const VirtualButtonList* l = z->FindVirtualButtonList(cur))
+            for (uint8_t c : l->m_commandIds) emptyKey(c);
     }
 
     // Icons of the plain keys; source icons stay with the sources.
@@ -222,6 +212,7 @@ bool CQRV66Doc::PasteSourceBank(int family)
     RemoveOrphanButtons();
     UpdateViews(HINT_MACRO | HINT_CURRENT);
     SetModifiedFlag(true);
+    bank.Report();
     return true;
 }
 
@@ -310,7 +301,7 @@ void CQRV66Doc::OnPunchKeysCommands()
         for (int s = 0; s < kSourceIds; ++s) {
             CMacro macro;
             original.CopyTo(macro);
-            Remap(*this, &macro, zone, zone, source, s);
+            RemapMacro(&macro, zone, zone, source, s);
             PasteMacroOnKey(zone, s, tier, key, &macro);   // a refusal keeps that bank's commands
         }
     }
@@ -332,7 +323,7 @@ void CQRV66Doc::CopyOrMoveZoneKeys(int fromZone, int toZone, bool copy)
     for (CButtonData* r : moving) {
         CButtonData* target = copy ? m_buttonBag.Add(CopyOf(*r)) : r;
         target->m_nZone = uint8_t(toZone);
-        Remap(*this, &target->m_macro, fromZone, toZone, -1, -1);
+        RemapMacro(&target->m_macro, fromZone, toZone, -1, -1);
     }
     m_buttonBag.RebuildIndex();
     RemoveOrphanButtons();

@@ -293,5 +293,12 @@ void CQRV88Doc::RemapRoutingCommand(CJyCommand* cmd, int oldZone, int newZone, i
 void CQRV66Doc::RemapMacro(CMacro* macro, int oldZone, int newZone, int oldSource, int newSource)
 {
     if (!macro) return;
-    for (const auto& cmd : macro->Commands()) RemapRoutingCommand(cmd.get(), oldZone, newZone, oldSource, newSource);
+    // A power condition runs the very command it wraps: that command's routing
+    // moves with the key as a plain one's does (the wrapper's name follows it).
+    for (const auto& cmd : macro->Commands()) {
+        CJyCommand* routed = cmd.get();
+        if (routed->GetOpcode() == 0x4B)
+            if (CJyCommand* inner = static_cast<CJyCmd4B*>(routed)->GetInnermostCommand()) routed = inner;
+        RemapRoutingCommand(routed, oldZone, newZone, oldSource, newSource);
+    }
 }

@@ -238,7 +238,7 @@ bool CQRV66Doc::PlaceCommands(CButtonData* key, const CMacro* macro)
     return PasteMacroOnKey(key->m_nZone, key->m_nSource, key->m_nTier, key->m_nKey, macro);
 }
 
-bool CQRV66Doc::PasteMacroOnKey(int zone, int source, int tier, int key, const CMacro* macro)
+bool CQRV66Doc::PasteMacroOnKey(int zone, int source, int tier, int key, const CMacro* macro, std::string* refused)
 {
     if (!macro) return true;
     // Clones first: the macro may be the key's own.
@@ -253,7 +253,9 @@ bool CQRV66Doc::PasteMacroOnKey(int zone, int source, int tier, int key, const C
 
     while (!incoming.IsEmpty()) {
         std::unique_ptr<CJyCommand> cmd = incoming.Detach(0);
+        const std::string name = refused ? cmd->GetName() : std::string();
         if (PlaceByRules(zone, source, tier, key, cmd) != Placement::refused) continue;
+        if (refused) *refused = name;
         rec->m_macro.RemoveAll();
         while (!backup.IsEmpty()) rec->m_macro.Add(backup.Detach(0));
         if (!existed) DeleteButtonData(rec->m_nZone, rec->m_nSource, rec->m_nTier, rec->m_nKey);

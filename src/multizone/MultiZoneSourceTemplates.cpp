@@ -2,6 +2,7 @@
 #include "commands/Commands.h"
 #include "model/CJyPSource.h"
 #include "model/TemplateFiles.h"
+#include "multizone/BankReplacement.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/doc/DocumentFile.h"
@@ -79,15 +80,16 @@ bool CQRV66Doc::ImportSourceTemplate(const std::string& path, int zoneId, int cu
     });
     if (!read) return false;
 
-    for (const auto& r : m_buttonBag.Records())
-        if (r->m_nZone == zoneId && r->m_nSource == cur && r->m_nTier < kKeyTiers) r->m_macro.RemoveAll();
-
+    // The template's keys first, each through its rules; the bank's other
+    // keys are emptied after, so a refused key keeps what it had.
+    BankReplacement bank(*this, zoneId, cur, "imported");
     if (t.version == 1) {
-        // Old templates pass the placement rules too.
+        // No zone is known for an old template's commands: they arrive as
+        // they are, but never one that controls another zone.
         for (const auto& b : t.bank->m_buttons) {
             const int key = b->m_nKeyNumber == t.bank->GetKey() ? kSelectKeyBase + cur : b->m_nKeyNumber;
             if (key < 0) continue;
-            PasteMacroOnKey(zoneId, cur, 0, key, &b->m_macro);
+            bank.Copy(0, key, b->m_macro);
         }
     } else {
         const int ts = t.sourceId;
@@ -95,21 +97,24 @@ bool CQRV66Doc::ImportSourceTemplate(const std::string& path, int zoneId, int cu
         const int sourceKey = ts < CJyPZone::kSourceSlots ? t.zone->GetSourceKey(ts) : -1;
         for (const auto& r : t.keys.Records()) {
             if (r->m_nZone != tzone || r->m_nSource != ts || r->m_nTier == kEventTier) continue;
-            // The bank was emptied first; an empty macro (the physical source
-            // key, whose commands live on its select key) would only wipe
-            // what an earlier record brought to the same key.
-            if (r->m_macro.IsEmpty()) continue;
             int key = r->m_nKey;
             if ((sourceKey != -1 && key == sourceKey) || key == kSelectKeyBase + ts) key = kSelectKeyBase + cur;
             CMacro macro;
             r->m_macro.CopyTo(macro);
             RemapMacro(&macro, tzone, zoneId, ts, cur);
-            PasteMacroOnKey(zoneId, cur, r->m_nTier, key, &macro);
+            bank.Place(r->m_nTier, key, macro);
         }
+    }
+    std::vector<std::pair<int, int>> keys;
+    for (const auto& r : m_buttonBag.Records())
+        if (r->m_nZone == zoneId && r->m_nSource == cur && r->m_nTier < kKeyTiers)
+            keys.emplace_back(r->m_nTier, r->m_nKey);
+    for (const auto& [tier, key] : keys) bank.EmptyUnlessReached(tier, key);
+    if (t.version != 1) {
         zone->ClearVirtualButtons(cur);
         const int kind = GetSourceKind(cur);
         if (kind == kSourceNormal || kind == kSourceNrtTuner || kind > kSourceJukevo)
-            if (const VirtualButtonList* list = t.zone->FindVirtualButtonList(ts)) {
+            if (const VirtualButtonList* list = t.zone->FindVirtualButtonList(t.sourceId)) {
                 if (!zone->FindVirtualButtonList(cur)) zone->AddVirtualButtonList(cur);
                 for (size_t i = 0; i < list->m_commandIds.size() && i < list->m_names.size(); ++i)
                     zone->AddVirtualButton(cur, list->m_commandIds[i], list->m_names[i]);
@@ -118,5 +123,6 @@ bool CQRV66Doc::ImportSourceTemplate(const std::string& path, int zoneId, int cu
     RemoveOrphanButtons();
     UpdateViews(HINT_CURRENT);
     SetModifiedFlag(true);
+    bank.Report();
     return true;
 }

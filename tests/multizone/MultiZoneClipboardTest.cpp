@@ -218,6 +218,44 @@ TEST_F(Clipboard, JyPadSourceBank)
     EXPECT_EQ(State(*doc), before);
 }
 
+TEST_F(Clipboard, SourceBankPasteRemapsWrappedCommandsAndARefusedKeyKeepsItsCommands)
+{
+    CJyPZone* from = doc->FindZone(0);
+    from->SetCurrentSource(1);
+    Put(0, 1, 0, 10, Wrapped(AudioSource(0, 1), 8, 1, "SrcPwr"));
+    Put(0, 1, 0, 11, Delay(2));
+    Put(0, 1, 0, 12, Delay(3));
+    doc->m_nEditMode = keypadTypeJyPad;
+    doc->SetCurrentZone(0);
+    doc->SelectButtonData(0, 1, 0, 3);
+    doc->OnCopySourceBankCommands();
+
+    CJyPZone* to = doc->FindZone(1);
+    to->SetCurrentSource(2);
+    to->SetMuteKey(keypadTypeJyPad, 11);   // refuses the copied key 11
+    doc->m_buttonBag.FindOrAdd(1, 2, 0, 11)->m_macro.Add(Delay(7));   // what the mute key held (an old file)
+    Put(1, 2, 0, 9, Delay(8));   // a key the copy has nothing for
+    doc->SetCurrentZone(1);
+    doc->SelectButtonData(1, 2, 0, 3);
+    services.messages.shown.clear();
+    services.messages.answers = {IDYES};
+    doc->OnEditPaste();
+    auto* k = At<CJyCmd4B>(1, 2, 0, 10, 0);
+    ASSERT_NE(k, nullptr);
+    auto* v = dynamic_cast<CJyCmd56*>(k->GetInnermostCommand());
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_nZone, 1);
+    EXPECT_EQ(v->m_nSource, 2);
+    ASSERT_NE(At<CJyCmd42>(1, 2, 0, 11, 0), nullptr);
+    EXPECT_EQ(At<CJyCmd42>(1, 2, 0, 11, 0)->m_nDelay, 7);
+    EXPECT_EQ(Key(1, 2, 0, 12)->m_macro.GetSize(), 1);
+    EXPECT_TRUE(Key(1, 2, 0, 9)->m_macro.IsEmpty());
+    ASSERT_EQ(services.messages.shown.size(), 2u);   // the question, then one refusal
+    EXPECT_EQ(services.messages.Last(),
+              "Commands can not be placed on Mute (Relay/Preamp) Keys!\n\nNot pasted (its key keeps the commands it "
+              "had):\n\t\"" + Key(0, 1, 0, 11)->m_macro.GetAt(0)->GetName() + "\" (Tier 1)");
+}
+
 TEST_F(Clipboard, VexaBankCarriesTheSourceMenu)
 {
     CJyPZone* from = doc->FindZone(0);

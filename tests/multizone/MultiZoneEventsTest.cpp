@@ -274,4 +274,49 @@ TEST_F(Events, RemapMacroRenamesBuiltInsOnly)
     EXPECT_EQ(Opcodes(macro), (std::vector<std::string>{"Zone 5 Audio 3", "Projector on", "Zone 5 Volume Up"}));
 }
 
+TEST_F(Events, RemapMacroReachesCommandsInsidePowerConditions)
+{
+    auto qrv66 = New<CQRV66Doc>();
+    auto qrv64 = New<CQRV64Doc>();
+    auto qrv88 = New<CQRV88Doc>();
+    // Inside one condition and inside two: each runs the same command as a plain one.
+    auto wrap = [](std::unique_ptr<CJyCommand> c, int depth) {
+        for (int i = 0; i < depth; ++i) {
+            auto k = std::make_unique<CJyCmd4B>();
+            k->m_nCondition = i == 0 ? 0 : 8;
+            k->m_nState = 1;
+            k->m_strName = i == 0 ? "TogON-1" : "SrcPwr";
+            k->SetChild(std::move(c));
+            c = std::move(k);
+        }
+        return c;
+    };
+    auto inner = [](const CMacro& m, int row) {
+        const CJyCommand* c = m.GetAt(row);
+        if (auto* k = dynamic_cast<const CJyCmd4B*>(c)) c = k->GetInnermostCommand();
+        return c;
+    };
+    for (CQRV66Doc* doc : std::initializer_list<CQRV66Doc*>{qrv66.get(), qrv64.get(), qrv88.get()}) {
+        SCOPED_TRACE(doc->m_strModelName);
+        CMacro macro;
+        macro.Add(Audio(*doc, 1, 2));
+        macro.Add(wrap(Audio(*doc, 1, 2), 1));
+        macro.Add(wrap(Audio(*doc, 1, 2), 2));
+        macro.Add(wrap(Level(*doc, 1, 1, 1), 2));
+        macro.Add(wrap(Tone(*doc, 1, 3), 1));
+        macro.Add(wrap(Audio(*doc, 0, 2), 2));   // another zone: not this move's
+        doc->RemapMacro(&macro, 1, 3, 2, 5);
+        for (int row : {0, 1, 2}) {
+            auto* v = dynamic_cast<const CJyCmd56*>(inner(macro, row));
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->m_nZone, 3) << row;
+            EXPECT_EQ(v->m_nSource, 5) << row;
+        }
+        EXPECT_EQ(dynamic_cast<const CJyCmd57*>(inner(macro, 3))->m_nZone, 3);
+        EXPECT_EQ(dynamic_cast<const CJyCmd58*>(inner(macro, 4))->m_nZone, 3);
+        EXPECT_EQ(dynamic_cast<const CJyCmd56*>(inner(macro, 5))->m_nZone, 0);
+        EXPECT_EQ(macro.GetAt(2)->GetName(), "(SrcPwr, TogON-1) Zone 4 Audio 6");
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
+// Also tests BankReplacement.
 // Source templates: the file layout, the import into another zone and source
-// with its remapping and placement rules, damaged files, and the mute relay
-// inserts.
+// with its remapping and placement rules (a refused key keeps its commands),
+// damaged files, and the mute relay inserts.
 #include "MultiZoneFixture.h"
 #include "model/CJyPSource.h"
 #include "multizone/CQRV64Doc.h"
@@ -111,15 +112,17 @@ TEST_F(SourceTemplates, DamagedFilesChangeNothing)
     EXPECT_FALSE(doc->ImportSourceTemplate(profile.dir.File("missing.tem"), 2, 3));
 }
 
-TEST_F(SourceTemplates, Version1BanksPassThePlacementRules)
+TEST_F(SourceTemplates, Version1BanksArriveAsTheyAreButNeverControlAnotherZone)
 {
     auto doc = Project();
     CJyPSource bank;
     bank.m_nKey = 5;
-    for (int key : {5, 7, 9}) {
+    for (int key : {5, 7, 11}) {
         auto b = std::make_unique<CJyButton>();
         b->m_nKeyNumber = key;
-        b->m_macro.Add(key == 7 ? MuteRelay(2) : Delay());
+        if (key == 11) b->m_macro.Add(MuteRelay(2));
+        else if (key == 7) b->m_macro.Add(Wrapped(Named(AudioSource(0, 1), "Zone 1 Audio 2"), 8, 1, "SrcPwr"));
+        else b->m_macro.Add(Delay());
         bank.m_buttons.push_back(std::move(b));
     }
     const Bytes file = StoreToBytes([&](CArchive& ar) {
@@ -129,12 +132,40 @@ TEST_F(SourceTemplates, Version1BanksPassThePlacementRules)
     });
     const std::string path = profile.dir.File("old.tem");
     Write(path, file);
-    doc->FindZone(2)->SetMuteKey(keypadTypeJyPad, 7);   // no mute relay on the mute key
+    doc->FindZone(2)->GetJyPad()->AddKey(11);
+    doc->FindZone(2)->SetMuteKey(keypadTypeJyPad, 11);
+    doc->m_buttonBag.FindOrAdd(2, 3, 0, 7)->m_macro.Add(Delay(6));
     services.messages.shown.clear();
     ASSERT_TRUE(doc->ImportSourceTemplate(path, 2, 3));
     EXPECT_EQ(Macro(*doc, 2, 3, 0, 0x33), 1);   // from the bank's source key
-    EXPECT_EQ(Macro(*doc, 2, 3, 0, 7), 0);
-    EXPECT_FALSE(services.messages.shown.empty());
+    EXPECT_EQ(Macro(*doc, 2, 3, 0, 11), 1);     // an old template's commands skip the placement rules
+    // Zone 1's routing on a key of zone 3 is refused; the key keeps what it had.
+    ASSERT_EQ(Macro(*doc, 2, 3, 0, 7), 1);
+    EXPECT_EQ(doc->m_buttonBag.Find(2, 3, 0, 7)->m_macro.GetAt(0)->GetOpcode(), 0x42);
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_EQ(services.messages.Last(), "Zones are not permitted to control other zones!\n\nNot imported (its key "
+                                        "keeps the commands it had):\n\t\"(SrcPwr) Zone 1 Audio 2\" (Tier 1)");
+}
+
+TEST_F(SourceTemplates, ARefusedKeyKeepsItsCommandsAndTheOthersArrive)
+{
+    auto doc = Project();
+    // Zone 2's routing on a key of zone 1 (a project read from an old file):
+    // the remap from zone 1 to zone 3 leaves it naming zone 2.
+    doc->m_buttonBag.FindOrAdd(0, 1, 2, 7)->m_macro.Add(Named(AudioSource(1, 1), "Zone 2 Audio 2"));
+    const std::string path = Export(*doc);
+    doc->m_buttonBag.FindOrAdd(2, 3, 2, 7)->m_macro.Add(Delay(8));
+    doc->m_buttonBag.FindOrAdd(2, 3, 0, 9)->m_macro.Add(Delay(9));   // the template has no such key
+    services.messages.shown.clear();
+    ASSERT_TRUE(doc->ImportSourceTemplate(path, 2, 3));
+    ASSERT_EQ(Macro(*doc, 2, 3, 2, 7), 1);
+    EXPECT_EQ(doc->m_buttonBag.Find(2, 3, 2, 7)->m_macro.GetAt(0)->GetOpcode(), 0x42);
+    EXPECT_EQ(Macro(*doc, 2, 3, 0, 7), 1);
+    EXPECT_EQ(Macro(*doc, 2, 3, 1, 7), 1);
+    EXPECT_EQ(Macro(*doc, 2, 3, 0, 9), 0);
+    ASSERT_EQ(services.messages.shown.size(), 1u);
+    EXPECT_EQ(services.messages.Last(), "Zones are not permitted to control other zones!\n\nNot imported (its key "
+                                        "keeps the commands it had):\n\t\"Zone 2 Audio 4\" (Tier 3)");
 }
 
 TEST_F(SourceTemplates, MenuCommandsAskForTheFileAndTheImportAsks)
