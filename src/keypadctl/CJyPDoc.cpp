@@ -265,8 +265,9 @@ bool CJyPDoc::HasKey(const KeyPlace& key)
     // has it under the source the zone has current again.
     CJyPZone* zone = GetCurrentZone();
     const CJyPad* pad = zone ? zone->GetJyPad() : nullptr;
+    const int of = zone ? zone->FindSourceOfKey(key.key) : -1;
     return pad && zone->m_nZoneNumber == key.zone && key.tier == 0 && key.source >= 0 &&
-           key.source == zone->GetCurrentSource() && pad->FindKey(key.key) &&
+           key.source == zone->GetCurrentSource() && (of == -1 || of == key.source) && pad->FindKey(key.key) &&
            !(key.key == CJyPad::kInfraredKey && pad->HasInfraredWindow());
 }
 

@@ -61,6 +61,8 @@ bool MultiZonePlaceKeeper::HasKey(const KeyPlace& key)
         const auto rows = MultiZoneKeypadKeys(m_doc).VexaPanelRows(*zone);
         return std::any_of(rows.begin(), rows.end(), [&](const PanelRow& r) { return r.sourceId == key.source; });
     }
+    // A source key chooses its own source.
+    if (const int of = zone->FindSourceOfKey(key.key); of != -1 && of != key.source) return false;
     if (const CJyPad* pad = zone->GetJyPad())
         if (pad->FindKey(key.key) && !(key.key == CJyPad::kInfraredKey && pad->HasInfraredWindow())) return true;
     if (const CDLVP* dlvp = zone->GetDLVP(); dlvp && dlvp->HasKey(key.key)) return true;
