@@ -184,6 +184,14 @@ const CButtonData* CIRRS232Doc::PlaceKey() const
     return GetCurrentGroupCode() >= 0 ? m_pCurrentButtonData : nullptr;
 }
 
+bool CIRRS232Doc::HasKey(const KeyPlace& key)
+{
+    // Every command of the group the user is back on has its row.
+    const int code = GetCurrentGroupCode();
+    return code >= 0 && key.zone == ZoneOf(uint8_t(code)) && key.source == SourceOf(uint8_t(code)) && key.tier == 0 &&
+           key.key >= 0 && key.key < CodeGroup::kCommandCount;
+}
+
 void CIRRS232Doc::ReturnToKey(const KeyPlace* key)
 {
     // Every command of a group has its button, made when first looked up:

@@ -167,6 +167,7 @@ private:
     bool ReturnToElement(int code) override;
     CJyPZone* PlaceZone() override { return nullptr; }
     const CButtonData* PlaceKey() const override;
+    bool HasKey(const KeyPlace& key) override;
     void ReturnToKey(const KeyPlace* key) override;
 
     int m_nCurrentGroup = -1;

@@ -258,11 +258,23 @@ bool CJyPDoc::ReturnToElement(int zone)
     return true;
 }
 
+bool CJyPDoc::HasKey(const KeyPlace& key)
+{
+    if (m_buttonBag.Find(key.zone, key.source, key.tier, key.key)) return true;
+    // A record only a click made: the key is there while the zone's pad still
+    // has it under the source the zone has current again.
+    CJyPZone* zone = GetCurrentZone();
+    const CJyPad* pad = zone ? zone->GetJyPad() : nullptr;
+    const int of = zone ? zone->FindSourceOfKey(key.key) : -1;
+    return pad && zone->m_nZoneNumber == key.zone && key.tier == 0 && key.source >= 0 &&
+           key.source == zone->GetCurrentSource() && (of == -1 || of == key.source) && pad->FindKey(key.key) &&
+           !(key.key == CJyPad::kInfraredKey && pad->HasInfraredWindow());
+}
+
 void CJyPDoc::ReturnToKey(const KeyPlace* key)
 {
-    // The record itself, never a new one: the sweep keeps one for every key a
-    // zone has, so a key without one is gone with the step.
-    m_pCurrentButtonData = key ? m_buttonBag.Find(key->zone, key->source, key->tier, key->key) : nullptr;
+    // The record the step holds, or one made again as the click made it.
+    m_pCurrentButtonData = key ? FindOrCreateButtonData(key->zone, key->source, key->tier, key->key, true) : nullptr;
 }
 
 CJyPZone* CJyPDoc::GetCurrentZone() { return m_nCurrentZone == -1 ? nullptr : FindZone(m_nCurrentZone); }

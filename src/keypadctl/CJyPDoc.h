@@ -267,12 +267,12 @@ protected:
     void ReturnToPlace() override;
 
 private:
-    // The shared rule's answers: the element is the current zone, which the
-    // step itself keeps.
+    // The shared rule's answers; the element is the current zone.
     int PlaceElement() const override { return m_nCurrentZone; }
     bool ReturnToElement(int zone) override;
     CJyPZone* PlaceZone() override { return GetCurrentZone(); }
     const CButtonData* PlaceKey() const override { return m_pCurrentButtonData; }
+    bool HasKey(const KeyPlace& key) override;
     void ReturnToKey(const KeyPlace* key) override;
     WorkPlaceKeeper m_placeKeeper{*this};
     void FollowCurrentZone();

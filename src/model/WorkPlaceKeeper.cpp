@@ -44,5 +44,5 @@ void WorkPlaceKeeper::Return()
                 zone->SelectKeypad(place.vexaKeypad, keypadTypeVEXA3);
         if (place.keypad != -1 && zone->FindKeypad(place.keypad)) zone->SelectKeypad(place.keypad, keypadTypeJyPad);
     }
-    m_host.ReturnToKey(place.hasKey ? &place.key : nullptr);
+    m_host.ReturnToKey(place.hasKey && m_host.HasKey(place.key) ? &place.key : nullptr);
 }

@@ -4,7 +4,8 @@
 // back on his linked unit, his element (a zone, a code group), the zone's
 // source and keypads and his key or button, each where the reloaded project
 // still has it and the one above it came back: no key comes back where the
-// user's unit or element did not.
+// user's unit or element did not, and every key the element still has does,
+// whatever made its record.
 class CButtonData;
 class CJyPZone;
 
@@ -29,10 +30,13 @@ public:
     // it is none.
     virtual CJyPZone* PlaceZone() = 0;
     virtual const CButtonData* PlaceKey() const = 0;
-    // Makes the key at that address current as the project now has it (null:
-    // no key). A key record that only a click made is no part of any step, so
-    // a family whose keys all exist with their element makes it again; the
-    // others take none where the project holds no record.
+    // Whether the element the user is back on still has that key: its record
+    // is in the step, or a click on the element's keypad, panel or list could
+    // choose it now. A record that only a click made is in no step, so the
+    // record alone never tells.
+    virtual bool HasKey(const KeyPlace& key) = 0;
+    // Makes the key current as a click on it does: its record as the project
+    // now holds it, made again when only a click had made it (null: no key).
     virtual void ReturnToKey(const KeyPlace* key) = 0;
 };
 

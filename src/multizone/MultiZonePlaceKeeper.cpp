@@ -2,7 +2,18 @@
 // current and no key. Nothing of the place is in the file.
 #include "multizone/MultiZonePlaceKeeper.h"
 
+#include "model/CDLVP.h"
+#include "model/CJyPad.h"
+#include "model/CVEXA3.h"
+#include "model/KeypadViewRules.h"
 #include "multizone/CQRV66Doc.h"
+#include "multizone/MultiZoneKeypadKeys.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kSelectKeyBase = 0x30;   // + source id: the source's own select key
+} // namespace
 
 int MultiZonePlaceKeeper::PlaceUnit() const { return m_doc.GetCurrentUnit(); }
 
@@ -33,10 +44,42 @@ CJyPZone* MultiZonePlaceKeeper::PlaceZone() { return m_doc.GetCurrentZone(); }
 
 const CButtonData* MultiZonePlaceKeeper::PlaceKey() const { return m_doc.m_pCurrentButtonData; }
 
+bool MultiZonePlaceKeeper::HasKey(const KeyPlace& key)
+{
+    // A record the step holds: the sweep's, an event's, one with commands.
+    if (m_doc.m_buttonBag.Find(key.zone, key.source, key.tier, key.key)) return true;
+    // Else one a click made, which no step holds: the key is the zone's as
+    // long as a click there could choose it again, under the source the zone
+    // has current once more and on the current tier.
+    CJyPZone* zone = m_doc.GetCurrentZone();
+    if (!zone || zone->m_nZoneNumber != key.zone || key.tier != m_doc.m_nCurrentTier || key.source < 0 ||
+        key.source != zone->GetCurrentSource())
+        return false;
+    if (key.key == kSelectKeyBase + key.source) {
+        // A row of the VEXA 3.1's source panel.
+        if (!zone->GetVEXA3()) return false;
+        const auto rows = MultiZoneKeypadKeys(m_doc).VexaPanelRows(*zone);
+        return std::any_of(rows.begin(), rows.end(), [&](const PanelRow& r) { return r.sourceId == key.source; });
+    }
+    // A source key chooses its own source.
+    if (const int of = zone->FindSourceOfKey(key.key); of != -1 && of != key.source) return false;
+    if (const CJyPad* pad = zone->GetJyPad())
+        if (pad->FindKey(key.key) && !(key.key == CJyPad::kInfraredKey && pad->HasInfraredWindow())) return true;
+    if (const CDLVP* dlvp = zone->GetDLVP(); dlvp && dlvp->HasKey(key.key)) return true;
+    if (const CVEXA3* vexa = zone->GetVEXA3(); vexa && vexa->HasKey(key.key)) return true;
+    return false;
+}
+
 void MultiZonePlaceKeeper::ReturnToKey(const KeyPlace* key)
 {
-    // The record itself: selecting anew would add records (and copy a source
-    // key's commands into its own), which the step's state does not hold.
-    // The sweep keeps a record for every key a zone has.
-    m_doc.m_pCurrentButtonData = key ? m_doc.m_buttonBag.Find(key->zone, key->source, key->tier, key->key) : nullptr;
+    if (!key) {
+        m_doc.m_pCurrentButtonData = nullptr;
+        return;
+    }
+    // The record itself where the step holds it: looking it up anew copies a
+    // source key's commands into its own record. One that only a click made
+    // is made again, as the click made it.
+    CButtonData* record = m_doc.m_buttonBag.Find(key->zone, key->source, key->tier, key->key);
+    m_doc.m_pCurrentButtonData =
+        record ? record : m_doc.FindOrCreateButtonData(key->zone, key->source, key->tier, key->key, true);
 }

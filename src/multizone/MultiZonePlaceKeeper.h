@@ -20,6 +20,7 @@ private:
     bool ReturnToElement(int zone) override;
     CJyPZone* PlaceZone() override;
     const CButtonData* PlaceKey() const override;
+    bool HasKey(const KeyPlace& key) override;
     void ReturnToKey(const KeyPlace* key) override;
 
     CQRV66Doc& m_doc;

@@ -76,7 +76,14 @@ public:
         return it == zones.end() ? nullptr : it->second.get();
     }
     const CButtonData* PlaceKey() const override { return key; }
-    void ReturnToKey(const KeyPlace* k) override { key = k ? bag.Find(k->zone, k->source, k->tier, k->key) : nullptr; }
+    // A record, or a key of the zone's VEXA 3.1 that a click makes one for.
+    bool HasKey(const KeyPlace& k) override
+    {
+        if (bag.Find(k.zone, k.source, k.tier, k.key)) return true;
+        const CJyPZone* z = PlaceZone();
+        return z && z->m_nZoneNumber == k.zone && z->GetVEXA3() && z->GetVEXA3()->HasKey(k.key);
+    }
+    void ReturnToKey(const KeyPlace* k) override { key = k ? bag.FindOrAdd(k->zone, k->source, k->tier, k->key) : nullptr; }
 };
 
 class PlaceRule : public ::testing::Test {
@@ -176,6 +183,28 @@ TEST_F(PlaceRule, ASourceOrKeypadTheZoneNoLongerHasStaysAsTheStepLeftIt)
     p.Reload();
     k.Return();
     EXPECT_EQ(p.zones[2]->GetCurrentSource(), 9);
+}
+
+// A record only the user's click made is in no step: the key comes back,
+// its record made again, while the zone still has the key, and not after.
+TEST_F(PlaceRule, AKeyNoStepHoldsComesBackWhileTheZoneHasIt)
+{
+    for (const bool vexaStays : {true, false}) {
+        SCOPED_TRACE(vexaStays);
+        Project p;
+        p.AddZone(2);
+        p.element = 2;
+        p.key = p.bag.FindOrAdd(2, 1, 0, 0x4C);
+        WorkPlaceKeeper k(p);
+        k.Remember();
+        p.Reload();
+        ASSERT_TRUE(p.bag.Remove(p.bag.Find(2, 1, 0, 0x4C)));
+        if (!vexaStays) p.zones[2]->SetVEXA3(nullptr);
+        k.Return();
+        const CButtonData* made = p.bag.Find(2, 1, 0, 0x4C);
+        EXPECT_EQ(made != nullptr, vexaStays);
+        EXPECT_EQ(p.key, made);
+    }
 }
 
 TEST_F(PlaceRule, NoElementStaysNone)

@@ -10,15 +10,22 @@
 #include "commands/CJyCmd47.h"
 #include "commands/ui/CCommandListDlg.h"
 #include "keypadctl/CJyPDoc.h"
+#include "keypadctl/ui/CJyPView.h"
 #include "library/CBCMSet.h"
 #include "library/CCmdSet.h"
 #include "library/CommandLibrary.h"
 #include "library/ui/CCmdLibView.h"
+#include "library/ui/CCmdView.h"
 #include "model/AppGlobals.h"
 #include "model/CJyPad.h"
+#include "model/CDLVP.h"
 #include "model/CUpdateHint.h"
+#include "model/CVEXA3.h"
+#include "model/Galleries.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/MultiZoneCommandIds.h"
+#include "multizone/MultiZoneKeypadKeys.h"
+#include "multizone/ui/CQRV66View.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/text/Text.h"
 #include "platform/ui/CDragListCtrl.h"
@@ -132,8 +139,16 @@ protected:
     }
 
     // A JYC-1.0 project whose zone 1 has a one-plate Jy-Pad at address A with
-    // source 1 on key 0, as a step; key 5 of it current.
+    // source 1 on key 0, as a step, its pad shown; key 5 of it current.
     CJyPDoc* NewKeypadControllerOnKey5()
+    {
+        CJyPDoc* doc = NewKeypadControllerOnPad();
+        if (!doc) return nullptr;
+        doc->SelectButtonData(0, 0, 0, 5);
+        doc->UpdateViews(HINT_CURRENT);
+        return doc;
+    }
+    CJyPDoc* NewKeypadControllerOnPad()
     {
         auto* doc = FileNew<CJyPDoc>(ID_FILE_NEW_JYC10, "Villa.jtp");
         if (!doc) return nullptr;
@@ -148,8 +163,6 @@ protected:
         doc->SetModifiedFlag(true);
         frame()->TabBar()->ActivateTab(0);
         EXPECT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), "Jy-Pad - A"));
-        doc->SelectButtonData(0, 0, 0, 5);
-        doc->UpdateViews(HINT_CURRENT);
         return doc;
     }
 };
@@ -355,6 +368,279 @@ TEST_F(UndoPlacesWithLibrary, AnAdapterGroupTheStepTakesAwayLeavesNoButton)
     EXPECT_NE(doc->FindCodeGroup(0x40), nullptr);
     EXPECT_EQ(doc->GetCurrentGroupCode(), 0x35);
     EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+}
+
+// A key whose record only the user's click made, in every kind of keypad,
+// panel and list a click makes records for: the step before its first
+// command holds no record of it, yet the key stays current through Undo and
+// Redo with its list shown, and the next command goes on it.
+class UndoClickedKeys : public UndoPlaces {
+protected:
+    void TearDown() override
+    {
+        UndoPlaces::TearDown();
+        g_keypadGallery.RemoveAll();
+    }
+
+    struct Address {
+        int zone = -1, source = -1, tier = -1, key = -1;
+    };
+    struct Kind {
+        const char* name;
+        // The project, its last step taken, with the window its keys are clicked in.
+        std::function<CJyDocument*()> open;
+        // A real click on the kind's first (0) or second (1) key; the address it chose.
+        std::function<void(CJyDocument&, int)> click;
+        // The next command comes from the built-in commands pane, else from
+        // Button Properties.
+        bool fromCatalogue;
+    };
+    std::vector<Kind> Kinds();
+
+    // A QRV-66 whose zone 1 has sources 0 and 2 on keys of its graphic
+    // keypad at address 1 (a Jy-Pad, else a DLVP of that variant), source 3
+    // only on its VEXA 3.1's panel (address 5); the project swept and its
+    // step taken.
+    static constexpr int kJyPad = 0;
+    CQRV66Doc* NewHouse(int graphic)
+    {
+        auto* doc = FileNew<CQRV66Doc>(ID_FILE_NEW_QRV66, "House.jtp");
+        if (!doc) return nullptr;
+        SquareGallery();
+        CJyPZone* z = doc->FindZone(0);
+        for (int s : {0, 2, 3}) doc->GetSources()[s]->m_nIconImageId = 0x10010;
+        if (graphic == kJyPad) {
+            z->SetJyPad(std::make_unique<CJyPad>());
+            z->GetJyPad()->SetPlates(0, 2, -1, true);
+            z->AddKeypad(1, keypadModelJyPad);
+        } else {
+            z->SetDLVP(std::make_unique<CDLVP>());
+            z->GetDLVP()->SetVariant(graphic);
+            z->AddKeypad(1, graphic == CDLVP::variantDLVP11 ? keypadModelDLVP11 : keypadModelDLVP21);
+        }
+        for (int s : {0, 2}) doc->AssignSourceKey(z, s, z->FindUnusedSourceKey());
+        z->SetVEXA3(std::make_unique<CVEXA3>());
+        z->AddKeypad(5, keypadModelVEXA3);
+        z->GetVEXA3()->SetAddress(5);
+        z->AddVirtualButtonList(3);
+        doc->RemoveOrphanButtons();
+        doc->SaveWorkingSetToUnit(0);
+        doc->SetModifiedFlag(true);
+        doc->UpdateViews(HINT_STRUCTURE);
+        frame()->TabBar()->ActivateTab(0);
+        return doc;
+    }
+    // The zone's keypad of `item` shown through its tree item.
+    CQRV66Doc* NewHouseOn(int graphic, const std::string& item)
+    {
+        CQRV66Doc* doc = NewHouse(graphic);
+        if (doc) {
+            EXPECT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), item)) << item;
+        }
+        return doc;
+    }
+    // A real click on the keypad view at a logical point.
+    void ClickKeypadAt(CQRV66Doc& doc, POINT p)
+    {
+        CQRV66View* view = ViewOf<CQRV66View>(doc);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->Mapping().map(QPointF(p.x + 0.5, p.y + 0.5)).toPoint());
+        Idle();
+    }
+    void ClickKeypadKey(CQRV66Doc& doc, int key)
+    {
+        CJyPZone* zone = doc.GetCurrentZone();
+        ASSERT_NE(zone, nullptr);
+        const POINT p = MultiZoneKeypadKeys(doc).KeyPosition(*zone, key);
+        ASSERT_NO_FATAL_FAILURE(ClickKeypadAt(doc, {p.x + 12, p.y + 12}));
+        ASSERT_NE(doc.GetCurrentButtonData(), nullptr);
+        ASSERT_EQ(doc.GetCurrentButtonData()->m_nKey, key);
+    }
+    // The row of `source` in the VEXA 3.1's source panel (sources 0, 2, 3).
+    void ClickPanelRow(CQRV66Doc& doc, int source)
+    {
+        const int row = source == 0 ? 0 : source == 2 ? 1 : 2;
+        ASSERT_NO_FATAL_FAILURE(ClickKeypadAt(doc, {30, kPanelTop + row * kPanelRowHeight + 9}));
+        ASSERT_NE(doc.GetCurrentButtonData(), nullptr);
+        ASSERT_EQ(doc.GetCurrentButtonData()->m_nKey, 0x30 + source);
+    }
+    // A Jy-Pad key of zone 1 that selects no source; the `n`th of them.
+    static int PlainKey(CQRV66Doc& doc, int n)
+    {
+        CJyPZone* zone = doc.FindZone(0);
+        for (int k = 0; k < 64; ++k) {
+            const POINT p = zone->GetJyPad()->GetKeyPosition(k);
+            if (zone->GetJyPad()->HitTest(p.x + 12, p.y + 12) == k && zone->FindSourceOfKey(k) == -1 && n-- == 0)
+                return k;
+        }
+        return -1;
+    }
+    // "Zone 1 Volume Up" chosen in the built-in commands pane and Enter pressed.
+    void PlaceFromCatalogue(CJyDocument& doc)
+    {
+        CCmdView* pane = ViewOf<CCmdView>(doc);
+        ASSERT_NE(pane, nullptr);
+        CTabBar* tabs = frame()->TabBar();
+        for (int i = 0; i < tabs->ItemCount(); ++i)
+            if (tabs->Item(i).title == "QRV-66 Cmds") tabs->ActivateTab(i);
+        const auto found = pane->Tree()->findItems("Zone 1 Volume Up", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        pane->Tree()->scrollToItem(found.front());
+        QTest::mouseClick(pane->Tree()->viewport(), Qt::LeftButton, {},
+                          pane->Tree()->visualItemRect(found.front()).center());
+        QTest::keyClick(pane->Tree(), Qt::Key_Return);
+        Idle();
+    }
+    void PlaceAgain(CJyDocument& doc, const Kind& kind)
+    {
+        if (kind.fromCatalogue) {
+            ASSERT_NO_FATAL_FAILURE(PlaceFromCatalogue(doc));
+        } else {
+            ASSERT_TRUE(InsertDelay(doc));
+        }
+    }
+    // The key at `at` is current, its record the project's, with `commands`
+    // listed in Button Properties.
+    static void ExpectKey(CJyDocument& doc, const Address& at, int commands, const char* after)
+    {
+        SCOPED_TRACE(after);
+        const CButtonData* record = doc.m_buttonBag.Find(at.zone, at.source, at.tier, at.key);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(doc.GetCurrentButtonData(), record);
+        ASSERT_NE(doc.GetCurrentMacro(), nullptr);
+        EXPECT_EQ(doc.GetCurrentMacro()->GetSize(), commands);
+        EXPECT_EQ(ListedCommands(doc), commands);
+    }
+    static Address CurrentKey(CJyDocument& doc)
+    {
+        const CButtonData* b = doc.GetCurrentButtonData();
+        return b ? Address{b->m_nZone, b->m_nSource, b->m_nTier, b->m_nKey} : Address{};
+    }
+};
+
+std::vector<UndoClickedKeys::Kind> UndoClickedKeys::Kinds()
+{
+    auto house = [this](int graphic, const char* item) {
+        return [this, graphic, item]() -> CJyDocument* { return NewHouseOn(graphic, item); };
+    };
+    auto keypad = [this](std::function<int(CQRV66Doc&, int)> key) {
+        return [this, key](CJyDocument& doc, int n) {
+            auto& house = dynamic_cast<CQRV66Doc&>(doc);
+            ClickKeypadKey(house, key(house, n));
+        };
+    };
+    auto sourceKey = [](CQRV66Doc& doc, int n) { return doc.FindZone(0)->GetSourceKey(n == 0 ? 2 : 0); };
+    return {
+        {"Jy-Pad", house(kJyPad, "Jy-Pad - 1"), keypad(PlainKey), true},
+        {"Jy-Pad source key", house(kJyPad, "Jy-Pad - 1"), keypad(sourceKey), true},
+        {"DLVP-1.1", house(CDLVP::variantDLVP11, "DLVP-1.1 - 1"),
+         keypad([](CQRV66Doc&, int n) { return n == 0 ? 0x09 : 0x0A; }), true},
+        {"DLVP-2.1 source key", house(CDLVP::variantDLVP21, "DLVP-2.1 - 1"), keypad(sourceKey), true},
+        {"DLVP-2.1", house(CDLVP::variantDLVP21, "DLVP-2.1 - 1"),
+         keypad([](CQRV66Doc&, int n) { return n == 0 ? 0x1B : 0x26; }), true},
+        {"VEXA 3.1", house(kJyPad, "VEXA3.1/Free - 5"),
+         keypad([](CQRV66Doc&, int n) { return n == 0 ? 0x4C : 0x4D; }), true},
+        {"VEXA 3.1 source panel", house(kJyPad, "VEXA3.1/Free - 5"),
+         [this](CJyDocument& doc, int n) { ClickPanelRow(dynamic_cast<CQRV66Doc&>(doc), n == 0 ? 3 : 2); }, true},
+        {"keypad controller pad",
+         [this]() -> CJyDocument* {
+             CJyPDoc* doc = NewKeypadControllerOnPad();
+             SquareGallery();
+             return doc;
+         },
+         [this](CJyDocument& doc, int n) {
+             auto& pads = dynamic_cast<CJyPDoc&>(doc);
+             CJyPView* view = ViewOf<CJyPView>(pads);
+             ASSERT_NE(view, nullptr);
+             ASSERT_TRUE(view->isVisible());
+             const int key = n == 0 ? 5 : 7;
+             const POINT at = pads.FindZone(0)->GetJyPad()->GetKeyPosition(key);
+             const RECT r = GetJyPadKeyRect(key, at.x, at.y);
+             const QPointF p((r.left + r.right) / 2 + 0.5, (r.top + r.bottom) / 2 + 0.5);
+             QTest::mouseClick(view, Qt::LeftButton, {}, view->Mapping().map(p).toPoint());
+             Idle();
+             ASSERT_NE(doc.GetCurrentButtonData(), nullptr);
+             ASSERT_EQ(doc.GetCurrentButtonData()->m_nKey, key);
+         },
+         false},
+        {"adapter rows", [this]() -> CJyDocument* { return NewAdapterProjectWithGroup(0x40); },
+         [this](CJyDocument& doc, int n) {
+             CIRRS232View* list = ViewOf<CIRRS232View>(doc);
+             ASSERT_NE(list, nullptr);
+             ClickRow(*list, n == 0 ? 7 : 2);
+             Idle();
+             ASSERT_NE(doc.GetCurrentButtonData(), nullptr);
+         },
+         false},
+    };
+}
+
+TEST_F(UndoClickedKeys, TheClickedKeyStaysCurrentThroughUndoAndRedo)
+{
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        CJyDocument* doc = kind.open();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kind.click(*doc, 0));
+        const Address key = CurrentKey(*doc);
+        ASSERT_TRUE(InsertDelay(*doc));
+        ASSERT_NO_FATAL_FAILURE(ExpectKey(*doc, key, 1, "placed"));
+        ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+        ExpectKey(*doc, key, 0, "undo");
+        ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_REDO));
+        ExpectKey(*doc, key, 1, "redo");
+        fakes.messages.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(PlaceAgain(*doc, kind));
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        ExpectKey(*doc, key, 2, "placed again");
+        app->CloseAllProjects();
+    }
+}
+
+// The key clicked after the last step, with no command yet, is the one the
+// user is on.
+TEST_F(UndoClickedKeys, AKeyClickedAfterTheLastStepStaysCurrentToo)
+{
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        CJyDocument* doc = kind.open();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NO_FATAL_FAILURE(kind.click(*doc, 0));
+        ASSERT_TRUE(InsertDelay(*doc));
+        ASSERT_NO_FATAL_FAILURE(kind.click(*doc, 1));
+        const Address key = CurrentKey(*doc);
+        ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+        ExpectKey(*doc, key, 0, "undo");
+        ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_REDO));
+        ExpectKey(*doc, key, 0, "redo");
+        fakes.messages.shown.clear();
+        ASSERT_NO_FATAL_FAILURE(PlaceAgain(*doc, kind));
+        EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
+        ExpectKey(*doc, key, 1, "placed");
+        app->CloseAllProjects();
+    }
+}
+
+// The step back to before the zone had its VEXA 3.1 takes the clicked key
+// with it: no key is current, no record of it is made, and a command placed
+// then is refused with the reason.
+TEST_F(UndoClickedKeys, AVexaKeyTheStepTakesAwayIsNotMadeAgain)
+{
+    CQRV66Doc* doc = NewHouseOn(kJyPad, "VEXA3.1/Free - 5");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ClickKeypadKey(*doc, 0x4C));
+    ASSERT_NO_FATAL_FAILURE(Edit(ID_EDIT_UNDO));
+    ASSERT_NE(doc->FindZone(0), nullptr);
+    ASSERT_EQ(doc->FindZone(0)->GetVEXA3(), nullptr);
+    EXPECT_EQ(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_EQ(doc->m_buttonBag.Find(0, 0, 0, 0x4C), nullptr);
+    EXPECT_EQ(ListedCommands(*doc), 0);
+    fakes.messages.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(PlaceFromCatalogue(*doc));
+    ASSERT_EQ(fakes.messages.shown.size(), 1u);
+    EXPECT_TRUE(fakes.messages.Last().starts_with("No key is chosen to place the command on.\n\n"))
+        << fakes.messages.Last();
 }
 
 } // namespace
