@@ -6,6 +6,7 @@
 // refused with whose lock it is and what clears it. The lock stays.
 #include "WindowsTestSupport.h"
 
+#include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
 #include "app/ProgramHooks.h"
 #include "device/CMyComm.h"
@@ -166,7 +167,7 @@ TEST_F(SerialLockForms, EveryFormOfALiveLockKeepsThePortAndSaysWhoseItIs)
                                            d + "\nminicom\nworkshop\n"}) {
             SCOPED_TRACE(std::string(h.what) + ": " + content);
             std::ofstream(Lock(), std::ios::binary | std::ios::trunc) << content;
-            SerialAccessReport report{SerialAccess::Busy, EBUSY, {}, false};
+            SerialAccessReport report;
             {
                 std::unique_ptr<SerialLine> line = MakeTermiosLine();
                 ASSERT_EQ(line->Open(path, 57600), SerialOpenStep::Open);
@@ -179,8 +180,9 @@ TEST_F(SerialLockForms, EveryFormOfALiveLockKeepsThePortAndSaysWhoseItIs)
                 EXPECT_EQ(note, "in use by sleep (process " + d + ")" +
                                     (h.pid == holders.front().pid ? "" : " of user " + std::to_string(SpareId())));
             }
-            if (h.pid != holders.front().pid)
+            if (h.pid != holders.front().pid) {
                 EXPECT_NE(problem.find("sudo rm '" + Lock() + "'"), std::string::npos) << problem;
+            }
             const std::string listed = "1 \x97 ttyUSB0, " + note + "\n";
             const std::string refused = "Failed to open COM Port #1\n\n" + problem;
             EXPECT_EQ(Settings(), listed + "message: " + refused + "\n");

@@ -80,7 +80,13 @@ std::string HoldersOf(const std::string& path, bool othersOnly = false, bool* hi
     return holders;
 }
 
-SerialAccessReport Refused(SerialAccess access, int error) { return {access, error, {}}; }
+SerialAccessReport Refused(SerialAccess access, int error)
+{
+    SerialAccessReport report;
+    report.access = access;
+    report.error = error;
+    return report;
+}
 
 void CloseExclusive(int fd)
 {

@@ -159,14 +159,17 @@ TEST(SerialAccess, AnExclusiveFlagLeftByAProgramThatEndedSaysWhatClearsIt)
         ASSERT_EQ(::ioctl(ended, TIOCEXCL), 0);
         ::close(ended);   // as a killed program does: the flag stays
     }
+    auto closeInherited = [&] {
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == path) ::close(std::stoi(fd.path().filename()));
+        }
+    };
     auto probe = [&] {
         return RunAsSpareUser([&] {
             // The terminal stays open in this test program only, which the
             // spare user cannot look into.
-            for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-                std::error_code ec;
-                if (std::filesystem::read_symlink(fd.path(), ec) == path) ::close(std::stoi(fd.path().filename()));
-            }
+            closeInherited();
             const SerialAccessReport r = ProbeSerialAccess(path);
             std::unique_ptr<SerialLine> line = MakeTermiosLine();
             const bool refused = line->Open(path, 57600) == SerialOpenStep::Open && line->LastOpenFailure().leftExclusive;
@@ -177,7 +180,10 @@ TEST(SerialAccess, AnExclusiveFlagLeftByAProgramThatEndedSaysWhatClearsIt)
     auto seen = probe();
     ASSERT_TRUE(seen.has_value());
     EXPECT_EQ(*seen, "refused|left||marked in use by a program of another user or one that ended");
-    const std::string hidden = RunAsSpareUser([&] { return SerialAccessProblem(path, ProbeSerialAccess(path)); }).value_or("");
+    const std::string hidden = RunAsSpareUser([&] {
+                                   closeInherited();
+                                   return SerialAccessProblem(path, ProbeSerialAccess(path));
+                               }).value_or("");
     EXPECT_EQ(hidden, path + " is marked in use, and no program of yours holds it: a program of another user may hold "
                              "it (their programs cannot be seen from here), or a program that ended left the mark (it "
                              "was stopped or crashed while something else kept the port open).\n\nIf no other user "
@@ -185,7 +191,10 @@ TEST(SerialAccess, AnExclusiveFlagLeftByAProgramThatEndedSaysWhatClearsIt)
                              "again:\n\nsudo python3 -c \"import fcntl, os, termios; fcntl.ioctl(os.open('" + path +
                              "', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK), termios.TIOCNXCL)\"");
 
-    SerialAccessReport left{SerialAccess::Busy, EBUSY, {}, true};
+    SerialAccessReport left;
+    left.access = SerialAccess::Busy;
+    left.error = EBUSY;
+    left.leftExclusive = true;
     const std::string said = " is still marked in use by a program that ended (it was stopped or crashed while "
                              "something else kept the port open); no program holds it now.\n\n";
     {
