@@ -89,7 +89,9 @@ void ChangeTheLibrary()
 int Child(int argc, char** argv, const std::string& mode)
 {
     if (mode != "bare") {
-        if (!std::freopen("/dev/null", "w", stdout)) return 4;   // the start check's lines
+        // The start check's lines, and the offscreen window system's notes
+        // on every window shown; a failed run still shows in its exit status.
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) return 4;
         ::setenv("JY_START_CHECK", "1", 1);
         char* args[] = {argv[0], nullptr};
         const std::function<void()> change = ChangeTheLibrary;
