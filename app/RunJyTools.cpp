@@ -101,6 +101,13 @@ std::string UsageText()
            "  --             end of options: the next argument is a file\n";
 }
 
+std::string HandOverFailedText(const std::string& file, const std::string& socket)
+{
+    return "Jy Tools is running already, but the file \"" + file +
+           "\" could not be handed to it: it does not answer on " + (socket.empty() ? std::string("its socket") : socket) +
+           ".\n\nOpen the file with File > Open in the running Jy Tools, or close it and open the file again.";
+}
+
 std::string VersionText() { return std::string("jytools ") + JY_VERSION + "\n"; }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
@@ -129,7 +136,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     return cl;
 }
 
-int RunJyTools(int argc, char** argv)
+int RunJyTools(int argc, char** argv, const std::function<void()>& beforeExit)
 {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
@@ -205,6 +212,12 @@ int RunJyTools(int argc, char** argv)
         AfxMessageBox(lock.Problem(), MB_OK | MB_ICONSTOP);
         return 1;
     }
+    // A program runs and did not take the file: said as it is, rather than
+    // left to the library's "in use by another program".
+    if (!lock.IsHeld() && !file.empty()) {
+        AfxMessageBox(HandOverFailedText(file, lock.Name()), MB_OK | MB_ICONSTOP);
+        return 1;
+    }
     // What later starts ask waits for the end of this start.
     HandOverQueue handOver(theApp, windows);
     handOver.Attach(lock);
@@ -220,14 +233,15 @@ int RunJyTools(int argc, char** argv)
     started = true;
     handOver.StartUpDone();
     int rc = QApplication::exec();
+    if (beforeExit) beforeExit();
     // A later start that handed its file over as this one ended has ended
     // itself: what it sent is read, and goes to a fresh start.
+    // No later start can connect from here on (it waits for the lock and
+    // starts afresh); the requests of those that did are read, waiting for
+    // them without spinning, and not at all when there are none.
     handOver.Ending();
-    QElapsedTimer draining;
-    draining.start();
-    while (draining.elapsed() < kDrainMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     lock.StopListening();
-    QCoreApplication::processEvents();
+    lock.DrainRequests(kDrainMs);
     const std::deque<std::string> left = handOver.TakeFiles();
     theApp.ExitInstance();
     lock.Release();   // the fresh start takes the lock, then the library

@@ -1,8 +1,10 @@
-// The processor time of one start and exit of the program, offscreen, as
-// the executable runs it (the instance lock, every family's templates and
-// windows, the window icon, the program's hooks, services and splash), the
-// IR database question answered with 2. Each run is a process of its own so
-// that Qt's own start counts; the splash's wait is not processor time.
+// The processor time of one start and exit of the program, offscreen: the
+// program's own start and exit (RunJyTools, as the executable runs it: the
+// instance lock, every family's templates and windows, the window icon, the
+// program's hooks, services and splash, the hand-over's end), its start's
+// questions answered with their defaults and its main window closed once up
+// (JY_START_CHECK), no serial port mapped. Each run is a process of its own
+// so that Qt's own start counts; the splash's wait is not processor time.
 // Rows: a first start on an empty profile (it lays out the data folder and
 // an empty library); a later start of that profile; a later start with a
 // library of 2,000 brands and 200,000 commands, once when the run changes
@@ -14,6 +16,7 @@
 #include "Median.h"
 #include "adapter/ui/CIRRS232View.h"
 #include "app/ProgramHooks.h"
+#include "app/RunJyTools.h"
 #include "app/ProjectTypes.h"
 #include "commands/ui/CommandDialogWindows.h"
 #include "device/ui/CJyFirmSheet.h"
@@ -51,6 +54,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,10 +84,19 @@ void ChangeTheLibrary()
     cmd.Update();
 }
 
-// One start and exit in this process, as RunJyTools does it; bare: only
-// the main window.
+// One start and exit in this process: the program's own; bare: only the
+// main window, made as the program makes it.
 int Child(int argc, char** argv, const std::string& mode)
 {
+    if (mode != "bare") {
+        // The start check's lines, and the offscreen window system's notes
+        // on every window shown; a failed run still shows in its exit status.
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) return 4;
+        ::setenv("JY_START_CHECK", "1", 1);
+        char* args[] = {argv[0], nullptr};
+        const std::function<void()> change = ChangeTheLibrary;
+        return RunJyTools(1, args, mode == "change" ? change : std::function<void()>());
+    }
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName("Corvalen");
     QApplication::setApplicationName("Jy Tools");
@@ -109,20 +122,11 @@ int Child(int argc, char** argv, const std::string& mode)
     if (!lock.Usable()) return 3;
     ShellInstanceLock appLock(lock);
     app.SetInstanceLock(&appLock);
-    if (mode == "bare") {
-        if (!windows.CreateMainFrame()) return 2;
-        windows.MainFrame()->show();
-        QApplication::processEvents();
-        windows.MainFrame()->close();
-        QApplication::processEvents();
-        return 0;
-    }
-    if (!app.InitInstance({})) return 2;
+    if (!windows.CreateMainFrame()) return 2;
+    windows.MainFrame()->show();
     QApplication::processEvents();
-    if (mode == "change") ChangeTheLibrary();
     windows.MainFrame()->close();
     QApplication::processEvents();
-    app.ExitInstance();
     return 0;
 }
 
@@ -134,6 +138,7 @@ double RunChild(const char* self, const char* mode, const std::string& home)
     {
         QSettings ini(QString::fromStdString(home + "/config/Corvalen/Jy Tools.ini"), QSettings::IniFormat);
         ini.setValue("Compress DB Countdown", 5);
+        ini.setValue("Settings/SerialPorts/AutoMap", 0);   // no port of this machine is touched
     }
     const pid_t pid = ::fork();
     if (pid < 0) return -1;

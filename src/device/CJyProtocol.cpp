@@ -16,6 +16,11 @@
 IMPLEMENT_DYNAMIC(CJyProtocol, CObject)
 
 namespace {
+// The device a port number was, so that the user sees which one was tried.
+std::string NamedDevice(int port, const std::string& device)
+{
+    return device.empty() ? std::string() : "\n\n" + Format("Port %d is ", port) + device + ".";
+}
 
 constexpr uint8_t kAck = 0x01;
 constexpr uint8_t kXon = 0x11;
@@ -226,7 +231,8 @@ bool CJyProtocol::CheckDevice(bool checkProduct, bool showMessages, uint8_t expe
     if (!found) {
         if (showMessages && !m_pPort->LossHeld())
             AfxMessageBox(Format("No Device was found on Port %d.\n\nVerify the correct serial port is being used.",
-                                 port),
+                                 port) +
+                              NamedDevice(port, m_pPort->DeviceName()),
                           MB_OK);
         return false;
     }

@@ -13,6 +13,12 @@ namespace {
 const char kNotOpen[] = "Serial Port is not Open!\n\nAction Terminated.";
 const char kReadFailed[] = "Failed COM ReadFile()";
 const char kRepeat[] = "Connect it again, then repeat what you were doing.";
+
+std::string ConsoleText(const std::string& path)
+{
+    return path + " is the system console: the system writes its messages there and a login may wait on it, so "
+                  "Jy Tools sends nothing to it unless you choose it in Tools > Settings.";
+}
 constexpr uint32_t kIdleTickMs = 1000;
 } // namespace
 
@@ -59,12 +65,26 @@ bool CMyComm::Open(int port, uint32_t baud)
     return false;
 }
 
+bool CMyComm::ConsoleWithheld(int port) { return !SerialPortBound(port) && IsSystemConsole(SerialPortPath(port)); }
+
+std::string CMyComm::DeviceName() const
+{
+    if (m_strPath.empty()) return {};
+    return m_strPath + (IsSystemConsole(m_strPath) ? ", the system console" : "");
+}
+
 bool CMyComm::OpenLine(int port, uint32_t baud)
 {
     m_bOpenFailureShown = false;
     if (LineOpen()) Close();
     if (!PortExists(port)) return false;
     const std::string path = SerialPortPath(port);
+    if (ConsoleWithheld(port)) {
+        m_nRefusedPort = port;
+        m_strRefusedPath = path;
+        AfxMessageBox(Format("Failed to open COM Port #%d", port) + "\n\n" + ConsoleText(path), MB_OK);
+        return false;
+    }
     switch (m_line->Open(path, baud)) {
     case SerialOpenStep::Done: break;
     case SerialOpenStep::Open:
@@ -93,7 +113,7 @@ bool CMyComm::OpenLine(int port, uint32_t baud)
 
 bool CMyComm::PortExists(int port) { return SerialDeviceExists(SerialPortPath(port)); }
 
-bool CMyComm::PortUsable(int port) { return ProbeSerialDevice(SerialPortPath(port)); }
+bool CMyComm::PortUsable(int port) { return !ConsoleWithheld(port) && ProbeSerialDevice(SerialPortPath(port)); }
 
 bool CMyComm::IsOpen()
 {
@@ -152,6 +172,8 @@ std::string CMyComm::NotOpenText()
     const int port = refused ? m_nRefusedPort : m_nLostPort;
     const std::string path = refused ? m_strRefusedPath : (m_nLostPort == m_nPathPort ? m_strPath : std::string());
     if (port <= 0 || path.empty()) return text;
+    if (refused && ConsoleWithheld(port) && SerialPortPath(port) == path)
+        return text + "\n\n" + Format("Port %d could not be opened: ", port) + ConsoleText(path);
     // As the device is now, not as it was when it was refused.
     const SerialAccessReport now = ProbeSerialAccess(path);
     switch (now.access) {

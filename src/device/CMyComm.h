@@ -37,8 +37,14 @@ public:
     // True when a device is behind the port's name.
     bool PortExists(int port);
     // True when the port's device could be taken now: there, permitted,
-    // held by nobody.
+    // held by nobody, and not the system console unless the user chose it.
     bool PortUsable(int port);
+    // True when the port is the system console and the user has not chosen
+    // it (Tools > Settings binds the number): nothing is sent to it, since
+    // the kernel writes its messages there and a login may wait on it.
+    static bool ConsoleWithheld(int port);
+    // "/dev/ttyUSB0", "/dev/ttyS0, the system console": the device last opened.
+    std::string DeviceName() const;
     // True while the port is open. A port whose device was unplugged and has
     // come back under the same stable name is opened again here first, so
     // that the next operation finds it.

@@ -63,7 +63,7 @@ TEST_F(ProtocolTest, CheckDeviceGate)
         bool check, show;
         uint8_t expected;
         bool result;
-        const char* message;   // "" = none
+        std::string message;   // "" = none
     } cases[] = {
         {"any supported product", 12, 0x0203, false, true, true, 0, true, ""},
         {"right product", 5, 0x0201, false, true, true, 5, true, ""},
@@ -74,7 +74,8 @@ TEST_F(ProtocolTest, CheckDeviceGate)
          "This QRV-66 version is not supported by this version of Jy Tools."},
         {"old firmware, no check", 5, 0x0105, false, false, true, 5, true, ""},
         {"no device", 5, 0x0201, true, true, true, 5, false,
-         "No Device was found on Port 3.\n\nVerify the correct serial port is being used."},
+         "No Device was found on Port 3.\n\nVerify the correct serial port is being used.\n\nPort 3 is " +
+             sim.SlavePath() + "."},
         {"no device, quiet", 5, 0x0201, true, false, false, 0, false, ""},
     };
     for (const auto& c : cases) {
@@ -108,7 +109,8 @@ TEST_F(ProtocolTest, PortThatVanishesDuringTheIdentifyIsNamed)
     EXPECT_FALSE(protocol.CheckDevice(true, true, 0));
     EXPECT_FALSE(g_comm.IsOpen());
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.Last(), "No Device was found on Port 3.\n\nVerify the correct serial port is being used.");
+    EXPECT_EQ(messages.Last(), "No Device was found on Port 3.\n\nVerify the correct serial port is being used.\n\nPort 3 is " +
+                                   sim.SlavePath() + ".");
 }
 
 TEST_F(ProtocolTest, RecordReader)

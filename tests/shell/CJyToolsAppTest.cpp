@@ -324,7 +324,8 @@ TEST_F(StartUpFixture, DeviceCheckOnASilentLastPortWaitsOnlyTheProtocolsTimeOuts
     ASSERT_TRUE(app.StartUp(true));
     g_comm.Close();
     Services::Install(&fakes.clock);
-    EXPECT_EQ(fakes.messages.Last(), "No Device was found on Port 3.\n\nVerify the correct serial port is being used.");
+    EXPECT_EQ(fakes.messages.Last(), "No Device was found on Port 3.\n\nVerify the correct serial port is being used.\n\nPort 3 is " +
+                                         sim.SlavePath() + ".");
     // The splash's pause, then nothing but the port's waits: two identify
     // attempts (the second after reopening the port), each the wait for the
     // XON of a port its idle tick has not looked at yet, and the 500 ms for an

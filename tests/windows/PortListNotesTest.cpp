@@ -9,6 +9,7 @@
 #include "device/CMyComm.h"
 #include "device/ui/CJyFirmSheet.h"
 #include "model/AppGlobals.h"
+#include "platform/doc/CommandIds.h"
 #include "platform/serial/SerialLock.h"
 #include "platform/serial/SerialPorts.h"
 #include "platform/text/Text.h"
@@ -22,6 +23,7 @@
 #include "support/SimulatedPort.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <gtest/gtest.h>
 
@@ -191,11 +193,58 @@ TEST_F(StartOnAConsoleMachine, TheStartTalksToTheOtherPortAndLeavesTheConsoleAlo
     EXPECT_FALSE(ConsoleHeardSomething());
 }
 
-// Where the console is the only port, the start tries it as it would any
-// Port 1, and says what it found.
-TEST_F(StartOnAConsoleMachine, ALoneConsoleIsStillPortOne)
+// Where the console is the only port, the start sends nothing to it and
+// says why; chosen in Tools > Settings, it is talked to, and a device not
+// found there is named.
+TEST_F(StartOnAConsoleMachine, ALoneConsoleIsLeftAloneUntilTheUserChoosesIt)
 {
     ASSERT_TRUE(Start()) << fakes.messages.Last();
-    EXPECT_EQ(fakes.messages.Last(), "No Device was found on Port 1.\n\nVerify the correct serial port is being used.");
+    const std::string console = tree.Dev("ttyS0");
+    const std::string why = console + " is the system console: the system writes its messages there and a login may "
+                                      "wait on it, so Jy Tools sends nothing to it unless you choose it in Tools > Settings.";
+    EXPECT_EQ(fakes.messages.Texts(), std::vector<std::string>{"Failed to open COM Port #1\n\n" + why});
+    EXPECT_FALSE(ConsoleHeardSomething());
+    // A download's check says the same, and sends nothing either.
+    fakes.messages.shown.clear();
+    EXPECT_FALSE(g_comm.Open(1, 57600));
+    CJyProtocol protocol(&g_comm);
+    EXPECT_FALSE(protocol.CheckDevice(true, true, 0));
+    EXPECT_EQ(fakes.messages.Last(), "Serial Port is not Open!\n\nAction Terminated.\n\nPort 1 could not be opened: " + why);
+    EXPECT_FALSE(ConsoleHeardSomething());
+
+    // The user's choice in Tools > Settings.
+    fakes.messages.shown.clear();
+    WhenShown([&] {
+        auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* box = dlg->findChild<QComboBox*>("port");
+        emit box->activated(box->findData(1));
+        dlg->reject();
+    });
+    router().Execute(ID_TOOLS_OPTIONS);
     EXPECT_TRUE(ConsoleHeardSomething());
+    EXPECT_EQ(fakes.messages.Last(), "No Device was found on Port 1.\n\nVerify the correct serial port is being used.\n\n"
+                                     "Port 1 is " + console + ", the system console.");
+}
+
+// An adapter pulled out: the unbound number that named it falls to the
+// console, which hears nothing of the next download's check.
+TEST_F(StartOnAConsoleMachine, AnUnpluggedAdapterDoesNotMakeTheConsoleItsPort)
+{
+    auto sim = std::make_unique<DeviceSimulator>();
+    tree.Plug("ttyUSB0", sim->SlavePath());
+    std::filesystem::create_directories(tree.Dev("../sys/ttyUSB0"));
+    ASSERT_TRUE(Start()) << fakes.messages.Last();
+    EXPECT_EQ(g_comm.m_nPort, 1);
+    g_comm.Close();
+    tree.Unplug("ttyUSB0");
+    sim.reset();
+    fakes.messages.shown.clear();
+    EXPECT_FALSE(g_comm.Open(1, 57600));
+    CJyProtocol protocol(&g_comm);
+    EXPECT_FALSE(protocol.CheckDevice(true, true, 0));
+    EXPECT_FALSE(ConsoleHeardSomething());
+    ASSERT_FALSE(fakes.messages.shown.empty());
+    EXPECT_NE(fakes.messages.Last().find(tree.Dev("ttyS0") + " is the system console"), std::string::npos)
+        << fakes.messages.Last();
 }

@@ -70,7 +70,8 @@ TEST_F(SerialPortDialogs, ChosenPortIsBoundAndKeepsItsDevice)
         dlg.exec();
     }
     EXPECT_EQ(GetProfileString(kSerialPortsSection, "COM2"), tree.Dev("ttyUSB0"));
-    EXPECT_EQ(services.messages.Last(), "No Device was found on Port 2.\n\nVerify the correct serial port is being used.");
+    EXPECT_EQ(services.messages.Last(), "No Device was found on Port 2.\n\nVerify the correct serial port is being used.\n\nPort 2 is " +
+                                            tree.Dev("ttyUSB0") + ".");
 
     // Auto-Detect finds the controller on number 1 and binds it by its stable name.
     {

@@ -5,6 +5,8 @@
 // tests HandOverQueue's end and its bound.
 #include "WindowsTestSupport.h"
 
+#include "app/RunJyTools.h"
+
 #include "platform/doc/CommandIds.h"
 #include "platform/services/Services.h"
 #include "platform/ui/CInstanceLock.h"
@@ -86,13 +88,17 @@ protected:
 };
 } // namespace
 
-// A lock that names no owner, and that no running start holds, is taken
-// over: the start runs as the running instance and its end removes it.
+// A lock that no running start holds is taken over whatever it says (no
+// owner, a live program of another host, 200 MB that are never read): the
+// start runs as the running instance and its end removes it.
 TEST_F(LockLeftBehind, ALockNamingNoOwnerIsTakenOver)
 {
-    for (const char* content : {"", "12", "not a lock at all\n"}) {
-        SCOPED_TRACE(std::string("lock holding '") + content + "'");
+    const std::string live = std::to_string(::getpid()) + "\njytools\nanother-host\n";
+    for (const std::string& content : {std::string(), std::string("12"), std::string("not a lock at all\n"), live,
+                                       std::string("200 MB")}) {
+        SCOPED_TRACE("lock holding '" + content + "'");
         std::ofstream(Lock(), std::ios::binary) << content;
+        if (content == "200 MB") fs::resize_file(Lock(), std::uintmax_t(200) << 20);
         Start start(runtime.Path(), home.Path());
         ASSERT_TRUE(start.Ended());
         EXPECT_EQ(start.process.exitCode(), 0) << start.process.readAllStandardError().toStdString();
@@ -114,6 +120,24 @@ TEST_F(LockLeftBehind, AnEmptyLockHeldByALiveStartIsLeftToIt)
     struct stat st {};
     EXPECT_EQ(::stat(Lock().c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
+    ::close(fd);
+}
+
+// A program holds the lock but takes no files (it has no socket): a start
+// given a file says so, instead of starting beside it and finding the
+// library in use.
+TEST_F(LockLeftBehind, AFileThatCannotBeHandedOverIsSaidSo)
+{
+    std::ofstream(Lock(), std::ios::binary) << "";
+    const int fd = ::open(Lock().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const std::string file = home.File("House_401.jtp");
+    Start start(runtime.Path(), home.Path(), file);
+    ASSERT_TRUE(start.Ended());
+    EXPECT_EQ(start.process.exitCode(), 1);
+    const std::string said = QString::fromStdString(HandOverFailedText(file, runtime.File("jytools.sock"))).simplified().toStdString();
+    EXPECT_NE(start.Out().find(said), std::string::npos) << start.Out();
     ::close(fd);
 }
 

@@ -35,6 +35,16 @@ struct SerialAccessReport {
     // that holds it: a program that ended left the flag while something
     // else (a console, a login, another user) keeps the terminal open.
     bool leftExclusive = false;
+    // The refusal came from a lock file whose process is not this user's
+    // (or is the system's first process, which never ends): the lock file,
+    // and the user whose process it names ("root"). Such a lock stops every
+    // user, and only its owner or the administrator can clear it.
+    std::string lockFile;
+    std::string lockUser;
+    bool lockOfFirstProcess = false;
+    // Some processes could not be looked into (other users' ones): a holder
+    // may be among them although none was found.
+    bool holdersHidden = false;
 };
 
 enum class SerialWait {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,8 +50,7 @@ std::vector<std::string> LockPaths(const std::string& path)
 
 bool Alive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
-// The process id a lock file holds: ASCII digits (leading blanks allowed),
-// or the four-byte binary form of old programs; 0 when it holds none.
+// The process id a lock file holds; 0 when it holds none.
 pid_t ReadLockPid(const std::string& file, bool* exists)
 {
     *exists = false;
@@ -67,23 +67,11 @@ pid_t ReadLockPid(const std::string& file, bool* exists)
         ::close(fd);
         return 0;
     }
-    char buf[32] = {};
-    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    // The number comes first: what follows it is never needed.
+    char buf[64] = {};
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     ::close(fd);
-    if (n <= 0) return 0;
-    std::string_view text(buf, static_cast<size_t>(n));
-    const bool ascii = text.find_first_not_of(" 0123456789\n") == std::string_view::npos;
-    if (!ascii) {
-        if (n != 4) return 0;
-        int32_t binary = 0;
-        std::memcpy(&binary, buf, 4);
-        return binary > 0 ? binary : 0;
-    }
-    size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos || text[i] < '0' || text[i] > '9') return 0;
-    long pid = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && pid <= 0x7FFFFFFF; ++i) pid = pid * 10 + (text[i] - '0');
-    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+    return n > 0 ? SerialLockPid(buf, static_cast<size_t>(n)) : 0;
 }
 
 // The live holder of one lock file other than this process; 0 otherwise.
@@ -96,14 +84,42 @@ pid_t LiveHolder(const std::string& file)
 
 } // namespace
 
+pid_t SerialLockPid(const char* text, size_t size)
+{
+    // No text lock holds a zero byte; a binary one always does, as no
+    // process id reaches 2^24.
+    if (size == 4 && std::memchr(text, 0, 4)) {
+        int32_t binary = 0;
+        std::memcpy(&binary, text, 4);
+        return binary > 0 ? binary : 0;
+    }
+    size_t i = 0;
+    while (i < size && (text[i] == ' ' || text[i] == '\t')) ++i;
+    long pid = 0;
+    size_t digits = 0;
+    for (; i < size && text[i] >= '0' && text[i] <= '9' && pid <= 0x7FFFFFFF; ++i, ++digits) pid = pid * 10 + (text[i] - '0');
+    return digits > 0 && pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
 std::string SerialLockFile(const std::string& path) { return LockPath(DeviceName(path)); }
 
-pid_t SerialLockHolder(const std::string& path)
+pid_t SerialLockHolder(const std::string& path, std::string* file)
 {
     if (path.empty()) return 0;
-    for (const std::string& file : LockPaths(path))
-        if (const pid_t pid = LiveHolder(file)) return pid;
+    for (const std::string& lock : LockPaths(path))
+        if (const pid_t pid = LiveHolder(lock)) {
+            if (file) *file = lock;
+            return pid;
+        }
     return 0;
+}
+
+std::string SerialProcessUser(pid_t pid)
+{
+    struct stat st {};
+    if (pid <= 0 || ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) return {};
+    if (const struct passwd* pw = ::getpwuid(st.st_uid)) return pw->pw_name;
+    return std::to_string(st.st_uid);
 }
 
 std::string SerialProcessName(pid_t pid)
@@ -151,13 +167,30 @@ bool SerialLock::Take(const std::string& path, pid_t* holder)
             break;
         }
         if (errno != EEXIST) break;
+        bool exists = false;
+        if (ReadLockPid(file, &exists) == ::getpid()) {
+            // Ours already (left by a line of this process): kept as it is.
+            taken = true;
+            break;
+        }
         if (const pid_t other = LiveHolder(file)) {
             ::unlink(temp.c_str());
             if (holder) *holder = other;
             return false;
         }
-        // Stale (its process is gone), empty, or a lock of ours left behind.
-        ::unlink(file.c_str());
+        // Stale, empty or no file. Moved aside before it is removed, so that
+        // a live lock another program put there meanwhile is never deleted:
+        // what was moved is read again, and a live one goes back.
+        const std::string aside = file + ".jy-stale-" + std::to_string(::getpid());
+        ::unlink(aside.c_str());
+        if (::rename(file.c_str(), aside.c_str()) != 0) continue;
+        if (const pid_t other = LiveHolder(aside)) {
+            if (::link(aside.c_str(), file.c_str()) == 0) ::unlink(aside.c_str());
+            ::unlink(temp.c_str());
+            if (holder) *holder = other;
+            return false;
+        }
+        ::unlink(aside.c_str());
     }
     ::unlink(temp.c_str());
     if (taken) m_file = file;

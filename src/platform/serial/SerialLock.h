@@ -1,7 +1,9 @@
 #pragma once
 // The lock files Linux serial programs share: "LCK..ttyUSB0" in the lock
 // folder (SerialDeviceFolders::lock) holds the process id of the program
-// that has the device, ten ASCII digits right-aligned and a newline. They
+// that has the device, ten ASCII digits right-aligned and a newline (other
+// programs write more after the number: "  13285 minicom user\n", or the
+// process id, the program and the host on three lines). They
 // keep programs apart that the exclusive flag cannot: a root program passes
 // it, and one that opened the device plainly never set it.
 #include <string>
@@ -15,8 +17,17 @@ std::string SerialLockFile(const std::string& path);
 // none does. A lock whose process is gone, or that holds no process id, is
 // stale and holds nothing. Besides the device's own name, the name the path
 // gives is honoured (a program that opened "/dev/ttyUSB0" through a link of
-// that name locks that name).
-pid_t SerialLockHolder(const std::string& path);
+// that name locks that name). `file` receives the lock file that holds it.
+pid_t SerialLockHolder(const std::string& path, std::string* file = nullptr);
+
+// The process id a lock file's text holds, read as the convention's readers
+// read it: the first number (leading blanks allowed, any text after it), or
+// the four binary bytes of old programs; 0 when it holds none.
+pid_t SerialLockPid(const char* text, size_t size);
+
+// The user a process runs as, by name ("60001" without an account);
+// empty when the process cannot be found.
+std::string SerialProcessUser(pid_t pid);
 
 // "minicom (process 1234)", or "process 1234" when its name cannot be read.
 std::string SerialProcessName(pid_t pid);

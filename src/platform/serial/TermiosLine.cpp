@@ -33,7 +33,9 @@ uint64_t NowMs()
 // The processes that have the device open, as /proc shows them to this user:
 // "minicom (process 1234)". Our own process is named too (another part of it
 // may hold the device).
-std::string HoldersOf(const std::string& path, bool othersOnly = false)
+// `hidden` is set when some process could not be looked into (another
+// user's, to a user who is not root).
+std::string HoldersOf(const std::string& path, bool othersOnly = false, bool* hidden = nullptr)
 {
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) return {};
@@ -49,7 +51,10 @@ std::string HoldersOf(const std::string& path, bool othersOnly = false)
         if (othersOnly && pid == self) continue;
         const std::string fdDir = "/proc/" + pid + "/fd";
         DIR* fds = ::opendir(fdDir.c_str());
-        if (!fds) continue;   // another user's process
+        if (!fds) {   // another user's process, or one that just ended
+            if (hidden && errno != ENOENT) *hidden = true;
+            continue;
+        }
         bool holds = false;
         while (dirent* f = ::readdir(fds)) {
             char link[PATH_MAX];
@@ -75,7 +80,13 @@ std::string HoldersOf(const std::string& path, bool othersOnly = false)
     return holders;
 }
 
-SerialAccessReport Refused(SerialAccess access, int error) { return {access, error, {}}; }
+SerialAccessReport Refused(SerialAccess access, int error)
+{
+    SerialAccessReport report;
+    report.access = access;
+    report.error = error;
+    return report;
+}
 
 void CloseExclusive(int fd)
 {
@@ -89,11 +100,28 @@ void CloseExclusive(int fd)
 // Who holds a device that refused us: the programs that have it open, or
 // the live owner of its lock file. With neither, a refusal by the exclusive
 // flag is a flag left behind.
+// The holder a lock file names. A process of another user, or the system's
+// first process (a lock written where the program was process 1, as in a
+// container), keeps the port from every user: the report says whose it is
+// and which file, so that the message can say what clears it.
+void NameLockHolder(pid_t pid, const std::string& file, SerialAccessReport& report)
+{
+    report.holder = SerialProcessName(pid);
+    report.lockFile = file;
+    struct stat st {};
+    const bool found = ::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0;
+    report.lockOfFirstProcess = pid == 1;
+    if (report.lockOfFirstProcess || (found && st.st_uid != ::getuid())) report.lockUser = SerialProcessUser(pid);
+    if (!report.lockUser.empty() && !report.lockOfFirstProcess) report.holder += " of user " + report.lockUser;
+}
+
 void NameHolder(const std::string& path, SerialAccessReport& report, bool byExclusiveFlag)
 {
-    report.holder = HoldersOf(path);
-    if (report.holder.empty())
-        if (const pid_t pid = SerialLockHolder(path)) report.holder = SerialProcessName(pid);
+    report.holder = HoldersOf(path, false, &report.holdersHidden);
+    if (report.holder.empty()) {
+        std::string file;
+        if (const pid_t pid = SerialLockHolder(path, &file)) NameLockHolder(pid, file, report);
+    }
     report.leftExclusive = byExclusiveFlag && report.holder.empty();
 }
 
@@ -123,10 +151,11 @@ int OpenExclusive(const std::string& path, SerialAccessReport& report, SerialLoc
     }
     // A program that keeps to the lock files only (it may have the device
     // open without the exclusive flag, as root, or be about to open it).
-    if (const pid_t pid = SerialLockHolder(path)) {
+    std::string lockFile;
+    if (const pid_t pid = SerialLockHolder(path, &lockFile)) {
         ::close(fd);
         report = Refused(SerialAccess::Busy, EBUSY);
-        report.holder = SerialProcessName(pid);
+        NameLockHolder(pid, lockFile, report);
         return -1;
     }
     int held = 0;
@@ -156,7 +185,7 @@ int OpenExclusive(const std::string& path, SerialAccessReport& report, SerialLoc
     if (lock && !lock->Take(path, &other)) {
         CloseExclusive(fd);
         report = Refused(SerialAccess::Busy, EBUSY);
-        report.holder = SerialProcessName(other);
+        NameLockHolder(other, SerialLockFile(path), report);
         return -1;
     }
     return fd;
@@ -321,7 +350,9 @@ std::string SerialAccessNote(const SerialAccessReport& report)
     switch (report.access) {
     case SerialAccess::NoAccess: return "not permitted";
     case SerialAccess::Busy:
+        if (report.leftExclusive && report.holdersHidden) return "marked in use by a program of another user or one that ended";
         if (report.leftExclusive) return "marked in use by a program that ended";
+        if (report.lockOfFirstProcess) return "locked by a lock file that names process 1";
         return report.holder.empty() ? "in use" : "in use by " + report.holder;
     case SerialAccess::Failed: return std::strerror(report.error);
     case SerialAccess::Ready:
@@ -350,6 +381,14 @@ std::string ClearExclusiveHint(const std::string& path)
     return "To clear it, restart the computer.";
 }
 
+// The command that removes a lock file, for a user who may not.
+std::string RemoveLockHint(const std::string& file)
+{
+    if (file.find_first_of("'\"\\$`") == std::string::npos)
+        return "To remove it, run this command, then try again:\n\nsudo rm '" + file + "'";
+    return "To remove it, ask the administrator of this computer to delete " + file + ".";
+}
+
 } // namespace
 
 std::string SerialAccessProblem(const std::string& path, const SerialAccessReport& report)
@@ -376,10 +415,27 @@ std::string SerialAccessProblem(const std::string& path, const SerialAccessRepor
         return reason + "\n\nTo use it, add your user to the device's group, then log out and back in.";
     }
     case SerialAccess::Busy:
+        if (report.leftExclusive && report.holdersHidden)
+            return path + " is marked in use, and no program of yours holds it: a program of another user may "
+                          "hold it (their programs cannot be seen from here), or a program that ended left the "
+                          "mark (it was stopped or crashed while something else kept the port open).\n\n"
+                          "If no other user is using the port, the mark was left behind. " +
+                   ClearExclusiveHint(path);
         if (report.leftExclusive)
             return path + " is still marked in use by a program that ended (it was stopped or crashed while "
                           "something else kept the port open); no program holds it now.\n\n" +
                    ClearExclusiveHint(path);
+        if (report.lockOfFirstProcess)
+            return path + " is locked by its lock file " + report.lockFile +
+                   ", which names process 1: the system's first process, which never ends, so the lock "
+                   "never goes by itself. The program that wrote it ran elsewhere (in a container) or wrote "
+                   "a wrong number.\n\nIf no program is using the port, the lock was left behind. " + RemoveLockHint(report.lockFile);
+        if (!report.lockUser.empty())
+            return path + " is in use by " + report.holder + ": its lock file " + report.lockFile +
+                   " says so, and it keeps every user out.\n\nAsk user " + report.lockUser +
+                   " to close that program, then try again. If that process does not use the port (the "
+                   "program that wrote the lock ended and its number was given to another), the lock was left behind. " +
+                   RemoveLockHint(report.lockFile);
         return path + " is in use by " + (report.holder.empty() ? std::string("another program") : report.holder) +
                ".\n\nClose that program, then try again.";
     case SerialAccess::Absent:

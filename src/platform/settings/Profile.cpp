@@ -13,6 +13,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -22,13 +23,15 @@
 
 namespace {
 // A settings file's leftovers of a killed run, taken away before the
-// settings library looks: a lock whose owner is gone (or that is empty, as
-// a kill between its creation and its first byte leaves it) would hold
-// every write for the library's stale time; a temporary copy of a killed
-// write ("Jy Tools.ini.XXXXXX", a full copy of the settings) stays for good.
-// Only regular files of this user, never links; an empty lock or a copy
-// only after a moment, so that another start's live write is never taken.
+// settings library looks: a lock left behind would hold every write for the
+// library's stale time; a temporary copy of a killed write ("Jy
+// Tools.ini.XXXXXX", a full copy of the settings) stays for good. Only
+// regular files of this user, never links; a copy only after a moment, so
+// that another start's live write is never taken.
 constexpr time_t kLeftoverAge = 2;
+// A writer locks (flock) its lock file right after making it; an empty one
+// nobody holds is asked again once that moment is surely over.
+constexpr useconds_t kLockMomentUs = 50000;
 
 bool OwnRegularFile(const std::string& path, struct stat& st)
 {
@@ -37,35 +40,29 @@ bool OwnRegularFile(const std::string& path, struct stat& st)
 
 bool Settled(const struct stat& st) { return ::time(nullptr) - st.st_mtime >= kLeftoverAge; }
 
-bool LockOwnerIsGone(const std::string& lock, const struct stat& st)
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The settings library's writer holds its lock file's advisory lock for as
+// long as it writes, so the lock's own holder is asked, not what the file
+// says (which a kill may have left empty or cut short, and which is never
+// read): a lock no one holds is removed at once, while we hold it.
+void RemoveLockOfNoOne(const std::string& lock, const struct stat& st)
 {
-    if (st.st_size == 0) return Settled(st);
-    if (st.st_size > 4096) return false;
     const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) return;
     // What was opened, not what lstat saw: a file swapped in between is no lock of ours.
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
-        ::close(fd);
-        return false;
+    bool free = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && SameFile(opened, st) &&
+                ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (free && opened.st_size == 0 && !Settled(opened)) {
+        // Just made: perhaps by a writer between its making and its locking.
+        ::flock(fd, LOCK_UN);
+        ::usleep(kLockMomentUs);
+        free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     }
-    char text[4097] = {};
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    struct stat now {};
+    if (free && ::lstat(lock.c_str(), &now) == 0 && SameFile(now, opened)) ::unlink(lock.c_str());
     ::close(fd);
-    if (n <= 0) return false;
-    // The lock's lines: the owner's process id, its program name, its host.
-    const std::string content(text, static_cast<size_t>(n));
-    const size_t first = content.find('\n');
-    const size_t second = first == std::string::npos ? first : content.find('\n', first + 1);
-    const size_t third = second == std::string::npos ? second : content.find('\n', second + 1);
-    if (third == std::string::npos) return false;
-    const std::string host = content.substr(second + 1, third - second - 1);
-    char self[256] = {};
-    if (::gethostname(self, sizeof self - 1) != 0 || host != self) return false;   // another machine's
-    char* end = nullptr;
-    const long pid = std::strtol(content.c_str(), &end, 10);
-    if (end != content.c_str() + first || pid <= 0) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 bool IsSettingsTemporary(const std::string& file, const std::string& candidate)
@@ -88,7 +85,7 @@ void RemoveSettingsLeftovers(const std::string& path)
 {
     struct stat st {};
     const std::string lock = path + ".lock";
-    if (OwnRegularFile(lock, st) && LockOwnerIsGone(lock, st)) ::unlink(lock.c_str());
+    if (OwnRegularFile(lock, st)) RemoveLockOfNoOne(lock, st);
     const QFileInfo info(QString::fromStdString(path));
     const std::string folder = info.absolutePath().toStdString(), file = info.fileName().toStdString();
     const QStringList names = QDir(info.absolutePath()).entryList({info.fileName() + ".*"}, QDir::Files | QDir::Hidden | QDir::System);

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QEventLoop>
 #include <QTimer>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -62,9 +64,11 @@ bool IsPrivateFolder(const QByteArray& path)
 // address, one named for the lock's folder (so that every start using that
 // lock meets there) in a folder no other user can make first: the user's
 // runtime folder when it is this user's alone, else a private folder under
-// the user's cache folder. Never under the shared temporary folder, where
-// another user could take the names first, nor an abstract socket, which
-// any local user could reach. Empty when none is short enough.
+// the user's cache or data folder. Never under the shared temporary folder,
+// where another user could take the names first. When none of them is short
+// enough, an abstract socket of that name ("@..."): both ends check that the
+// other is this user, so another user who takes the name first can only
+// keep the hand-over from being made, never read or send a request.
 QString SocketPathFor(const QString& folder)
 {
     const QString beside = folder + "/jytools.sock";
@@ -77,15 +81,20 @@ QString SocketPathFor(const QString& folder)
         const QString path = runtime + "/" + name;
         if (QFile::encodeName(path).size() <= kMaxSocketPath) return path;
     }
-    const QString base = FallbackBase();
-    // Made only when its name is short enough to be of use.
-    if (!base.isEmpty() && QFile::encodeName(base).size() + 32 + name.size() <= kMaxSocketPath) {
+    for (auto kind : {QStandardPaths::GenericCacheLocation, QStandardPaths::GenericDataLocation}) {
+        const QString base = QStandardPaths::writableLocation(kind);
+        // Made only when its name is short enough to be of use.
+        if (base.isEmpty() || QFile::encodeName(base).size() + 32 + name.size() > kMaxSocketPath || !QDir().mkpath(base))
+            continue;
         const QString dir = CInstanceLock::PrivateFolderUnder(base);
         const QString path = dir + "/" + name;
         if (!dir.isEmpty() && QFile::encodeName(path).size() <= kMaxSocketPath) return path;
     }
-    return {};
+    return QString("@jytools-%1-").arg(getuid()) + name;
 }
+
+bool IsAbstract(const QString& socketPath) { return socketPath.startsWith('@'); }
+QString AbstractName(const QString& socketPath) { return socketPath.mid(1); }
 
 // What stands at the lock's name, looked at without following a link or
 // opening it: a FIFO there would hold the start for good.
@@ -98,33 +107,16 @@ LockEntry LookAtLock(const QByteArray& path)
     return S_ISREG(st.st_mode) ? LockEntry::file : LockEntry::other;
 }
 
-// A lock that names no owner (empty, cut short, unreadable: a start killed
-// while writing it) is removed when no one holds it: its owner keeps it
-// locked (flock) for as long as it runs, from before its first write.
-bool RemoveLockOfNoOne(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno == EACCES && ::unlink(path.constData()) == 0;
-    struct stat st {};
-    bool removed = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // Removed only while it is the file looked at, and still held by us.
-        struct stat now {};
-        if (::lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-            removed = ::unlink(path.constData()) == 0;
-    }
-    ::close(fd);
-    return removed;
-}
-
 // A socket file we talk to must be a socket and belong to this user.
 bool OwnSocket(const QString& path)
 {
+    if (IsAbstract(path)) return true;   // its owner is checked once connected
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
     return S_ISSOCK(st.st_mode) && st.st_uid == getuid();
 }
 
+// The other end of a connection runs as this user.
 bool PeerIsThisUser(qintptr fd)
 {
     struct ucred cred {};
@@ -163,9 +155,6 @@ CInstanceLock::CInstanceLock(const QString& folder) : m_folder(folder.isEmpty() 
         m_problem = NotAFileText();
         return;
     }
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // A lock left by a program that no longer runs is taken over at once.
-    m_lock->setStaleLockTime(0);
 }
 
 CInstanceLock::~CInstanceLock() { Release(); }
@@ -176,31 +165,87 @@ std::string CInstanceLock::NotAFileText() const
            "': it is not a file. Remove it, then start Jy Tools again.";
 }
 
+// The lock is the advisory lock (flock) on the file's one descriptor, taken
+// on the descriptor that created or opened the file: no other start can
+// find the file between its making and its locking and take it for a lock
+// of no one, and a lock left by a program that ended is held by nobody, so
+// it is taken over at once whatever it holds (it is never read). The file
+// is removed only by its holder, while it still holds it.
 bool CInstanceLock::TryLock()
 {
-    if (m_locked) return true;
+    if (m_fd >= 0) return true;
+    if (m_folder.isEmpty() || !m_problem.empty()) return false;
     const QByteArray path = QFile::encodeName(m_lockPath);
-    if (LookAtLock(path) == LockEntry::other) {   // never opened: it could hold us for good
-        m_problem = NotAFileText();
-        return false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (LookAtLock(path) == LockEntry::other) {   // never opened: it could hold us for good
+            m_problem = NotAFileText();
+            return false;
+        }
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int e = errno;
+            if (e == EINTR) continue;
+            m_problem = e == ELOOP || e == EISDIR ? NotAFileText()
+                                                  : "Jy Tools cannot make its single-instance lock '" +
+                                                        m_lockPath.toStdString() + "': " + std::strerror(e) + ".";
+            return false;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {   // put there after the look
+            ::close(fd);
+            m_problem = NotAFileText();
+            return false;
+        }
+        Step("opened");
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {   // a running program, or one starting
+            ::close(fd);
+            return false;
+        }
+        Step("locked");
+        // Its holder may have removed the file (and another start made a new
+        // one) between our open and our lock: what we hold must be the file
+        // at the name.
+        struct stat now {};
+        if (::lstat(path.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        char text[32];
+        const int n = std::snprintf(text, sizeof text, "%d\n", int(::getpid()));
+        // The process id is for people only: the flock is the lock, and a
+        // full disk that leaves the file empty takes nothing from it.
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text, size_t(n), 0) != n) {
+        }
+        m_fd = fd;
+        m_lockId = {st.st_dev, st.st_ino};
+        Step("written");
+        return true;
     }
-    m_locked = m_lock->tryLock(0);
-    if (!m_locked && m_lock->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host, app;
-        // An owner the lock does not name cannot be shown alive.
-        if (!m_lock->getLockInfo(&pid, &host, &app) && RemoveLockOfNoOne(path)) m_locked = m_lock->tryLock(0);
-    }
-    return m_locked;
+    return false;
+}
+
+void CInstanceLock::Step(const char* step)
+{
+    if (onStep) onStep(step);
 }
 
 bool CInstanceLock::AnotherInstanceRuns()
 {
-    if (!m_lock || TryLock()) return false;
+    if (!Usable() || TryLock()) return false;
     if (m_socketPath.isEmpty() || !OwnSocket(m_socketPath)) return false;
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
+    if (IsAbstract(m_socketPath)) {
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        socket.connectToServer(AbstractName(m_socketPath));
+    } else {
+        socket.connectToServer(m_socketPath);
+    }
     if (!socket.waitForConnected(1000)) return false;   // the holder has no window to show: start anyway
+    // Only to this user's own program: an abstract name may have been taken by another.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
     if (m_handOver.empty())
         socket.write(kActivate);
     else
@@ -212,23 +257,40 @@ bool CInstanceLock::AnotherInstanceRuns()
 
 bool CInstanceLock::HolderListens()
 {
-    return m_lock && !TryLock() && !m_socketPath.isEmpty() && OwnSocket(m_socketPath);
+    if (!Usable() || TryLock() || m_socketPath.isEmpty()) return false;
+    if (!IsAbstract(m_socketPath)) return OwnSocket(m_socketPath);
+    QLocalSocket socket;   // an abstract name has no file to look at
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(AbstractName(m_socketPath));
+    const bool listens = socket.waitForConnected(1000) && PeerIsThisUser(socket.socketDescriptor());
+    socket.abort();
+    return listens;
 }
 
 bool CInstanceLock::Acquire()
 {
     if (m_held) return true;
-    if (!m_lock || !TryLock()) return false;
-    // Holding the lock, any socket file left behind is stale.
-    if (!m_socketPath.isEmpty()) QLocalServer::removeServer(m_socketPath);
+    if (!TryLock()) return false;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_socketPath.isEmpty() || !m_server->listen(m_socketPath)) {
+    bool listening = false;
+    if (IsAbstract(m_socketPath)) {
+        m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        listening = m_server->listen(AbstractName(m_socketPath));
+    } else if (!m_socketPath.isEmpty()) {
+        // Holding the lock, any socket file left behind is stale.
+        QLocalServer::removeServer(m_socketPath);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        listening = m_server->listen(m_socketPath);
+    }
+    if (!listening) {
+        m_handOverProblem = "Jy Tools could not make its socket " + m_socketPath.toStdString() + " (" +
+                            m_server->errorString().toStdString() + ").";
         delete m_server;
         m_server = nullptr;
     } else {
         connect(m_server, &QLocalServer::newConnection, this, &CInstanceLock::OnNewConnection);
     }
+    Step("listening");
     m_held = true;
     return true;
 }
@@ -243,6 +305,12 @@ void CInstanceLock::OnNewConnection()
         }
         // Qt buffers no more than one request; beyond it the client is dropped.
         s->setReadBufferSize(kMaxRequest);
+        m_clients.insert(s);
+        auto gone = [this, s] {
+            if (m_clients.erase(s) && m_clients.empty() && m_drained) m_drained();
+        };
+        connect(s, &QLocalSocket::disconnected, this, gone);
+        connect(s, &QObject::destroyed, this, gone);
         auto* silent = new QTimer(s);
         silent->setSingleShot(true);
         connect(silent, &QTimer::timeout, s, [s] {
@@ -279,7 +347,32 @@ void CInstanceLock::OnNewConnection()
 
 void CInstanceLock::StopListening()
 {
-    if (m_server) m_server->close();
+    if (!m_server || !m_server->isListening()) return;
+    // The name goes first, so that no start can connect any more, while the
+    // listening socket stays open: every start that connected before is
+    // still taken and heard (DrainRequests), none is cut off unheard.
+    if (!IsAbstract(m_socketPath)) {   // an abstract name lives as long as its socket
+        const QByteArray path = QFile::encodeName(m_socketPath);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(path.constData());
+    }
+    bool timedOut = false;
+    while (m_server->waitForNewConnection(0, &timedOut) && !timedOut) {
+    }
+    m_server->close();
+}
+
+void CInstanceLock::DrainRequests(int limitMs)
+{
+    if (m_clients.empty()) return;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    m_drained = [&loop] { loop.quit(); };
+    limit.start(limitMs);
+    loop.exec();
+    m_drained = nullptr;
 }
 
 void CInstanceLock::Release()
@@ -289,7 +382,14 @@ void CInstanceLock::Release()
         delete m_server;
         m_server = nullptr;
     }
-    if (m_locked && m_lock) m_lock->unlock();
-    m_locked = false;
+    if (m_fd >= 0) {
+        // Removed while still held, and only while it is the file we hold.
+        const QByteArray path = QFile::encodeName(m_lockPath);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && st.st_dev == m_lockId.first && st.st_ino == m_lockId.second)
+            ::unlink(path.constData());
+        ::close(m_fd);
+        m_fd = -1;
+    }
     m_held = false;
 }

@@ -1,17 +1,19 @@
 #pragma once
-// One running program per user: a lock file says who runs, and a local
-// socket, reachable by this user only, lets a later start ask the running
-// program to come to the front. A lock that names no owner (a start killed
-// as it wrote it) and that no one holds is taken over; anything but a file
-// at the lock's name is refused, never opened.
+// One running program per user: the advisory lock on a lock file says who
+// runs, and a local socket, reachable by this user only, lets a later start
+// ask the running program to come to the front. A lock file that no one
+// holds is taken over, whatever it says; anything but a file at the lock's
+// name is refused, never opened.
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <memory>
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 
 class QLocalServer;
-class QLockFile;
+class QLocalSocket;
 
 class CInstanceLock : public QObject {
     Q_OBJECT
@@ -30,11 +32,20 @@ public:
     bool Acquire();
     // True when another instance holds the lock and its socket is there.
     bool HolderListens();
-    // Takes no more requests; those already taken are still read.
+    // Takes no more requests: no later start can connect from now on, and
+    // every one that connected before is taken and still read.
     void StopListening();
+    // Waits, without spinning, until the requests taken have been read (at
+    // most `limitMs`); returns at once when none is open.
+    void DrainRequests(int limitMs);
     void Release();
     bool IsHeld() const { return m_held; }
+    // The socket's path; "@name" for an abstract socket, used when every
+    // folder's path is too long for a socket's address.
     std::string Name() const { return m_socketPath.toStdString(); }
+    // Why this program takes no hand-overs, when it does not (its socket
+    // could not be made); empty when it takes them.
+    const std::string& HandOverProblem() const { return m_handOverProblem; }
     // False when no folder safe for the lock was found, or what stands at
     // the lock's name is no file (never opened); Problem() says why.
     bool Usable() const { return !m_folder.isEmpty() && m_problem.empty(); }
@@ -50,10 +61,14 @@ public:
     std::function<void()> onActivate;
     // Called in the running instance with the file a later start was given.
     std::function<void(const std::string&)> onOpenFile;
+    // Called at each step of taking the lock ("opened", "locked", "written",
+    // "listening"), so that a test can hold a start there.
+    std::function<void(const char*)> onStep;
 
 private:
     void OnNewConnection();
     bool TryLock();
+    void Step(const char* step);
     std::string NotAFileText() const;
 
     QString m_folder;
@@ -61,8 +76,11 @@ private:
     std::string m_problem;
     QString m_socketPath;
     std::string m_handOver;
-    std::unique_ptr<QLockFile> m_lock;
+    std::string m_handOverProblem;
+    int m_fd = -1;                        // the lock file, flocked while held
+    std::pair<dev_t, ino_t> m_lockId{};   // which file it is
     QLocalServer* m_server = nullptr;
-    bool m_locked = false;
+    std::set<QLocalSocket*> m_clients;    // requests taken, not yet read
+    std::function<void()> m_drained;
     bool m_held = false;
 };

@@ -97,6 +97,8 @@ void COptionsDlg::OnSelchangePort(int index)
     m_nPort = m_port->itemData(index).toInt();
     CProgressScope progress(1, "Search for Device", "Searching for any Device...");
     g_comm.Close();
+    // The system console is talked to only once the user chose it here.
+    if (CMyComm::ConsoleWithheld(m_nPort)) BindSerialPort(m_nPort);
     if (!g_comm.Open(m_nPort, 57600)) {
         progress.Fail(Format("Failed to open Port %d", m_nPort));
     } else {

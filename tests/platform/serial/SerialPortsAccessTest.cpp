@@ -16,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <pty.h>
 #include <unistd.h>
 
 namespace {
@@ -141,9 +142,11 @@ TEST(SerialAccess, TheHintNamesTheDevicesOwnGroupOrItsOwner)
 }
 
 // A program that ended while the terminal was exclusive, with another
-// descriptor still open: no holder is to be found, so none is named; the
-// advice depends on whether the port can be unplugged, and the command
-// given for a built-in port clears the flag.
+// descriptor still open: no holder is to be found, so none is named. A user
+// who cannot see other users' programs is told that one of them may hold
+// it; one who sees every program (root) that none does. The advice depends
+// on whether the port can be unplugged, and the command given for a
+// built-in port clears the flag.
 TEST(SerialAccess, AnExclusiveFlagLeftByAProgramThatEndedSaysWhatClearsIt)
 {
     if (!CanDropToSpareUser()) GTEST_SKIP() << "needs root to drop to a spare user";
@@ -156,14 +159,17 @@ TEST(SerialAccess, AnExclusiveFlagLeftByAProgramThatEndedSaysWhatClearsIt)
         ASSERT_EQ(::ioctl(ended, TIOCEXCL), 0);
         ::close(ended);   // as a killed program does: the flag stays
     }
+    auto closeInherited = [&] {
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == path) ::close(std::stoi(fd.path().filename()));
+        }
+    };
     auto probe = [&] {
         return RunAsSpareUser([&] {
             // The terminal stays open in this test program only, which the
             // spare user cannot look into.
-            for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-                std::error_code ec;
-                if (std::filesystem::read_symlink(fd.path(), ec) == path) ::close(std::stoi(fd.path().filename()));
-            }
+            closeInherited();
             const SerialAccessReport r = ProbeSerialAccess(path);
             std::unique_ptr<SerialLine> line = MakeTermiosLine();
             const bool refused = line->Open(path, 57600) == SerialOpenStep::Open && line->LastOpenFailure().leftExclusive;
@@ -173,11 +179,39 @@ TEST(SerialAccess, AnExclusiveFlagLeftByAProgramThatEndedSaysWhatClearsIt)
     };
     auto seen = probe();
     ASSERT_TRUE(seen.has_value());
-    EXPECT_EQ(*seen, "refused|left||marked in use by a program that ended");
+    EXPECT_EQ(*seen, "refused|left||marked in use by a program of another user or one that ended");
+    const std::string hidden = RunAsSpareUser([&] {
+                                   closeInherited();
+                                   return SerialAccessProblem(path, ProbeSerialAccess(path));
+                               }).value_or("");
+    EXPECT_EQ(hidden, path + " is marked in use, and no program of yours holds it: a program of another user may hold "
+                             "it (their programs cannot be seen from here), or a program that ended left the mark (it "
+                             "was stopped or crashed while something else kept the port open).\n\nIf no other user "
+                             "is using the port, the mark was left behind. To clear it, run this command, then try "
+                             "again:\n\nsudo python3 -c \"import fcntl, os, termios; fcntl.ioctl(os.open('" + path +
+                             "', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK), termios.TIOCNXCL)\"");
 
-    SerialAccessReport left{SerialAccess::Busy, EBUSY, {}, true};
+    SerialAccessReport left;
+    left.access = SerialAccess::Busy;
+    left.error = EBUSY;
+    left.leftExclusive = true;
     const std::string said = " is still marked in use by a program that ended (it was stopped or crashed while "
                              "something else kept the port open); no program holds it now.\n\n";
+    {
+        // Root sees every program: with the terminal held open by its other
+        // side only, nothing holds it, and that is said.
+        int master = -1, slave = -1;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        const std::string lone = ::ptsname(master);
+        ASSERT_EQ(::ioctl(slave, TIOCEXCL), 0);
+        ::close(slave);
+        const SerialAccessReport r = ProbeSerialAccess(lone);
+        EXPECT_TRUE(r.leftExclusive);
+        EXPECT_FALSE(r.holdersHidden);
+        EXPECT_EQ(SerialAccessNote(r), "marked in use by a program that ended");
+        EXPECT_EQ(SerialAccessProblem(lone, r).substr(0, lone.size() + said.size()), lone + said);
+        ::close(master);
+    }
     FakeSerialDevices tree;
     tree.Plug("ttyUSB0", path);
     tree.Plug("ttyS0", path);

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,10 +130,11 @@ TEST_F(ProfileFile, TheEndOfTheProcessWritesWhatWasNotSynced)
     EXPECT_EQ(file.value("Settings/Held").toString(), "at exit");
 }
 
-// What a killed run leaves beside the settings file: a lock that is empty
-// or whose owner is gone is taken at once (the settings library would hold
-// the first write for half a minute), and a temporary copy of a killed
-// write is swept. A user's copy, a link and a fresh file stay.
+// What a killed run leaves beside the settings file: a lock that nobody
+// holds is taken at once, whatever it says and however new it is (the
+// settings library would hold the first write for half a minute), and a
+// temporary copy of a killed write is swept. A user's copy, a link and a
+// fresh file stay; so does a lock that a writer holds.
 TEST_F(ProfileFile, TheLeftoversOfAKilledRunAreSweptAtTheStart)
 {
     Profile::SetFilePath({});
@@ -145,13 +149,18 @@ TEST_F(ProfileFile, TheLeftoversOfAKilledRunAreSweptAtTheStart)
     const struct {
         const char* what;
         std::string content;
-    } locks[] = {{"empty", ""}, {"its owner gone", std::to_string(gone) + "\njytools\n" + host + "\n"}};
+        int age;   // seconds since the kill
+    } locks[] = {{"empty", "", 5},
+                 {"empty, the kill just now", "", 0},
+                 {"its owner gone", std::to_string(gone) + "\njytools\n" + host + "\n", 5},
+                 {"naming a live process, held by none", std::to_string(::getpid()) + "\njytools\n" + host + "\n", 0},
+                 {"of another host", "1\njytools\nanother-host\n", 0}};
     int port = 0;
     for (const auto& c : locks) {
         SCOPED_TRACE(c.what);
         std::ofstream(lock) << c.content;
         // Left a moment ago: a kill, then the next start.
-        std::filesystem::last_write_time(lock, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
+        std::filesystem::last_write_time(lock, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(c.age));
         const auto start = std::chrono::steady_clock::now();
         Profile::SetFilePath(path);
         WriteProfileInt("Settings", "Last Port", ++port);
@@ -161,6 +170,16 @@ TEST_F(ProfileFile, TheLeftoversOfAKilledRunAreSweptAtTheStart)
         EXPECT_EQ(OnDisk("Settings/Last Port").toInt(), port);
         Profile::SetFilePath({});
     }
+
+    // Held by a writer of another start: left to it.
+    std::ofstream(lock) << "";
+    const int held = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    Profile::SetFilePath(path);
+    EXPECT_TRUE(std::filesystem::exists(lock));
+    Profile::SetFilePath({});
+    ::close(held);
+    std::filesystem::remove(lock);
 
     const std::vector<std::string> swept = {"Jy Tools.ini.aB3xYz", "Jy Tools.ini.Q1w2E3"};
     const std::vector<std::string> kept = {"Jy Tools.ini.backup", "Jy Tools.ini.aB3xY", "Jy Tools.ini.aB3x-z",

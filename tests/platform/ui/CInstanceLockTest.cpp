@@ -3,8 +3,9 @@
 // could take its names first. A runtime folder too long for a socket's
 // address gets its socket in a short private folder of the user's cache; a
 // client that sends more than a request without a newline, or nothing for
-// a few seconds, is dropped. A lock that names no owner and that no one
-// holds is taken over.
+// a few seconds, is dropped. A lock that no one holds is taken over,
+// whatever it says; a start held at any step of taking it costs the runner
+// nothing.
 #include "platform/ui/CInstanceLock.h"
 #include "support/EnvScope.h"
 #include "support/TempDir.h"
@@ -25,7 +26,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 void CoreApp()
@@ -85,16 +88,18 @@ TEST(InstanceLock, WithoutRuntimeFolderUsesAFolderUnderTheUsersCache)
     EXPECT_TRUE(second.Acquire());
 }
 
+// Whatever the tester's temporary folder: the folders are made as long or
+// as short as each case needs.
 TEST(InstanceLock, ARuntimeFolderTooLongForASocketStillTakesHandOvers)
 {
     CoreApp();
-    TempDir base, tmp, cache;
-    const std::string runtime = base.Path() + "/" + std::string(120, 'r');
+    TempDir base, tmp, shortBase("/tmp");
+    const std::string longName(120, 'r');
+    const std::string runtime = base.Path() + "/" + longName;
     ASSERT_TRUE(std::filesystem::create_directory(runtime));
     ::chmod(runtime.c_str(), 0700);
     EnvScope runtimeDir("XDG_RUNTIME_DIR", runtime);
     EnvScope tmpDir("TMPDIR", tmp.Path());
-    EnvScope cacheHome("XDG_CACHE_HOME", cache.Path());
     // Another user's folders of every name taken first under the shared
     // temporary folder change nothing: the socket is never made there.
     for (int i = 0; i < 100; ++i) {
@@ -102,26 +107,43 @@ TEST(InstanceLock, ARuntimeFolderTooLongForASocketStillTakesHandOvers)
         if (i > 0) name += "-" + std::to_string(i);
         ::mkdir(name.c_str(), 0777);
     }
-
-    CInstanceLock first;
-    ASSERT_TRUE(first.Usable()) << first.Problem();
-    ASSERT_TRUE(first.Acquire());
-    std::vector<std::string> opened;
-    first.onOpenFile = [&](const std::string& p) { opened.push_back(p); };
-    // A socket file in a folder of this user alone, short enough for an address.
-    const std::string socket = first.Name();
-    EXPECT_LE(socket.size(), 107u);
-    EXPECT_TRUE(S_ISSOCK(Mode(socket))) << socket;
-    const std::string folder = std::filesystem::path(socket).parent_path();
-    EXPECT_EQ(folder.rfind(cache.Path() + "/jytools-", 0), 0u) << folder;
-    EXPECT_EQ(Mode(folder) & 07777, 0700u);
-
-    CInstanceLock second;
-    EXPECT_EQ(second.Name(), socket);
-    second.HandOver("/home/user/House_401.jtp");
-    EXPECT_TRUE(second.AnotherInstanceRuns());
-    ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
-    EXPECT_EQ(opened, std::vector<std::string>{"/home/user/House_401.jtp"});
+    const struct {
+        const char* what;
+        std::string cache, data;
+        std::string folder;   // where the socket is; empty: an abstract socket
+    } cases[] = {
+        {"a short cache folder", shortBase.Path() + "/c", base.Path() + "/" + longName + "d", shortBase.Path() + "/c/jytools-"},
+        {"only the data folder short", base.Path() + "/" + longName + "c", shortBase.Path() + "/d", shortBase.Path() + "/d/jytools-"},
+        {"every folder too long", base.Path() + "/" + longName + "c", base.Path() + "/" + longName + "d", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvScope cacheHome("XDG_CACHE_HOME", c.cache);
+        EnvScope dataHome("XDG_DATA_HOME", c.data);
+        CInstanceLock first;
+        ASSERT_TRUE(first.Usable()) << first.Problem();
+        ASSERT_TRUE(first.Acquire());
+        EXPECT_EQ(first.HandOverProblem(), "");
+        std::vector<std::string> opened;
+        first.onOpenFile = [&](const std::string& p) { opened.push_back(p); };
+        const std::string socket = first.Name();
+        if (c.folder.empty()) {
+            EXPECT_EQ(socket.rfind("@jytools-" + std::to_string(getuid()) + "-", 0), 0u) << socket;
+        } else {
+            // A socket file in a folder of this user alone, short enough for an address.
+            EXPECT_LE(socket.size(), 107u);
+            EXPECT_TRUE(S_ISSOCK(Mode(socket))) << socket;
+            const std::string folder = std::filesystem::path(socket).parent_path();
+            EXPECT_EQ(folder.rfind(c.folder, 0), 0u) << folder;
+            EXPECT_EQ(Mode(folder) & 07777, 0700u);
+        }
+        CInstanceLock second;
+        EXPECT_EQ(second.Name(), socket);
+        second.HandOver("/home/user/House_401.jtp");
+        EXPECT_TRUE(second.AnotherInstanceRuns());
+        ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
+        EXPECT_EQ(opened, std::vector<std::string>{"/home/user/House_401.jtp"});
+    }
 }
 
 TEST(InstanceLock, AClientSendingMoreThanARequestWithoutANewlineIsDropped)
@@ -182,28 +204,110 @@ TEST(InstanceLock, AClientThatSaysNothingIsDropped)
     ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }));
 }
 
-TEST(InstanceLock, ALockNamingNoOwnerIsTakenOverUnlessItIsHeld)
+// Whatever a lock file says, its holder is asked: held, it is left as it
+// is; held by no one, it is taken at once and never read (a lock of 200 MB,
+// one naming a live program on another host).
+TEST(InstanceLock, ALockIsTakenOverUnlessItIsHeldWhateverItSays)
 {
     CoreApp();
     TempDir dir;
     const std::string lock = dir.File("jytools.lock");
-    for (const char* content : {"", "4242\n"}) {
-        SCOPED_TRACE(std::string("lock holding '") + content + "'");
-        std::ofstream(lock, std::ios::binary) << content;
-        // Held by a start that is writing it: left alone.
+    const std::string live = std::to_string(::getppid());
+    const struct {
+        const char* what;
+        std::string content;
+        off_t size;
+    } cases[] = {
+        {"empty", "", 0},
+        {"a process id", "4242\n", 0},
+        {"a live program of another host", live + "\njytools\nanother-host\n", 0},
+        {"200 MB", "", off_t(200) << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(lock, std::ios::binary | std::ios::trunc) << c.content;
+        if (c.size) std::filesystem::resize_file(lock, std::uintmax_t(c.size));
+        // Held by a running program, or a start on its way: left alone.
         const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         {
             CInstanceLock held(QString::fromStdString(dir.Path()));
             EXPECT_FALSE(held.Acquire());
             EXPECT_TRUE(held.Usable());
+            EXPECT_FALSE(held.AnotherInstanceRuns());   // it does not listen
         }
+        EXPECT_EQ(std::filesystem::file_size(lock), c.size ? std::uintmax_t(c.size) : c.content.size());
         ::close(fd);
         CInstanceLock taken(QString::fromStdString(dir.Path()));
         EXPECT_TRUE(taken.Acquire());
         taken.Release();
         EXPECT_FALSE(std::filesystem::exists(lock));
     }
+}
+
+// Two starts in the same moment: whichever step the first is held at, one
+// of them runs with its lock and socket, the other takes neither and its
+// end removes neither, and a later start hands its file to the one that runs.
+TEST(InstanceLock, AStartHeldAtAnyStepNeverCostsTheRunnerItsLockOrSocket)
+{
+    CoreApp();
+    TempDir dir;
+    const QString folder = QString::fromStdString(dir.Path());
+    const std::string lock = dir.File("jytools.lock"), socket = dir.File("jytools.sock");
+    for (const char* step : {"opened", "locked", "written", "listening"}) {
+        SCOPED_TRACE(step);
+        auto first = std::make_unique<CInstanceLock>(folder);
+        auto second = std::make_unique<CInstanceLock>(folder);
+        bool secondRan = false;
+        first->onStep = [&](const char* at) {
+            if (std::string(at) == step) secondRan = second->Acquire();
+        };
+        const bool firstRan = first->Acquire();
+        EXPECT_NE(firstRan, secondRan);
+        std::unique_ptr<CInstanceLock>& runner = firstRan ? first : second;
+        std::unique_ptr<CInstanceLock>& other = firstRan ? second : first;
+        EXPECT_FALSE(other->Acquire());
+        other.reset();   // its end
+        EXPECT_TRUE(std::filesystem::exists(lock));
+        EXPECT_TRUE(S_ISSOCK(Mode(socket)));
+        std::vector<std::string> opened;
+        runner->onOpenFile = [&](const std::string& p) { opened.push_back(p); };
+        CInstanceLock later(folder);
+        later.HandOver("/home/user/House_401.jtp");
+        EXPECT_TRUE(later.AnotherInstanceRuns());
+        EXPECT_TRUE(PumpUntil([&] { return !opened.empty(); }));
+        runner.reset();
+        EXPECT_FALSE(std::filesystem::exists(lock));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socket)));
+    }
+}
+
+// The end of the running program: once it stops listening no start can
+// connect (it will take the lock itself), and a start that connected before
+// is still heard; with none, the drain does not wait.
+TEST(InstanceLock, AfterItStopsListeningOnlyTheStartsAlreadyConnectedAreHeard)
+{
+    CoreApp();
+    TempDir dir;
+    CInstanceLock running(QString::fromStdString(dir.Path()));
+    ASSERT_TRUE(running.Acquire());
+    std::vector<std::string> opened;
+    running.onOpenFile = [&](const std::string& p) { opened.push_back(p); };
+    QLocalSocket early;
+    early.connectToServer(QString::fromStdString(running.Name()));
+    ASSERT_TRUE(early.waitForConnected(2000));
+    running.StopListening();
+    early.write("open /home/user/House_401.jtp\n");
+    early.flush();
+    QLocalSocket late;
+    late.connectToServer(QString::fromStdString(running.Name()));
+    EXPECT_FALSE(late.waitForConnected(500));
+    running.DrainRequests(5000);
+    EXPECT_EQ(opened, std::vector<std::string>{"/home/user/House_401.jtp"});
+    QElapsedTimer t;
+    t.start();
+    running.DrainRequests(5000);
+    EXPECT_LT(t.elapsed(), 1000);
 }
 
 TEST(InstanceLock, AnythingButAFileAtTheLocksNameIsRefusedUnopened)
