@@ -59,3 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (PeakKb() - peakBefore > kMemoryBudgetKb) __builtin_trap();
     return 0;
 }
+
+// Qt's font database keeps what fontconfig hands it to the end of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
