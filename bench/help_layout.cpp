@@ -1,7 +1,10 @@
-// What a help page may cost the window. measure/*: the one pass over a
-// hostile page that refuses it before the viewer sees it (20 and 40 nested
-// tables, 20,000 nested lists, a line of 3 MB, 400 x 400 cells): goal well
-// under 50 ms each, and no allocation beyond the page itself. layout/*: the
+// What a help page may cost the window. measure/*: the reading of a hostile
+// page (in a child process, as the viewer reads it) that refuses it before
+// the viewer sees it (nested tables, in the open and inside a textarea,
+// 20,000 nested lists, a line of 3 MB, 400 x 400 cells, tables 8 deep around
+// 9,000 cells, 600,000 line breaks, 990,000 paragraphs, 100,000 missing
+// pictures): goal under a second each, the child's memory within its
+// budget (100 MB). layout/*: the
 // viewer's own layout (QTextDocument, offscreen) of a page right at each
 // bound, the most a page shown may ask: goal under a second each.
 #include "platform/help/HelpPageBounds.h"
@@ -36,8 +39,21 @@ std::string Grid(size_t rows, size_t cols)
 
 std::string LongLine(size_t chars) { return "<p>" + Repeat("word ", chars / 5) + "</p>"; }
 
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "bench_help_layout";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [&] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
 void Measure(benchmark::State& state, const std::string& page)
 {
+    App();
     for (auto _ : state) benchmark::DoNotOptimize(MeasureHelpPage(page));
     state.counters["refused"] = MeasureHelpPage(page) != HelpLayoutExcess::none;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
@@ -45,14 +61,7 @@ void Measure(benchmark::State& state, const std::string& page)
 
 void Layout(benchmark::State& state, const std::string& page)
 {
-    int argc = 1;
-    static char name[] = "bench_help_layout";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [&] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    App();
     state.counters["within"] = HelpPageWithinBounds(page);
     for (auto _ : state) {
         QTextDocument doc;
@@ -70,6 +79,17 @@ BENCHMARK_CAPTURE(Measure, tables_40, NestedTables(40))->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(Measure, lists_20000, NestedLists(20000))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Measure, line_3MB, LongLine(size_t(3) << 20))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Measure, cells_400x400, Grid(400, 400))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, tables_24_in_textarea, "<textarea>" + NestedTables(24))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, tables_8_deep_9000_cells,
+                  Repeat("<table><tr><td>", 7) + "<table>" + Repeat("<tr>" + Repeat("<td>1", 30), 300))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, breaks_600000, Repeat("<br>", 600000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, paragraphs_990000, Repeat("<p>", 990000))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Measure, missing_pictures_100000, [] {
+    std::string page;
+    for (int i = 0; i < 100000; ++i) page += "<img src='m" + std::to_string(i) + ".gif'>";
+    return page;
+}())->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Layout, tables_at_bound, NestedTables(kLimits.tableDepth))->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Layout, lists_at_bound, NestedLists(kLimits.depth / 2))->Unit(benchmark::kMillisecond)->Iterations(1);

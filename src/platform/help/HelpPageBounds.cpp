@@ -1,213 +1,148 @@
 #include "platform/help/HelpPageBounds.h"
 
+#include "platform/process/IsolatedChild.h"
+#include "platform/text/Text.h"
+
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
-bool Is(const std::string& name, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (name == n) return true;
-    return false;
-}
-
-// Elements that never hold anything.
-bool IsVoid(const std::string& n)
-{
-    return Is(n, {"area", "base", "basefont", "br", "col", "embed", "frame", "hr", "img", "input", "isindex",
-                  "keygen", "link", "meta", "param", "source", "track", "wbr"});
-}
-
-// Elements within a paragraph: every other tag breaks the line.
-bool IsInline(const std::string& n)
-{
-    return Is(n, {"a", "abbr", "acronym", "b", "big", "cite", "code", "dfn", "em", "font", "i", "kbd", "label",
-                  "nobr", "q", "s", "samp", "small", "span", "strike", "strong", "sub", "sup", "tt", "u", "var"});
-}
-
-// Elements whose text is not laid out as paragraphs (skipped to their end).
-bool IsRawText(const std::string& n) { return Is(n, {"script", "style", "title", "textarea", "xmp"}); }
-
-class Measure {
+// The viewer's reading without the viewer: what a page names is asked here,
+// and the base class (which opens local files by the name) never is.
+class CReadPage : public QTextDocument {
 public:
-    Measure(std::string_view html, const HelpLayoutLimits& limits) : m_html(html), m_limits(limits) {}
+    explicit CReadPage(HelpStyleSheets styleSheets) : m_styleSheets(std::move(styleSheets)) {}
 
-    HelpLayoutExcess Run()
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
     {
-        while (m_pos < m_html.size() && m_excess == HelpLayoutExcess::none) {
-            const char c = m_html[m_pos];
-            if (c == '<' && Tag()) continue;
-            ++m_pos;
-            if (c == '\n' && m_pre > 0) {
-                m_line = 0;
-            } else if (++m_line > m_limits.lineChars) {
-                m_excess = HelpLayoutExcess::lineChars;
-            }
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
         }
-        return m_excess;
+        if (type == QTextDocument::StyleSheetResource && m_styleSheets) {
+            const QString css = m_styleSheets(name);
+            if (!css.isEmpty()) return css;
+        }
+        return QString(" ");   // never null: a null answer sends the document to the disk
     }
 
 private:
-    // At a '<': reads a tag, a comment or a declaration; false when the
-    // '<' is only text.
-    bool Tag()
-    {
-        const size_t at = m_pos + 1;
-        if (m_html.compare(at, 3, "!--") == 0) {
-            const size_t end = m_html.find("-->", at + 3);
-            m_pos = end == std::string_view::npos ? m_html.size() : end + 3;
-            return true;
-        }
-        if (at < m_html.size() && (m_html[at] == '!' || m_html[at] == '?')) {
-            SkipPast('>', at);
-            return true;
-        }
-        const bool closing = at < m_html.size() && m_html[at] == '/';
-        size_t p = closing ? at + 1 : at;
-        if (p >= m_html.size() || !std::isalpha(static_cast<unsigned char>(m_html[p]))) return false;
-        std::string name;
-        while (p < m_html.size() && (std::isalnum(static_cast<unsigned char>(m_html[p])) || m_html[p] == '-' ||
-                                     m_html[p] == ':')) {
-            if (name.size() < 16) name += static_cast<char>(std::tolower(static_cast<unsigned char>(m_html[p])));
-            ++p;
-        }
-        const bool selfClosed = SkipAttributes(p);
-        if (!IsInline(name)) m_line = 0;
-        if (closing) {
-            End(name);
-        } else {
-            Start(name, selfClosed);
-            if (!selfClosed && IsRawText(name)) SkipRawText(name);
-        }
-        return true;
-    }
-
-    void SkipPast(char c, size_t from)
-    {
-        const size_t end = m_html.find(c, from);
-        m_pos = end == std::string_view::npos ? m_html.size() : end + 1;
-    }
-
-    // Past the tag's '>' (quoted values may hold one); true for "/>".
-    bool SkipAttributes(size_t p)
-    {
-        char quote = 0;
-        char last = 0;
-        for (; p < m_html.size(); ++p) {
-            const char c = m_html[p];
-            if (quote) {
-                if (c == quote) quote = 0;
-                continue;
-            }
-            if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                m_pos = p + 1;
-                return last == '/';
-            }
-            if (!std::isspace(static_cast<unsigned char>(c))) last = c;
-        }
-        m_pos = m_html.size();
-        return false;
-    }
-
-    void SkipRawText(const std::string& name)
-    {
-        const std::string end = "</" + name;
-        while (m_pos < m_html.size()) {
-            const size_t lt = m_html.find("</", m_pos);
-            if (lt == std::string_view::npos) break;
-            bool same = lt + end.size() <= m_html.size();
-            for (size_t i = 2; same && i < end.size(); ++i)
-                same = std::tolower(static_cast<unsigned char>(m_html[lt + i])) == end[i];
-            if (same) {
-                m_pos = lt;   // the end tag itself is read as a tag
-                return;
-            }
-            m_pos = lt + 2;
-        }
-        m_pos = m_html.size();
-    }
-
-    // The nearest open element of `names` above any of `bounds`, or npos.
-    size_t Open(std::initializer_list<const char*> names, std::initializer_list<const char*> bounds) const
-    {
-        for (size_t i = m_open.size(); i-- > 0;) {
-            if (Is(m_open[i], names)) return i;
-            if (Is(m_open[i], bounds)) break;
-        }
-        return std::string::npos;
-    }
-
-    void CloseFrom(size_t index)
-    {
-        if (index == std::string::npos) return;
-        while (m_open.size() > index) Pop();
-    }
-
-    void Pop()
-    {
-        if (m_open.back() == "table") --m_tables;
-        if (m_open.back() == "pre") --m_pre;
-        m_open.pop_back();
-    }
-
-    void Start(const std::string& name, bool selfClosed)
-    {
-        // What the element ends by beginning.
-        if (name == "li") {
-            CloseFrom(Open({"li"}, {"ul", "ol", "menu", "dir", "table"}));
-        } else if (name == "dt" || name == "dd") {
-            CloseFrom(Open({"dt", "dd"}, {"dl", "table"}));
-        } else if (name == "td" || name == "th") {
-            CloseFrom(Open({"td", "th"}, {"tr", "table"}));
-        } else if (name == "tr") {
-            CloseFrom(Open({"tr"}, {"table"}));
-        } else if (name == "thead" || name == "tbody" || name == "tfoot") {
-            CloseFrom(Open({"thead", "tbody", "tfoot"}, {"table"}));
-        } else if (name == "option") {
-            CloseFrom(Open({"option"}, {"select"}));
-        }
-        if (!IsInline(name) && !IsVoid(name))
-            CloseFrom(Open({"p"}, {"td", "th", "li", "dd", "dt", "div", "blockquote", "table", "body", "ul", "ol"}));
-        if (name == "td" || name == "th") {
-            if (++m_cells > m_limits.cells) {
-                m_excess = HelpLayoutExcess::cells;
-                return;
-            }
-        }
-        if (selfClosed || IsVoid(name)) return;
-        m_open.push_back(name);
-        if (name == "pre") ++m_pre;
-        if (name == "table" && ++m_tables > m_limits.tableDepth) m_excess = HelpLayoutExcess::tableDepth;
-        if (m_open.size() > m_limits.depth) m_excess = HelpLayoutExcess::depth;
-    }
-
-    void End(const std::string& name)
-    {
-        for (size_t i = m_open.size(); i-- > 0;)
-            if (m_open[i] == name) {
-                CloseFrom(i);
-                return;
-            }
-    }
-
-    std::string_view m_html;
-    const HelpLayoutLimits& m_limits;
-    size_t m_pos = 0;
-    size_t m_line = 0;
-    size_t m_cells = 0;
-    size_t m_tables = 0;
-    size_t m_pre = 0;
-    std::vector<std::string> m_open;   // never deeper than the bound
-    HelpLayoutExcess m_excess = HelpLayoutExcess::none;
+    HelpStyleSheets m_styleSheets;
 };
+
+size_t Indent(const QTextBlock& b)
+{
+    size_t indent = static_cast<size_t>(std::max(0, b.blockFormat().indent()));
+    if (const QTextList* list = b.textList()) indent += static_cast<size_t>(std::max(0, list->format().indent()));
+    return indent;
+}
+
+HelpLayoutExcess MeasureBlocks(const QTextDocument& doc, const HelpLayoutLimits& limits)
+{
+    size_t blocks = 0, chars = 0, breaks = 0, pictures = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (++blocks > limits.blocks) return HelpLayoutExcess::blocks;
+        const size_t length = static_cast<size_t>(b.length());
+        if (length > limits.lineChars) return HelpLayoutExcess::lineChars;
+        chars += length;
+        if (chars > limits.chars) return HelpLayoutExcess::chars;
+        breaks += static_cast<size_t>(b.text().count(QChar::LineSeparator));
+        if (breaks > limits.lineBreaks) return HelpLayoutExcess::lineBreaks;
+        if (Indent(b) > limits.depth) return HelpLayoutExcess::depth;
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) pictures += static_cast<size_t>(it.fragment().length());
+        if (pictures > limits.pictures) return HelpLayoutExcess::pictures;
+    }
+    return HelpLayoutExcess::none;
+}
+
+HelpLayoutExcess MeasureTables(const QTextDocument& doc, const HelpLayoutLimits& limits)
+{
+    size_t cells = 0, work = 0;
+    std::vector<std::pair<const QTextFrame*, size_t>> open{{doc.rootFrame(), 0}};   // a frame, its table depth
+    while (!open.empty()) {
+        const auto [frame, outer] = open.back();
+        open.pop_back();
+        for (const QTextFrame* child : frame->childFrames()) {
+            size_t depth = outer;
+            if (const auto* table = qobject_cast<const QTextTable*>(child)) {
+                if (++depth > limits.tableDepth) return HelpLayoutExcess::tableDepth;
+                const size_t n = static_cast<size_t>(std::max(0, table->rows())) *
+                                 static_cast<size_t>(std::max(0, table->columns()));
+                cells += n;
+                if (cells > limits.cells) return HelpLayoutExcess::cells;
+                work += n << (depth - 1);
+                if (work > limits.tableWork) return HelpLayoutExcess::tableWork;
+            }
+            open.emplace_back(child, depth);
+        }
+    }
+    return HelpLayoutExcess::none;
+}
+
+// The child's reading stops at its CPU budget (the default action of the
+// profiling timer ends the process).
+void StopAfter(unsigned milliseconds)
+{
+    ::signal(SIGPROF, SIG_DFL);
+    itimerval t{};
+    t.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    t.it_value.tv_usec = static_cast<suseconds_t>((milliseconds % 1000) * 1000);
+    ::setitimer(ITIMER_PROF, &t, nullptr);
+}
 } // namespace
+
+std::unique_ptr<QTextDocument> ReadHelpPage(const QString& html, const QUrl& base, const HelpStyleSheets& styleSheets)
+{
+    auto doc = std::make_unique<CReadPage>(styleSheets);
+    doc->setBaseUrl(base);
+    doc->setHtml(html);
+    return doc;
+}
+
+HelpLayoutExcess MeasureHelpDocument(const QTextDocument& doc, const HelpLayoutLimits& limits)
+{
+    const HelpLayoutExcess blocks = MeasureBlocks(doc, limits);
+    return blocks != HelpLayoutExcess::none ? blocks : MeasureTables(doc, limits);
+}
+
+HelpLayoutExcess MeasureHelpPage(const QString& html, const QUrl& base, const HelpStyleSheets& styleSheets,
+                                 const HelpLayoutLimits& limits, const std::function<void()>& whileWaiting)
+{
+    ChildLimits child;
+    child.seconds = 5 + limits.readMilliseconds / 1000;   // wall time: a child held by the machine's load
+    child.memoryBytes = limits.readBytes;
+    child.outputBytes = 16;
+    Bytes answer;
+    const ChildOutcome outcome = RunIsolatedChild(
+        [&](int out) {
+            StopAfter(limits.readMilliseconds);
+            const std::unique_ptr<QTextDocument> doc = ReadHelpPage(html, base, styleSheets);
+            const auto excess = static_cast<unsigned char>(MeasureHelpDocument(*doc, limits));
+            return ::write(out, &excess, 1) == 1 ? 0 : 1;
+        },
+        child, whileWaiting, answer);
+    if (outcome != ChildOutcome::finished || answer.size() != 1 ||
+        answer[0] > static_cast<unsigned char>(HelpLayoutExcess::pictures))
+        return HelpLayoutExcess::reading;
+    return static_cast<HelpLayoutExcess>(answer[0]);
+}
 
 HelpLayoutExcess MeasureHelpPage(std::string_view html, const HelpLayoutLimits& limits)
 {
-    return Measure(html, limits).Run();
+    return MeasureHelpPage(ToQString(html), QUrl(), HelpStyleSheets(), limits);
 }

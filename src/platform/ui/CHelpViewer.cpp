@@ -6,7 +6,9 @@
 #include "platform/help/HelpPageBounds.h"
 #include "platform/services/Services.h"
 #include "platform/text/Text.h"
+#include "platform/ui/HelpPictures.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDialog>
 #include <QFileInfo>
@@ -35,69 +37,81 @@ QString DamagedText(const QString& helpFile)
         Format("The help file '%s' is damaged and cannot be shown.", helpFile.toStdString().c_str()));
 }
 
-bool IsPageName(const QUrl& url)
+QString PageText(const QByteArray& bytes)
 {
-    const QString path = url.path();
-    return path.endsWith(".htm", Qt::CaseInsensitive) || path.endsWith(".html", Qt::CaseInsensitive);
+    return ToQString(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-// A page whose layout would hold the window (see HelpPageBounds) is shown
-// as damaged, as one too large is.
-bool ShowsAsDamaged(const HelpResource& r, const QUrl& url, QTextDocument::ResourceType type)
+QImage MissingPicture()
 {
-    if (r.kind == HelpResource::tooLarge) return true;
-    if (r.kind != HelpResource::found || (type != QTextDocument::HtmlResource && !IsPageName(url))) return false;
-    return !HelpPageWithinBounds(std::string_view(r.bytes.constData(), static_cast<size_t>(r.bytes.size())));
+    QImage none(1, 1, QImage::Format_ARGB32);
+    none.fill(Qt::transparent);
+    return none;
 }
 
-// Pages and pictures come only from the help itself: a name that is not in
-// it shows nothing, and nothing is ever read from the disk by the name a
-// page gives (QTextDocument would otherwise open any local path it names).
+// Pages, style sheets and pictures come only from the help itself: a name
+// that is not in it shows nothing, and nothing is ever read from the disk by
+// the name a page gives. Every resource kind is answered (a null answer
+// would send the document to the disk), pictures only ever with a picture,
+// and they are drawn by a handler of our own (see HelpPictures.h).
 class CHelpBrowser : public QTextBrowser {
 public:
     CHelpBrowser(HelpResolver resolve, QString helpFile, QWidget* parent)
         : QTextBrowser(parent), m_resolve(std::move(resolve)), m_helpFile(std::move(helpFile))
     {
         setOpenExternalLinks(false);
+        document()->documentLayout()->registerHandler(QTextFormat::ImageObject, new CHelpPictures(this));
     }
     QVariant loadResource(int type, const QUrl& name) override
     {
         const HelpResource r = m_resolve(Resolved(name));
-        if (r.kind == HelpResource::found) {
-            if (type == QTextDocument::HtmlResource || type == QTextDocument::StyleSheetResource)
-                return ToQString(std::string_view(r.bytes.constData(), static_cast<size_t>(r.bytes.size())));
-            if (type == QTextDocument::ImageResource) return PictureWithinBudget(r.bytes);
-            return r.bytes;
-        }
-        // Never a null answer, which would send the document to the disk.
-        if (type == QTextDocument::ImageResource) return MissingPicture();
+        if (type == QTextDocument::ImageResource)
+            return r.kind == HelpResource::found ? PictureWithinBudget(r.bytes) : MissingPicture();
+        // Pages are read as HTML only (as they were measured), never as Markdown.
+        if (r.kind == HelpResource::found && type != QTextDocument::MarkdownResource) return PageText(r.bytes);
         return QString(" ");
+    }
+    // False when the page was refused (shown as damaged) or is not in the help.
+    bool Open(const QUrl& url)
+    {
+        doSetSource(url, QTextDocument::HtmlResource);
+        return source().isValid();
     }
 
 protected:
-    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType) override
     {
         const QUrl url = Resolved(name);
         if (name.path().isEmpty() && name.hasFragment()) {   // an anchor in the page shown
-            QTextBrowser::doSetSource(name, type);
+            QTextBrowser::doSetSource(name, QTextDocument::HtmlResource);
             return;
         }
-        m_pictureBytes = 0;   // a new page: its own pictures' budget
+        if (source().isValid() && url.adjusted(QUrl::RemoveFragment) == source().adjusted(QUrl::RemoveFragment)) {
+            QTextBrowser::doSetSource(url, QTextDocument::HtmlResource);   // the page shown, measured already
+            return;
+        }
         const HelpResource r = m_resolve(url);
-        if (ShowsAsDamaged(r, url, type)) {
+        if (r.kind == HelpResource::absent) return;   // a link out of the help goes nowhere
+        if (r.kind == HelpResource::tooLarge || !WithinBounds(url, PageText(r.bytes))) {
             AfxMessageBox(DamagedText(m_helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
-        if (r.kind == HelpResource::absent) return;   // a link out of the help goes nowhere
-        QTextBrowser::doSetSource(url, type);
+        m_pictureBytes = 0;   // a new page: its own pictures' budget
+        QTextBrowser::doSetSource(url, QTextDocument::HtmlResource);
     }
 
 private:
-    static QImage MissingPicture()
+    // The page read as the viewer will read it (see HelpPageBounds): with
+    // the base the document gets and the style sheets this viewer answers.
+    bool WithinBounds(const QUrl& url, const QString& text) const
     {
-        QImage none(1, 1, QImage::Format_ARGB32);
-        none.fill(Qt::transparent);
-        return none;
+        const auto styleSheets = [this](const QUrl& sheet) {
+            const HelpResource r = m_resolve(Resolved(sheet));
+            return r.kind == HelpResource::found ? PageText(r.bytes) : QString();
+        };
+        return MeasureHelpPage(text, url.adjusted(QUrl::RemoveFilename | QUrl::RemoveFragment), styleSheets,
+                               HelpLayoutLimits{}, [] { Services::Input().ProcessPaintEvents(); }) ==
+               HelpLayoutExcess::none;
     }
     // Each picture is small as a file and may still be huge once decoded:
     // the pictures of one page share one budget of decoded bytes, and those
@@ -165,7 +179,9 @@ HelpResource FromFolder(const QString& folder, const QUrl& url)
     return r;
 }
 
-QDialog* MakeHelpWindow(QWidget* parent, QTextBrowser* browser)
+// The window opens only on a start page that is shown (a refused one has
+// said so in a message).
+void ShowHelpWindow(QWidget* parent, CHelpBrowser* browser, const QUrl& start)
 {
     auto* dlg = new QDialog(parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
@@ -175,7 +191,11 @@ QDialog* MakeHelpWindow(QWidget* parent, QTextBrowser* browser)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
     dlg->resize(760, 560);
-    return dlg;
+    if (!browser->Open(start)) {
+        delete dlg;
+        return;
+    }
+    dlg->show();
 }
 } // namespace
 
@@ -202,15 +222,9 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
         QUrl start;
         start.setScheme("chm");
         start.setPath(QString::fromStdString(file->DefaultTopic()));
-        if (ShowsAsDamaged(FromHelpFile(*file, start), start, QTextDocument::HtmlResource)) {
-            AfxMessageBox(DamagedText(helpFile).toStdString(), MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
         auto* browser = new CHelpBrowser([file](const QUrl& url) { return FromHelpFile(*file, url); }, helpFile,
                                          nullptr);
-        QDialog* dlg = MakeHelpWindow(parent, browser);
-        browser->setSource(start, QTextDocument::HtmlResource);
-        dlg->show();
+        ShowHelpWindow(parent, browser, start);
         return;
     }
     if (result == CHelpFile::notAFile) {
@@ -235,12 +249,6 @@ void ShowHelp(const QString& helpFile, int context, QWidget* parent)
     }
     const QString folder = QFileInfo(page).absolutePath();
     const QUrl start = QUrl::fromLocalFile(page);
-    if (ShowsAsDamaged(FromFolder(folder, start), start, QTextDocument::HtmlResource)) {
-        AfxMessageBox(DamagedText(page).toStdString(), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     auto* browser = new CHelpBrowser([folder](const QUrl& url) { return FromFolder(folder, url); }, page, nullptr);
-    QDialog* dlg = MakeHelpWindow(parent, browser);
-    browser->setSource(start);
-    dlg->show();
+    ShowHelpWindow(parent, browser, start);
 }

@@ -12,14 +12,22 @@
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDialog>
 #include <QImage>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 const std::string kData = std::string(JY_SOURCE_DIR) + "/tests/helpfiles/";
@@ -121,6 +129,18 @@ TEST_F(HelpContent, APageAskingTooMuchOfTheLayoutIsShownAsDamaged)
         std::string page;
     } cases[] = {
         {"20 nested tables", repeat("<table><tr><td>cell ", 20) + repeat("</td></tr></table>", 20)},
+        {"24 nested tables in a textarea", "<textarea>" + repeat("<table><tr><td>c ", 24) + "</textarea>"},
+        {"24 nested tables in xmp", "<xmp>" + repeat("<table><tr><td>c ", 24) + "</xmp>"},
+        {"24 nested tables after a script end cut short", "<script></scrip" + repeat("<table><tr><td>c ", 24)},
+        {"tables 8 deep around 9,000 cells",
+         repeat("<table><tr><td>", 7) + "<table>" + repeat("<tr>" + repeat("<td>1", 30), 300) + "</table>"},
+        {"600,000 line breaks", repeat("<br>", 600000)},
+        {"990,000 paragraphs", repeat("<p>", 990000)},
+        {"100,000 missing pictures", [] {
+             std::string page;
+             for (int i = 0; i < 100000; ++i) page += "<img src='m" + std::to_string(i) + ".gif'>";
+             return page;
+         }()},
         {"20,000 nested lists", repeat("<ul><li>item", 20000)},
         {"a line of 3 MB", "<p>" + std::string(size_t(3) << 20, 'w')},
         {"400 x 400 cells", "<table>" + repeat("<tr>" + repeat("<td>1</td>", 400) + "</tr>", 400) + "</table>"},
@@ -157,6 +177,80 @@ TEST_F(HelpContent, APageAskingTooMuchOfTheLayoutIsShownAsDamaged)
         EXPECT_EQ(fakes.messages.Last(), "The help file '" + pages + "/index.html' is damaged and cannot be shown.");
         EXPECT_TRUE(browser->toPlainText().contains("Small page."));
     }
+}
+
+// A page naming files outside the help, as style sheets and as pictures,
+// by absolute path, file URL and a path climbing out, and the same name as
+// both (a name first asked as a style sheet was once loaded from the disk
+// as a picture): the page shows, and nothing outside the help is opened.
+// The files are watched for opens; a FIFO among them would hold a reader
+// for good, so a writer is offered to it all along: a reader it meets
+// (ENXIO otherwise) is a reader the program opened.
+TEST_F(HelpContent, NothingOutsideTheHelpIsOpenedByTheNameAPageGives)
+{
+    const std::string outside = dir.File("outside");
+    std::filesystem::create_directory(outside);
+    const std::string fifo = outside + "/fifo", secret = outside + "/secret.css", picture = outside + "/big.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(secret) << "p { color: red }";
+    QImage big(3000, 3000, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(big.save(QString::fromStdString(picture)));
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, outside.c_str(), IN_OPEN), 0);
+    std::atomic<bool> stop{false}, readerMet{false};
+    std::thread writer([&] {
+        while (!stop) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                readerMet = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    std::string names;
+    for (const std::string& file : {fifo, secret, picture})
+        names += "@import url(" + file + "); @import url(file://" + file + ");";
+    std::string page = "<html><head><style>" + names + "@import url(../outside/fifo);</style>"
+                       "<link rel=stylesheet href=\"" + fifo + "\"></head><body background=\"" + fifo +
+                       "\"><p>Start here.";
+    const std::string named[] = {fifo, secret, picture, "file://" + fifo, "file://" + picture,
+                                 "../outside/fifo", "../outside/big.png", "../../../../../.." + secret};
+    for (const std::string& file : named)
+        page += "<img src=\"" + file + "\"><span style=\"background-image: url(" + file + ")\">x</span>";
+    const std::string pages = dir.File("Jy Tools");
+    std::filesystem::create_directory(pages);
+    std::ofstream(pages + "/index.html", std::ios::binary) << page;
+    g_strHelpFile = dir.File("Jy Tools.chm");   // missing: the folder's pages are shown
+
+    frame.Router().Action(ID_HELP_FINDER)->trigger();
+    QApplication::processEvents();
+    QTextBrowser* browser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Jy Tools Help") browser = w->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr) << fakes.messages.Last();
+    EXPECT_TRUE(browser->toPlainText().contains("Start here."));
+    (void)browser->document()->documentLayout()->documentSize();
+    (void)browser->viewport()->grab();   // laid out and painted: every picture drawn
+    QApplication::processEvents();
+    stop = true;
+    writer.join();
+
+    EXPECT_FALSE(readerMet) << "the FIFO was opened";
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        const std::string name = e->len ? e->name : "";
+        if (name != "fifo") ADD_FAILURE() << name << " was opened";   // the writer's own opens of the FIFO
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    ::close(watch);
+    EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
 }
 
 TEST(HelpFileEntries, AnEntryPastTheLimitIsNamedButNotRead)
