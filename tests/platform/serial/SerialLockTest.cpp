@@ -339,14 +339,17 @@ TEST_F(SerialLockTest, ALockOfAnotherUserOrOfProcessOneStopsEveryUserAndSaysWhat
     }
     // The spare user sees the same of root's process and of process 1, and
     // of a process of its own what any lock of one's own says.
+    // Root's lock files are not the spare user's to replace in a sticky folder.
     for (const std::string& content : forms(rootProcess.Pid())) {
         SCOPED_TRACE(content);
+        std::filesystem::remove(lock);
         const auto seen = RunAsSpareUser([&] { return WhatIsSeen(path, lock, content); });
         ASSERT_TRUE(seen.has_value());
         EXPECT_EQ(*seen, otherUsers(rootProcess.Pid(), "root"));
     }
     for (size_t form = 0; form < 3; ++form) {
         SCOPED_TRACE(form);
+        std::filesystem::remove(lock);
         const auto seen = RunAsSpareUser([&] {
             const std::string first = WhatIsSeen(path, lock, forms(1)[form]);
             OtherProcess own;
