@@ -24,9 +24,14 @@
 #include "support/LargestProject.h"
 #include "support/TempDir.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QSize>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,13 +82,27 @@ struct ProgramScene {
         std::abort();
     }
 
-    // The project through File > Open, its windows shown.
+    // The project through File > Open, as the user opens it, until the
+    // program is idle again.
     void OpenProject()
     {
-        services.files.choices.push_back(project);
-        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail("File > Open");
-        QApplication::processEvents();
+        Choose(ID_FILE_OPEN, project);
+        Settle();
         if (!app.GetOpenDocument()) Fail("open project");
+    }
+
+    // The command as a click on its menu item gives it: the click's release
+    // goes through the program's input watch first, so the idle pass
+    // follows the command as it follows the user's click. `file`: the
+    // file dialog's answer, when the command asks for one.
+    void Choose(unsigned id, const std::string& file = {})
+    {
+        if (!file.empty()) services.files.choices.push_back(file);
+        QMenuBar* bar = windows.MainFrame()->menuBar();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), bar->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                            {}, {});
+        QApplication::sendEvent(bar, &release);
+        if (!windows.MainFrame()->Router().Execute(id)) Fail("the command");
     }
 
     // A project of the template with that File New name, made new and
@@ -99,21 +118,52 @@ struct ProgramScene {
         return doc->GetPathName();
     }
 
-    // The deferred deletes and the slices of frees run to their end, as the
-    // program runs them: the idle pass that follows an open starts the
-    // slices, one per turn of the event loop. Without it nothing would free
-    // and the loop would only turn.
-    void FinishFrees()
+    // The event loop turned as the program's own turns it, until it would
+    // wait: each turn delivers what is queued (the deferred deletes too, as
+    // the loop at the top level runs them); when a turn finds nothing, the
+    // loop says it is about to block, as it does before it waits, and the
+    // frame queues the idle pass that follows input, which then starts the
+    // slices of frees, one a turn. Settled when that brings nothing either.
+    // Answers the ms of the turn right after the first such signal: the
+    // idle pass, when input asked for one.
+    double Settle()
     {
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        windows.MainFrame()->IdlePass();
+        EventCount count(windows.MainFrame()->findChild<QTimer*>("idlePass"));
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        double idleMs = -1;
         for (int turns = 0;; ++turns) {
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (DeferredRelease::Pending() == 0) break;
-            if (turns == 100000) std::abort();   // the slices stopped before the end
-            QApplication::processEvents();
+            if (turns == 100000) std::abort();   // the queue never empties
+            count.events = 0;
+            Turn();
+            if (count.events > 0) continue;
+            Q_EMIT loop->aboutToBlock();
+            const auto t0 = std::chrono::steady_clock::now();
+            Turn();
+            if (idleMs < 0) idleMs = MsSince(t0);
+            if (count.events == 0) break;
         }
+        return idleMs;
     }
+
+    static void Turn()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Events delivered while it lives, but the ticks of the idle pass's
+    // own timer: it runs the pass every 250 ms, queue idle or not.
+    struct EventCount : QObject {
+        explicit EventCount(QObject* idleTimer) : idleTimer(idleTimer) { qApp->installEventFilter(this); }
+        ~EventCount() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (!(o == idleTimer && e->type() == QEvent::Timer)) ++events;
+            return false;
+        }
+        QObject* idleTimer;
+        long events = 0;
+    };
 
     // The document of the open project.
     CQRV66Doc* Document()

@@ -1,17 +1,17 @@
 // A project-tree click that changes the edit mode of the largest QRV-66
 // project, through the real main frame offscreen: from the mouse press on
-// the tree item to the new mode's windows painted. The clicks walk zone
-// setup, Jy-Pad keys of one zone and of the next, the events, the base
-// setup and back. Goal: under 8 ms a click. Apart from the walk, the events
-// chosen again while they are shown (the events window stays), each click
-// that changes the kind of window (setup, zone, keys, events) and the plain
-// clicks that keep it (zone to zone, the keys of one zone to the next's),
-// after the idle pass and quick (the next click at once), the window-kind
-// clicks again with the idle pass that follows them timed as well (median
-// and slowest), and a click that moves the RS-232 target from one expansion
-// device to the other (the tree filled again, two rows changed). Beside it,
-// a plain repaint of the same main frame with the same windows, so that the
-// ratio still shows the gain on a busy machine.
+// the tree item until the program is idle again (the new mode's windows
+// painted, the idle pass the program runs right after the click). The
+// clicks walk zone setup, Jy-Pad keys of one zone and of the next, the
+// events, the base setup and back. Goal: under 8 ms a click. Apart from the
+// walk, the events chosen again while they are shown (the events window
+// stays), each click that changes the kind of window (setup, zone, keys,
+// events) and the plain clicks that keep it (zone to zone, the keys of one
+// zone to the next's), median and slowest, and a click that moves the
+// RS-232 target from one expansion device to the other (the tree filled
+// again, two rows changed). Beside it, a plain repaint of the same main
+// frame with the same windows, so that the ratio still shows the gain on a
+// busy machine.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "multizone/MultiZoneCommandIds.h"
@@ -43,22 +43,15 @@ struct EditScene : ProgramScene {
     EditScene() : ProgramScene(JY_SOURCE_DIR, true, QSize(1600, 1000))
     {
         OpenProject();
-        Settle();
         if (!Tree()) Fail("the project tree");
         // Two KDA-1.0s at 3 and 4, through the command, for the device clicks.
         services.dialogs.addressAnswers = {3, 4};
-        for (int i = 0; i < 2; ++i)
-            if (!windows.MainFrame()->Router().Execute(ID_ADD_EXPANSION_DEVICE)) Fail("Add Expansion Device");
-        Settle();
+        for (int i = 0; i < 2; ++i) {
+            Choose(ID_ADD_EXPANSION_DEVICE);
+            Settle();
+        }
         windows.MainFrame()->TabBar()->ActivateTab(0);
         Settle();
-    }
-
-    static void Settle()
-    {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
     }
 
     CProjectView* Tree()
@@ -67,7 +60,8 @@ struct EditScene : ProgramScene {
         return doc ? ViewOf<CProjectView>(*doc) : nullptr;
     }
 
-    // A click on that tree item, until its windows are painted; ms.
+    // A click on that tree item, until the program is idle again: its
+    // windows painted and the idle pass that follows the click run; ms.
     double ClickItem(const char* text)
     {
         HTREEITEM item = Tree()->FindItem(nullptr, text);
@@ -96,9 +90,6 @@ struct EditScene : ProgramScene {
     {
         const char* text = kClicks[next];
         next = (next + 1) % std::size(kClicks);
-        // The user's pause between two clicks: the idle pass runs and paints.
-        windows.MainFrame()->IdlePass();
-        Settle();
         return ClickItem(text);
     }
 
@@ -112,44 +103,21 @@ struct EditScene : ProgramScene {
     }
 
     // From one item to the next, a click that changes the kind of window;
-    // quick: the second click at once, without the idle pass between; ms
-    // of the second click.
-    double TransitionOnce(const char* from, const char* to, bool quick)
+    // ms of the second click.
+    double TransitionOnce(const char* from, const char* to)
     {
         ClickItem(from);
-        if (!quick) {
-            windows.MainFrame()->IdlePass();
-            Settle();
-        }
         return ClickItem(to);
-    }
-
-    // The same click with the idle pass that follows it, as the user's next
-    // pause runs it; ms of both.
-    double TransitionWithIdleOnce(const char* from, const char* to)
-    {
-        ClickItem(from);
-        windows.MainFrame()->IdlePass();
-        Settle();
-        const auto t0 = std::chrono::steady_clock::now();
-        ClickItem(to);
-        windows.MainFrame()->IdlePass();
-        Settle();
-        return MsSince(t0);
     }
 
     // The RS-232 target moved from the first device to the second: both
     // rows change their text; ms of the second click.
-    double DeviceOnce(bool quick)
+    double DeviceOnce()
     {
         CProjectView* tree = Tree();
         HTREEITEM first = tree->GetChildItem(tree->FindItem(nullptr, "Expansion Devices"));
         if (!first) Fail("a device row");
         ClickItem(first);
-        if (!quick) {
-            windows.MainFrame()->IdlePass();
-            Settle();
-        }
         HTREEITEM second = tree->GetNextSiblingItem(tree->GetChildItem(tree->FindItem(nullptr, "Expansion Devices")));
         if (!second) Fail("a second device row");
         return ClickItem(second);
@@ -191,28 +159,10 @@ void BM_WindowKindClick(benchmark::State& state)
 {
     EditScene& s = TheScene<EditScene>();
     const Transition& t = kTransitions[state.range(0)];
-    const bool quick = state.range(1) != 0;
-    state.SetLabel(std::string(t.name) + (quick ? " quick" : ""));
-    for (auto _ : state) state.SetIterationTime(s.TransitionOnce(t.from, t.to, quick) / 1000.0);
+    state.SetLabel(t.name);
+    for (auto _ : state) state.SetIterationTime(s.TransitionOnce(t.from, t.to) / 1000.0);
 }
-BENCHMARK(BM_WindowKindClick)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
-
-void BM_WindowKindClickAndIdlePass(benchmark::State& state)
-{
-    EditScene& s = TheScene<EditScene>();
-    const Transition& t = kTransitions[state.range(0)];
-    state.SetLabel(std::string(t.name) + ", idle pass included");
-    for (auto _ : state) state.SetIterationTime(s.TransitionWithIdleOnce(t.from, t.to) / 1000.0);
-}
-BENCHMARK(BM_WindowKindClickAndIdlePass)
-    ->DenseRange(0, 3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+BENCHMARK(BM_WindowKindClick)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The clicks that keep the kind of window and change what it shows.
 const Transition kSameKind[] = {
@@ -224,24 +174,18 @@ void BM_SameKindClick(benchmark::State& state)
 {
     EditScene& s = TheScene<EditScene>();
     const Transition& t = kSameKind[state.range(0)];
-    const bool quick = state.range(1) != 0;
-    state.SetLabel(std::string(t.name) + (quick ? " quick" : ""));
-    for (auto _ : state) state.SetIterationTime(s.TransitionOnce(t.from, t.to, quick) / 1000.0);
+    state.SetLabel(t.name);
+    for (auto _ : state) state.SetIterationTime(s.TransitionOnce(t.from, t.to) / 1000.0);
 }
-BENCHMARK(BM_SameKindClick)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(15);
+BENCHMARK(BM_SameKindClick)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_DeviceClick(benchmark::State& state)
 {
     EditScene& s = TheScene<EditScene>();
-    const bool quick = state.range(0) != 0;
-    state.SetLabel(quick ? "DeviceToDevice quick" : "DeviceToDevice");
-    for (auto _ : state) state.SetIterationTime(s.DeviceOnce(quick) / 1000.0);
+    state.SetLabel("DeviceToDevice");
+    for (auto _ : state) state.SetIterationTime(s.DeviceOnce() / 1000.0);
 }
-BENCHMARK(BM_DeviceClick)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_DeviceClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_EditModeRepaint(benchmark::State& state)
 {
@@ -266,43 +210,25 @@ int main(int argc, char** argv)
     }
     std::vector<double> events;
     for (int i = 0; i < 15; ++i) events.push_back(TheScene<EditScene>().EventsAgainOnce());
-    // Each window-kind and same-kind click, after a pause and quick, beside
-    // a repaint.
-    std::vector<Transition> rows(std::begin(kTransitions), std::end(kTransitions));
-    rows.insert(rows.end(), std::begin(kSameKind), std::end(kSameKind));
-    for (const Transition& t : rows)
-        for (bool quick : {false, true}) {
-            std::vector<double> times, paints;
-            for (int i = 0; i < 15; ++i) {
-                times.push_back(TheScene<EditScene>().TransitionOnce(t.from, t.to, quick));
-                paints.push_back(TheScene<EditScene>().RepaintOnce());
-            }
-            const double ms = Median(times), paint = Median(paints);
-            std::printf("%s%s: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint (%.2f ms)\n",
-                        t.name, quick ? " quick" : "", ms, ms / kGoalMs, kGoalMs, ms / paint, paint);
-        }
-    // The goal holds in every round: the slowest of the 15 beside the median.
-    for (const Transition& t : kTransitions) {
+    // Each window-kind and same-kind click and the device click beside a
+    // repaint; the goal holds in every round: the slowest of the 15 beside
+    // the median.
+    std::vector<Transition> rows;
+    for (const Transition& t : kTransitions) rows.push_back(t);
+    for (const Transition& t : kSameKind) rows.push_back(t);
+    rows.push_back({"DeviceToDevice", nullptr, nullptr});
+    for (const Transition& t : rows) {
         std::vector<double> times, paints;
         for (int i = 0; i < 15; ++i) {
-            times.push_back(TheScene<EditScene>().TransitionWithIdleOnce(t.from, t.to));
-            paints.push_back(TheScene<EditScene>().RepaintOnce());
+            EditScene& s = TheScene<EditScene>();
+            times.push_back(t.from ? s.TransitionOnce(t.from, t.to) : s.DeviceOnce());
+            paints.push_back(s.RepaintOnce());
         }
         const double ms = Median(times), paint = Median(paints);
-        std::printf("%s, idle pass included: %.2f ms (median of 15), slowest %.2f ms, %.2f of the %.0f ms goal; %.2f "
-                    "times a repaint (%.2f ms)\n",
+        std::printf("%s: %.2f ms (median of 15), slowest %.2f ms, %.2f of the %.0f ms goal; %.2f times a repaint "
+                    "(%.2f ms)\n",
                     t.name, ms, *std::max_element(times.begin(), times.end()), ms / kGoalMs, kGoalMs, ms / paint,
                     paint);
-    }
-    for (bool quick : {false, true}) {
-        std::vector<double> times, paints;
-        for (int i = 0; i < 15; ++i) {
-            times.push_back(TheScene<EditScene>().DeviceOnce(quick));
-            paints.push_back(TheScene<EditScene>().RepaintOnce());
-        }
-        const double ms = Median(times), paint = Median(paints);
-        std::printf("DeviceToDevice%s: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint (%.2f ms)\n",
-                    quick ? " quick" : "", ms, ms / kGoalMs, kGoalMs, ms / paint, paint);
     }
     const double click = Median(clicks), repaint = Median(repaints);
     std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "

@@ -1,18 +1,20 @@
 // File > Open of the largest QRV-66 project (four linked units, 4,032 key
-// records) through the real main frame, offscreen, with a command library
-// of 2,000 brands and 200,000 commands and the shipped key-image library:
-// from the action to the project's panes shown. Goal: under 100 ms. Also
-// the library pane on its own (its brand list is filled for every project
-// opened). And File > Open with a project open (its close is part of the
-// action): goal under 40 ms, then the idle pass right after it (what the
-// close left for it: frees, the settings write): goal under 2 ms. Each is
-// printed beside a plain repaint of the same frame and windows (x_repaint)
-// and a plain copy of the project file (x_copy), so that a noisy machine
-// still shows the gain. Then File > Open between projects of two families
-// whose windows differ (QRV-66 and JYC-1.0, QRV-66 and PV-2.0, JYC-1.0 and
-// KDA-1.0, each way), timed until the closed project's deferred deletes and
-// frees are done as well: goal under 30 ms. And the file's reading alone,
-// with no window, and the frees of what it read.
+// records) through the real main frame at the size the program gives it on
+// a first start, offscreen, with a command library of 2,000 brands and
+// 200,000 commands and the shipped key-image library. Every open is chosen
+// as a click on the menu item gives it and timed until the program is idle
+// again: the panes and the bars painted, the idle pass that follows the
+// click, the deferred deletes and the slices of frees of what a close left.
+// Goal: under 100 ms. Also the library pane on its own (its brand list is
+// filled for every project opened). And File > Open with a project open
+// (its close is part of the action): goal under 40 ms, and the idle pass
+// within it (what the close left for it: frees, the settings write): goal
+// under 2 ms. Each is printed beside a plain repaint of the same frame and
+// windows (x_repaint) and a plain copy of the project file (x_copy), so
+// that a noisy machine still shows the gain. Then File > Open between
+// projects of two families whose windows differ (QRV-66 and JYC-1.0,
+// QRV-66 and PV-2.0, JYC-1.0 and KDA-1.0, each way): goal under 30 ms. And
+// the file's reading alone, with no window, and the frees of what it read.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "library/ui/CCmdLibView.h"
@@ -35,7 +37,9 @@ constexpr double kGoalIdleMs = 2;
 constexpr double kGoalFamilyMs = 30;
 
 struct OpenScene : ProgramScene {
-    OpenScene() : ProgramScene(JY_SOURCE_DIR, true)
+    // The frame as large as the program makes it on a first start on the
+    // installer's screen.
+    OpenScene() : ProgramScene(JY_SOURCE_DIR, true, QSize(1600, 1000))
     {
         jyc10 = NewProject("Jy Pad Project", "Keypads");
         kda10 = NewProject("ZI-DE232 Project", "Adapter");
@@ -45,64 +49,38 @@ struct OpenScene : ProgramScene {
     std::string jyc10, kda10, pv20;
 
     // File > Open of `to` with the project `from` open (opened first when
-    // another is), after the user's pause: until the panes of `to` are
-    // shown and what the close of `from` left to delete and free is done.
+    // another is): until the program is idle again, the panes of `to`
+    // painted and what the close of `from` left to delete and free done.
     double FamilyOpenOnce(const std::string& from, const std::string& to)
     {
         auto* open = dynamic_cast<CDocProject*>(app.GetOpenDocument());
-        if (!open || !open->Document() || open->Document()->GetPathName() != from) {
-            TimedOpen(from);
-            FinishFrees();
-        }
-        Pause();
-        const auto t0 = std::chrono::steady_clock::now();
-        TimedOpen(to);
-        FinishFrees();
-        return MsSince(t0);
+        if (!open || !open->Document() || open->Document()->GetPathName() != from) TimedOpen(from);
+        return TimedOpen(to);
     }
 
-    // One File > Open, until its panes are shown; answers the time in ms.
+    // One File > Open with no project open; answers the time in ms.
     double OpenOnce()
     {
         app.CloseAllProjects();
-        QApplication::processEvents();
-        Pause();
+        Settle();
         return TimedOpen();
     }
 
-    // The user's pause before File > Open: the idle pass runs, and the event
-    // loop turns until the slices of frees it started are done.
-    void Pause()
-    {
-        windows.MainFrame()->IdlePass();
-        for (int i = 0; i < 10000 && DeferredRelease::Pending() > 0; ++i) QApplication::processEvents();
-    }
-
-    // File > Open with a project open, until the panes of the new one are
-    // shown; answers the time in ms.
+    // File > Open with a project open; answers the time in ms.
     double OpenOverOnce()
     {
         if (!app.GetOpenDocument()) OpenOnce();
-        Pause();
         return TimedOpen();
     }
 
-    // The same with no idle pass between the two opens.
-    double OpenOverQuickOnce()
-    {
-        if (!app.GetOpenDocument()) OpenOnce();
-        return TimedOpen();
-    }
-
-    // The idle pass right after File > Open over a project, as the user's
-    // next click waits for it; answers the time in ms.
+    // The idle pass the program runs right after File > Open over a
+    // project, before the user's next click is taken; answers its ms.
     double IdleAfterOpenOnce()
     {
-        OpenOverOnce();
-        const auto t0 = std::chrono::steady_clock::now();
-        windows.MainFrame()->IdlePass();
-        QApplication::processEvents();
-        return MsSince(t0);
+        if (!app.GetOpenDocument()) OpenOnce();
+        double idleMs = 0;
+        TimedOpen(project, &idleMs);
+        return idleMs;
     }
 
     // The same frame and windows painted again, nothing else.
@@ -113,25 +91,26 @@ struct OpenScene : ProgramScene {
         windows.MainFrame()->repaint();
         for (QWidget* w : windows.MainFrame()->findChildren<QWidget*>())
             if (w->isVisible()) w->update();
-        QApplication::processEvents();
+        Settle();
         return MsSince(t0);
     }
 
-    double TimedOpen() { return TimedOpen(project); }
-    double TimedOpen(const std::string& path)
+    // File > Open as the user chooses it, until the program is idle again:
+    // the panes shown and painted, the bars the project changed painted,
+    // the idle pass that follows the click, the deferred deletes and the
+    // slices of frees the close left. Answers the ms; idleMs, when given,
+    // gets the idle pass's own.
+    double TimedOpen(const std::string& path, double* idleMs = nullptr)
     {
-        services.files.choices.push_back(path);
         const auto t0 = std::chrono::steady_clock::now();
-        if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) std::abort();
-        // Two turns of the event loop: the first shows and lays out the
-        // panes, the second paints what that layout moved (the tab bar, the
-        // area behind the panes). Both are the open's, not the idle pass's.
-        QApplication::processEvents();
-        QApplication::processEvents();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!app.GetOpenDocument()) std::abort();
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+        Choose(ID_FILE_OPEN, path);
+        const double idle = Settle();
+        const double ms = MsSince(t0);
+        if (!app.GetOpenDocument() || app.GetOpenDocument()->GetPathName() != path) std::abort();
+        if (idleMs) *idleMs = idle;
+        return ms;
     }
+    double TimedOpen() { return TimedOpen(project); }
 
     // A plain copy of the project file.
     double CopyOnce()
@@ -243,7 +222,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // The actions and the repaints alternate, so that both see the same machine.
-    std::vector<double> opens, panes, overs, quicks, idles, repaints, copies, reads, frees;
+    std::vector<double> opens, panes, overs, idles, repaints, copies, reads, frees;
     for (int i = 0; i < 15; ++i) {
         OpenScene& s = TheScene<OpenScene>();
         opens.push_back(s.OpenOnce());
@@ -252,13 +231,12 @@ int main(int argc, char** argv)
         overs.push_back(s.OpenOverOnce());
         repaints.push_back(s.RepaintOnce());
         idles.push_back(s.IdleAfterOpenOnce());
-        quicks.push_back(s.OpenOverQuickOnce());
         copies.push_back(s.CopyOnce());
         double freeMs = 0;
         reads.push_back(s.ReadOnce(freeMs));
         frees.push_back(freeMs);
     }
-    const double open = Median(opens), pane = Median(panes), over = Median(overs), idle = Median(idles), quick = Median(quicks),
+    const double open = Median(opens), pane = Median(panes), over = Median(overs), idle = Median(idles),
                  repaint = Median(repaints), copy = Median(copies);
     std::printf("plain repaint of the frame and its windows: %.2f ms; plain copy of the project file: %.2f ms\n",
                 repaint, copy);
@@ -267,8 +245,6 @@ int main(int argc, char** argv)
                 open, open / kGoalMs, kGoalMs, open / repaint, pane, pane / open);
     std::printf("File > Open over a project: %.1f ms, %.2f of the %.0f ms goal, x_repaint %.1f, x_copy %.0f\n", over,
                 over / kGoalOverMs, kGoalOverMs, over / repaint, over / copy);
-    std::printf("File > Open over a project with no idle pass before it (quick): %.1f ms, x_repaint %.1f\n", quick,
-                quick / repaint);
     std::printf("the project opened into a document alone, no window: %.1f ms; freeing that document: %.1f ms\n",
                 Median(reads), Median(frees));
     std::printf("idle pass after it: %.2f ms, %.2f of the %.0f ms goal, x_repaint %.2f\n", idle, idle / kGoalIdleMs,

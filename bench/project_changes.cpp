@@ -1,8 +1,8 @@
 // Many project changes through the real main frame, offscreen: File > Open
 // in turn of a project of each family (the largest QRV-66, a new QRV-64,
-// QRV-88, JYC-1.0, KDA-1.0 and PV-2.0 project), each open followed by the
-// user's pause (the idle pass, the deferred deletes and frees run to their
-// end). The heap in use and the resident size after the first round (every
+// QRV-88, JYC-1.0, KDA-1.0 and PV-2.0 project), each open run until the
+// program is idle again (the idle pass that follows it, the deferred
+// deletes and frees to their end). The heap in use and the resident size after the first round (every
 // family's windows made once), after 10 and after 100 rounds: what the
 // program keeps for many changes must not grow with them. Also the time of
 // one round of six opens.
@@ -36,27 +36,23 @@ struct ChangeScene : ProgramScene {
                     NewProject("Pelvanta Project", "Panel")};
     }
 
-    // The user's pause: the idle pass, then the deferred deletes and the
-    // slices of frees it started, to their end.
-    void Pause()
-    {
-        FinishFrees();
-        QApplication::processEvents();
-    }
-
-    // Six File > Opens, one of each family, each with its pause; ms.
+    // Six File > Opens, one of each family, each chosen as a click on the
+    // menu item gives it and run until the program is idle again (the
+    // idle pass that follows the click, the deferred deletes and frees);
+    // ms. What the fakes note of the round goes: it is no part of the
+    // program's heap.
     double RoundOnce()
     {
         const auto t0 = std::chrono::steady_clock::now();
         for (const std::string& path : projects) {
-            services.files.choices.push_back(path);
-            if (!windows.MainFrame()->Router().Execute(ID_FILE_OPEN)) Fail("File > Open");
-            QApplication::processEvents();
+            Choose(ID_FILE_OPEN, path);
+            Settle();
             if (!app.GetOpenDocument()) Fail("open project");
-            Pause();
         }
+        const double ms = MsSince(t0);
         services.messages.shown.clear();
-        return MsSince(t0);
+        services.files.requests.clear();
+        return ms;
     }
 };
 

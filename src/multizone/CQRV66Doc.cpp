@@ -212,15 +212,51 @@ void CQRV66Doc::UpgradeOldProject(int loadedVersion)
     RemoveOrphanButtonsOfEveryUnit();
 }
 
+namespace {
+// The zones and records of a unit become the working set's, or the working
+// set's a unit's: moved, not copied. The target holds none before.
+void MoveUnit(ControllerUnit& from, CQRV66Doc::ZoneList& zones, CButtonBag& keys)
+{
+    zones = std::exchange(from.m_zones, {});
+    keys.ReplaceRange(0, 0, from.m_keys.TakeRecords());
+}
+void MoveUnit(CQRV66Doc::ZoneList& zones, CButtonBag& keys, ControllerUnit& to)
+{
+    to.m_zones = std::exchange(zones, {});
+    to.m_keys.RemoveAll();
+    to.m_keys.ReplaceRange(0, 0, keys.TakeRecords());
+}
+} // namespace
+
 void CQRV66Doc::RemoveOrphanButtonsOfEveryUnit()
 {
+    // Each unit's own zones and records are moved into the working set,
+    // swept there and moved back: no record is copied. The current unit
+    // goes last and stays, its copy owed as after a read.
     const int current = m_nCurrentUnit;
-    for (int u = 0; u < GetUnitCount(); ++u) {
-        LoadUnitIntoWorkingSet(u, false);
-        RemoveOrphanButtons();
-        SaveWorkingSetToUnit(u);
+    if (current < 0 || current >= GetUnitCount()) return;
+    if (!m_bUnitCopyOwed) {
+        // The unit's record holds what the upgrade made; the working set is
+        // the older copy of it.
+        m_pCurrentButtonData = nullptr;
+        m_buttonBag.RemoveAll();
+        m_zones.clear();
+        MoveUnit(*m_units[current], m_zones, m_buttonBag);
     }
-    LoadUnitIntoWorkingSet(current, false);
+    m_bUnitCopyOwed = false;
+    ControllerUnit parked;
+    MoveUnit(m_zones, m_buttonBag, parked);
+    for (int u = 0; u < GetUnitCount(); ++u) {
+        if (u == current) continue;
+        MoveUnit(*m_units[u], m_zones, m_buttonBag);
+        m_pCurrentButtonData = nullptr;
+        RemoveOrphanButtons();
+        MoveUnit(m_zones, m_buttonBag, *m_units[u]);
+    }
+    MoveUnit(parked, m_zones, m_buttonBag);
+    m_pCurrentButtonData = nullptr;
+    RemoveOrphanButtons();
+    m_bUnitCopyOwed = true;
 }
 
 void CQRV66Doc::UpdateAllViews(CView* sender, intptr_t hint, CObject* pHint)

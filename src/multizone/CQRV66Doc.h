@@ -507,8 +507,8 @@ protected:
     // Copies tier-0 source-key macros onto the source-select keys of every unit.
     void CopySourceKeyMacrosToSelectKeys();
     // The orphan sweep of an upgrade, which changed the unit records: each
-    // unit is swept in the working set and stored back; the unit read as
-    // current is the working set again.
+    // unit is swept in the working set and moved back; the unit read as
+    // current is the working set again, its copy owed.
     void RemoveOrphanButtonsOfEveryUnit();
     void AppendSourceRecordsUpTo(int count);
     // Reads the key-image library of the keypad pictures.

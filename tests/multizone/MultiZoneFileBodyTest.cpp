@@ -9,6 +9,7 @@
 #include "multizone/CQRV66Doc.h"
 #include "multizone/CQRV64Doc.h"
 #include "multizone/CQRV88Doc.h"
+#include "multizone/EventKeys.h"
 #include "platform/settings/Profile.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"
@@ -404,6 +405,49 @@ TEST_F(MultiZoneFiles, Version1ConvertsSourcesAndCopiesSourceKeyMacros)
     ASSERT_NE(select, nullptr);
     ASSERT_EQ(select->m_macro.GetSize(), 1);
     EXPECT_EQ(select->m_macro.GetAt(0)->GetName(), "Delay 1.0 second");
+}
+
+// Version 8 of three units, saved on Slave 1: each unit holds a record of a
+// zone no unit has (an orphan) and the zone-on macro of its own zone u.
+Bytes ThreeUnitVersion8File()
+{
+    auto keys = [](uint8_t unit, bool first) {
+        return Bag({KeyRecord(20, 0, 0, 9, DelayObject(first), 1),
+                    KeyRecord(unit, 0, kEventTier, kEventZoneOn, DelayObject(false), 1)});
+    };
+    return Cat({Header("QRV-66 Project"), keys(1, true), Hex("08"), Rep(kNewSource, 6), Zones(6),
+                Hex("01000000 00000000 05 3C 12"), U32(1), U32(2),    // current unit 1, two others
+                U32(0), Hex("01 34"), Zones(6), keys(0, false),       // unit 0: group 0x34
+                U32(2), Hex("01 56"), Zones(6), keys(2, false),       // unit 2: group 0x56
+                U32(0)});                                             // no expansion devices
+}
+
+TEST_F(MultiZoneFiles, Version8SweepsEveryUnitAndKeepsEachUnitsOwnRecords)
+{
+    auto doc = Open<CQRV66Doc>(ThreeUnitVersion8File());
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->GetLoadReport().oldFormat);
+    ASSERT_EQ(doc->GetUnitCount(), 3);
+    EXPECT_EQ(doc->GetCurrentUnit(), 0);
+    const uint8_t groups[] = {0x34, 0x12, 0x56};
+    auto check = [&](int unit, const CButtonBag& bag, uint8_t group) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(group, groups[unit]);
+        EXPECT_EQ(bag.Find(20, 0, 0, 9), nullptr) << "the orphan is swept";
+        for (int zone = 0; zone < 6; ++zone) {
+            const CButtonData* on = bag.Find(zone, 0, kEventTier, kEventZoneOn);
+            ASSERT_NE(on, nullptr) << zone;
+            EXPECT_EQ(on->m_macro.GetSize(), zone == unit ? 1 : 0) << zone;
+        }
+    };
+    check(0, doc->m_buttonBag, doc->m_nCodeGroup);
+    for (int u = 1; u < 3; ++u) check(u, doc->GetUnit(u)->m_keys, doc->GetUnit(u)->m_nCodeGroup);
+    // The unit read as current, left and come back to.
+    ASSERT_TRUE(doc->SwitchToUnit(1));
+    check(1, doc->m_buttonBag, doc->m_nCodeGroup);
+    ASSERT_TRUE(doc->SwitchToUnit(0));
+    check(0, doc->m_buttonBag, doc->m_nCodeGroup);
+    check(1, doc->GetUnit(1)->m_keys, doc->GetUnit(1)->m_nCodeGroup);
 }
 
 TEST_F(MultiZoneFiles, Versions5And9SkipTheirPanelRecords)

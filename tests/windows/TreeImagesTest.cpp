@@ -1,7 +1,11 @@
 // The item pictures of the trees and lists: every image a tree of the
-// program uses is drawn, each kind looks unlike the others, and the
-// strip's transparency colour is keyed out.
+// program uses is drawn, each kind looks unlike the others, the strip's
+// transparency colour is keyed out, and trees made anew share the pictures.
 #include "WindowsTestSupport.h"
+#include "panel/ui/CPV20ContentView.h"
+#include "platform/doc/CommandIds.h"
+#include "platform/ui/CDragListCtrl.h"
+#include "shell/ui/CMainFrame.h"
 #include "shell/ui/CTreeCtrl.h"
 #include "support/Pictures.h"
 
@@ -71,6 +75,48 @@ TEST(TreeImagesLoad, ABitmapWithoutPicturesLeavesTheItemsPlain)
     // A strip given later pictures the items already there.
     ASSERT_TRUE(tree.LoadImageStrip(7, kMagenta));
     EXPECT_GT(PaintedPixels(CTreeCtrl::Q(item)->icon(0)), 0);
+}
+
+// The pictures a tree or list shows are drawn and cut once: one made anew
+// shows the same ones, so their painted forms are not made again.
+TEST(TreeImagesLoad, TreesAndListsMadeAnewShareTheirPictures)
+{
+    TestApp();
+    CTreeCtrl a, b;
+    CDragListCtrl list;
+    ASSERT_TRUE(a.LoadImageStrip(7, kMagenta));
+    ASSERT_TRUE(b.LoadImageStrip(7, kMagenta));
+    ASSERT_TRUE(list.LoadImageStrip(7, kMagenta));
+    const QIcon first = CTreeCtrl::Q(a.InsertItem("unit", 0, 0))->icon(0);
+    EXPECT_EQ(CTreeCtrl::Q(b.InsertItem("unit", 0, 0))->icon(0).cacheKey(), first.cacheKey());
+    list.InsertItem(0, "unit", 0);
+    EXPECT_EQ(list.topLevelItem(0)->icon(0).cacheKey(), first.cacheKey());
+    // Another transparency colour is another picture.
+    CTreeCtrl white;
+    ASSERT_TRUE(white.LoadImageStrip(7, Qt::white));
+    EXPECT_NE(CTreeCtrl::Q(white.InsertItem("unit", 0, 0))->icon(0).cacheKey(), first.cacheKey());
+}
+
+class TreeImagesOfNewProjects : public ShownProgramOfEveryFamily {};
+
+TEST_F(TreeImagesOfNewProjects, EachNewPanelProjectsContentTreeShowsTheSamePictures)
+{
+    std::vector<qint64> keys;
+    for (int round = 0; round < 2; ++round) {
+        fakes.files.choices.push_back(dir.File("Panel" + std::to_string(round) + ".jtp"));
+        ASSERT_TRUE(frame()->Router().Execute(ID_FILE_NEW_PV20));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CPV20ContentView* tree = nullptr;
+        for (auto* t : frame()->findChildren<CPV20ContentView*>())
+            if (t->isVisible()) tree = t;
+        ASSERT_NE(tree, nullptr);
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        const QIcon icon = tree->topLevelItem(0)->icon(0);
+        ASSERT_FALSE(icon.isNull());
+        keys.push_back(icon.cacheKey());
+    }
+    EXPECT_EQ(keys[0], keys[1]);
 }
 
 } // namespace

@@ -178,9 +178,11 @@ void CDragListCtrl::SetImageStrip(const QPixmap& strip, int width, const QColor&
 
 bool CDragListCtrl::LoadImageStrip(unsigned bitmapId, const QColor& mask)
 {
-    const QPixmap strip = DrawItemImageStrip(bitmapId, mask);
-    if (strip.isNull()) return false;
-    SetImageStrip(strip, 16, mask);
+    const std::vector<QIcon>& images = ItemImages(bitmapId, mask);
+    if (images.empty()) return false;
+    m_images = images;
+    setIconSize(QSize(16, 16));
+    for (int i = 0; i < topLevelItemCount(); ++i) ApplyIcon(topLevelItem(i));
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QBitmap>
 #include <QImage>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -380,4 +382,14 @@ std::vector<QIcon> CutImageStrip(const QPixmap& strip, int width, const QColor& 
     masked.setMask(strip.createMaskFromColor(mask));
     for (int x = 0; x + width <= masked.width(); x += width) images.emplace_back(masked.copy(x, 0, width, masked.height()));
     return images;
+}
+
+const std::vector<QIcon>& ItemImages(unsigned bitmapId, const QColor& key)
+{
+    // Never destroyed: no pixmap is freed after the application object.
+    static auto* kept = new std::map<std::pair<unsigned, QRgb>, std::vector<QIcon>>;
+    const std::pair<unsigned, QRgb> id(bitmapId, key.rgb());
+    auto it = kept->find(id);
+    if (it == kept->end()) it = kept->emplace(id, CutImageStrip(DrawItemImageStrip(bitmapId, key), 16, key)).first;
+    return it->second;
 }

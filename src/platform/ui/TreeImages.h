@@ -18,3 +18,9 @@ QPixmap DrawItemImageStrip(unsigned bitmapId, const QColor& key);
 
 // The strip cut into images `width` pixels wide, each keyed on `mask`.
 std::vector<QIcon> CutImageStrip(const QPixmap& strip, int width, const QColor& mask);
+
+// The strip of a bitmap id drawn on `key` and cut into its 16-pixel images,
+// keyed: drawn and cut once and shared by every tree and list, so that one
+// made anew brings no new pictures whose painted forms would pile up in
+// the pixmap cache. Empty for an id the program draws no strip for.
+const std::vector<QIcon>& ItemImages(unsigned bitmapId, const QColor& key);

@@ -338,9 +338,11 @@ bool CTreeCtrl::LoadImageStrip(unsigned bitmapId, const QColor& mask)
 {
     // The drawing depends on nothing else: a kept tree keeps its icons.
     if (bitmapId != 0 && bitmapId == m_stripId && mask.rgb() == m_stripMask && !m_images.empty()) return true;
-    const QPixmap strip = DrawItemImageStrip(bitmapId, mask);
-    if (strip.isNull()) return false;
-    SetImageStrip(strip, 16, mask);
+    const std::vector<QIcon>& images = ItemImages(bitmapId, mask);
+    if (images.empty()) return false;
+    m_images = images;
+    setIconSize(QSize(16, 16));
+    for (QTreeWidgetItemIterator it(this); *it; ++it) ApplyIcon(*it);
     m_stripId = bitmapId;
     m_stripMask = mask.rgb();
     return true;
