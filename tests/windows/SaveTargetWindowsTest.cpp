@@ -58,14 +58,29 @@ TEST_F(SaveTarget, ALinkPutInPlaceOfTheProjectIsNeverWrittenThrough)
     fs::remove(path);
     fs::create_symlink(notes, path);
 
-    // Save says so and asks for a name; the same name is refused again.
+    // Save says so and asks for a name; the same name chosen again replaces
+    // the link itself, never the file it leads to.
     fakes.files.requests.clear();
     fakes.files.choices.push_back(path);
     ASSERT_TRUE(router().Execute(ID_FILE_SAVE));
-    EXPECT_TRUE(Said(path + " has changed on disk since it was opened.")) << fakes.messages.Last();
+    EXPECT_TRUE(Said(path + " has been replaced by a link to " + notes + " since it was opened."))
+        << fakes.messages.Last();
     ASSERT_EQ(fakes.files.requests.size(), 1u);
     EXPECT_EQ(fakes.files.requests[0].title, "Save As");
-    EXPECT_EQ(fakes.messages.Last(), "Failed to save document.\n\n" + path + " has changed on disk since it was opened.");
+    EXPECT_EQ(fakes.messages.shown.size(), 1u) << fakes.messages.Last();
+    EXPECT_EQ(Read(notes), "my notes");
+    EXPECT_FALSE(IsLink(path));
+    EXPECT_EQ(Read(path), std::string(doc->LastSavedBytes().begin(), doc->LastSavedBytes().end()));
+
+    // A link put there again is refused again.
+    fs::remove(path);
+    fs::create_symlink(notes, path);
+    fakes.messages.shown.clear();
+    fakes.files.requests.clear();
+    fakes.files.choices.push_back("");
+    router().Execute(ID_FILE_SAVE);
+    EXPECT_TRUE(Said(path + " has been replaced by a link to " + notes + " since it was opened."))
+        << fakes.messages.Last();
     EXPECT_EQ(Read(notes), "my notes");
     EXPECT_TRUE(IsLink(path));
 
@@ -155,7 +170,9 @@ TEST_F(SaveTarget, AFolderSwappedForALinkIsNeverSavedInto)
     fakes.files.requests.clear();
     fakes.files.choices.push_back("");
     EXPECT_TRUE(router().Execute(ID_FILE_SAVE));
-    EXPECT_TRUE(Said(path + " has changed on disk since it was opened.")) << fakes.messages.Last();
+    EXPECT_TRUE(Said("The folder " + dir.File("shared") + " of " + path +
+                     " is another folder now than when the file was opened."))
+        << fakes.messages.Last();
     ASSERT_EQ(fakes.files.requests.size(), 1u);
     EXPECT_EQ(fakes.files.requests[0].title, "Save As");
     EXPECT_TRUE(fs::is_empty(home));

@@ -314,6 +314,11 @@ CFileChangedException::CFileChangedException(const std::string& path)
 {
 }
 
+CFileChangedException::CFileChangedException(const std::string& path, const std::string& what)
+    : CFileException(CFileException::accessDenied, path, what)
+{
+}
+
 namespace {
 // A descriptor closed with its scope.
 class Fd {
@@ -436,18 +441,44 @@ bool SameFolder(int dir, dev_t device, ino_t inode)
     return ::fstat(dir, &st) == 0 && st.st_dev == device && st.st_ino == inode;
 }
 
-bool Differs(const WriteTarget& t, const NamedFileIdentity& expected)
+// Where a folder held open is now, as a path; empty when it cannot tell.
+std::string FolderPath(int dir)
 {
-    if (expected.folderKnown && (t.folder.st_dev != expected.folderDevice || t.folder.st_ino != expected.folderInode))
-        return true;
-    if (!expected.known) return false;   // a folder only
-    if (t.link != expected.link || (t.link && t.linkTarget != expected.linkTarget)) return true;
+    char text[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(dir);
+    const ssize_t n = ::readlink(self.c_str(), text, sizeof text);
+    return n > 0 && static_cast<size_t>(n) < sizeof text ? std::string(text, static_cast<size_t>(n)) : std::string();
+}
+
+// What makes the name lead elsewhere than `expected`, as the refusal says
+// it; empty when it still leads there. The user is told the step that
+// changed, since the file itself may well be the same bytes.
+std::string Difference(const std::string& given, const WriteTarget& t, const NamedFileIdentity& expected)
+{
+    if (expected.folderKnown && (t.folder.st_dev != expected.folderDevice || t.folder.st_ino != expected.folderInode)) {
+        std::string dir, name;
+        SplitPath(given, dir, name);
+        return "The folder " + dir + " of " + given + " is another folder now than when " +
+               (expected.known ? "the file was opened" : "it was chosen") + ".";
+    }
+    if (!expected.known) return {};   // a folder only
+    if (t.link && !expected.link)
+        return given + " has been replaced by a link to " + t.linkTarget + " since it was opened.";
+    if (!t.link && expected.link) return given + " is no longer the link to " + expected.linkTarget + " it was opened through.";
+    if (t.link && t.linkTarget != expected.linkTarget)
+        return "The link " + given + " leads to " + t.linkTarget + " now, not to " + expected.linkTarget +
+               " as when it was opened.";
     // The link's text alone says nothing: a folder on its way may lead elsewhere now.
-    if (expected.fileFolderKnown && !SameFolder(t.dir.Get(), expected.fileFolderDevice, expected.fileFolderInode))
-        return true;
+    if (expected.fileFolderKnown && !SameFolder(t.dir.Get(), expected.fileFolderDevice, expected.fileFolderInode)) {
+        const std::string now = FolderPath(t.dir.Get());
+        return "The folder that the link " + given + " leads into" + (now.empty() ? std::string() : " (" + now + ")") +
+               " is another folder now than when it was opened.";
+    }
     // A name that leads to nothing in the file's own folder is written anew:
     // it replaces no one's file.
-    return t.file.Get() >= 0 && (t.st.st_dev != expected.device || t.st.st_ino != expected.inode);
+    if (t.file.Get() >= 0 && (t.st.st_dev != expected.device || t.st.st_ino != expected.inode))
+        return given + " has changed on disk since it was opened.";
+    return {};
 }
 
 // Whether this user may write the file: asked of the file held open, so the
@@ -500,14 +531,19 @@ NamedFileIdentity FolderIdentity(const std::string& path)
     return identity;
 }
 
+std::string ChangedOnDiskText(const std::string& path, const NamedFileIdentity& identity)
+{
+    if (!identity.known && !identity.folderKnown) return {};
+    try {
+        return Difference(path, ResolveWriteTarget(path, identity.link), identity);
+    } catch (const CFileException&) {
+        return {};
+    }
+}
+
 bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity)
 {
-    if (!identity.known && !identity.folderKnown) return false;
-    try {
-        return Differs(ResolveWriteTarget(path, identity.link), identity);
-    } catch (const CFileException&) {
-        return false;
-    }
+    return !ChangedOnDiskText(path, identity).empty();
 }
 
 void WriteFileAtomically(const std::string& given, const Bytes& data, const NamedFileIdentity* expected,
@@ -516,7 +552,10 @@ void WriteFileAtomically(const std::string& given, const Bytes& data, const Name
     const bool checked = expected && (expected->known || expected->folderKnown);
     // Only a link the file was opened through is written through.
     WriteTarget t = ResolveWriteTarget(given, checked && expected->known && expected->link);
-    if (checked && Differs(t, *expected)) throw CFileChangedException(given);
+    if (checked) {
+        const std::string changed = Difference(given, t, *expected);
+        if (!changed.empty()) throw CFileChangedException(given, changed);
+    }
     if (t.linkKept && t.linkSt.st_uid != ::geteuid())
         throw CFileException(CFileException::accessDenied, given,
                              "Cannot write " + given + ": it is a link that belongs to another user.");

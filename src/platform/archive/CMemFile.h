@@ -141,10 +141,12 @@ struct NamedFileIdentity {
 NamedFileIdentity FolderIdentity(const std::string& path);
 
 // A write that finds its name leading to another file than the one read or
-// last written: nothing was written.
+// last written: nothing was written. `what` says what changed on the way
+// (the file, a link, the folder of the name or the one its link leads into).
 class CFileChangedException : public CFileException {
 public:
     explicit CFileChangedException(const std::string& path);
+    CFileChangedException(const std::string& path, const std::string& what);
 };
 
 // What a write did beyond the bytes: the file it left under the name, and
@@ -198,6 +200,9 @@ void WriteFileAtomically(const std::string& path, const Bytes& data, const Named
 // Whether `path` now leads to another file than `identity` as a write with
 // it would find; false when it cannot tell (the write then says why).
 bool HasChangedOnDisk(const std::string& path, const NamedFileIdentity& identity);
+// What changed, as a save refused for it says; empty when nothing did or it
+// cannot tell.
+std::string ChangedOnDiskText(const std::string& path, const NamedFileIdentity& identity);
 // A write killed between its temporary file and the rename leaves that file
 // beside the target for good: "<name>.saving-XXXXXX". Removes those of `path`
 // that are regular files of this user (never links) beginning with `head`

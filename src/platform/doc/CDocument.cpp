@@ -132,6 +132,7 @@ bool CDocument::OnSaveDocument(const std::string& path)
         m_knownFiles[path] = outcome.written;
         m_chosenFolderPath.clear();
         m_chosenFolder = {};
+        m_chosenName.clear();
         RemoveWriteLeftovers(path, TypeHead(bytes));
         m_lastSaved = std::move(bytes);
     } catch (const CException& e) {
@@ -173,10 +174,19 @@ void CDocument::RememberChosenFolder(const std::string& path)
 {
     m_chosenFolderPath = FolderOf(path);
     m_chosenFolder = FolderIdentity(path);
+    // A name the user chose (and agreed to replace) that leads elsewhere now
+    // than when it was read or written is taken as it is now: the save
+    // replaces the name itself, a link there included, and never writes
+    // into the file such a link leads to. One that still leads to its file
+    // keeps writing there (through the link it was opened by).
+    const auto known = m_knownFiles.find(path);
+    const bool elsewhere = known != m_knownFiles.end() && HasChangedOnDisk(path, known->second);
+    m_chosenName = elsewhere ? path : std::string();
 }
 
 const NamedFileIdentity* CDocument::ExpectedAt(const std::string& path) const
 {
+    if (!m_chosenName.empty() && path == m_chosenName && m_chosenFolder.folderKnown) return &m_chosenFolder;
     const auto known = m_knownFiles.find(path);
     if (known != m_knownFiles.end()) return &known->second;
     if (m_chosenFolder.folderKnown && FolderOf(path) == m_chosenFolderPath) return &m_chosenFolder;
@@ -210,11 +220,14 @@ bool CDocument::DoFileSave()
     // A document without a file, or whose file cannot be written, asks for
     // a name (Save As); so does one whose name leads to another file now
     // than the one it read or last wrote, which is never written.
+    // A name chosen in a Save As that did not save is no choice for this one.
+    m_chosenName.clear();
     const std::string path = GetPathName();
     if (path.empty()) return DoSave(std::string(), true);
     const NamedFileIdentity* expected = ExpectedAt(path);
-    if (expected && HasChangedOnDisk(path, *expected)) {
-        AfxMessageBox(CFileChangedException(path).what(), MB_OK | MB_ICONEXCLAMATION);
+    const std::string changed = expected ? ChangedOnDiskText(path, *expected) : std::string();
+    if (!changed.empty()) {
+        AfxMessageBox(changed, MB_OK | MB_ICONEXCLAMATION);
         return DoSave(std::string(), true);
     }
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return DoSave(std::string(), true);

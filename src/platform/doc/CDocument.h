@@ -86,7 +86,8 @@ public:
 
 protected:
     // The name a file dialog returned for a save: the write lands in the
-    // folder the dialog returned, or is refused as changed on disk.
+    // folder the dialog returned, or is refused as changed on disk; a name
+    // known to lead elsewhere now is replaced as it stands at this moment.
     void RememberChosenFolder(const std::string& path);
     virtual void ReportLoadError(const std::string& path, const std::string& reason);
     virtual void ReportSaveError(const std::string& path, const std::string& reason);
@@ -103,6 +104,9 @@ private:
     const NamedFileIdentity* ExpectedAt(const std::string& path) const;
     std::string m_chosenFolderPath;
     NamedFileIdentity m_chosenFolder;
+    // The name last chosen in a file dialog when it led elsewhere then than
+    // the document knew: its save checks the chosen folder, not the old file.
+    std::string m_chosenName;
     LoadReport m_loadReport;
     std::string m_strTitle;
     std::string m_strPathName;

@@ -164,7 +164,7 @@ TEST(SaveTarget, ALinkPutInPlaceOfTheProjectByAnotherUserIsNeverWrittenThrough)
         doc.body = "the whole project";
         if (doc.DoFileSave()) ::_exit(3);                     // the Save As offered is cancelled
         if (Read(notes) != "my notes") ::_exit(4);
-        if (!Said(fakes, project + " has changed on disk since it was opened.")) ::_exit(5);
+        if (!Said(fakes, project + " has been replaced by a link to " + notes + " since it was opened.")) ::_exit(5);
         if (fakes.files.requests.size() != 1 || fakes.files.requests[0].title != "Save As") ::_exit(6);
         ::_exit(0);
     }
@@ -356,15 +356,15 @@ TEST(SaveTarget, AFolderPutInPlaceOfTheProjectsFolderIsNeverWrittenInto)
         fakes.files.requests.clear();
         doc.body = "the whole project";
         EXPECT_FALSE(doc.DoFileSave());   // the Save As offered is cancelled
-        EXPECT_TRUE(Said(fakes, project + " has changed on disk since it was opened.")) << fakes.messages.Last();
+        const std::string changed = "The folder " + shared + " of " + project + " is another folder now than when the file was opened.";
+        EXPECT_TRUE(Said(fakes, changed)) << fakes.messages.Last();
         ASSERT_EQ(fakes.files.requests.size(), 1u);
         EXPECT_EQ(fakes.files.requests[0].title, "Save As");
         EXPECT_FALSE(fs::exists(home + "/P_401.jtp"));
         EXPECT_EQ(Read(dir.File("shared.old/P_401.jtp")), ProjectText("zones"));
         // A write that comes straight to the name is refused the same way.
         EXPECT_FALSE(doc.OnSaveDocument(project));
-        EXPECT_EQ(fakes.messages.Last(),
-                  "Failed to save document.\n\n" + project + " has changed on disk since it was opened.");
+        EXPECT_EQ(fakes.messages.Last(), "Failed to save document.\n\n" + changed);
         EXPECT_TRUE(fs::is_empty(home));
     }
 }
@@ -380,30 +380,31 @@ TEST(SaveTarget, OnlyTheFileReadOrLastWrittenIsWritten)
         bool linkAtOpen;
         std::function<void()> change;
         bool saved;
+        std::string refusal;   // what the refusal says changed
     } cases[] = {
-        {"unchanged", false, [] {}, true},
-        {"removed since", false, [&] { fs::remove(path); }, true},
+        {"unchanged", false, [] {}, true, ""},
+        {"removed since", false, [&] { fs::remove(path); }, true, ""},
         {"another file renamed over it", false, [&] {
              Write(dir.File("swap"), "someone's file");
              fs::rename(dir.File("swap"), path);
-         }, false},
+         }, false, path + " has changed on disk since it was opened."},
         {"a link put in its place", false, [&] {
              fs::remove(path);
              fs::create_symlink(other, path);
-         }, false},
-        {"its link as it was", true, [] {}, true},
+         }, false, path + " has been replaced by a link to " + other + " since it was opened."},
+        {"its link as it was", true, [] {}, true, ""},
         {"its link pointed elsewhere", true, [&] {
              fs::remove(path);
              fs::create_symlink(other, path);
-         }, false},
+         }, false, "The link " + path + " leads to " + other + " now, not to real.jtp as when it was opened."},
         {"its link replaced by a file", true, [&] {
              Write(dir.File("swap"), "someone's file");
              fs::rename(dir.File("swap"), path);
-         }, false},
+         }, false, path + " is no longer the link to real.jtp it was opened through."},
         {"its link's file replaced", true, [&] {
              Write(dir.File("swap"), "someone's file");
              fs::rename(dir.File("swap"), target);
-         }, false},
+         }, false, path + " has changed on disk since it was opened."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,8 +433,7 @@ TEST(SaveTarget, OnlyTheFileReadOrLastWrittenIsWritten)
             EXPECT_EQ(Read(path), ProjectText("saved again"));
         } else {
             EXPECT_EQ(Read(path), before);
-            EXPECT_EQ(fakes.messages.Last(),
-                      "Failed to save document.\n\n" + path + " has changed on disk since it was opened.");
+            EXPECT_EQ(fakes.messages.Last(), "Failed to save document.\n\n" + c.refusal);
         }
         for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
             EXPECT_EQ(e.path().filename().string().find(".saving-"), std::string::npos) << e.path();
@@ -635,13 +635,15 @@ TEST(SaveTarget, AProjectOpenedThroughALinkIsWrittenOnlyIntoTheFolderTheLinkLedT
         EXPECT_TRUE(fs::is_empty(home));
         EXPECT_TRUE(IsLink(link));
         if (c.refused) {
-            EXPECT_TRUE(Said(fakes, link + " has changed on disk since it was opened.")) << fakes.messages.Last();
+            // Where the link leads now, named: the file there may be the same bytes.
+            const std::string changed = "The folder that the link " + link + " leads into (" +
+                                        fs::canonical(real).string() + ") is another folder now than when it was opened.";
+            EXPECT_TRUE(Said(fakes, changed)) << fakes.messages.Last();
             ASSERT_EQ(fakes.files.requests.size(), 1u);
             EXPECT_EQ(fakes.files.requests[0].title, "Save As");
             EXPECT_EQ(Read(dir.File("real.old/P_401.jtp")), ProjectText("zones"));
             EXPECT_FALSE(doc.OnSaveDocument(link));
-            EXPECT_EQ(fakes.messages.Last(),
-                      "Failed to save document.\n\n" + link + " has changed on disk since it was opened.");
+            EXPECT_EQ(fakes.messages.Last(), "Failed to save document.\n\n" + changed);
             EXPECT_TRUE(fs::is_empty(home));
         } else {
             EXPECT_TRUE(fakes.messages.shown.empty()) << fakes.messages.Last();
@@ -673,7 +675,8 @@ TEST(SaveTarget, SaveAsWritesOnlyIntoTheFolderTheDialogReturned)
     dialog.choices.push_back(chosen);
     doc.body = "saved as";
     EXPECT_FALSE(doc.DoSave(std::string(), true));
-    EXPECT_EQ(fakes.messages.Last(), "Failed to save document.\n\n" + chosen + " has changed on disk since it was opened.");
+    EXPECT_EQ(fakes.messages.Last(), "Failed to save document.\n\nThe folder " + target + " of " + chosen +
+                                         " is another folder now than when it was chosen.");
     EXPECT_TRUE(fs::is_empty(home));
     EXPECT_TRUE(fs::is_empty(dir.File("target.old")));
     EXPECT_EQ(doc.GetPathName(), own);
@@ -734,7 +737,7 @@ TEST(SaveTarget, AnotherUserSwappingTheFolderALinkLedToIsNeverSavedInto)
         doc.body = "the whole project";
         if (doc.DoFileSave()) ::_exit(3);   // the Save As offered is cancelled
         if (fs::exists(home + "/P_401.jtp")) ::_exit(4);
-        if (!Said(fakes, link + " has changed on disk since it was opened.")) ::_exit(5);
+        if (!Said(fakes, "The folder that the link " + link + " leads into (")) ::_exit(5);
         if (fakes.files.requests.size() != 1 || fakes.files.requests[0].title != "Save As") ::_exit(6);
         ::_exit(0);
     }
