@@ -34,6 +34,9 @@ CCommandListDlg::CCommandListDlg() : CTabbedChildDlg(IDD_COMMAND_LIST, nullptr)
         if (CJyDocument* d = doc()) Copy(*d, GetSelectedIndex());
     });
     OnUpdate(ID_EDIT_COPY, [this, doc](CCmdUI& ui) { ui.Enable(doc() && CanCopy(*doc(), GetSelectedIndex())); });
+    // Cut stays the key's (it runs in the document), but shares Copy's rule
+    // here so that the two never disagree while this list is active.
+    OnUpdate(ID_EDIT_CUT, [this, doc](CCmdUI& ui) { ui.Enable(doc() && CanCopy(*doc(), GetSelectedIndex())); });
     OnCommand(ID_EDIT_PASTE, [this, doc] {
         if (CJyDocument* d = doc()) Paste(*d, m_list);
     });
