@@ -1,6 +1,7 @@
 // The item pictures of the trees and lists: every image a tree of the
 // program uses is drawn, each kind looks unlike the others, and the
 // strip's transparency colour is keyed out.
+// Also tests TreeImages.
 #include "WindowsTestSupport.h"
 #include "shell/ui/CTreeCtrl.h"
 #include "support/Pictures.h"

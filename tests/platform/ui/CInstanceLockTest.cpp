@@ -5,6 +5,7 @@
 // client that sends more than a request without a newline, or nothing for
 // a few seconds, is dropped. A lock that names no owner and that no one
 // holds is taken over.
+// Also tests AppHost.
 #include "platform/ui/CInstanceLock.h"
 #include "support/EnvScope.h"
 #include "support/TempDir.h"
