@@ -76,7 +76,7 @@ TEST(UndoJobs, CheckpointsOfABagWithPendingRemovalsRaceNothing)
 // are still pending each settle it themselves. Each job waits for the others
 // before it ends, so that every thread writes one run; the wait orders
 // nothing, so the settling is a data race.
-void JobsThatSettleTheBag(unsigned threads)
+[[maybe_unused]] void JobsThatSettleTheBag(unsigned threads)
 {
     CButtonBag bag;
     FillWithPendingRemovals(bag, 64);
