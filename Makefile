@@ -2,6 +2,7 @@
 BUILD      ?= build
 FUZZ_BUILD ?= build-fuzz
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 # The sanitizer and fuzz builds keep line tables only: their reports still
 # name file and line, at a fraction of the disk a full debug build takes.
@@ -12,7 +13,7 @@ PREFIX     ?= /usr/local
 # look past one while you work).
 WERROR     ?= ON
 
-.PHONY: all deps configure build run test test-one test-asan bench fuzz install package clean
+.PHONY: all deps configure build run test test-one test-asan test-tsan bench fuzz install package clean
 
 all: build
 
@@ -65,6 +66,14 @@ test-asan: deps
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 	$(SAY_SKIPPED)
 
+# The undo jobs' thread test alone under ThreadSanitizer: one program and
+# the two floors it links, not the whole suite.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJY_TSAN=ON -DJY_BENCH=OFF -DJY_WERROR=$(WERROR) \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(LEAN_DEBUG)"
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_tsan
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
@@ -76,4 +85,4 @@ fuzz: deps
 	scripts/run-fuzz $(FUZZ_BUILD)/fuzz
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

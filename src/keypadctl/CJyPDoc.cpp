@@ -6,6 +6,7 @@
 #include "model/CCorPanel.h"
 #include "model/CJyPKeypad.h"
 #include "model/Galleries.h"
+#include "model/JyPadKeyStep.h"
 #include "model/ProjectOpenSequence.h"
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
@@ -24,7 +25,6 @@ constexpr uint32_t kMaxKeypadsPerZone = 16;
 constexpr uint32_t kMaxLegacyPanels = 256;
 constexpr uint32_t kMinZoneBytes = 20;
 constexpr uint32_t kMinPanelBytes = 8;
-constexpr int kPadKeys = 64;
 constexpr int kClipZone = 2;   // a zone with its key records
 } // namespace
 
@@ -534,16 +534,13 @@ void CJyPDoc::StepKeySelection(int step)
     CJyPad* pad = zone->GetJyPad();
     if (GetEditMode() == keypadTypeJyPad && pad) {
         const int source = zone->GetCurrentSource();
-        int key = m_pCurrentButtonData ? m_pCurrentButtonData->m_nKey : -1;
-        for (int tries = 0; tries < kPadKeys; ++tries) {
-            key = ((key + step) % kPadKeys + kPadKeys) % kPadKeys;
-            if (!pad->FindKey(key)) continue;
-            const int of = zone->FindSourceOfKey(key);
-            if (of >= 0 && of != source) continue;
-            if (key == CJyPad::kInfraredKey && pad->HasInfraredWindow()) continue;
-            if (source >= 0) SelectButtonData(zone->m_nZoneNumber, source, 0, key);
-            break;
-        }
+        const int from = m_pCurrentButtonData ? m_pCurrentButtonData->m_nKey : -1;
+        // A key qualifies when it selects no source or the current one.
+        const int key = StepJyPadKey(*pad, from, step, [&](int k) {
+            const int of = zone->FindSourceOfKey(k);
+            return of < 0 || of == source;
+        });
+        if (key >= 0 && source >= 0) SelectButtonData(zone->m_nZoneNumber, source, 0, key);
     }
     UpdateViews(HINT_CURRENT);
 }

@@ -6,16 +6,6 @@
 #include "platform/doc/ListSink.h"
 #include "platform/doc/CommandIds.h"
 
-namespace {
-int SelectedRow(const CDocument& doc)
-{
-    for (CView* v : doc.GetViews())
-        if (auto* host = dynamic_cast<CommandListHost*>(v))
-            if (ListSink* list = host->GetCommandList()) return list->GetSelectedIndex();
-    return -1;
-}
-} // namespace
-
 void CJyPDoc::BuildCommandMap()
 {
     auto enableIf = [](std::function<bool()> rule) {
@@ -45,16 +35,16 @@ void CJyPDoc::BuildCommandMap()
     OnCommand(ID_JYP_NEXT_KEY, [this] { OnNextKey(); });
     OnCommand(ID_JYP_PREVIOUS_KEY, [this] { OnPreviousKey(); });
 
-    OnCommand(ID_JYP_COMMON_SOURCE_POWER_OFF, [this] { OnCommonSourcePowerOff(SelectedRow(*this)); });
+    OnCommand(ID_JYP_COMMON_SOURCE_POWER_OFF, [this] { OnCommonSourcePowerOff(SelectedCommandRow(*this)); });
     OnUpdate(ID_JYP_COMMON_SOURCE_POWER_OFF, [this](CCmdUI& ui) {
-        const int row = SelectedRow(*this);
+        const int row = SelectedCommandRow(*this);
         ui.Enable(OnUpdateCommonSourcePowerOff(row));
         ui.SetCheck(IsCommonSourcePowerOffChecked(row) ? 1 : 0);
     });
-    OnCommand(ID_JYP_TOGGLE_POWER_MANAGEMENT, [this] { OnTogglePowerManagement(SelectedRow(*this)); });
+    OnCommand(ID_JYP_TOGGLE_POWER_MANAGEMENT, [this] { OnTogglePowerManagement(SelectedCommandRow(*this)); });
     OnUpdate(ID_JYP_TOGGLE_POWER_MANAGEMENT, enableIf([this] {
                  CMacro* macro = GetCurrentMacro();
-                 return macro && macro->GetAt(SelectedRow(*this)) != nullptr;
+                 return macro && macro->GetAt(SelectedCommandRow(*this)) != nullptr;
              }));
 
     for (const MuteRelayEntry& e : kMuteRelayEntries) {

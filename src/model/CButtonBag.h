@@ -131,7 +131,9 @@ private:
 
     // Removal only empties the record's slot; the slots are dropped and the
     // index rebuilt once, at the next look at the bag, so that a sweep
-    // removing thousands of records one by one costs one pass.
+    // removing thousands of records one by one costs one pass. That look
+    // writes: threads that read one bag at once (the undo jobs) start only
+    // after a look on the thread that owns it.
     void Settle() const
     {
         if (m_removed) Compact();

@@ -246,6 +246,9 @@ std::vector<CJyDocument::KeyRun> CJyDocument::KeyRunsOf(const CButtonBag& bag)
 
 void CJyDocument::StoreKeyPieces(const CButtonBag& bag, uint32_t kind, Snapshot& out)
 {
+    // The jobs read the live bag, not a copy: KeyRunsOf settles its lazy
+    // state (pending removals, the index) here, on the calling thread, so
+    // that no job is the one to compact it.
     const std::vector<KeyRun> runs = KeyRunsOf(bag);
     const size_t first = out.size();
     out.resize(first + runs.size());

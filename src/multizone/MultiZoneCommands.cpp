@@ -9,15 +9,6 @@ namespace {
 
 constexpr unsigned kEditClear = 57632;   // "Delete Commands\tDel"
 
-// The selected row of the key's command list, -1 without one.
-int SelectedCommandRow(const CDocument& doc)
-{
-    for (CView* v : doc.GetViews())
-        if (auto* host = dynamic_cast<CommandListHost*>(v))
-            if (ListSink* list = host->GetCommandList()) return list->GetSelectedIndex();
-    return -1;
-}
-
 } // namespace
 
 void CQRV66Doc::BuildCommandMap()

@@ -4,6 +4,7 @@
 #include "model/AppClipboard.h"
 #include "model/AppGlobals.h"
 #include "model/CUpdateHint.h"
+#include "model/JyPadKeyStep.h"
 #include "multizone/CQRV66Doc.h"
 #include "platform/doc/DocHost.h"
 #include "platform/text/Text.h"
@@ -30,7 +31,6 @@ constexpr int kDLVP11Model = 2;
 constexpr int kDLVP21Model = 3;
 constexpr int kVEXAModel = 4;
 constexpr int kKeyTiers = 3;
-constexpr int kJyPadKeys = 64;
 
 std::string KeypadItemText(const std::string& name, const CJyPZone& zone, int model)
 {
@@ -436,15 +436,7 @@ void CQRV66Doc::SelectAdjacentKey(int step)
     auto qualifies = [&](int key) { return key == own || !IsSourceKey(zone->m_nZoneNumber, key); };
     int chosen = -1;
     if (m_nEditMode == keypadTypeJyPad && zone->GetJyPad()) {
-        CJyPad* pad = zone->GetJyPad();
-        for (int tries = 0; tries < kJyPadKeys && chosen == -1; ++tries) {
-            k += step;
-            if (k > kJyPadKeys - 1) k = 0;
-            if (k < 0) k = kJyPadKeys - 1;
-            if (!pad->FindKey(k) || !qualifies(k)) continue;
-            if (k == CJyPad::kInfraredKey && pad->HasInfraredWindow()) continue;
-            chosen = k;
-        }
+        chosen = StepJyPadKey(*zone->GetJyPad(), k, step, qualifies);
     } else if (m_nEditMode == keypadTypeDLVP && zone->GetDLVP()) {
         CDLVP* pad = zone->GetDLVP();
         const int first = pad->GetFirstKeyCode(), last = pad->GetLastKeyCode();

@@ -1,4 +1,5 @@
 // The adapter project: its file, code groups, tree, buttons and placement.
+// Also tests AdapterCommands.
 #include "adapter/CIRRS232Doc.h"
 #include "platform/doc/TreeBuilder.h"
 #include "support/Bytes.h"

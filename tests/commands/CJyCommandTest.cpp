@@ -1,4 +1,5 @@
-// Also tests CJyCmd42, CJyCmd47, CJyCmd4B, CJyCmd51 and the others it names, CCmdRecordView, CommandDialogs.
+// Also tests CJyCmd58, CJyCmd63, CZoneSourceCmd, CJyCmd42, CJyCmd47,
+// CJyCmd4B, CJyCmd51 and the others it names, CCmdRecordView, CommandDialogs.
 // Names, copies, equality, wrappers, device tests and property editing.
 #include "FakeProtocol.h"
 #include "commands/CCmdRecordView.h"

@@ -1,4 +1,4 @@
-// Also tests CommandDialogRules and IrDialogRules.
+// Also tests AppClipboard, CommandDialogRules and IrDialogRules.
 // The rules behind the command list, the IR code dialog and the delay and
 // RS-232 dialogs, without their windows.
 #include "commands/CommandDialogRules.h"

@@ -1,4 +1,7 @@
 // Each opcode's device byte string, object fields and archive form.
+// Also tests CJyCmd45, CJyCmd48, CJyCmd49, CJyCmd4A, CJyCmd4C, CJyCmd52,
+// CJyCmd54, CJyCmd57, CJyCmd59, CJyCmd62, CJyCmd66, CJyCmd90, CJyCmdA1 and
+// CJyCmdA3.
 #include "model/AppGlobals.h"
 #include "commands/Commands.h"
 #include "support/Bytes.h"

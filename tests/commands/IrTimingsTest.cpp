@@ -1,4 +1,4 @@
-// Also tests IrProtocols.
+// Also tests CJyCmd46 and IrProtocols.
 // The IR code engine: timings form, carrier, generators and recognisers.
 #include "commands/CJyCmd46.h"
 #include "support/Bytes.h"

@@ -1,5 +1,6 @@
 // Routed packets to units on a controller's bus and the direct boot loader,
 // end to end against the simulated device.
+// Also tests DeviceVersion.
 #include "support/DeviceFixture.h"
 
 namespace {

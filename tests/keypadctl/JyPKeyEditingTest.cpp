@@ -1,5 +1,6 @@
 // Key records, zone operations, priorities, stepping and the commands under
 // a key of a keypad-controller project.
+// Also tests JyPCommands and JyPadKeyStep.
 #include "KeypadFixture.h"
 
 namespace {

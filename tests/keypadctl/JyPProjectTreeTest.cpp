@@ -1,5 +1,6 @@
 // What the project tree of a keypad-controller project shows, and what
 // choosing, dragging, copying and pasting its items does.
+// Also tests ImageListSink.
 #include "KeypadFixture.h"
 
 #include "platform/doc/ImageListSink.h"

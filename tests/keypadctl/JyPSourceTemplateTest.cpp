@@ -1,5 +1,6 @@
 // Source templates: the keys of one source taken out of a zone and loaded
 // under a source of another zone.
+// Also tests TemplateFiles.
 #include "KeypadFixture.h"
 
 #include "support/PeakMemory.h"

@@ -1,5 +1,6 @@
 // The library browser without windows: a memory tree over a fixture
 // library, the menus' rules and operations with scripted answers.
+// Also tests LibraryComponentType and LibraryTreeItem.
 #include "library/LibraryFixture.h"
 
 #include "library/LibraryPaneState.h"

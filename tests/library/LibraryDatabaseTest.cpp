@@ -1,3 +1,4 @@
+// Also tests CBCMSet and CJetReader.
 #include "library/LibraryFixture.h"
 
 #include "platform/db/CJetReader.h"

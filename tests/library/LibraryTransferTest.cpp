@@ -1,4 +1,4 @@
-// Also tests LibraryMerge.
+// Also tests LibraryPassword and LibraryMerge.
 #include "library/LibraryFixture.h"
 
 #include "commands/CJyCmd46.h"

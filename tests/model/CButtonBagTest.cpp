@@ -1,3 +1,4 @@
+// Also tests CButtonData.
 #include "model/CButtonBag.h"
 #include "model/TestCommand.h"
 #include "platform/concurrency/DeferredRelease.h"

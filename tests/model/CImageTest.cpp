@@ -1,3 +1,4 @@
+// Also tests Region and ImageAttributes.
 #include "model/CImage.h"
 #include "support/Bytes.h"
 #include "support/FakeServices.h"

@@ -1,4 +1,5 @@
-// Also tests CJyPSource, CCorPanel, CJyPKeypad and CBtnGalleryImage.
+// Also tests CJyZone, CJySource, CJyPSource, CCorPanel, CJyPKeypad and
+// CBtnGalleryImage.
 #include "RecTestCmd.h"
 #include "RecordTestUtil.h"
 #include "model/CBtnGalleryImage.h"

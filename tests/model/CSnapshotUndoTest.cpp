@@ -1,6 +1,7 @@
 // An undo or redo step reads the snapshot into the records and commands of
 // the state it leaves. Every step must give the same document as a fresh
 // read of that snapshot: contents, classes, the index by key address.
+// Also tests CMacro and ObjectRecycler.
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd45.h"
 #include "commands/CJyCmd46.h"

@@ -1,4 +1,5 @@
-// Also tests KeypadPictureDrawing, and the hit tests of CJyPad, CDLVP and CVEXA3.
+// Also tests ArgbBitmap, KeypadPictureDrawing, and the hit tests of CJyPad,
+// CDLVP and CVEXA3.
 // Keys and keypad pictures drawn on small off-screen bitmaps, and the hit
 // tests, against a key-image gallery of plain coloured rectangles.
 #include "model/CDLVP.h"

@@ -1,5 +1,6 @@
 // Commands every project document answers: installation information and
 // test mode.
+// Also tests MultiZoneCommands.
 #include "MultiZoneFixture.h"
 #include "platform/settings/Profile.h"
 

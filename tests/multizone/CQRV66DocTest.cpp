@@ -1,4 +1,5 @@
 // Lookups, virtual-button lists and expansion devices of the multi-zone documents.
+// Also tests SourceAssignments.
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/CQRV64Doc.h"

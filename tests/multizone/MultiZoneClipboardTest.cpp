@@ -1,5 +1,6 @@
 // The program clipboard in the multi-zone documents: commands, keys, events
 // and source banks; key swaps, keypad addresses, the Jy-Code and zone moves.
+// Also tests CJyCmd56 and CVexaBankClip.
 #include "MultiZoneFixture.h"
 
 #include "model/AppClipboard.h"

@@ -1,5 +1,6 @@
 // A key's Jy-Code is one rule wherever it is used: exported as Pronto hex or
 // transmitted, a zone without a keypad gives keypad address 0x1F.
+// Also tests MultiZoneTransfer.
 #include "model/CJyPad.h"
 #include "multizone/MultiZoneFixture.h"
 #include "multizone/MultiZoneTransfer.h"

@@ -1,6 +1,7 @@
 // The keypad picture of a multi-zone project without windows: sizes, scale
 // and titles of the view, the drag rules, the key marks, the VEXA source
 // panel, the hit test and the icons the gallery offers.
+// Also tests KeypadViewRules.
 #include "MultiZoneFixture.h"
 
 #include "model/CBtnGalleryImage.h"

@@ -1,4 +1,4 @@
-// Also tests SetupPageRules.
+// Also tests SetupPages, SetupPage and SetupPageRules.
 // The setup pages of the multi-zone projects: the page rules on their own,
 // and every page filled and applied by the documents through an in-memory page.
 #include "MultiZoneFixture.h"

@@ -7,6 +7,7 @@
 // a step takes all that back like a whole read would, though it reuses the
 // pieces of the last checkpoint or step that still match, and leaves the
 // user on his unit and key.
+// Also tests ControllerUnit.
 #include "commands/Commands.h"
 #include "model/AppGlobals.h"
 #include "multizone/CQRV66Doc.h"

@@ -1,5 +1,6 @@
 // The project tree, the events tree, the edit modes and their windows, the
 // zone operations of the tree and stepping from key to key, headless.
+// Also tests MultiZoneCommandIds and JyPadKeyStep.
 #include "MultiZoneFixture.h"
 #include "model/AppClipboard.h"
 #include "model/CUpdateHint.h"

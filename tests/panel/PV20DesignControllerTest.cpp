@@ -1,4 +1,4 @@
-// Also tests PV20Grids.
+// Also tests CmdTarget and PV20Grids.
 // The design view's rules without a window: selection, dragging with its
 // threshold and snap, arrows, hints, the guide grids and their stored value,
 // and the editing commands.

@@ -1,4 +1,4 @@
-// Also tests PV20ContentTree.
+// Also tests CUpdateHint and PV20ContentTree.
 // What the touch-panel panes show and do, without their windows: the
 // properties lists, theme names and files, the gallery drag record and the
 // content tree on an in-memory tree.

@@ -1,6 +1,7 @@
 // The look of the selected button without a window: the size list, the font
 // list's filter and lookup, and the changes of the "Name" page with their
 // measuring, clamping, hints and modified mark.
+// Also tests FontCatalog.
 #include "PanelFixture.h"
 
 #include "model/CUpdateHint.h"

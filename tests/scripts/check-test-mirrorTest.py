@@ -73,6 +73,28 @@ class MirrorTree(unittest.TestCase):
         ])
         self.assertFalse(any("windows" in line for line in out), out)
 
+    def test_a_whole_program_suite_counts_for_the_sources_its_opening_line_names(self):
+        self.write("tests/windows/SaveWalkTest.cpp",
+                   "// Saving through the menu.\n// Also tests Lonely and Unit.\nTEST(A, B) {}\n")
+        self.write("tests/transfer/WriteTest.cpp", "// Also tests Rules.\nTEST(A, B) {}\n")
+        self.write("tests/transfer/Fixture.cpp", "// Also tests Header.\n")
+        rc, out = self.run_check("--map")
+        self.assertEqual(rc, 0, out)
+        suites = out[out.index("# Whole-program suite files and the sources they test:") + 1:]
+        self.assertEqual(suites[:4], [
+            "tests/transfer/Fixture.cpp: src/model/Header.h",
+            "tests/transfer/WriteTest.cpp: src/model/Rules.cpp",
+            "tests/windows/SaveWalkTest.cpp: src/model/Lonely.cpp, src/model/Unit.cpp",
+            "",
+        ])
+        untested = out[out.index("# Source files with no test file of their own:") + 1:]
+        self.assertIn("src/model/Lonely.cpp: also tested in tests/windows/SaveWalkTest.cpp", untested)
+        self.assertIn("src/model/Header.h: also tested in tests/model/DocTest.cpp, tests/transfer/Fixture.cpp",
+                      untested)
+        # A suite names what it runs, not a source: it is never a mirror fault.
+        rc, out = self.run_check()
+        self.assertEqual((rc, out), (0, []))
+
     def test_faults_fail_the_check_and_say_where(self):
         cases = [
             # subjects line, or a file to add; the message expected

@@ -1,4 +1,4 @@
-// Also tests CJyToolsApp.
+// Also tests ProjectTemplate and CJyToolsApp.
 // The application over the document framework's templates: which views are
 // told what after an open and a new project, and an automatic save that
 // fails leaves the last good file.

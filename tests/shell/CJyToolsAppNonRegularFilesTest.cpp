@@ -1,4 +1,5 @@
-// Also tests the readers of outside data below the application (files, galleries, help, settings).
+// Also tests DocumentFile, the readers of outside data below the application
+// (files, galleries, help, settings).
 // Every reader of outside data refuses a path that is not a regular file (a
 // FIFO, a link to /dev/zero, a folder) with a message, and never waits on it.
 // Each reader runs in a child process, so that one that blocks is seen as a

@@ -1,4 +1,5 @@
 // What the helper dialogs accept and refuse.
+// Also tests SerialPortRules.
 #include "shell/DialogRules.h"
 
 #include <gtest/gtest.h>

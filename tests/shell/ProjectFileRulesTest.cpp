@@ -1,4 +1,4 @@
-// Also tests CJyToolsApp's open.
+// Also tests ProjectTypes, CJyToolsApp's open.
 // Which template a project file opens with, and the file-name rule of the
 // IR database in use.
 #include "ShellTestSupport.h"

@@ -1,4 +1,4 @@
-// Also tests ListRules.
+// Also tests PageExchange, DragReorder and ListRules.
 // Rules of the tabbed setup windows, the key list and the drag lists.
 #include "model/CJyDocument.h"
 #include "shell/ListRules.h"

@@ -1,5 +1,6 @@
 // The shipped galleries are what the generator draws, and they hold every
 // image the keypads and the touch panel ask for.
+// Also tests KeypadLayouts, GdiTypes and gen_galleries_labels.
 #define GEN_GALLERIES_NO_MAIN
 #include "../../tools/gen_galleries.cpp"
 

@@ -1,5 +1,6 @@
 // The icon theme's files shipped in resources/icons are what tools/gen_icons
 // draws, and they show the window icon's drawing.
+// Also tests AppIconShape.
 #define GEN_ICONS_NO_MAIN
 #include "../../tools/gen_icons.cpp"
 

@@ -1,5 +1,6 @@
 // Device tests run from a multi-zone project, and writing an image, against
 // the simulated controller.
+// Also tests MacroDeviceRun.
 #include "commands/Commands.h"
 #include "commands/CJyCmd42.h"
 #include "commands/CJyCmd46.h"

@@ -1,5 +1,6 @@
 // Download, verify, read-back and binary image files of multi-zone projects
 // against the simulated controller.
+// Also tests ProjectDownload.
 #include "device/CJyBinary.h"
 #include "device/Crc16.h"
 #include "multizone/CQRV64Doc.h"

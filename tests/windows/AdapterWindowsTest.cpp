@@ -1,6 +1,7 @@
 // The adapter project in the running program: File > New through the menu
 // action, groups through the popups of menu 80, a rename in the list view,
 // download and verify through the router against the simulated adapter.
+// Also tests CIRRS232View.
 #include "adapter/CIRRS232Doc.h"
 #include "adapter/ui/CIRRS232View.h"
 #include "app/ProjectTypes.h"

@@ -1,4 +1,5 @@
 // Typing into the byte grid's cell editor.
+// Also tests CByteGrid.
 #include "WindowsTestSupport.h"
 #include "platform/ui/CByteGrid.h"
 

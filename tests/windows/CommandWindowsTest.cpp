@@ -1,5 +1,8 @@
 // The command list page, the built-in command pane and the command
 // property dialogs, offscreen, on QRV-66 projects.
+// Also tests CCommandListDlg, CCommandPropertiesDlg, CDelayPropertiesDlg,
+// CIRCommandPropertiesDlg, CIRScopeWnd, CMinOutputTimeDlg,
+// CommandDialogWindows and CommandPopup.
 #include "WindowsTestSupport.h"
 #include "commands/Commands.h"
 #include "commands/ui/CCommandListDlg.h"

@@ -1,5 +1,8 @@
 // Each helper dialog run offscreen: its refusals keep it open, valid input
 // closes it with the members set; the dialog services run on them.
+// Also tests CSerialPortDlg, CAddCodeGroupDlg, CAddressPickerDlg,
+// CInstallInfoDlg, CNewCommandDlg, CPowerManagementDlg, CPromptDlg,
+// ShellDialogServices and Services.
 #include "WindowsTestSupport.h"
 #include "commands/ui/CSerialPortDlg.h"
 #include "library/LibraryTransfer.h"

@@ -1,5 +1,6 @@
 // The firmware upgrade wizard run from Tools / "Update Product's Firmware..."
 // in the real main window, page by page, against the simulated device.
+// Also tests CJyFirmSheet and CWizardSheet.
 #include "WindowsTestSupport.h"
 
 #include "app/ProgramHooks.h"

@@ -2,7 +2,8 @@
 // runs or is still starting: what they hand over waits for the end of the
 // start and then takes the way of File > Open, questions, refusals and
 // windows alike; and clicks at the main window as the start ends. Also
-// tests HandOverQueue.
+// tests HandOverQueue, MultiZoneDialogHost, MainFrameWindowHost and
+// ShellInstanceLock.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

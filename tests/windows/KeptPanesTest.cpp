@@ -2,6 +2,7 @@
 // catalogue, the library, the Button Bucket) are given to the next project
 // of its family through File > Open, also when it opens over the project:
 // they show exactly what the panes of a program that never kept one show.
+// Also tests CCmdView, CView and CProjectView.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

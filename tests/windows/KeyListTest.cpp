@@ -1,4 +1,5 @@
 // The key list of a multi-zone project.
+// Also tests CInPlaceEdit.
 #include "WindowsTestSupport.h"
 #include "commands/CJyCmd42.h"
 #include "model/AppGlobals.h"

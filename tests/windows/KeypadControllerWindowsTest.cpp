@@ -1,6 +1,7 @@
 // A keypad-controller project in the real main window: made through File >
 // New, its windows opened by tree clicks, its toolbar's icon-layout export,
 // its installation report and Installation Information.
+// Also tests CJyPView and KeypadControllerPages.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

@@ -1,6 +1,7 @@
 // The keypad view of a multi-zone project in the real main window: picking,
 // marking and swapping keys with the mouse, the VEXA source panel, the
 // display scale, the key popups and the keypad items' tree popups.
+// Also tests KeypadViewRules, CKeypadView and CQRV66View.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

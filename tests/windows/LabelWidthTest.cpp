@@ -1,6 +1,7 @@
 // Every text of the pages and dialogs shows whole: walking the windows of
 // each kind of project and the helper dialogs offscreen, no label, button,
 // box title or tab is narrower than its text in the program's font.
+// Also tests CHelperDialog and ProgramFont.
 #include "WindowsTestSupport.h"
 
 #include "adapter/CIRRS232Doc.h"

@@ -1,6 +1,7 @@
 // The library pane of a multi-zone project in the real main window, on a
 // fixture library, worked through its context menus and keys; captures go
 // through the simulated learning unit.
+// Also tests CCmdLibView.
 #include "WindowsTestSupport.h"
 
 #include "adapter/CIRRS232Doc.h"

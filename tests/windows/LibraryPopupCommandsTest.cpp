@@ -3,6 +3,7 @@
 // opens: the command runs once the popup has closed, and the popup is gone
 // after it. Under the sanitizer run a popup deleted under its own handler
 // ends the program here.
+// Also tests CImportInfoDlg.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

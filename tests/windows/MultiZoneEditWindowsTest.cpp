@@ -2,6 +2,7 @@
 // virtual-button list's read-only state, window places kept over edit-mode
 // changes, first places that leave each window visible, and the key-mode
 // buttons of the model toolbar.
+// Also tests CFuncListView.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

@@ -1,6 +1,7 @@
 // The touch-panel project in the main window: the new-source wizard run
 // through its menu action, and the button's "Name" page on a button of a
 // project made through File › New.
+// Also tests CPV20ButtonVisualDlg.
 #include "PanelWindowFixture.h"
 
 #include "library/CBCMSet.h"

@@ -1,6 +1,7 @@
 // The design view in the main window: opened with a new project, fed a
 // gallery image by drag and drop, the button clicked, dragged onto a grid
 // line, nudged with the arrows, cut and pasted through the view's popup.
+// Also tests CPV20View.
 #include "PanelWindowFixture.h"
 
 #include "commands/CJyCommand.h"

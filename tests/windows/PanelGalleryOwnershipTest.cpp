@@ -2,6 +2,7 @@
 // in, through the File menu of the running program: whether it comes or
 // fails, the project shown draws its own theme's images and compiles as a
 // fresh open of its file does.
+// Also tests Galleries.
 #include "WindowsTestSupport.h"
 
 #include "model/AppGlobals.h"

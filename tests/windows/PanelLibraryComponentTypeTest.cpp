@@ -2,6 +2,7 @@
 // made in the touch-panel project's library pane lead the new-source
 // wizard of their component's type to a source; the type is proposed
 // from the component's name and changed where the component is edited.
+// Also tests CComponentTypeDlg.
 #include "PanelWindowFixture.h"
 
 #include "library/CBCMSet.h"

@@ -2,6 +2,7 @@
 // menu opens its Content, Buttons and Library tabs, the design view and the
 // button properties; a button dragged from the themes pane gets a library
 // command, and the project saves and reopens to the same bytes.
+// Also tests CPV20ContentView, CPV20PropertiesDlg and CPV20ThemeView.
 #include "PanelWindowFixture.h"
 
 #include "commands/CJyCmd42.h"

@@ -2,6 +2,7 @@
 // component type; one chosen proposes its name and the library's brands of
 // its type, Finish makes a source of its buttons, and the punch-through keys
 // those templates share take Punch Through from the design view's popup.
+// Also tests CPV20NSWSheet.
 #include "PanelWindowFixture.h"
 
 #include "commands/CJyCommand.h"

@@ -5,6 +5,7 @@
 // the old one, and the profile holds the last of it at the end. Also: an
 // opened project shows the windows its New shows, and the windows that open
 // beside a view open there whatever project went before.
+// Also tests CButtonListView and CTabbedDialogView.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

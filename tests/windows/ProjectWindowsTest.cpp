@@ -1,6 +1,7 @@
 // A multi-zone project in the real main window: made through File > New,
 // its panes and editing windows opened by tree clicks, and its model's
 // commands run through the command router against the simulated controller.
+// Also tests CClickSelectTree and CMacroSetupView.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"

@@ -1,6 +1,7 @@
 // A controller's adapter pulled out and plugged back while the program runs,
 // over a device tree of our own: the same stable name comes back on a new
 // terminal, and the port that named it works again at the next use.
+// Also tests COptionsDlg.
 #include "WindowsTestSupport.h"
 
 #include "adapter/CIRRS232Doc.h"

@@ -6,6 +6,7 @@
 // the wrapped command's zone and source as the plain one's; the compiled
 // image holds the commands so. A template whose command would control
 // another zone leaves that key as it was and names the command.
+// Also tests PowerConditions.
 #include "WindowsTestSupport.h"
 
 #include "commands/Commands.h"

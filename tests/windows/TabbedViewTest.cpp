@@ -1,5 +1,6 @@
 // The tabbed setup window: pages, tabs, toolbars, remembered page, the
 // exchange of a page with its document and command routing.
+// Also tests CTabbedChildDlg and CKeypadWindowView.
 #include "WindowsTestSupport.h"
 #include "model/CJyDocument.h"
 #include "model/ui/CTabbedChildDlg.h"

@@ -1,6 +1,7 @@
 // The item pictures of the trees and lists: every image a tree of the
 // program uses is drawn, each kind looks unlike the others, the strip's
 // transparency colour is keyed out, and trees made anew share the pictures.
+// Also tests TreeImages.
 #include "WindowsTestSupport.h"
 #include "panel/ui/CPV20ContentView.h"
 #include "platform/doc/CommandIds.h"

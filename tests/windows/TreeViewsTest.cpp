@@ -1,5 +1,6 @@
 // The project tree and the events tree: filled by the document on their
 // own hint bits, clicks and commands handed to the document.
+// Also tests TreeBuilder.
 #include "WindowsTestSupport.h"
 #include "commands/CJyCmd42.h"
 #include "model/CJyDocument.h"

@@ -1,6 +1,7 @@
 // Where the windows of an edit mode open in the real main window: a stored
 // place of a window that opens beside a view never covers that view, and
 // the keypad views keep their places by their own rules.
+// Also tests WindowOpeners and ViewPlacement.
 #include "WindowsTestSupport.h"
 
 #include "adapter/CIRRS232Doc.h"

@@ -11,6 +11,12 @@ ListSink* FindCommandList(const CDocument& doc)
     return nullptr;
 }
 
+int SelectedCommandRow(const CDocument& doc)
+{
+    const ListSink* list = FindCommandList(doc);
+    return list ? list->GetSelectedIndex() : -1;
+}
+
 int MemoryList::InsertItem(int row, const std::string& text, int image)
 {
     if (row < 0 || row > GetItemCount()) row = GetItemCount();

@@ -60,3 +60,5 @@ public:
 
 // The command list of the first of the document's views that holds one, or null.
 ListSink* FindCommandList(const CDocument& doc);
+// The selected row of that list: -1 without a list or a selected row.
+int SelectedCommandRow(const CDocument& doc);

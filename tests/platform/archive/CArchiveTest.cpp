@@ -1,4 +1,4 @@
-// Also tests CMemFile and CObject.
+// Also tests Exceptions, CMemFile and CObject.
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CMemFile.h"
 #include "platform/core/Exceptions.h"

@@ -1,6 +1,7 @@
 // The object pool under the address sanitizer: a stale or stray access into
 // a pooled object is reported as it would be for a heap block. Built only
 // where the sanitizer runs.
+// Also tests AddressSanitizer.
 #include "platform/archive/CObject.h"
 #include "platform/process/AddressSanitizer.h"
 

@@ -1,6 +1,7 @@
 // The writer thread: jobs run off the posting thread, in the order they
 // were posted, Wait returns once they ran, and a child of fork() runs its
 // own jobs itself.
+// Also tests Wait.
 #include "platform/concurrency/BackgroundWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Also tests CRecordset.
 #include "platform/db/CDatabase.h"
 #include "platform/db/CRecordset.h"
 #include "platform/db/CJetReader.h"

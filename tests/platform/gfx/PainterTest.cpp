@@ -1,3 +1,4 @@
+// Also tests PrintPages.
 #include "platform/gfx/Painter.h"
 #include "platform/gfx/PrintPages.h"
 #include "support/TempDir.h"

@@ -2,6 +2,7 @@
 // folder: honoured when a port is probed or opened, written while the line
 // holds the device, removed on close, and taken over once their process is
 // gone.
+// Also tests TermiosLine.
 #include "platform/serial/SerialLock.h"
 #include "platform/serial/SerialLine.h"
 #include "platform/serial/SerialPorts.h"

@@ -1,6 +1,7 @@
 // Whether a serial device is there and whether this user may take it are two
 // answers: the node and its kernel entry say the first, the open the second,
 // and a refused open says why and what to do.
+// Also tests SerialLine.
 #include "platform/serial/SerialLine.h"
 #include "platform/serial/SerialPorts.h"
 #include "support/FakeSerialDevices.h"

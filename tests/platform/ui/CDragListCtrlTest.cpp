@@ -1,6 +1,7 @@
 // The drag-reorder list: a drag past the threshold shows the band, a drop on
 // another item is reported, and the list scrolls while the mouse is outside.
 // Its row states agree with those of MemoryList, the list the unit tests use.
+// Also tests ListSink.
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/doc/ListSink.h"
 #include "support/WidgetTestApp.h"

@@ -6,6 +6,7 @@
 // a few seconds, is dropped. A lock that no one holds is taken over,
 // whatever it says; a start held at any step of taking it costs the runner
 // nothing.
+// Also tests AppHost.
 #include "platform/ui/CInstanceLock.h"
 #include "support/EnvScope.h"
 #include "support/TempDir.h"

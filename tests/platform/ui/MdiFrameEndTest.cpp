@@ -1,6 +1,7 @@
 // A child frame destroyed inside the main window: one that is not
 // maximised goes without making the area paint again; a maximised one still
 // takes its title-bar buttons out of the menu bar.
+// Also tests CMDIChildWnd.
 #include "platform/ui/CMDIChildWnd.h"
 #include "support/WidgetTestApp.h"
 

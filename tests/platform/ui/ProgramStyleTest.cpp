@@ -4,6 +4,7 @@
 // any pixel ratio; each kept title-bar icon is the one the style under it
 // makes, and a child frame looks as under that style. The main frame makes
 // it the program's style, once.
+// Also tests CMDIFrameWnd.
 #include "platform/ui/ProgramStyle.h"
 #include "platform/ui/CMDIChildWnd.h"
 #include "platform/ui/CMDIFrameWnd.h"

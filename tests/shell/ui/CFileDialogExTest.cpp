@@ -1,6 +1,7 @@
 // The installed file dialog service on its dialog, driven as its user does:
 // every field of a request takes effect (several files, a folder, filters,
 // start folder, default name and extension, the replace question, the OK hook).
+// Also tests FileDialogFolders.
 #include "support/WidgetTestApp.h"
 
 #include "platform/services/FileDialogFolders.h"

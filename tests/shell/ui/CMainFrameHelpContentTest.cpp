@@ -3,6 +3,7 @@
 // large-start.chm and large-link.chm hold a 5 MB page (big.htm: one paragraph
 // repeated) and a small page linking to it; they start on the large and the
 // small page. Made with chmcmd from a project listing big.htm and small.htm.
+// Also tests CHelpViewer.
 #include "shell/ShellTestSupport.h"
 
 #include "model/AppGlobals.h"

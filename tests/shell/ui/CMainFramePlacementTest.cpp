@@ -1,5 +1,6 @@
 // Where the main window opens, and the tab bar's place among the frames of
 // the MDI client: always over the floating frames, never under them.
+// Also tests CLimitFrame.
 #include "shell/ShellTestSupport.h"
 
 #include "platform/settings/Profile.h"

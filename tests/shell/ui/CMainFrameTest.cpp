@@ -1,5 +1,6 @@
 // The main frame's tab bar and splitter, the limit frame, and the command
 // routing of menus, toolbars and shortcuts.
+// Also tests CTabBar.
 #include "shell/ShellTestSupport.h"
 
 #include "platform/settings/Profile.h"

@@ -1,5 +1,6 @@
 // What documents ask of the windows: views in child frames, the active
 // view, the toolbar of their model, the recent-file list and the tab bar.
+// Also tests DocHost.
 #include "shell/ShellTestSupport.h"
 
 #include "platform/doc/CDocument.h"

@@ -1,6 +1,7 @@
 // The shelf where windows wait out of sight: who may take a window back,
 // which one a later one replaces, and the order in which a window stores,
 // leaves its document, lets go of it and is refilled.
+// Also tests WaitingWindow.
 #include "shell/ui/WindowShelf.h"
 
 #include "platform/doc/CDocument.h"
