@@ -185,14 +185,14 @@ void CJyPDoc::SetEditMode(int mode)
     Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
     // Every setup window and Button Properties wait out of sight for the
-    // next mode that shows their kind; the keypad view lives as long as the
-    // document.
+    // next mode that shows their kind; their mode chosen again makes a new
+    // one. The keypad view lives as long as the document.
     const std::vector<WaitingWindowKind> table = {
-        {"JYC10BaseSetupDlg", {1}, [this] { return OpenBaseSetup(); }},
-        {"JYC10ZoneSetupDlg", {2}, [this] { return OpenZoneSetup(); }},
-        {"JyPadSetupDlg", {3}, [this] { return OpenKeypadSetup(); }},
+        {"JYC10BaseSetupDlg", {1}, [this] { return OpenBaseSetup(); }, false, true},
+        {"JYC10ZoneSetupDlg", {2}, [this] { return OpenZoneSetup(); }, false, true},
+        {"JyPadSetupDlg", {3}, [this] { return OpenKeypadSetup(); }, false, true},
         {kKeypadViewClass, {keypadTypeJyPad}, [this] { return ShowKeypadView(); }, true},
-        {"PropView", {keypadTypeJyPad}, [this] { return OpenButtonProperties(); }}};
+        {"PropView", {keypadTypeJyPad}, [this] { return OpenButtonProperties(); }, false, true}};
     // Stored before the windows open: they ask for it in their first update.
     WaitingWindows::ChangeEditMode(*this, table, mode, [&] { m_nEditMode = mode; });
 }

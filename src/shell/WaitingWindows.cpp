@@ -20,14 +20,18 @@ void WaitingWindows::ChangeEditMode(CJyDocument& doc, const std::vector<WaitingW
                                     const std::function<void()>& storeMode)
 {
     ProjectWindowHost& host = ProjectWindows::Host();
+    const bool again = doc.GetEditMode() == mode;
     // A window the new mode does not show goes out of sight, kept for the
     // next mode that shows one of its kind: no click builds or destroys one.
     for (const WaitingWindowKind& row : table)
-        if (!row.Shows(mode))
-            if (CView* v = FindOfKind(doc, row.kind)) {
+        if (CView* v = FindOfKind(doc, row.kind)) {
+            if (!row.Shows(mode)) {
                 if (row.livesWithDocument) host.ShowView(v, false);
                 else host.PutAway(v);
+            } else if (again && row.anewWhenChosenAgain) {
+                host.CloseView(v);
             }
+        }
     if (storeMode) storeMode();
     for (const WaitingWindowKind& row : table)
         if (row.Shows(mode) && row.open) row.open();

@@ -19,6 +19,7 @@ struct WaitingWindowKind {
     std::vector<int> modes;    // the edit modes that show it
     std::function<CView*()> open;   // takes it back or makes it; decorated and filled
     bool livesWithDocument = false;  // hidden between its modes, never put away
+    bool anewWhenChosenAgain = false;  // its mode chosen again closes it and makes a new one
 
     bool Shows(int mode) const;
 };
