@@ -78,7 +78,7 @@ CView* CJyPDoc::OpenButtonBucketPane() { return OpenPane(*this, "CButtonView", "
 CView* CJyPDoc::TakeWaitingWindow(const char* placement, const std::string& title, int minCx, int minCy, int maxCx,
                                   int maxCy, const char* pageClass, const std::function<void(SetupPage&)>& prepare)
 {
-    return WaitingWindows::TakeBack(*this, placement, [&](CView* v) {
+    return WaitingWindows::TakeBack(*this, placement, [&](CView* v, bool) {
         if (auto* window = dynamic_cast<SetupWindow*>(v)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
         // What the creator sets in a new page, set again before the fill.
         if (auto* host = dynamic_cast<SetupPageHost*>(v); host && pageClass && prepare)

@@ -33,7 +33,7 @@ CView* MultiZoneSetupWindows::OpenOrRefill(const char* placement, const std::str
 {
     // Kept through the mode change or put away by an earlier one: retitled,
     // its pages prepared as new ones, filled again.
-    auto decorate = [&](CView* v) {
+    auto decorate = [&](CView* v, bool) {
         if (auto* window = dynamic_cast<SetupWindow*>(v)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
         if (auto* host = dynamic_cast<SetupPageHost*>(v))
             for (const SetupPageSpec& spec : pages)

@@ -111,8 +111,11 @@ CView* CQRV66Doc::OpenButtonPropertiesWindow()
     spec.placement = "PropView";
     spec.minCx = 210, spec.minCy = 205, spec.maxCx = 700, spec.maxCy = 600;
     spec.minLimit = spec.maxLimit = true;
-    if (CView* v = WaitingWindows::TakeBack(*this, "PropView", [&](CView* v) { ProjectWindows::Host().DecorateFrame(v, spec); }))
-        return v;
+    // Kept through the mode change it keeps its frame; back from the shelf it is decorated anew.
+    auto decorate = [&](CView* v, bool kept) {
+        if (!kept) ProjectWindows::Host().DecorateFrame(v, spec);
+    };
+    if (CView* v = WaitingWindows::TakeBack(*this, "PropView", decorate)) return v;
     const CRuntimeClass* cls = CRuntimeClass::FromName("CTabbedDialogView");
     CView* v = cls ? OpenViewInLimitFrame(cls, ModelResource(m_strModelName)) : nullptr;
     if (!v) return nullptr;
@@ -145,7 +148,7 @@ FrameSpec VirtualButtonListFrame()
 // placed and filled as a new one would open.
 CView* TakeBack(CQRV66Doc& doc, const char* kind, const FrameSpec& spec)
 {
-    return WaitingWindows::TakeBack(doc, kind, [&](CView* v) { ProjectWindows::Host().DecorateFrame(v, spec); });
+    return WaitingWindows::TakeBack(doc, kind, [&](CView* v, bool) { ProjectWindows::Host().DecorateFrame(v, spec); });
 }
 } // namespace
 

@@ -31,9 +31,10 @@ void ChangeEditMode(CJyDocument& doc, const std::vector<WaitingWindowKind>& tabl
                     const std::function<void()>& storeMode);
 // The window of that kind for `doc`: its own, kept through a mode change
 // that shows it as well, refilled in place; else one waiting on the shelf,
-// taken back; `decorate` (title, limits, what a creator sets in its pages)
-// runs before the last fill. Null when none is kept or waits.
-CView* TakeBack(CJyDocument& doc, const std::string& kind, const std::function<void(CView*)>& decorate = {});
+// taken back; `decorate` (title, limits, what a creator sets in its pages;
+// told whether the window was kept) runs before the last fill. Null when
+// none is kept or waits.
+CView* TakeBack(CJyDocument& doc, const std::string& kind, const std::function<void(CView*, bool kept)>& decorate = {});
 // The document's view of that kind, or null.
 CView* FindOfKind(const CJyDocument& doc, const std::string& kind);
 // The closing document's editing windows wait for the next document of its
