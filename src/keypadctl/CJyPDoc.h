@@ -222,12 +222,8 @@ public:
     // The keypad view, enabled and shown; null where its class is not part of
     // this build.
     CView* ShowKeypadView();
-    // Hides the keypad view and the tabbed window: base setup and Button
-    // Properties wait out of sight for a mode other than `nextMode` that
-    // shows them; the others are destroyed.
-    void CloseSetupWindows(int nextMode = -1);
-    // Its base setup and Button Properties wait out of sight for the next
-    // keypad-controller project.
+    // Its editing windows wait out of sight for the next keypad-controller
+    // project.
     void OnCloseDocument() override;
     CView* FindViewOfClass(const char* className) const;
     TreeBuilder* FindProjectTree() const;
@@ -284,9 +280,6 @@ private:
     int m_nDragZone = -1;
     int m_nDropZone = -1;
     bool m_bDropPending = false;
-    // The mode whose tabbed window, now open, waits out of sight once that
-    // mode ends (0: it is destroyed).
-    int m_nTabbedWaitsFor = 0;
     // That window of an earlier mode or a closed project, titled, prepared
     // and filled as a new one; null when none waits.
     CView* TakeWaitingWindow(const char* placement, const std::string& title, int minCx, int minCy, int maxCx,

@@ -20,6 +20,7 @@
 #include "platform/text/Text.h"
 #include "platform/doc/CommandIds.h"
 #include "shell/ShellGlobals.h"
+#include "shell/WaitingWindows.h"
 #include "shell/WindowOpeners.h"
 
 namespace {
@@ -31,7 +32,6 @@ constexpr int kImageRoot = 0;
 constexpr int kImageZone = 1;
 constexpr int kImageKeypad = 2;
 constexpr const char* kKeypadViewClass = "CJyPView";
-constexpr const char* kTabbedViewClass = "CTabbedDialogView";
 const char kTemplateFilter[] = "Jy-Pad Button Template Files (*.tem)|*.tem||";
 
 CView* OpenPane(CJyPDoc& doc, const char* className, const char* title, int tabImage)
@@ -78,19 +78,16 @@ CView* CJyPDoc::OpenButtonBucketPane() { return OpenPane(*this, "CButtonView", "
 CView* CJyPDoc::TakeWaitingWindow(const char* placement, const std::string& title, int minCx, int minCy, int maxCx,
                                   int maxCy, const char* pageClass, const std::function<void(SetupPage&)>& prepare)
 {
-    CView* v = ProjectWindows::Host().UnparkView(*this, placement);
-    if (!v) return nullptr;
-    if (auto* window = dynamic_cast<SetupWindow*>(v)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
-    // What the creator sets in a new page, set again before the fill.
-    if (auto* host = dynamic_cast<SetupPageHost*>(v); host && pageClass && prepare)
-        if (SetupPage* page = host->FindPage(CRuntimeClass::FromName(pageClass))) prepare(*page);
-    ProjectWindows::Host().RefillView(v);
-    return v;
+    return WaitingWindows::TakeBack(*this, placement, [&](CView* v, bool) {
+        if (auto* window = dynamic_cast<SetupWindow*>(v)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
+        // What the creator sets in a new page, set again before the fill.
+        if (auto* host = dynamic_cast<SetupPageHost*>(v); host && pageClass && prepare)
+            if (SetupPage* page = host->FindPage(CRuntimeClass::FromName(pageClass))) prepare(*page);
+    });
 }
 
 CView* CJyPDoc::OpenBaseSetup()
 {
-    m_nTabbedWaitsFor = 1;
     const auto sources = [](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, kSourceCount); };
     if (CView* v = TakeWaitingWindow("JYC10BaseSetupDlg", m_strModelName + " Setup", 385, 400, 390, 550,
                                      "CSourceSetupDlg", sources))
@@ -109,16 +106,17 @@ CView* CJyPDoc::OpenBaseSetup()
 
 CView* CJyPDoc::OpenZoneSetup()
 {
-    m_nTabbedWaitsFor = 0;
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;   // the title names the zone
+    const std::string title = Format("Zone %d Setup", zone->m_nZoneNumber + 1);
+    const auto sources = [](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, kSourceCount); };
+    if (CView* v = TakeWaitingWindow("JYC10ZoneSetupDlg", title, 315, 393, 325, 503, "CZoneSetupDlg", sources)) return v;
     CView* view = nullptr;
     SetupWindow* window = ProjectWindows::OpenSetupWindow(*this, IDR_JYP, view);
     if (!window) return view;
     window->SetPlacementName("JYC10ZoneSetupDlg");
-    window->SetFrame(Format("Zone %d Setup", zone->m_nZoneNumber + 1), 315, 393, 325, 503);
-    ProjectWindows::AddPageOfClass(*window, this, "CZoneSetupDlg", IDD_JYP_ZONE, kNoPageToolbar, "Name/Sources",
-                                   [](SetupPage& page) { page.SetValue(SetupCtl::kSourceCount, kSourceCount); });
+    window->SetFrame(title, 315, 393, 325, 503);
+    ProjectWindows::AddPageOfClass(*window, this, "CZoneSetupDlg", IDD_JYP_ZONE, kNoPageToolbar, "Name/Sources", sources);
     ProjectWindows::AddPageOfClass(*window, this, "CJYC10ZoneSetupDlg", IDD_JYP_WHOLE_HOUSE, kNoPageToolbar,
                                    "Whole House");
     window->FinishOpening();
@@ -127,14 +125,15 @@ CView* CJyPDoc::OpenZoneSetup()
 
 CView* CJyPDoc::OpenKeypadSetup()
 {
-    m_nTabbedWaitsFor = 0;
     CJyPZone* zone = GetCurrentZone();
     if (!zone) return nullptr;
+    const std::string title = Format("Zone %d Jy-Pad", zone->m_nZoneNumber + 1);
+    if (CView* v = TakeWaitingWindow("JyPadSetupDlg", title, 300, 334, 400, 600)) return v;
     CView* view = nullptr;
     SetupWindow* window = ProjectWindows::OpenSetupWindow(*this, IDR_JYP, view);
     if (!window) return view;
     window->SetPlacementName("JyPadSetupDlg");
-    window->SetFrame(Format("Zone %d Jy-Pad", zone->m_nZoneNumber + 1), 300, 334, 400, 600);
+    window->SetFrame(title, 300, 334, 400, 600);
     ProjectWindows::AddPageOfClass(*window, this, "CJyPadSetupDlg", IDD_JYP_JYPAD, kNoPageToolbar, "Setup");
     window->ShowPage(0);
     window->FinishOpening();
@@ -143,8 +142,6 @@ CView* CJyPDoc::OpenKeypadSetup()
 
 CView* CJyPDoc::OpenButtonProperties()
 {
-    if (CView* v = FindViewOfClass(kTabbedViewClass)) return v;
-    m_nTabbedWaitsFor = keypadTypeJyPad;
     if (CView* v = TakeWaitingWindow("PropView", "Button Properties", 210, 205, 700, 600)) return v;
     CView* view = nullptr;
     SetupWindow* window = ProjectWindows::OpenSetupWindow(*this, IDR_JYP, view);
@@ -176,26 +173,9 @@ CView* CJyPDoc::ShowKeypadView()
     return v;
 }
 
-void CJyPDoc::CloseSetupWindows(int nextMode)
-{
-    ProjectWindowHost& host = ProjectWindows::Host();
-    // Base setup and Button Properties, which every open and most clicks
-    // show, wait out of sight for the next mode that shows them; chosen
-    // again, their mode makes a window anew.
-    if (CView* v = FindViewOfClass(kTabbedViewClass)) {
-        if (m_nTabbedWaitsFor != 0 && m_nTabbedWaitsFor != nextMode) host.ParkView(v);
-        else host.CloseView(v);
-    }
-    if (CView* v = FindViewOfClass(kKeypadViewClass)) host.ShowView(v, false);
-}
-
 void CJyPDoc::OnCloseDocument()
 {
-    // Those waiting and the one shown wait for the next project, but for a
-    // zone or keypad setup window, which closes.
-    if (m_nTabbedWaitsFor == 0)
-        if (CView* v = FindViewOfClass(kTabbedViewClass)) ProjectWindows::Host().CloseView(v);
-    ProjectWindows::Host().KeepEditWindowsOfClosing(*this);
+    WaitingWindows::PutAwayOfClosing(*this);
     CJyDocument::OnCloseDocument();
 }
 
@@ -204,19 +184,17 @@ void CJyPDoc::SetEditMode(int mode)
     // The places the windows store on the way go to the settings file at idle.
     Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
-    CloseSetupWindows(mode);
-    // Stored first: the windows opened below ask for it in their first update.
-    m_nEditMode = mode;
-    switch (mode) {
-    case 1: OpenBaseSetup(); break;
-    case 2: OpenZoneSetup(); break;
-    case 3: OpenKeypadSetup(); break;
-    case keypadTypeJyPad:
-        ShowKeypadView();
-        OpenButtonProperties();
-        break;
-    default: break;
-    }
+    // Every setup window and Button Properties wait out of sight for the
+    // next mode that shows their kind; their mode chosen again makes a new
+    // one. The keypad view lives as long as the document.
+    const std::vector<WaitingWindowKind> table = {
+        {"JYC10BaseSetupDlg", {1}, [this] { return OpenBaseSetup(); }, false, true},
+        {"JYC10ZoneSetupDlg", {2}, [this] { return OpenZoneSetup(); }, false, true},
+        {"JyPadSetupDlg", {3}, [this] { return OpenKeypadSetup(); }, false, true},
+        {kKeypadViewClass, {keypadTypeJyPad}, [this] { return ShowKeypadView(); }, true},
+        {"PropView", {keypadTypeJyPad}, [this] { return OpenButtonProperties(); }, false, true}};
+    // Stored before the windows open: they ask for it in their first update.
+    WaitingWindows::ChangeEditMode(*this, table, mode, [&] { m_nEditMode = mode; });
 }
 
 // ---- Project tree ---------------------------------------------------------------------------

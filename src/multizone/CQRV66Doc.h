@@ -107,10 +107,6 @@ public:
     virtual CView* OpenEventsWindow();
     virtual CView* OpenVirtualButtonListWindow();
     virtual CView* ShowKeypadView();
-    void CloseEditWindows();
-    // Which editing window a tabbed view is, by the pages it holds; none
-    // for a view of no known kind.
-    static std::optional<EditWindow> KindOfTabbedWindow(CView* view);
     // The document's view of that registered class name, or null.
     CView* FindViewOfClass(const char* className) const;
 
@@ -589,9 +585,6 @@ private:
     // What the events tree was built for (jack kinds, zones, sources): a
     // change there rebuilds it.
     int64_t m_nEventsTreeShape = -1;
-    // While SetEditMode opens the new mode's windows: the tabbed window of the
-    // previous mode that the new one shows as well.
-    CView* m_pKeptSetupWindow = nullptr;
 };
 
 // Registers the document templates of the three models.

@@ -9,9 +9,9 @@
 #include "platform/doc/SetupPage.h"
 #include "platform/doc/SetupWindow.h"
 #include "platform/text/Text.h"
+#include "shell/WaitingWindows.h"
 #include "shell/WindowOpeners.h"
 
-#include <utility>
 
 namespace {
 constexpr unsigned kNoPageToolbar = 0xFFFFFFFFu;
@@ -31,22 +31,16 @@ bool AddPage(SetupWindow& window, CDocument* doc, const char* pageClass, unsigne
 CView* MultiZoneSetupWindows::OpenOrRefill(const char* placement, const std::string& title, int minCx, int minCy,
                                           int maxCx, int maxCy, const std::vector<SetupPageSpec>& pages, bool showFirstPage)
 {
-    if (CView* kept = std::exchange(m_doc.m_pKeptSetupWindow, nullptr)) {
-        if (auto* window = dynamic_cast<SetupWindow*>(kept)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
-        // What the creator sets in a new page, set again before the fill.
-        if (auto* host = dynamic_cast<SetupPageHost*>(kept))
+    // Kept through the mode change or put away by an earlier one: retitled,
+    // its pages prepared as new ones, filled again.
+    auto decorate = [&](CView* v, bool) {
+        if (auto* window = dynamic_cast<SetupWindow*>(v)) window->SetFrame(title, minCx, minCy, maxCx, maxCy);
+        if (auto* host = dynamic_cast<SetupPageHost*>(v))
             for (const SetupPageSpec& spec : pages)
                 if (spec.prepare)
                     if (SetupPage* page = host->FindPage(CRuntimeClass::FromName(spec.pageClass))) spec.prepare(*page);
-        ProjectWindows::Host().RefillView(kept);
-        return kept;
-    }
-    // The window of this kind an earlier mode put out of sight: retitled, its
-    // pages prepared as new ones and filled again.
-    if (CView* parked = ProjectWindows::Host().UnparkView(m_doc, placement)) {
-        m_doc.m_pKeptSetupWindow = parked;
-        return OpenOrRefill(placement, title, minCx, minCy, maxCx, maxCy, pages, showFirstPage);
-    }
+    };
+    if (CView* v = WaitingWindows::TakeBack(m_doc, placement, decorate)) return v;
     CView* view = nullptr;
     SetupWindow* window = OpenTabbedWindow(m_doc, m_doc.GetSetupWindowModel().frame, view);
     if (!window) return view;

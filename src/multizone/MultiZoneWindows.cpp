@@ -9,10 +9,10 @@
 #include "platform/services/CProgressDlg.h"
 #include "platform/settings/Profile.h"
 #include "platform/text/Text.h"
+#include "shell/WaitingWindows.h"
 #include "shell/WindowOpeners.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -29,21 +29,23 @@ constexpr int kEventImage = 6;
 
 } // namespace
 
+namespace {
+// Every editing window of a multi-zone project and the edit modes that show
+// it, in the order a mode opens them.
+const std::pair<EditWindow, std::vector<int>> kEditWindowModes[] = {
+    {EditWindow::baseSetup, {1}},         {EditWindow::zoneSetup, {2}},
+    {EditWindow::jyPadSetup, {3}},        {EditWindow::dlvpSetup, {12}},
+    {EditWindow::vexa3Setup, {14}},       {EditWindow::keypadView, {6, 13, 15}},
+    {EditWindow::events, {8}},            {EditWindow::buttonProperties, {6, 8, 13, 15}},
+    {EditWindow::virtualButtons, {15}}};
+} // namespace
+
 std::vector<EditWindow> WindowsOfEditMode(int mode)
 {
-    using W = EditWindow;
-    switch (mode) {
-    case 1: return {W::baseSetup};
-    case 2: return {W::zoneSetup};
-    case 3: return {W::jyPadSetup};
-    case 6: return {W::keypadView, W::buttonProperties};
-    case 8: return {W::events, W::buttonProperties};
-    case 12: return {W::dlvpSetup};
-    case 13: return {W::keypadView, W::buttonProperties};
-    case 14: return {W::vexa3Setup};
-    case 15: return {W::keypadView, W::buttonProperties, W::virtualButtons};
-    default: return {};
-    }
+    std::vector<EditWindow> windows;
+    for (const auto& [window, modes] : kEditWindowModes)
+        if (std::find(modes.begin(), modes.end(), mode) != modes.end()) windows.push_back(window);
+    return windows;
 }
 
 CView* CQRV66Doc::FindViewOfClass(const char* className) const
@@ -104,17 +106,16 @@ CView* CQRV66Doc::OpenButtonBucketView() { return OpenPane(*this, "CButtonView",
 
 CView* CQRV66Doc::OpenButtonPropertiesWindow()
 {
-    if (CView* v = FindViewOfClass("CTabbedDialogView")) return v;
     FrameSpec spec;
     spec.title = "Button Properties";
     spec.placement = "PropView";
     spec.minCx = 210, spec.minCy = 205, spec.maxCx = 700, spec.maxCy = 600;
     spec.minLimit = spec.maxLimit = true;
-    // The one an earlier mode of this project put out of sight, if any.
-    if (CView* v = ProjectWindows::Host().UnparkView(*this, "PropView")) {
-        ProjectWindows::Host().DecorateFrame(v, spec);
-        return v;
-    }
+    // Kept through the mode change it keeps its frame; back from the shelf it is decorated anew.
+    auto decorate = [&](CView* v, bool kept) {
+        if (!kept) ProjectWindows::Host().DecorateFrame(v, spec);
+    };
+    if (CView* v = WaitingWindows::TakeBack(*this, "PropView", decorate)) return v;
     const CRuntimeClass* cls = CRuntimeClass::FromName("CTabbedDialogView");
     CView* v = cls ? OpenViewInLimitFrame(cls, ModelResource(m_strModelName)) : nullptr;
     if (!v) return nullptr;
@@ -143,33 +144,23 @@ FrameSpec VirtualButtonListFrame()
     return spec;
 }
 
-// A window the new edit mode shows as well: titled, placed and filled as a
-// new one would open.
-void RefillKept(CView* view, const FrameSpec& spec)
+// Kept through the mode change or put away by an earlier one: titled,
+// placed and filled as a new one would open.
+CView* TakeBack(CQRV66Doc& doc, const char* kind, const FrameSpec& spec)
 {
-    ProjectWindows::Host().DecorateFrame(view, spec);
-    ProjectWindows::Host().RefillView(view);
+    return WaitingWindows::TakeBack(doc, kind, [&](CView* v, bool) { ProjectWindows::Host().DecorateFrame(v, spec); });
 }
 } // namespace
 
 CView* CQRV66Doc::OpenEventsWindow()
 {
-    if (CView* v = FindViewOfClass("CMacroSetupView")) return v;
-    // The one an earlier mode put out of sight, if any, filled as a new one.
-    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CMacroSetupView")) {
-        ProjectWindows::Host().DecorateFrame(v, EventsFrame());
-        return v;
-    }
+    if (CView* v = TakeBack(*this, "CMacroSetupView", EventsFrame())) return v;
     return OpenLimitWindow(*this, "CMacroSetupView", EventsFrame());
 }
 
 CView* CQRV66Doc::OpenVirtualButtonListWindow()
 {
-    if (CView* v = FindViewOfClass("CFuncListView")) return v;
-    if (CView* v = ProjectWindows::Host().UnparkView(*this, "CFuncListView")) {
-        ProjectWindows::Host().DecorateFrame(v, VirtualButtonListFrame());
-        return v;
-    }
+    if (CView* v = TakeBack(*this, "CFuncListView", VirtualButtonListFrame())) return v;
     return OpenLimitWindow(*this, "CFuncListView", VirtualButtonListFrame());
 }
 
@@ -189,47 +180,8 @@ CView* CQRV66Doc::ShowKeypadView()
 
 void CQRV66Doc::OnCloseDocument()
 {
-    ProjectWindows::Host().KeepEditWindowsOfClosing(*this);
+    WaitingWindows::PutAwayOfClosing(*this);
     CJyDocument::OnCloseDocument();
-}
-
-void CQRV66Doc::CloseEditWindows()
-{
-    ProjectWindowHost& host = ProjectWindows::Host();
-    if (CView* v = FindViewOfClass("CTabbedDialogView")) host.CloseView(v);
-    if (CView* v = FindViewOfClass("CFuncListView")) host.CloseView(v);
-    if (CView* v = FindViewOfClass("CQRV66View")) host.ShowView(v, false);
-    if (CView* v = FindViewOfClass("CMacroSetupView")) host.CloseView(v);
-}
-
-namespace {
-bool Lists(const std::vector<EditWindow>& windows, EditWindow w)
-{
-    return std::find(windows.begin(), windows.end(), w) != windows.end();
-}
-
-bool HasPage(CView* view, const char* pageClass)
-{
-    auto* host = dynamic_cast<SetupPageHost*>(view);
-    const CRuntimeClass* cls = CRuntimeClass::FromName(pageClass);
-    return host && cls && host->FindPage(cls);
-}
-} // namespace
-
-std::optional<EditWindow> CQRV66Doc::KindOfTabbedWindow(CView* view)
-{
-    if (!view) return std::nullopt;
-    if (auto* list = dynamic_cast<CommandListHost*>(view); list && list->GetCommandList())
-        return EditWindow::buttonProperties;
-    // A setup window by the page only its kind holds. The window says it,
-    // not the edit mode: a unit switch brings the mode its unit left with.
-    static const std::pair<const char*, EditWindow> pages[] = {
-        {"CSourceSetupDlgEx", EditWindow::baseSetup}, {"CZoneSetupDlg", EditWindow::zoneSetup},
-        {"CJyPadSetupDlg", EditWindow::jyPadSetup},   {"CDLVPSetupDlg", EditWindow::dlvpSetup},
-        {"CVEXA3SetupDlg", EditWindow::vexa3Setup}};
-    for (const auto& [page, kind] : pages)
-        if (HasPage(view, page)) return kind;
-    return std::nullopt;
 }
 
 void CQRV66Doc::SetEditMode(int mode)
@@ -237,54 +189,25 @@ void CQRV66Doc::SetEditMode(int mode)
     // The places the windows store on the way go to the settings file at idle.
     Profile::HoldWritesUntilIdle();
     m_pCurrentButtonData = nullptr;
-    const std::vector<EditWindow> now = WindowsOfEditMode(mode);
-    // The one tabbed window is the button properties window (the one with a
-    // key's command list) or a setup window. When the new mode shows one of
-    // its kind it stays and is filled anew.
-    CView* tabbed = FindViewOfClass("CTabbedDialogView");
-    const std::optional<EditWindow> tabbedKind = KindOfTabbedWindow(tabbed);
-    const bool keepTabbed = tabbedKind && Lists(now, *tabbedKind);
-    ProjectWindowHost& host = ProjectWindows::Host();
-    // A window the new mode does not show goes out of sight, kept for the
-    // next mode that shows one of its kind: no click builds or destroys one.
-    if (tabbed && !keepTabbed) host.ParkView(tabbed);
-    // The events window and the key list stay when the new mode shows them.
-    CView* events = FindViewOfClass("CMacroSetupView");
-    CView* buttons = FindViewOfClass("CFuncListView");
-    if (buttons && !Lists(now, EditWindow::virtualButtons)) {
-        host.ParkView(buttons);
-        buttons = nullptr;
-    }
-    if (CView* v = FindViewOfClass("CQRV66View"); v && !Lists(now, EditWindow::keypadView)) host.ShowView(v, false);
-    if (events && !Lists(now, EditWindow::events)) {
-        host.ParkView(events);
-        events = nullptr;
-    }
-    m_nEditMode = mode;
-    m_pKeptSetupWindow = keepTabbed ? tabbed : nullptr;
-    for (EditWindow w : now) {
-        switch (w) {
-        case EditWindow::baseSetup: OpenBaseSetup(); break;
-        case EditWindow::zoneSetup: OpenZoneSetup(); break;
-        case EditWindow::jyPadSetup: OpenJyPadSetup(); break;
-        case EditWindow::dlvpSetup: OpenDLVPSetup(); break;
-        case EditWindow::vexa3Setup: OpenVEXA3Setup(); break;
-        case EditWindow::keypadView: ShowKeypadView(); break;
-        case EditWindow::buttonProperties:
-            if (m_pKeptSetupWindow) host.RefillView(std::exchange(m_pKeptSetupWindow, nullptr));
-            else OpenButtonPropertiesWindow();
-            break;
-        case EditWindow::events:
-            if (events) RefillKept(events, EventsFrame());
-            else OpenEventsWindow();
-            break;
-        case EditWindow::virtualButtons:
-            if (buttons) RefillKept(buttons, VirtualButtonListFrame());
-            else OpenVirtualButtonListWindow();
-            break;
-        }
-    }
-    m_pKeptSetupWindow = nullptr;
+    const SetupWindowModel& model = GetSetupWindowModel();
+    auto row = [&](EditWindow window, const char* kind, CView* (CQRV66Doc::*open)(), bool livesWithDocument = false) {
+        for (const auto& [w, modes] : kEditWindowModes)
+            if (w == window) return WaitingWindowKind{kind, modes, [this, open] { return (this->*open)(); }, livesWithDocument};
+        return WaitingWindowKind{};
+    };
+    const std::vector<WaitingWindowKind> table = {
+        row(EditWindow::baseSetup, model.basePlacement, &CQRV66Doc::OpenBaseSetup),
+        row(EditWindow::zoneSetup, model.zonePlacement, &CQRV66Doc::OpenZoneSetup),
+        row(EditWindow::jyPadSetup, "JyPadSetupDlg", &CQRV66Doc::OpenJyPadSetup),
+        row(EditWindow::dlvpSetup, "DLVPSetupDlg", &CQRV66Doc::OpenDLVPSetup),
+        row(EditWindow::vexa3Setup, "VEXA3SetupDlg", &CQRV66Doc::OpenVEXA3Setup),
+        // The keypad view lives as long as the document.
+        row(EditWindow::keypadView, "CQRV66View", &CQRV66Doc::ShowKeypadView, true),
+        row(EditWindow::events, "CMacroSetupView", &CQRV66Doc::OpenEventsWindow),
+        row(EditWindow::buttonProperties, "PropView", &CQRV66Doc::OpenButtonPropertiesWindow),
+        row(EditWindow::virtualButtons, "CFuncListView", &CQRV66Doc::OpenVirtualButtonListWindow)};
+    // Stored before the windows open: they ask for it in their first update.
+    WaitingWindows::ChangeEditMode(*this, table, mode, [&] { m_nEditMode = mode; });
 }
 
 // ---- Events tree ------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "platform/doc/CmdTarget.h"
 #include "device/ProjectDownload.h"
 #include "device/ProjectTransfer.h"
+#include "shell/WaitingWindows.h"
 #include "shell/WindowOpeners.h"
 
 #include <memory>
@@ -495,7 +496,7 @@ bool CPV20Doc::CreateViews()
 void CPV20Doc::OnCloseDocument()
 {
     // Button Properties waits out of sight for the next touch-panel project.
-    ProjectWindows::Host().KeepEditWindowsOfClosing(*this);
+    WaitingWindows::PutAwayOfClosing(*this);
     CJyDocument::OnCloseDocument();
 }
 
@@ -503,10 +504,7 @@ void CPV20Doc::OpenButtonProperties()
 {
     if (!m_bButtonProperties || FindViewOfClass("CTabbedDialogView")) return;
     // The one a closed touch-panel project left, shown and filled as a new one.
-    if (CView* v = ProjectWindows::Host().UnparkView(*this, "PV20PropView")) {
-        ProjectWindows::Host().RefillView(v);
-        return;
-    }
+    if (WaitingWindows::TakeBack(*this, "PV20PropView")) return;
     auto* window = dynamic_cast<SetupWindow*>(OpenViewInLimitFrame(CRuntimeClass::FromName("CTabbedDialogView"), IDR_PV20_TYPE));
     if (!window) return;
     window->SetPlacementName("PV20PropView");

@@ -20,6 +20,12 @@ void RecordingWindowHost::RefillView(CView* view)
     if (view) view->OnUpdate(nullptr, 0, nullptr);
 }
 
+std::string ProjectWindowHost::KindOf(CView* view) const
+{
+    const CRuntimeClass* cls = view ? view->GetRuntimeClass() : nullptr;
+    return cls ? cls->m_lpszClassName : std::string();
+}
+
 RecordingWindowHost& ProjectWindows::Headless()
 {
     static RecordingWindowHost host;

@@ -42,18 +42,22 @@ public:
     // document as if closed (its settings stored), but kept for the next mode
     // of that document that shows one of its kind. Without a window system
     // it is closed.
-    virtual void ParkView(CView* view) { CloseView(view); }
-    // That document's parked window of that kind (a tabbed window's
-    // placement name, else its class name), back in the document, shown
-    // where and with what a new one would open; null when none.
-    virtual CView* UnparkView(CJyDocument&, const char*) { return nullptr; }
-    // A closing document's editing windows, shown or parked: out of sight,
-    // waiting for the next document of its class to take them as parked
-    // ones, where its family keeps them; else closed with it.
-    virtual void KeepEditWindowsOfClosing(CDocument&) {}
+    virtual void PutAway(CView* view) { CloseView(view); }
+    // That document's window of that kind put away (a tabbed window's
+    // placement name, else its class name), or one waiting for its family:
+    // back in the document, shown where a new one would open and refilled
+    // as new up to what its opener decorates; null when none.
+    virtual CView* TakeBack(CJyDocument&, const std::string&) { return nullptr; }
+    // A window taken back, decorated by its opener: what its refill left.
+    virtual void FinishTakingBack(CView*) {}
+    // A view's kind, as the shelf names it.
+    virtual std::string KindOf(CView* view) const;
+    // A closing document's editing windows, shown or put away: out of
+    // sight, waiting for the next document of its class to take them back.
+    virtual void PutAwayOfClosing(CDocument&) {}
     // A document that closes because `to`, of its family, was opened over it:
     // its editing windows go out of sight for `to` instead, as if `to` had
-    // parked them, so that its modes show them rather than building them.
+    // put them away, so that its modes show them rather than building them.
     virtual void PassEditWindows(CDocument& from, CDocument& to) { (void)from, (void)to; }
     // Enables or disables a view and titles its frame; a hidden view that
     // becomes editable hands the activation on to the next window.

@@ -23,6 +23,12 @@ public:
     // of that document opened new at that moment shows, where a new one
     // stands; the document's own fill follows as for a new window.
     virtual void RefillWhenTakenBack(CDocument& doc) = 0;
+    // After its opener decorated it (title, limits, what a creator sets in
+    // its pages): what the refill above left until then.
+    virtual void FinishTakingBack() {}
+    // Kept, still its document's view, through an edit-mode change whose
+    // mode shows it as well: refilled in place as a new one would open.
+    virtual void RefillWhenKept(CDocument& doc) { RefillWhenTakenBack(doc); }
     // The documents that may take it: those of the family it was opened
     // for, or, for a window that shows the same whatever the family, any.
     virtual bool ForEveryFamily() const { return false; }

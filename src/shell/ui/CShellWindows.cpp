@@ -189,12 +189,12 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
 {
     if (!m_frame || !viewClass) return nullptr;
     QMdiArea* area = m_frame->MDIClient();
-    const std::string family = WindowShelf::FamilyOf(doc, resourceId);
+    const WindowFamily family = WindowFamily::Of(doc, resourceId);
     // A pane may come back from the shelf; an editing window in its limit
     // frame comes back through its document's opener.
     if (!limitFrame)
         if (QMdiSubWindow* kept =
-                FrameOf(dynamic_cast<QWidget*>(m_frame->Shelf().Take(doc, family, viewClass->m_lpszClassName)))) {
+                FrameOf(dynamic_cast<QWidget*>(m_frame->Shelf().TakeBack(doc, family, viewClass->m_lpszClassName)))) {
             // Shown as a new one opens, beside the window the user works in.
             QMdiSubWindow* before = area->activeSubWindow();
             ShowBesideActiveWindow(kept);
@@ -209,7 +209,7 @@ CView* CShellWindows::OpenView(CDocument& doc, const CRuntimeClass* viewClass, u
     QMdiSubWindow* frame = limitFrame ? static_cast<QMdiSubWindow*>(new CLimitFrame) : new CMDIChildWnd;
     frame->setObjectName(QString("frame%1").arg(resourceId));
     frame->setAttribute(Qt::WA_DeleteOnClose);
-    if (!limitFrame) WindowShelf::MarkFamily(frame, family);
+    if (!limitFrame) m_frame->Shelf().Mark(frame, family);
     frame->setWidget(widget);
     obj.release();   // the frame owns its view now
     doc.AddView(view);

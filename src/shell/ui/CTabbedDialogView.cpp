@@ -41,7 +41,10 @@ CTabbedDialogView::CTabbedDialogView(QWidget* parent) : QWidget(parent)
     // update follows once the event loop runs.
     QTimer::singleShot(0, this, [this] { OnInitialUpdate(); });
     if (CMainFrame* main = CMainFrame::Instance())
-        connect(main, &CMDIFrameWnd::idlePassed, this, [this] { UpdateToolBar(); });
+        // A window put away has left its document: no idle pass reaches it.
+        connect(main, &CMDIFrameWnd::idlePassed, this, [this] {
+            if (GetDocument()) UpdateToolBar();
+        });
 }
 
 std::vector<CCmdTarget*> CTabbedDialogView::CommandChain()

@@ -81,6 +81,8 @@ public:
     // The pages let go of the document and show what a new window shows.
     void LetGoOfDocument() override;
     void RefillWhenTakenBack(CDocument& doc) override;
+    void FinishTakingBack() override { FillIfPending(); }
+    void RefillWhenKept(CDocument&) override { Refill(); }
     std::string WaitingKind() const override { return m_strName; }
 
     // ---- SetupWindow: what a document sets up in a window it opened ----------------

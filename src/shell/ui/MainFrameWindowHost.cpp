@@ -3,6 +3,7 @@
 #include "model/ui/CTabbedChildDlg.h"
 #include "platform/doc/CDocument.h"
 #include "platform/doc/CView.h"
+#include "platform/doc/SetupWindow.h"
 #include "platform/text/Text.h"
 #include "platform/ui/WaitingWindow.h"
 #include "shell/ui/CInstallInfoDlg.h"
@@ -61,11 +62,8 @@ void MainFrameWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
     QMdiSubWindow* frame = FrameOfView(view);
     if (!frame) return;
     const QString title = ToQString(spec.title);
-    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) {
-        // Button Properties back from out of sight: filled now, as it was opened.
-        tabbed->FillIfPending();
-        if (!spec.placement.empty()) tabbed->SetName(spec.placement);
-    }
+    if (auto* setup = dynamic_cast<SetupWindow*>(view); setup && !spec.placement.empty())
+        setup->SetPlacementName(spec.placement);
     if (auto* tree = dynamic_cast<CProjectView*>(view)) tree->LoadImageList(spec.treeBitmap);
     if (auto* limit = qobject_cast<CLimitFrame*>(frame)) {
         limit->SetTrackSizes(spec.minCx, spec.minCy, spec.maxLimit ? spec.maxCx : QWIDGETSIZE_MAX,
@@ -113,24 +111,24 @@ void MainFrameWindowHost::CloseView(CView* view)
     frame->deleteLater();
 }
 
-void MainFrameWindowHost::ParkView(CView* view)
+void MainFrameWindowHost::PutAway(CView* view)
 {
     WindowShelf* shelf = Shelf();
     CDocument* doc = view ? view->GetDocument() : nullptr;
     if (!shelf || !doc || !IsEditWindow(view) || !shelf->PutAway(FrameOfView(view), doc)) CloseView(view);
 }
 
-void MainFrameWindowHost::ParkEditWindows(CDocument& doc)
+void MainFrameWindowHost::PutAwayEditWindows(CDocument& doc)
 {
     const std::vector<CView*> views = doc.GetViews();
     for (CView* v : views)
-        if (IsEditWindow(v)) ParkView(v);
+        if (IsEditWindow(v)) PutAway(v);
 }
 
-void MainFrameWindowHost::KeepEditWindowsOfClosing(CDocument& doc)
+void MainFrameWindowHost::PutAwayOfClosing(CDocument& doc)
 {
-    // Only the documents whose openers take parked windows back come here.
-    ParkEditWindows(doc);
+    // Only the documents whose openers take their windows back come here.
+    PutAwayEditWindows(doc);
     if (WindowShelf* shelf = Shelf()) shelf->LetGo(doc);
 }
 
@@ -138,14 +136,14 @@ void MainFrameWindowHost::PassEditWindows(CDocument& from, CDocument& to)
 {
     // Only a document of the same model has windows of the same shape.
     if (&from == &to || typeid(from) != typeid(to)) return;
-    ParkEditWindows(from);
+    PutAwayEditWindows(from);
     if (WindowShelf* shelf = Shelf()) shelf->PassAll(from, to);
 }
 
-CView* MainFrameWindowHost::UnparkView(CJyDocument& doc, const char* kind)
+CView* MainFrameWindowHost::TakeBack(CJyDocument& doc, const std::string& kind)
 {
     WindowShelf* shelf = Shelf();
-    CView* view = shelf ? shelf->Take(doc, WindowShelf::FamilyOf(doc), kind) : nullptr;
+    CView* view = shelf ? shelf->TakeBack(doc, WindowFamily::Of(doc), kind) : nullptr;
     QMdiSubWindow* frame = FrameOfView(view);
     if (!frame) return view;
     // On top, shown beside the window the user works in, as a new window opens.
@@ -154,6 +152,13 @@ CView* MainFrameWindowHost::UnparkView(CJyDocument& doc, const char* kind)
     ShowBesideActiveWindow(frame);
     return view;
 }
+
+void MainFrameWindowHost::FinishTakingBack(CView* view)
+{
+    if (auto* waiting = dynamic_cast<WaitingWindow*>(view)) waiting->FinishTakingBack();
+}
+
+std::string MainFrameWindowHost::KindOf(CView* view) const { return WindowShelf::KindOf(view); }
 
 void MainFrameWindowHost::ShowView(CView* view, bool show)
 {
@@ -171,11 +176,9 @@ void MainFrameWindowHost::ShowView(CView* view, bool show)
 
 void MainFrameWindowHost::RefillView(CView* view)
 {
-    // The tabbed window refills its pages in place; another window that can
-    // wait shows what a new one of its document would.
-    if (auto* tabbed = dynamic_cast<CTabbedDialogView*>(view)) tabbed->Refill();
-    else if (IsEditWindow(view) && view->GetDocument())
-        dynamic_cast<WaitingWindow*>(view)->RefillWhenTakenBack(*view->GetDocument());
+    // An editing window shows what a new one of its document would.
+    if (IsEditWindow(view) && view->GetDocument())
+        dynamic_cast<WaitingWindow*>(view)->RefillWhenKept(*view->GetDocument());
     else if (view) view->OnUpdate(nullptr, 0, nullptr);
 }
 

@@ -21,9 +21,11 @@ public:
     void CloseView(CView* view) override;
     void ShowView(CView* view, bool show) override;
     void RefillView(CView* view) override;
-    void ParkView(CView* view) override;
-    CView* UnparkView(CJyDocument& doc, const char* kind) override;
-    void KeepEditWindowsOfClosing(CDocument& doc) override;
+    void PutAway(CView* view) override;
+    CView* TakeBack(CJyDocument& doc, const std::string& kind) override;
+    void FinishTakingBack(CView* view) override;
+    std::string KindOf(CView* view) const override;
+    void PutAwayOfClosing(CDocument& doc) override;
     void PassEditWindows(CDocument& from, CDocument& to) override;
     void SetViewEditable(CView* view, bool editable, const std::string& title) override;
     void ActivateTab(int index) override;
@@ -35,5 +37,5 @@ private:
     // The main frame's shelf; null while there is no main frame.
     static WindowShelf* Shelf();
     // The document's editing windows out of sight, kept for it.
-    void ParkEditWindows(CDocument& doc);
+    void PutAwayEditWindows(CDocument& doc);
 };

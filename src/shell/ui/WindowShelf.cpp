@@ -7,11 +7,8 @@
 #include <QMdiArea>
 
 #include <algorithm>
-#include <typeinfo>
 
 namespace {
-constexpr const char* kFamily = "shelfFamily";
-
 CView* ViewOf(const QMdiSubWindow* frame) { return frame ? dynamic_cast<CView*>(frame->widget()) : nullptr; }
 
 void CloseFrames(const std::vector<QPointer<QMdiSubWindow>>& frames)
@@ -21,14 +18,19 @@ void CloseFrames(const std::vector<QPointer<QMdiSubWindow>>& frames)
 }
 } // namespace
 
-std::string WindowShelf::FamilyOf(const CDocument& doc, unsigned resourceId)
+WindowFamily WindowFamily::Of(const CDocument& doc, unsigned resource) { return {&typeid(doc), resource}; }
+
+void WindowShelf::Mark(QMdiSubWindow* frame, const WindowFamily& family)
 {
-    return std::string(typeid(doc).name()) + ":" + std::to_string(resourceId);
+    std::erase_if(m_marks, [&](const auto& m) { return m.first.isNull() || m.first == frame; });
+    m_marks.emplace_back(frame, family);
 }
 
-void WindowShelf::MarkFamily(QMdiSubWindow* frame, const std::string& family)
+WindowFamily WindowShelf::MarkOf(const QMdiSubWindow* frame)
 {
-    frame->setProperty(kFamily, QString::fromStdString(family));
+    for (const auto& [f, family] : m_marks)
+        if (f == frame) return family;
+    return {};
 }
 
 WaitingWindow* WindowShelf::WaitingOf(const QMdiSubWindow* frame)
@@ -63,9 +65,8 @@ bool WindowShelf::PutAway(QMdiSubWindow* frame, CDocument* owner)
     WaitingWindow* waiting = WaitingOf(frame);
     if (!view || !waiting) return false;
     CDocument* doc = view->GetDocument();
-    const std::string family =
-        owner ? FamilyOf(*owner) : frame->property(kFamily).toString().toStdString();
-    if (family.empty() || (doc && doc != owner)) return false;
+    const WindowFamily family = owner ? WindowFamily::Of(*owner) : MarkOf(frame);
+    if (!family || (doc && doc != owner)) return false;
     waiting->StoreWhenPutAway();
     // No update of its document reaches it while it is away.
     if (doc) doc->RemoveView(view);
@@ -79,7 +80,7 @@ bool WindowShelf::PutAway(QMdiSubWindow* frame, CDocument* owner)
     return true;
 }
 
-CView* WindowShelf::Take(CDocument& doc, const std::string& family, const std::string& kind)
+CView* WindowShelf::TakeBack(CDocument& doc, const WindowFamily& family, const std::string& kind)
 {
     std::erase_if(m_kept, [](const Kept& k) { return k.frame.isNull(); });
     auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.owner == &doc && k.kind == kind; });
@@ -96,7 +97,7 @@ CView* WindowShelf::Take(CDocument& doc, const std::string& family, const std::s
         frame->close();
         return nullptr;
     }
-    MarkFamily(frame, family);
+    Mark(frame, family);
     doc.AddView(view);
     waiting->RefillWhenTakenBack(doc);
     return view;
@@ -112,7 +113,7 @@ void WindowShelf::PassAll(CDocument& from, CDocument& to)
     for (Kept& k : m_kept)
         if (k.owner == &from && k.frame) {
             if (WaitingWindow* waiting = WaitingOf(k.frame)) waiting->LetGoOfDocument();
-            k.owner = &to, k.family = FamilyOf(to);
+            k.owner = &to, k.family = WindowFamily::Of(to);
         }
 }
 
@@ -133,7 +134,7 @@ void WindowShelf::LetGo(CDocument& doc)
 
 void WindowShelf::CloseAllFor(CDocument& doc)
 {
-    const std::string family = FamilyOf(doc);
+    const WindowFamily family = WindowFamily::Of(doc);
     std::vector<QPointer<QMdiSubWindow>> frames;
     for (const Kept& k : m_kept)
         if (k.owner == &doc || (!k.owner && k.family == family)) frames.push_back(k.frame);

@@ -11,20 +11,33 @@
 #include <QPointer>
 
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 class CDocument;
 class CView;
 class WaitingWindow;
 
+// The family of a document's windows opened from one resource (0: its
+// editing windows): its document class and that resource. Windows of one
+// family have one shape.
+struct WindowFamily {
+    const std::type_info* docClass = nullptr;   // null: none
+    unsigned resource = 0;
+    static WindowFamily Of(const CDocument& doc, unsigned resource = 0);
+    explicit operator bool() const { return docClass != nullptr; }
+    bool operator==(const WindowFamily& o) const
+    {
+        return resource == o.resource && (docClass == o.docClass || (docClass && o.docClass && *docClass == *o.docClass));
+    }
+};
+
 class WindowShelf {
 public:
-    // The family of a document's windows opened from that resource (0: its
-    // editing windows): windows of one family have one shape.
-    static std::string FamilyOf(const CDocument& doc, unsigned resourceId = 0);
     // A frame opened for a document carries its family, read when the
     // document has closed.
-    static void MarkFamily(QMdiSubWindow* frame, const std::string& family);
+    void Mark(QMdiSubWindow* frame, const WindowFamily& family);
     static WaitingWindow* WaitingOf(const QMdiSubWindow* frame);
 
     // Puts the frame's window away, kept for `owner` (its editing window
@@ -34,7 +47,7 @@ public:
     // A window of that kind the document may take: its own, else one
     // waiting for its family (or for any); taken off the shelf, made a view
     // of `doc` and refilled. Null when none waits.
-    CView* Take(CDocument& doc, const std::string& family, const std::string& kind);
+    CView* TakeBack(CDocument& doc, const WindowFamily& family, const std::string& kind);
     bool Holds(const QMdiSubWindow* frame) const;
 
     // Those kept for `from` let go of it and are kept for `to` from now on.
@@ -53,12 +66,15 @@ public:
 private:
     struct Kept {
         CDocument* owner;   // null: waits for the next document of its family
-        std::string family;
+        WindowFamily family;
         std::string kind;
         bool everyFamily;
         QPointer<QMdiSubWindow> frame;   // null once closed elsewhere
     };
     // The kept window `k` replaces the others of its kind on the shelf.
     void Replace(const Kept& k);
+    WindowFamily MarkOf(const QMdiSubWindow* frame);
     std::vector<Kept> m_kept;
+    // The frames' families; a closed frame's entry goes at the next mark.
+    std::vector<std::pair<QPointer<QMdiSubWindow>, WindowFamily>> m_marks;
 };

@@ -58,13 +58,13 @@ protected:
     }
 
     // A window of that kind in a frame of its own, a view of `doc` when given.
-    Waiter* Open(CDocument* doc, const std::string& kind, bool everyFamily = false,
-                 const std::string& family = {})
+    Waiter* Open(CDocument* doc, const std::string& kind, bool everyFamily = false, const WindowFamily& family = {},
+                 WindowShelf* on = nullptr)
     {
         auto* w = new Waiter(kind, everyFamily);
         QMdiSubWindow* frame = area->addSubWindow(w);
         frame->setAttribute(Qt::WA_DeleteOnClose);
-        if (!family.empty()) WindowShelf::MarkFamily(frame, family);
+        if (family) (on ? *on : shelf).Mark(frame, family);
         frame->show();
         if (doc) doc->AddView(w);
         return w;
@@ -87,7 +87,7 @@ TEST_F(Shelf, AWindowPutAwayStoresFirstThenLetsGoOutOfItsDocumentAndIsRefilledBa
     EXPECT_TRUE(a.GetViews().empty());
     shelf.LetGo(a);
     DocA next;
-    EXPECT_EQ(shelf.Take(next, WindowShelf::FamilyOf(next), "Setup"), w);
+    EXPECT_EQ(shelf.TakeBack(next, WindowFamily::Of(next), "Setup"), w);
     EXPECT_FALSE(shelf.Holds(frame));
     ASSERT_EQ(next.GetViews().size(), 1u);
     EXPECT_EQ(w->calls, (std::vector<std::string>{"store in doc", "let go", "refill in doc"}));
@@ -102,11 +102,11 @@ TEST_F(Shelf, WhoMayTakeAWindowBack)
     DocB b;
     Waiter* w = Open(&a, "Setup");
     ASSERT_TRUE(shelf.PutAway(Frame(w), &a));
-    EXPECT_EQ(shelf.Take(otherA, WindowShelf::FamilyOf(otherA), "Setup"), nullptr);
+    EXPECT_EQ(shelf.TakeBack(otherA, WindowFamily::Of(otherA), "Setup"), nullptr);
     shelf.LetGo(a);
-    EXPECT_EQ(shelf.Take(b, WindowShelf::FamilyOf(b), "Setup"), nullptr);
-    EXPECT_EQ(shelf.Take(otherA, WindowShelf::FamilyOf(otherA), "Events"), nullptr);
-    EXPECT_EQ(shelf.Take(otherA, WindowShelf::FamilyOf(otherA), "Setup"), w);
+    EXPECT_EQ(shelf.TakeBack(b, WindowFamily::Of(b), "Setup"), nullptr);
+    EXPECT_EQ(shelf.TakeBack(otherA, WindowFamily::Of(otherA), "Events"), nullptr);
+    EXPECT_EQ(shelf.TakeBack(otherA, WindowFamily::Of(otherA), "Setup"), w);
 }
 
 TEST_F(Shelf, OneOfEachKindWaitsPerFamilyTheLastReplacingTheOneBefore)
@@ -114,18 +114,18 @@ TEST_F(Shelf, OneOfEachKindWaitsPerFamilyTheLastReplacingTheOneBefore)
     struct Case {
         const char* what;
         bool everyFamily;
-        const char* secondFamily;
+        unsigned secondResource;
         size_t waiting;   // after the second is put away
     } cases[] = {
-        {"same family", false, "A:5", 1},
-        {"another family", false, "B:5", 2},
-        {"a window for every family", true, "B:5", 1},
+        {"same family", false, 5, 1},
+        {"another family", false, 6, 2},
+        {"a window for every family", true, 6, 1},
     };
     for (const Case& c : cases) {
         WindowShelf s;
         DocA a, b;
-        Waiter* first = Open(&a, "Tree", c.everyFamily, "A:5");
-        Waiter* second = Open(&b, "Tree", c.everyFamily, c.secondFamily);
+        Waiter* first = Open(&a, "Tree", c.everyFamily, WindowFamily::Of(a, 5), &s);
+        Waiter* second = Open(&b, "Tree", c.everyFamily, WindowFamily::Of(b, c.secondResource), &s);
         QPointer<QMdiSubWindow> firstFrame = Frame(first);
         a.RemoveView(first);
         b.RemoveView(second);
@@ -136,7 +136,7 @@ TEST_F(Shelf, OneOfEachKindWaitsPerFamilyTheLastReplacingTheOneBefore)
         EXPECT_EQ(s.Waiting("Tree"), c.waiting) << c.what;
         EXPECT_EQ(firstFrame.isNull(), c.waiting == 1) << c.what;
         DocB any;
-        EXPECT_EQ(s.Take(any, "C:5", "Tree") != nullptr, c.everyFamily) << c.what;
+        EXPECT_EQ(s.TakeBack(any, WindowFamily::Of(any, 5), "Tree") != nullptr, c.everyFamily) << c.what;
     }
 }
 
@@ -145,10 +145,10 @@ TEST_F(Shelf, WhatCannotWaitIsNotTaken)
     DocA a, b;
     auto* plain = new Plain;
     QMdiSubWindow* plainFrame = area->addSubWindow(plain);
-    WindowShelf::MarkFamily(plainFrame, "A:5");
+    shelf.Mark(plainFrame, WindowFamily::Of(a, 5));
     EXPECT_FALSE(shelf.PutAway(plainFrame, nullptr));
     // A window still of another document, and one of no family, neither.
-    Waiter* held = Open(&a, "Tree", false, "A:5");
+    Waiter* held = Open(&a, "Tree", false, WindowFamily::Of(a, 5));
     EXPECT_FALSE(shelf.PutAway(Frame(held), &b));
     Waiter* unmarked = Open(nullptr, "Tree");
     EXPECT_FALSE(shelf.PutAway(Frame(unmarked), nullptr));
@@ -162,8 +162,8 @@ TEST_F(Shelf, PassedAndClosedWindows)
     Waiter* w = Open(&a, "Setup");
     ASSERT_TRUE(shelf.PutAway(Frame(w), &a));
     shelf.PassAll(a, b);
-    EXPECT_EQ(shelf.Take(a, WindowShelf::FamilyOf(a), "Setup"), nullptr);
-    EXPECT_EQ(shelf.Take(b, WindowShelf::FamilyOf(b), "Setup"), w);
+    EXPECT_EQ(shelf.TakeBack(a, WindowFamily::Of(a), "Setup"), nullptr);
+    EXPECT_EQ(shelf.TakeBack(b, WindowFamily::Of(b), "Setup"), w);
     ASSERT_TRUE(shelf.PutAway(Frame(w), &b));
     QPointer<QMdiSubWindow> frame = Frame(w);
     shelf.CloseAllFor(b);
@@ -177,7 +177,7 @@ TEST_F(Shelf, PassedAndClosedWindows)
     vFrame->close();
     Settle();
     EXPECT_EQ(shelf.Waiting(), 0u);
-    EXPECT_EQ(shelf.Take(a, WindowShelf::FamilyOf(a), "Setup"), nullptr);
+    EXPECT_EQ(shelf.TakeBack(a, WindowFamily::Of(a), "Setup"), nullptr);
 }
 
 } // namespace
