@@ -71,6 +71,28 @@ QMdiSubWindow* FrameOf(QWidget* w)
     return nullptr;
 }
 
+// What the Edit menu and every toolbar show for Cut and Copy: "" when they
+// agree, else the surfaces that differ.
+std::string Disagreements(CMainFrame& frame, bool expected)
+{
+    std::string out;
+    auto check = [&](const std::string& where, QAction* a) {
+        const unsigned id = a->data().toUInt();
+        if ((id == ID_EDIT_COPY || id == ID_EDIT_CUT) && a->isEnabled() != expected)
+            out += where + " " + a->text().toStdString() + (a->isEnabled() ? " enabled; " : " grey; ");
+    };
+    QMenu* edit = nullptr;
+    for (QAction* a : frame.menuBar()->actions())
+        if (a->text() == "&Edit") edit = a->menu();
+    if (!edit) return "no Edit menu";
+    emit edit->aboutToShow();
+    for (QAction* a : edit->actions()) check("menu", a);
+    frame.IdlePass();
+    for (QToolBar* bar : frame.findChildren<QToolBar*>())
+        for (QAction* a : bar->actions()) check("toolbar " + bar->objectName().toStdString(), a);
+    return out;
+}
+
 // Every surface of one command list command, asked as the user meets them.
 struct Surfaces {
     bool toolbar, popup;
@@ -180,6 +202,39 @@ TEST_F(CommandListStates, EditUndoWhileTheKeypadViewIsActive)
     undo->trigger();
     EXPECT_EQ(page->List()->GetItemCount(), 0);
     EXPECT_EQ(doc->UndoCount(), 1);
+}
+
+TEST_F(CommandListStates, CutAndCopyAgreeAlsoOnceTheKeysLastCommandIsDeleted)
+{
+    CQRV66View* keypad = Keypad();
+    CTabbedDialogView* props = Properties();
+    ASSERT_TRUE(keypad && props);
+    auto* page = dynamic_cast<CCommandListDlg*>(props->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    const QPoint keyAt = keypad->Mapping().map(QPointF(240.5, 60.5)).toPoint();
+    QTest::mouseClick(keypad, Qt::LeftButton, {}, keyAt);
+    CButtonData* key = doc->GetCurrentButtonData();
+    ASSERT_NE(key, nullptr);
+    doc->FindZone(0)->SetSourceKey(0, key->m_nKey);
+    doc->UpdateViews(0x03);
+    QTest::mouseClick(keypad, Qt::LeftButton, {}, keyAt);
+    QAction* insert = nullptr;
+    for (QAction* a : props->ToolBar()->actions())
+        if (a->data().toUInt() == ID_INSERT_DELAY) insert = a;
+    ASSERT_NE(insert, nullptr);
+    frame()->IdlePass();
+    insert->trigger();
+    ASSERT_EQ(page->List()->GetItemCount(), 1);
+
+    frame()->MDIClient()->setActiveSubWindow(FrameOf(props));
+    page->List()->setFocus();
+    page->List()->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(Disagreements(*frame(), true), "");
+
+    QTest::keyClick(page->List(), Qt::Key_Delete);
+    ASSERT_EQ(page->List()->GetItemCount(), 0);
+    ASSERT_NE(doc->GetCurrentButtonData(), nullptr);
+    EXPECT_EQ(Disagreements(*frame(), false), "");
 }
 
 } // namespace
