@@ -16,7 +16,18 @@ SimFaultRule Fault(SimFault kind, uint8_t command, int times = 1) { return Fault
 SimFaultRule Reply(uint8_t command, const std::string& hex) { return ReplyRule(command, Hex(hex)); }
 } // namespace
 
-using ProtocolTest = DeviceFixture;
+class ProtocolTest : public DeviceFixture {
+protected:
+    // The port opened again through a name that goes with the device when it
+    // vanishes, so that no other program's new pseudo-terminal can take its place.
+    void ThroughAName()
+    {
+        g_comm.Close();
+        sim.MapToPortThroughLink(3, profile.dir.File("COM3"));
+        ASSERT_TRUE(g_comm.Open(3, 57600));
+        g_comm.m_bIdleInput = false;
+    }
+};
 
 TEST_F(ProtocolTest, IdentifyAndPing)
 {
@@ -248,6 +259,7 @@ TEST_F(ProtocolTest, ProgramRetriesABlockThreeTimes)
 
 TEST_F(ProtocolTest, ProgramFailsOnceWhenThePortVanishes)
 {
+    ASSERT_NO_FATAL_FAILURE(ThroughAName());
     SimFaultRule vanish = Fault(SimFault::Vanish, 'O');
     vanish.skip = 1;
     sim.Inject(vanish);
@@ -323,6 +335,7 @@ TEST_F(ProtocolTest, ReadBackFailsOnAnythingButAcknowledgeAndTheWholeRange)
 
 TEST_F(ProtocolTest, ReadBackFailsOnceWhenThePortVanishes)
 {
+    ASSERT_NO_FATAL_FAILURE(ThroughAName());
     SimFaultRule vanish = Fault(SimFault::Vanish, 'P');
     vanish.keep = 150;
     sim.Inject(vanish);
@@ -330,7 +343,7 @@ TEST_F(ProtocolTest, ReadBackFailsOnceWhenThePortVanishes)
     Bytes data;
     EXPECT_FALSE(protocol.ReadMemory(data, 0x1000, 0x13FF));
     EXPECT_TRUE(data.empty());
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown.size(), 1u) << ::testing::PrintToString(messages.Texts());
     EXPECT_FALSE(g_comm.IsOpen());
 }
 

@@ -128,6 +128,7 @@ public:
 
     const std::string& SlavePath() const { return m_pty.SlavePath(); }
     void MapToPort(int port) const { m_pty.MapToPort(port); }
+    void MapToPortThroughLink(int port, const std::string& link) { m_pty.MapToPortThroughLink(port, link); }
 
     // Identity and memory.
     void SetIdentity(uint8_t product, uint16_t version, const std::string& text);

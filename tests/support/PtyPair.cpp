@@ -40,6 +40,8 @@ PtyPair::~PtyPair() { Hangup(); }
 
 void PtyPair::Hangup()
 {
+    if (!m_link.empty()) ::unlink(m_link.c_str());
+    m_link.clear();
     if (m_slave >= 0) ::close(m_slave);
     if (m_master >= 0) ::close(m_master);
     m_slave = m_master = -1;
@@ -69,5 +71,16 @@ void PtyPair::MapToPort(int port) const
     char entry[16];
     std::snprintf(entry, sizeof entry, "COM%d", port);
     WriteProfileString(kSerialPortsSection, entry, m_slavePath);
+    WriteProfileInt(kSerialPortsSection, "AutoMap", 0);
+}
+
+void PtyPair::MapToPortThroughLink(int port, const std::string& link)
+{
+    ::unlink(link.c_str());
+    if (::symlink(m_slavePath.c_str(), link.c_str()) != 0) return;   // the open then fails and says so
+    m_link = link;
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "COM%d", port);
+    WriteProfileString(kSerialPortsSection, entry, link);
     WriteProfileInt(kSerialPortsSection, "AutoMap", 0);
 }

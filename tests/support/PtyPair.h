@@ -32,9 +32,16 @@ public:
     // Makes the slave path COM<port> in the current profile, with the
     // automatic map off, so only mapped ports exist.
     void MapToPort(int port) const;
+    // Makes COM<port> a link of the test's own to the slave, which Hangup
+    // removes first, as an unplugged adapter's name goes: the number of a
+    // pseudo-terminal that hung up may be taken at once by another program's
+    // new one, which the program would then take for its device come back.
+    // Call it before the device thread can hang up.
+    void MapToPortThroughLink(int port, const std::string& link);
 
 private:
     int m_master = -1;
     int m_slave = -1;
     std::string m_slavePath;
+    std::string m_link;
 };
