@@ -21,6 +21,7 @@
 #include "shell/ui/CTabBar.h"
 #include "shell/ui/ShellDialogServices.h"
 #include "support/Bytes.h"
+#include "support/EnvScope.h"
 #include "support/FileDialogDriver.h"
 
 #include <QDialogButtonBox>
@@ -177,7 +178,9 @@ protected:
 
     std::unique_ptr<ShellDialogServices> installed;
     TempDir files;   // the user's own folders of IR files
-    const std::string documents = QDir::homePath().toStdString() + "/Documents";
+    TempDir home;   // the user's home, of the test's own making
+    EnvScope homeScope{"HOME", home.Path()};
+    const std::string documents = home.Path() + "/Documents";
     QTimer answering;
     size_t answered = 0;
     CQRV66Doc* doc = nullptr;

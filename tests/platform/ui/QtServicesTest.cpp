@@ -135,3 +135,39 @@ TEST(HelpViewer, FindsThePagesBesideTheHelpFile)
     EXPECT_EQ(HelpPageFor(helpFile, 130), QString::fromStdString(dir.File("Jy Tools/130.html")));
     EXPECT_EQ(HelpPageFor(helpFile, 7), QString::fromStdString(dir.File("Jy Tools/index.html")));
 }
+
+// What the tests' fake message service is asked (a text, an icon, buttons)
+// the installed one shows so: the icon of each kind, and the answer of the
+// button the user presses.
+TEST(QtServicesTest, MessageBoxShowsTheIconAndAnswersTheButtonPressed)
+{
+    WidgetTestApp();
+    struct Case {
+        unsigned type;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton press;
+        int answer;
+    } cases[] = {
+        {MB_OK | MB_ICONSTOP, QMessageBox::Critical, QMessageBox::Ok, IDOK},
+        {MB_OK | MB_ICONEXCLAMATION, QMessageBox::Warning, QMessageBox::Ok, IDOK},
+        {MB_OK | MB_ICONINFORMATION, QMessageBox::Information, QMessageBox::Ok, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::No, IDNO},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Yes, IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            icon = box->icon();
+            text = box->text();
+            if (QAbstractButton* b = box->button(c.press)) b->click();
+        });
+        QtMessageService messages;
+        EXPECT_EQ(messages.Show("(ERROR!) Too many commands underneath a key.", c.type, ""), c.answer);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(text, "(ERROR!) Too many commands underneath a key.");
+    }
+}

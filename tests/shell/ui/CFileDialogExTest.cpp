@@ -6,6 +6,7 @@
 
 #include "platform/services/FileDialogFolders.h"
 #include "shell/ui/CFileDialogEx.h"
+#include "support/EnvScope.h"
 #include "support/FakeServices.h"
 #include "support/FileDialogDriver.h"
 #include "support/TempDir.h"
@@ -150,8 +151,10 @@ TEST_F(CFileDialogExTest, OpenOnAFolderTakesItOnlyWhereAFolderMayBeChosen)
 
 TEST_F(CFileDialogExTest, StartsInTheGivenFolderElseInTheUsersDocuments)
 {
-    // The documents folder of the private home the tests run in.
-    const std::string documents = QDir::homePath().toStdString() + "/Documents";
+    // The documents folder of a home of the test's own.
+    TempDir home;
+    EnvScope homeScope("HOME", home.Path());
+    const std::string documents = home.Path() + "/Documents";
     fs::create_directories(documents);
     EXPECT_EQ(UserDocumentsFolder(), documents);
     struct Case {
