@@ -11,7 +11,9 @@
 // RS-232 target from one expansion device to the other (the tree filled
 // again, two rows changed). Beside it, a plain repaint of the same main
 // frame with the same windows, so that the ratio still shows the gain on a
-// busy machine.
+// busy machine. And the first click of each kind after the open, in a
+// process of its own each time, so that nothing the process drew before
+// (fonts, shaped texts, glyphs) has warmed it: goal under 8 ms too.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "multizone/MultiZoneCommandIds.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,10 +43,13 @@ const char* const kClicks[] = {"ZONE 1 - Zone 1", "Jy-Pad - 0", "Jy-Pad - 1", "E
 struct EditScene : ProgramScene {
     size_t next = 0;
 
-    EditScene() : ProgramScene(JY_SOURCE_DIR, true, QSize(1600, 1000))
+    // devices: two expansion devices added after the open, for the device
+    // clicks.
+    explicit EditScene(bool devices = true) : ProgramScene(JY_SOURCE_DIR, true, QSize(1600, 1000))
     {
         OpenProject();
         if (!Tree()) Fail("the project tree");
+        if (!devices) return;
         // Two KDA-1.0s at 3 and 4, through the command, for the device clicks.
         services.dialogs.addressAnswers = {3, 4};
         for (int i = 0; i < 2; ++i) {
@@ -194,12 +200,52 @@ void BM_EditModeRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_EditModeRepaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// The clicks after the open that each bring a kind of window this process
+// has not shown yet.
+const char* const kFirstClicks[] = {"ZONE 1 - Zone 1", "Jy-Pad - 0", "EVENTS SETUP", "SOURCE SETUP"};
+const char* const kFirstClickNames[] = {"first SourceSetupToZone", "first ZoneToJyPad", "first JyPadToEvents",
+                                        "first EventsToSourceSetup"};
+constexpr const char* kFirstClicksArg = "--first-clicks";
+
+// In a process of its own: the project opened, then each first click;
+// their ms on one line.
+int RunFirstClicks()
+{
+    EditScene s(false);
+    for (const char* text : kFirstClicks) std::printf("%.3f ", s.ClickItem(text));
+    std::printf("\n");
+    std::fflush(stdout);
+    s.app.CloseAllProjects();
+    CloseCommandLibrary();
+    return 0;
+}
+
+// The first clicks in `rounds` processes, one after the other; each row's
+// times.
+std::vector<std::vector<double>> FirstClicksInFreshProcesses(int rounds)
+{
+    std::vector<std::vector<double>> rows(std::size(kFirstClicks));
+    const std::string command = std::string("/proc/self/exe ") + kFirstClicksArg;
+    for (int i = 0; i < rounds; ++i) {
+        FILE* child = ::popen(command.c_str(), "r");
+        if (!child) std::abort();
+        for (auto& row : rows) {
+            double ms = 0;
+            if (std::fscanf(child, "%lf", &ms) != 1) std::abort();
+            row.push_back(ms);
+        }
+        if (::pclose(child) != 0) std::abort();
+    }
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qapp(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kFirstClicksArg) == 0) return RunFirstClicks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // Clicks and repaints alternate, so that both see the same machine.
@@ -230,6 +276,12 @@ int main(int argc, char** argv)
                     t.name, ms, *std::max_element(times.begin(), times.end()), ms / kGoalMs, kGoalMs, ms / paint,
                     paint);
     }
+    const std::vector<std::vector<double>> firsts = FirstClicksInFreshProcesses(9);
+    for (size_t k = 0; k < firsts.size(); ++k)
+        std::printf("%s (in a fresh process): %.2f ms (median of 9 processes), slowest %.2f ms, %.2f of the %.0f ms "
+                    "goal\n",
+                    kFirstClickNames[k], Median(firsts[k]), *std::max_element(firsts[k].begin(), firsts[k].end()),
+                    Median(firsts[k]) / kGoalMs, kGoalMs);
     const double click = Median(clicks), repaint = Median(repaints);
     std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "
                 "windows (%.2f ms)\n",

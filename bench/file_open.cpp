@@ -13,7 +13,7 @@
 // windows (x_repaint) and a plain copy of the project file (x_copy), so
 // that a noisy machine still shows the gain. Then File > Open between
 // projects of two families whose windows differ (QRV-66 and JYC-1.0,
-// QRV-66 and PV-2.0, JYC-1.0 and KDA-1.0, each way): goal under 30 ms. And
+// QRV-66 and PV-2.0, QRV-66 and KDA-1.0, JYC-1.0 and KDA-1.0, each way): goal under 30 ms. And
 // the file's reading alone, with no window, and the frees of what it read.
 #include "Median.h"
 #include "ProgramScene.h"
@@ -196,6 +196,8 @@ const FamilyPair kFamilyPairs[] = {
     {"JYC-1.0 over QRV-66", &OpenScene::project, &OpenScene::jyc10},
     {"QRV-66 over PV-2.0", &OpenScene::pv20, &OpenScene::project},
     {"PV-2.0 over QRV-66", &OpenScene::project, &OpenScene::pv20},
+    {"QRV-66 over KDA-1.0", &OpenScene::kda10, &OpenScene::project},
+    {"KDA-1.0 over QRV-66", &OpenScene::project, &OpenScene::kda10},
     {"JYC-1.0 over KDA-1.0", &OpenScene::kda10, &OpenScene::jyc10},
     {"KDA-1.0 over JYC-1.0", &OpenScene::jyc10, &OpenScene::kda10},
 };

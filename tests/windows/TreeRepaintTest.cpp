@@ -1,7 +1,8 @@
 // A tree click repaints only what it changed: the project tree refilled on a
 // device click keeps the rows that stay and repaints the two that changed,
-// windows whose content stays get no paint, and a window shown again paints
-// its list once. Paints counted with an event filter in the real main
+// windows whose content stays get no paint, a window shown again paints its
+// list once, and a window made for the first time paints its list once and
+// leaves the project pane beside it unpainted. Paints counted with an event filter in the real main
 // window, offscreen.
 #include "WindowsTestSupport.h"
 
@@ -28,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -217,6 +219,32 @@ TEST_F(TreeRepaint, AWindowShownAgainPaintsItsListOnce)
     ASSERT_EQ(keys->topLevelItemCount(), 2);
     EXPECT_EQ(paints.Paints(keys->viewport()), 1);
     EXPECT_EQ(paints.Paints(keys->header()->viewport()), 1);
+}
+
+TEST_F(TreeRepaint, AWindowMadeForTheFirstTimePaintsItsListOnceAndLeavesThePaneAlone)
+{
+    CQRV66Doc* doc = Project();
+    ASSERT_NE(doc, nullptr);
+    CProjectView* tree = Tree(*doc);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(doc->FindViewOfClass("CMacroSetupView"), nullptr);
+    CTabBar* pane = frame()->TabBar();
+    PaintCounter paints;
+    ASSERT_TRUE(ClickTreeItemAndSettle(tree, "EVENTS SETUP"));
+    Settle();
+    auto* events = Shown<CMacroSetupView>();
+    ASSERT_NE(events, nullptr);
+    auto* list = events->findChild<CClickSelectTree*>();
+    ASSERT_NE(list, nullptr);
+    // Its rows need the scroll bar, which is there at the first paint.
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(paints.Paints(list->viewport()), 1);
+    // The pane around the project tree.
+    EXPECT_EQ(paints.Paints(pane), 0);
+    for (QWidget* w : pane->findChildren<QWidget*>()) {
+        if (w == tree->viewport() || tree->isAncestorOf(w)) continue;
+        EXPECT_EQ(paints.Paints(w), 0) << w->metaObject()->className();
+    }
 }
 
 TEST_F(TreeRepaint, AWindowPutOutOfSightLeavesTheFramesBarsUnpainted)

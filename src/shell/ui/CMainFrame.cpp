@@ -1,5 +1,7 @@
 #include "shell/ui/CMainFrame.h"
 
+#include "shell/ui/CTreeCtrl.h"
+
 #include "model/AppGlobals.h"
 #include "platform/services/PrintDialog.h"
 #include "platform/services/Services.h"
@@ -127,6 +129,7 @@ void CMainFrame::PlaceFrame(const QRect& outer)
 
 bool CMainFrame::event(QEvent* e)
 {
+    if (e->type() == QEvent::UpdateRequest) CTreeCtrl::LayOutChangedTrees();
     const bool r = CMDIFrameWnd::event(e);
     const QEvent::Type t = e->type();
     if (!m_frameTarget.isEmpty() && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show)) FitFrameToTarget();

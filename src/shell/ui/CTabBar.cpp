@@ -439,7 +439,10 @@ void CTabBar::Watch(QObject* child)
 
 void CTabBar::Restack(QMdiSubWindow* frame)
 {
-    if (m_bRestacking) return;
+    // A hidden frame is stacked when it is shown: Qt repaints the rectangle
+    // of a child it restacks, seen or not, and a frame not yet placed lies
+    // under the bar, so stacking it now would repaint the bar and its pane.
+    if (m_bRestacking || !frame->isVisible()) return;
     m_bRestacking = true;
     const int shown = IndexOfView(m_pActiveView);
     if (shown < 0 || Item(shown).frame != frame) frame->stackUnder(this);
@@ -453,7 +456,7 @@ bool CTabBar::eventFilter(QObject* watched, QEvent* e)
         // Polished: a frame made with the viewport as its parent is whole only then.
         if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished)
             Watch(static_cast<QChildEvent*>(e)->child());
-    } else if (e->type() == QEvent::ZOrderChange) {
+    } else if (e->type() == QEvent::ZOrderChange || e->type() == QEvent::Show) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(watched)) Restack(frame);
     }
     return QTabWidget::eventFilter(watched, e);

@@ -3,7 +3,10 @@
 #include "platform/text/Text.h"
 #include "platform/ui/TreeImages.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QHeaderView>
 #include <memory>
 #include <utility>
@@ -29,6 +32,52 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragDropMode(QAbstractItemView::NoDragDrop);
+    QAbstractItemModel* rows = model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this, &CTreeCtrl::RowsChanged);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, &CTreeCtrl::RowsChanged);
+    connect(rows, &QAbstractItemModel::modelReset, this, &CTreeCtrl::RowsChanged);
+    connect(this, &QTreeView::expanded, this, &CTreeCtrl::RowsChanged);
+    connect(this, &QTreeView::collapsed, this, &CTreeCtrl::RowsChanged);
+    // The column follows the viewport's width (a scroll bar that comes or
+    // goes): the view repaints it with the change it comes with, not a
+    // second time a loop turn later, as the view's own handler would.
+    disconnect(header(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
+}
+
+namespace {
+std::vector<QPointer<CTreeCtrl>>& ChangedTrees()
+{
+    static std::vector<QPointer<CTreeCtrl>> trees;
+    return trees;
+}
+} // namespace
+
+void CTreeCtrl::RowsChanged()
+{
+    if (m_rowsChanged) return;
+    m_rowsChanged = true;
+    ChangedTrees().emplace_back(this);
+}
+
+void CTreeCtrl::LayOutChangedTrees()
+{
+    std::vector<QPointer<CTreeCtrl>> trees;
+    trees.swap(ChangedTrees());
+    for (const QPointer<CTreeCtrl>& t : trees) {
+        if (!t) continue;
+        t->m_rowsChanged = false;
+        if (!t->isVisible()) continue;
+        t->executeDelayedItemsLayout();
+        // The scroll area places its bars now, and the request their showing
+        // posted is answered already.
+        QEvent layout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(t, &layout);
+        QCoreApplication::removePostedEvents(t, QEvent::LayoutRequest);
+    }
 }
 
 bool CTreeCtrl::Live(HTREEITEM item) const

@@ -60,6 +60,12 @@ public:
     void BeginRefill() override;
     void EndRefill() override;
 
+    // Lays out the rows of every tree on screen whose rows changed, and
+    // shows or hides its scroll bars, before the window paints: left to the
+    // paint, a scroll bar the new rows need would appear only after it, and
+    // the tree would be painted a second time.
+    static void LayOutChangedTrees();
+
 protected:
     void focusInEvent(QFocusEvent* e) override;
 
@@ -70,6 +76,7 @@ private:
         bool boldSet = false;
         bool expandSet = false;
     };
+    void RowsChanged();
     bool Live(HTREEITEM item) const;
     void ApplyIcon(QTreeWidgetItem* item);
     QTreeWidgetItem* ParentOf(HTREEITEM parent) const;
@@ -88,6 +95,7 @@ private:
     HTREEITEM m_dropHilite = nullptr;
     bool m_refillArmed = false;
     bool m_keeping = false;
+    bool m_rowsChanged = false;   // waits in the list of trees to lay out
     bool m_selectSet = false;
     // A refill left nothing current, as an emptied tree is: the first focus
     // makes the first row current, as it does in an emptied tree.
