@@ -1,10 +1,9 @@
 #include "shell/ui/CTreeCtrl.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/ScrollBarsNow.h"
 #include "platform/ui/TreeImages.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QHeaderView>
@@ -72,11 +71,7 @@ void CTreeCtrl::LayOutChangedTrees()
         t->m_rowsChanged = false;
         if (!t->isVisible()) continue;
         t->executeDelayedItemsLayout();
-        // The scroll area places its bars now, and the request their showing
-        // posted is answered already.
-        QEvent layout(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(t, &layout);
-        QCoreApplication::removePostedEvents(t, QEvent::LayoutRequest);
+        PlaceScrollBarsNow(t);
     }
 }
 
