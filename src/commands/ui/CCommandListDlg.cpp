@@ -8,7 +8,6 @@
 #include "platform/text/Text.h"
 #include "platform/ui/CDragListCtrl.h"
 #include "platform/ui/PopupMenu.h"
-#include "platform/ui/ScrollBarsNow.h"
 #include "platform/doc/CommandIds.h"
 
 #include <QResizeEvent>
@@ -133,7 +132,6 @@ void CCommandListDlg::OnUpdate(CView*, intptr_t, CObject* pHint)
         // Laid out now: the layout a refill leaves for later runs inside the
         // next paint and paints the list a second time.
         m_list->doItemsLayout();
-        PlaceScrollBarsNow(m_list);
     }
     if (flags & HINT_MACRO) EnsureVisible(-1);
 }

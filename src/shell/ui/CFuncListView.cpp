@@ -4,7 +4,6 @@
 #include "model/CJyPZone.h"
 #include "model/CUpdateHint.h"
 #include "platform/text/Text.h"
-#include "platform/ui/ScrollBarsNow.h"
 #include "shell/ListRules.h"
 #include "shell/ui/CMacroSetupView.h"
 #include "shell/ui/CMainFrame.h"
@@ -107,7 +106,6 @@ void CFuncListView::Refill()
     // Laid out now, header included: the layout a refill leaves for later
     // runs inside the next paint and paints the list a second time.
     doItemsLayout();
-    PlaceScrollBarsNow(this);
     viewport()->update();
 }
 
