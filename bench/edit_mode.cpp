@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,8 @@ int RunFirstClicks()
 std::vector<std::vector<double>> FirstClicksInFreshProcesses(int rounds)
 {
     std::vector<std::vector<double>> rows(std::size(kFirstClicks));
-    const std::string command = std::string("/proc/self/exe ") + kFirstClicksArg;
+    // The shell popen runs would read /proc/self/exe as itself.
+    const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + kFirstClicksArg;
     for (int i = 0; i < rounds; ++i) {
         FILE* child = ::popen(command.c_str(), "r");
         if (!child) std::abort();
