@@ -127,6 +127,12 @@ protected:
         for (QTreeWidgetItemIterator it(&tree); *it; ++it) items.push_back(*it);
         return items;
     }
+    // The list of the events window on screen, or null.
+    CClickSelectTree* ShownEventsTree()
+    {
+        auto* events = Shown<CMacroSetupView>();
+        return events ? events->findChild<CClickSelectTree*>() : nullptr;
+    }
     template <class T>
     T* Shown()
     {
@@ -187,9 +193,7 @@ TEST_F(TreeRepaint, AWindowShownAgainPaintsItsListOnce)
         PaintCounter paints;
         ASSERT_TRUE(ClickTreeItemAndSettle(tree, "EVENTS SETUP"));
         Settle();
-        auto* events = Shown<CMacroSetupView>();
-        ASSERT_NE(events, nullptr);
-        auto* list = events->findChild<CClickSelectTree*>();
+        CClickSelectTree* list = ShownEventsTree();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(paints.Paints(list->viewport()), 1);
     }
@@ -232,9 +236,7 @@ TEST_F(TreeRepaint, AWindowMadeForTheFirstTimePaintsItsListOnceAndLeavesThePaneA
     PaintCounter paints;
     ASSERT_TRUE(ClickTreeItemAndSettle(tree, "EVENTS SETUP"));
     Settle();
-    auto* events = Shown<CMacroSetupView>();
-    ASSERT_NE(events, nullptr);
-    auto* list = events->findChild<CClickSelectTree*>();
+    CClickSelectTree* list = ShownEventsTree();
     ASSERT_NE(list, nullptr);
     // Its rows need the scroll bar, which is there at the first paint.
     ASSERT_TRUE(list->verticalScrollBar()->isVisible());
