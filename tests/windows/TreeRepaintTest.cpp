@@ -241,6 +241,7 @@ TEST_F(TreeRepaint, AWindowMadeForTheFirstTimePaintsItsListOnceAndLeavesThePaneA
     // Its rows need the scroll bar, which is there at the first paint.
     ASSERT_TRUE(list->verticalScrollBar()->isVisible());
     EXPECT_EQ(paints.Paints(list->viewport()), 1);
+    EXPECT_EQ(paints.Paints(list->verticalScrollBar()), 1);
     // The pane around the project tree.
     EXPECT_EQ(paints.Paints(pane), 0);
     for (QWidget* w : pane->findChildren<QWidget*>()) {
