@@ -47,6 +47,16 @@ CTreeCtrl::CTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     });
 }
 
+CTreeCtrl::~CTreeCtrl()
+{
+    // The base's teardown removes the rows and resizes the column: nothing
+    // of this class may hear it.
+    QObject::disconnect(model(), nullptr, this, nullptr);
+    QObject::disconnect(header(), nullptr, this, nullptr);
+    disconnect(this, &QTreeView::expanded, this, &CTreeCtrl::RowsChanged);
+    disconnect(this, &QTreeView::collapsed, this, &CTreeCtrl::RowsChanged);
+}
+
 namespace {
 std::vector<QPointer<CTreeCtrl>>& ChangedTrees()
 {

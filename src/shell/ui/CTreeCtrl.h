@@ -21,6 +21,7 @@ class CTreeCtrl : public QTreeWidget, public TreeBuilder {
     Q_OBJECT
 public:
     explicit CTreeCtrl(QWidget* parent = nullptr);
+    ~CTreeCtrl() override;
 
     static QTreeWidgetItem* Q(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
     static HTREEITEM H(QTreeWidgetItem* i) { return reinterpret_cast<HTREEITEM>(i); }
