@@ -10,6 +10,7 @@
 #include "multizone/SetupPageRules.h"
 #include "platform/doc/CommandIds.h"
 #include "platform/settings/Profile.h"
+#include "platform/ui/CCommandRouter.h"
 #include "shell/Utility.h"
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMainFrame.h"
@@ -19,11 +20,14 @@
 #include "shell/ui/ViewPlacement.h"
 #include "support/ShellFixture.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,6 +245,43 @@ TEST_F(KeptEditWindows, ThePaneClickedInStaysActiveAndInPlaceWhileTheModesWindow
     }
     EXPECT_EQ(count.raises, 0);
     pane->removeEventFilter(&count);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeptEditWindows, ButtonPropertiesTakenBackShowItsToolbarsStatesBeforeTheNextInput)
+{
+    Click("Jy-Pad - 0");
+    CTabbedDialogView* props = Tabbed();
+    ASSERT_NE(props, nullptr);
+    doc->SelectButtonData(0, 0, 0, 9);
+    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+    ASSERT_TRUE(doc->AddCommand(delay));
+    props->UpdateToolBar();
+    Click("ZONE 1 - Hall");
+    // The click that takes the window back, and nothing after it: a second
+    // click may come before the loop turns again.
+    CProjectView* tree = ViewOf<CProjectView>(*doc);
+    QTreeWidgetItem* item = CTreeCtrl::Q(tree->FindItem(nullptr, "Jy-Pad - 1"));
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton, {}, {});
+    QCoreApplication::sendEvent(tree->viewport(), &press);
+    QCoreApplication::sendEvent(tree->viewport(), &release);
+    ASSERT_EQ(Tabbed(), props);
+    ASSERT_NE(props->ToolBar(), nullptr);
+    int commands = 0;
+    for (QAction* a : props->ToolBar()->actions()) {
+        const unsigned id = a->data().toUInt();
+        if (a->isSeparator() || id == 0) continue;
+        ++commands;
+        EXPECT_EQ(a->isEnabled(), CCommandRouter::Query(props->CommandChain(), id).m_bEnabled) << id;
+    }
+    EXPECT_GT(commands, 0);
 }
 
 } // namespace
