@@ -60,6 +60,11 @@ protected:
     }
     CQRV66View* Keypad() { return dynamic_cast<CQRV66View*>(doc->FindViewOfClass("CQRV66View")); }
     CTabbedDialogView* Properties() { return dynamic_cast<CTabbedDialogView*>(doc->FindViewOfClass("CTabbedDialogView")); }
+    // The command list page Button Properties shows, or null.
+    static CCommandListDlg* ListPage(CTabbedDialogView& props)
+    {
+        return dynamic_cast<CCommandListDlg*>(props.GetActivePage());
+    }
 
     CQRV66Doc* doc = nullptr;
 };
@@ -103,7 +108,7 @@ TEST_F(CommandListStates, ToolbarPopupAndMenuFollowTheListsRule)
     CQRV66View* keypad = Keypad();
     CTabbedDialogView* props = Properties();
     ASSERT_TRUE(keypad && props);
-    auto* page = dynamic_cast<CCommandListDlg*>(props->GetActivePage());
+    CCommandListDlg* page = ListPage(*props);
     ASSERT_NE(page, nullptr);
     QToolBar* bar = props->ToolBar();
     ASSERT_NE(bar, nullptr);
@@ -179,7 +184,7 @@ TEST_F(CommandListStates, EditUndoWhileTheKeypadViewIsActive)
     ASSERT_TRUE(keypad && props);
     QTest::mouseClick(keypad, Qt::LeftButton, {}, keypad->Mapping().map(QPointF(240.5, 60.5)).toPoint());
     frame()->MDIClient()->setActiveSubWindow(FrameOf(keypad));
-    auto* page = dynamic_cast<CCommandListDlg*>(props->GetActivePage());
+    CCommandListDlg* page = ListPage(*props);
     ASSERT_NE(page, nullptr);
     QAction* insert = nullptr;
     for (QAction* a : props->ToolBar()->actions())
@@ -209,7 +214,7 @@ TEST_F(CommandListStates, CutAndCopyAgreeAlsoOnceTheKeysLastCommandIsDeleted)
     CQRV66View* keypad = Keypad();
     CTabbedDialogView* props = Properties();
     ASSERT_TRUE(keypad && props);
-    auto* page = dynamic_cast<CCommandListDlg*>(props->GetActivePage());
+    CCommandListDlg* page = ListPage(*props);
     ASSERT_NE(page, nullptr);
     const QPoint keyAt = keypad->Mapping().map(QPointF(240.5, 60.5)).toPoint();
     QTest::mouseClick(keypad, Qt::LeftButton, {}, keyAt);

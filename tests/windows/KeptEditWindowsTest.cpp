@@ -52,6 +52,14 @@ protected:
     }
     void Click(const std::string& text) { ASSERT_TRUE(ClickTreeItemAndSettle(ViewOf<CProjectView>(*doc), text)) << text; }
     CTabbedDialogView* Tabbed() { return ViewOf<CTabbedDialogView>(*doc); }
+    // A delay placed on the first zone's key 9: the zone's keys and Button
+    // Properties shown with one command listed.
+    void KeyWithOneCommand()
+    {
+        doc->SelectButtonData(0, 0, 0, 9);
+        std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
+        ASSERT_TRUE(doc->AddCommand(delay));
+    }
 
     CQRV66Doc* doc = nullptr;
 };
@@ -61,9 +69,7 @@ TEST_F(KeptEditWindows, ButtonPropertiesStayOverKeyModesAndShowTheNewModesList)
     Click("Jy-Pad - 0");
     CTabbedDialogView* props = Tabbed();
     ASSERT_NE(props, nullptr);
-    doc->SelectButtonData(0, 0, 0, 9);
-    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
-    ASSERT_TRUE(doc->AddCommand(delay));
+    ASSERT_NO_FATAL_FAILURE(KeyWithOneCommand());
     ASSERT_EQ(props->GetCommandList()->GetItemCount(), 1);
 
     // Another zone's Jy-Pad: the same window, the current key gone with the
@@ -152,9 +158,7 @@ TEST_F(KeptEditWindows, ButtonPropertiesOutOfSightComesBackWithTheNewModesListAn
     ASSERT_NE(props, nullptr);
     QPointer<QMdiSubWindow> propsFrame = FrameOf(static_cast<QWidget*>(props));
     ASSERT_NE(propsFrame, nullptr);
-    doc->SelectButtonData(0, 0, 0, 9);
-    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
-    ASSERT_TRUE(doc->AddCommand(delay));
+    ASSERT_NO_FATAL_FAILURE(KeyWithOneCommand());
     ASSERT_EQ(props->GetCommandList()->GetItemCount(), 1);
     const QRect was = propsFrame->geometry();
 
@@ -256,9 +260,7 @@ TEST_F(KeptEditWindows, ButtonPropertiesTakenBackShowItsToolbarsStatesBeforeTheN
     Click("Jy-Pad - 0");
     CTabbedDialogView* props = Tabbed();
     ASSERT_NE(props, nullptr);
-    doc->SelectButtonData(0, 0, 0, 9);
-    std::unique_ptr<CJyCommand> delay = std::make_unique<CJyCmd42>(3);
-    ASSERT_TRUE(doc->AddCommand(delay));
+    ASSERT_NO_FATAL_FAILURE(KeyWithOneCommand());
     props->UpdateToolBar();
     Click("ZONE 1 - Hall");
     // The click that takes the window back, and nothing after it: a second
