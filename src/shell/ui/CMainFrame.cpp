@@ -1,7 +1,5 @@
 #include "shell/ui/CMainFrame.h"
 
-#include "shell/ui/CTreeCtrl.h"
-
 #include "model/AppGlobals.h"
 #include "platform/services/PrintDialog.h"
 #include "platform/services/Services.h"
@@ -13,6 +11,7 @@
 #include "shell/ui/CLimitFrame.h"
 #include "shell/ui/CMyMDIClient.h"
 #include "shell/ui/CTabBar.h"
+#include "shell/ui/CTreeCtrl.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 #include "platform/ui/TreeImages.h"
 
 #include <QFocusEvent>
-#include <QPointer>
 #include <QHeaderView>
+#include <QPointer>
 #include <memory>
 #include <utility>
 
