@@ -145,6 +145,18 @@ struct ProgramScene {
         return idleMs;
     }
 
+    // The user's pause: the loop runs as it does while the user does
+    // nothing, until the work the program keeps for such a pause is done
+    // (at most a few seconds), then settles.
+    void Pause()
+    {
+        QTimer* quiet = windows.MainFrame()->findChild<QTimer*>("quietStep");
+        if (!quiet) Fail("the quiet-step timer");
+        const auto t0 = std::chrono::steady_clock::now();
+        while (quiet->isActive() && MsSince(t0) < 5000) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Settle();
+    }
+
     static void Turn()
     {
         QApplication::processEvents();

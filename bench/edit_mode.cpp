@@ -13,7 +13,9 @@
 // frame with the same windows, so that the ratio still shows the gain on a
 // busy machine. And the first click of each kind after the open, in a
 // process of its own each time, so that nothing the process drew before
-// (fonts, shaped texts, glyphs) has warmed it: goal under 8 ms too.
+// (fonts, shaped texts, glyphs) has warmed it: goal under 8 ms too, once the
+// user has paused after the open (the program makes the windows its clicks
+// show meanwhile); beside it, the same clicks at once after the open.
 #include "Median.h"
 #include "ProgramScene.h"
 #include "multizone/MultiZoneCommandIds.h"
@@ -207,12 +209,14 @@ const char* const kFirstClicks[] = {"ZONE 1 - Zone 1", "Jy-Pad - 0", "EVENTS SET
 const char* const kFirstClickNames[] = {"first SourceSetupToZone", "first ZoneToJyPad", "first JyPadToEvents",
                                         "first EventsToSourceSetup"};
 constexpr const char* kFirstClicksArg = "--first-clicks";
+constexpr const char* kAtOnceArg = "--at-once";
 
-// In a process of its own: the project opened, then each first click;
-// their ms on one line.
-int RunFirstClicks()
+// In a process of its own: the project opened, the user's pause unless
+// `atOnce`, then each first click; their ms on one line.
+int RunFirstClicks(bool atOnce)
 {
     EditScene s(false);
+    if (!atOnce) s.Pause();
     for (const char* text : kFirstClicks) std::printf("%.3f ", s.ClickItem(text));
     std::printf("\n");
     std::fflush(stdout);
@@ -223,11 +227,12 @@ int RunFirstClicks()
 
 // The first clicks in `rounds` processes, one after the other; each row's
 // times.
-std::vector<std::vector<double>> FirstClicksInFreshProcesses(int rounds)
+std::vector<std::vector<double>> FirstClicksInFreshProcesses(int rounds, bool atOnce)
 {
     std::vector<std::vector<double>> rows(std::size(kFirstClicks));
     // The shell popen runs would read /proc/self/exe as itself.
-    const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + kFirstClicksArg;
+    const std::string command = "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " +
+                                kFirstClicksArg + (atOnce ? std::string(" ") + kAtOnceArg : std::string());
     for (int i = 0; i < rounds; ++i) {
         FILE* child = ::popen(command.c_str(), "r");
         if (!child) std::abort();
@@ -247,7 +252,8 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qapp(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], kFirstClicksArg) == 0) return RunFirstClicks();
+    if (argc > 1 && std::strcmp(argv[1], kFirstClicksArg) == 0)
+        return RunFirstClicks(argc > 2 && std::strcmp(argv[2], kAtOnceArg) == 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // Clicks and repaints alternate, so that both see the same machine.
@@ -278,12 +284,15 @@ int main(int argc, char** argv)
                     t.name, ms, *std::max_element(times.begin(), times.end()), ms / kGoalMs, kGoalMs, ms / paint,
                     paint);
     }
-    const std::vector<std::vector<double>> firsts = FirstClicksInFreshProcesses(9);
-    for (size_t k = 0; k < firsts.size(); ++k)
-        std::printf("%s (in a fresh process): %.2f ms (median of 9 processes), slowest %.2f ms, %.2f of the %.0f ms "
-                    "goal\n",
-                    kFirstClickNames[k], Median(firsts[k]), *std::max_element(firsts[k].begin(), firsts[k].end()),
-                    Median(firsts[k]) / kGoalMs, kGoalMs);
+    for (bool atOnce : {false, true}) {
+        const std::vector<std::vector<double>> firsts = FirstClicksInFreshProcesses(9, atOnce);
+        for (size_t k = 0; k < firsts.size(); ++k)
+            std::printf("%s (in a fresh process, %s): %.2f ms (median of 9 processes), slowest %.2f ms, %.2f of the "
+                        "%.0f ms goal\n",
+                        kFirstClickNames[k], atOnce ? "at once after the open" : "after a pause",
+                        Median(firsts[k]), *std::max_element(firsts[k].begin(), firsts[k].end()),
+                        Median(firsts[k]) / kGoalMs, kGoalMs);
+    }
     const double click = Median(clicks), repaint = Median(repaints);
     std::printf("Edit-mode click: %.2f ms (median of 15), %.2f of the %.0f ms goal; %.2f times a repaint of the same "
                 "windows (%.2f ms)\n",

@@ -62,6 +62,7 @@ class CJyPKeypad;
 class PrintDevice;
 struct PrintRecord;
 class SetupPage;
+struct WaitingWindowKind;
 
 class CJyPDoc : public CJyDocument, private WorkPlaceHost {
     DECLARE_DYNCREATE(CJyPDoc)
@@ -129,6 +130,7 @@ public:
     void OnCloneZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget);
     void OnMoveZone(TreeBuilder* tree, HTREEITEM dragSource, HTREEITEM dropTarget);
     void SetEditMode(int mode) override;
+    bool MakeWindowToWait() override;
     void FillImageGallery(ImageListSink* gallery) override;
     void ApplyGalleryImage(uint32_t imageId) override;
 
@@ -263,6 +265,8 @@ protected:
     void ReturnToPlace() override;
 
 private:
+    // Its editing windows, the edit modes that show them and their openers.
+    std::vector<WaitingWindowKind> EditWindowTable();
     // The shared rule's answers; the element is the current zone.
     int PlaceElement() const override { return m_nCurrentZone; }
     bool ReturnToElement(int zone) override;

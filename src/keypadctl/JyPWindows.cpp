@@ -179,23 +179,29 @@ void CJyPDoc::OnCloseDocument()
     CJyDocument::OnCloseDocument();
 }
 
-void CJyPDoc::SetEditMode(int mode)
+std::vector<WaitingWindowKind> CJyPDoc::EditWindowTable()
 {
-    // The places the windows store on the way go to the settings file at idle.
-    Profile::HoldWritesUntilIdle();
-    m_pCurrentButtonData = nullptr;
     // Every setup window and Button Properties wait out of sight for the
     // next mode that shows their kind; their mode chosen again makes a new
     // one. The keypad view lives as long as the document.
-    const std::vector<WaitingWindowKind> table = {
+    return {
         {"JYC10BaseSetupDlg", {1}, [this] { return OpenBaseSetup(); }, false, true},
         {"JYC10ZoneSetupDlg", {2}, [this] { return OpenZoneSetup(); }, false, true},
         {"JyPadSetupDlg", {3}, [this] { return OpenKeypadSetup(); }, false, true},
         {kKeypadViewClass, {keypadTypeJyPad}, [this] { return ShowKeypadView(); }, true},
         {"PropView", {keypadTypeJyPad}, [this] { return OpenButtonProperties(); }, false, true}};
-    // Stored before the windows open: they ask for it in their first update.
-    WaitingWindows::ChangeEditMode(*this, table, mode, [&] { m_nEditMode = mode; });
 }
+
+void CJyPDoc::SetEditMode(int mode)
+{
+    // The places the windows store on the way go to the settings file at idle.
+    Profile::HoldWritesUntilIdle();
+    m_pCurrentButtonData = nullptr;
+    // Stored before the windows open: they ask for it in their first update.
+    WaitingWindows::ChangeEditMode(*this, EditWindowTable(), mode, [&] { m_nEditMode = mode; });
+}
+
+bool CJyPDoc::MakeWindowToWait() { return WaitingWindows::MakeOneToWait(*this, EditWindowTable()); }
 
 // ---- Project tree ---------------------------------------------------------------------------
 

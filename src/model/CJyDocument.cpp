@@ -651,6 +651,7 @@ CButtonData* CJyDocument::SelectButtonData(int zone, int source, int tier, int k
 
 int CJyDocument::GetEditMode() const { return m_nEditMode; }
 void CJyDocument::SetEditMode(int) {}
+bool CJyDocument::MakeWindowToWait() { return false; }
 int CJyDocument::TestCurrentMacro() { return 0; }
 void CJyDocument::RemoveOrphanButtons() {}
 bool CJyDocument::IsSourceKey(int, int) { return false; }

@@ -170,6 +170,10 @@ public:
     virtual CButtonData* SelectButtonData(int zone, int source, int tier, int key);
     virtual int GetEditMode() const;
     virtual void SetEditMode(int mode);
+    // While the user pauses: one editing window its edit mode does not show
+    // made out of sight, to wait for the first mode that does; false when
+    // none is left to make.
+    virtual bool MakeWindowToWait();
     virtual int TestCurrentMacro();
     virtual void RemoveOrphanButtons();
     virtual bool IsSourceKey(int zone, int key);

@@ -64,6 +64,7 @@ class MultiZoneSetupPages;
 class MultiZoneSnapshotPieces;
 class PrintDevice;
 struct PrintRecord;
+struct WaitingWindowKind;
 
 class CQRV66Doc : public CJyDocument, public VirtualButtonHost {
     DECLARE_DYNCREATE(CQRV66Doc)
@@ -89,6 +90,7 @@ public:
     // ---- Hooks ---------------------------------------------------------------
     CJyPZone* GetCurrentZone() override;
     void SetEditMode(int mode) override;
+    bool MakeWindowToWait() override;
     bool IsSourceKey(int zone, int key) override;
     CButtonData* FindOrCreateButtonData(int zone, int source, int tier, int key, bool create) override;
     CMacro* GetCurrentMacro() override;
@@ -345,6 +347,8 @@ protected:
     Placement PlaceByRules(int zone, int source, int tier, int key, std::unique_ptr<CJyCommand>& cmd);
 
 private:
+    // Its editing windows, the edit modes that show them and their openers.
+    std::vector<WaitingWindowKind> EditWindowTable();
     void BuildCommandMap();
     void CloneOrMoveZone(bool clone);
     CButtonData* KeyRecord(int zone, int source, int tier, int key, bool create);

@@ -184,18 +184,15 @@ void CQRV66Doc::OnCloseDocument()
     CJyDocument::OnCloseDocument();
 }
 
-void CQRV66Doc::SetEditMode(int mode)
+std::vector<WaitingWindowKind> CQRV66Doc::EditWindowTable()
 {
-    // The places the windows store on the way go to the settings file at idle.
-    Profile::HoldWritesUntilIdle();
-    m_pCurrentButtonData = nullptr;
     const SetupWindowModel& model = GetSetupWindowModel();
     auto row = [&](EditWindow window, const char* kind, CView* (CQRV66Doc::*open)(), bool livesWithDocument = false) {
         for (const auto& [w, modes] : kEditWindowModes)
             if (w == window) return WaitingWindowKind{kind, modes, [this, open] { return (this->*open)(); }, livesWithDocument};
         return WaitingWindowKind{};
     };
-    const std::vector<WaitingWindowKind> table = {
+    return {
         row(EditWindow::baseSetup, model.basePlacement, &CQRV66Doc::OpenBaseSetup),
         row(EditWindow::zoneSetup, model.zonePlacement, &CQRV66Doc::OpenZoneSetup),
         row(EditWindow::jyPadSetup, "JyPadSetupDlg", &CQRV66Doc::OpenJyPadSetup),
@@ -206,9 +203,18 @@ void CQRV66Doc::SetEditMode(int mode)
         row(EditWindow::events, "CMacroSetupView", &CQRV66Doc::OpenEventsWindow),
         row(EditWindow::buttonProperties, "PropView", &CQRV66Doc::OpenButtonPropertiesWindow),
         row(EditWindow::virtualButtons, "CFuncListView", &CQRV66Doc::OpenVirtualButtonListWindow)};
-    // Stored before the windows open: they ask for it in their first update.
-    WaitingWindows::ChangeEditMode(*this, table, mode, [&] { m_nEditMode = mode; });
 }
+
+void CQRV66Doc::SetEditMode(int mode)
+{
+    // The places the windows store on the way go to the settings file at idle.
+    Profile::HoldWritesUntilIdle();
+    m_pCurrentButtonData = nullptr;
+    // Stored before the windows open: they ask for it in their first update.
+    WaitingWindows::ChangeEditMode(*this, EditWindowTable(), mode, [&] { m_nEditMode = mode; });
+}
+
+bool CQRV66Doc::MakeWindowToWait() { return WaitingWindows::MakeOneToWait(*this, EditWindowTable()); }
 
 // ---- Events tree ------------------------------------------------------------------------------
 

@@ -303,6 +303,15 @@ int CJyToolsApp::ExitInstance()
     return 0;
 }
 
+bool CJyToolsApp::MakeWindowToWait()
+{
+    for (const auto& t : m_templates)
+        if (auto* framework = dynamic_cast<CDocTemplateProject*>(t.get()))
+            if (auto* project = dynamic_cast<CDocProject*>(framework->GetOpenDocument()))
+                if (auto* doc = dynamic_cast<CJyDocument*>(project->Document())) return doc->MakeWindowToWait();
+    return false;
+}
+
 ProjectDocument* CJyToolsApp::GetOpenDocument() const
 {
     for (const auto& t : m_templates)

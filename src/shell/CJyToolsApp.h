@@ -56,6 +56,9 @@ public:
     bool InitInstance(const std::vector<std::string>& args);
     int ExitInstance();
     bool OnIdle(long count);
+    // While the user pauses: one window the open project may show next made
+    // to wait for it; false when there is nothing left to make.
+    bool MakeWindowToWait();
 
     bool StartUp(bool showSplash);
     void LoadSettings();

@@ -59,3 +59,13 @@ CView* WaitingWindows::TakeBack(CJyDocument& doc, const std::string& kind,
 }
 
 void WaitingWindows::PutAwayOfClosing(CJyDocument& doc) { ProjectWindows::Host().PutAwayOfClosing(doc); }
+
+bool WaitingWindows::MakeOneToWait(CJyDocument& doc, const std::vector<WaitingWindowKind>& table)
+{
+    ProjectWindowHost& host = ProjectWindows::Host();
+    const int mode = doc.GetEditMode();
+    for (const WaitingWindowKind& row : table)
+        if (!row.Shows(mode) && row.open && host.MakeToWait(doc, row.kind, row.livesWithDocument, row.open))
+            return true;
+    return false;
+}

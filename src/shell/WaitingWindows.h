@@ -40,4 +40,8 @@ CView* FindOfKind(const CJyDocument& doc, const std::string& kind);
 // The closing document's editing windows wait for the next document of its
 // class.
 void PutAwayOfClosing(CJyDocument& doc);
+// One window of the table that the document's edit mode does not show, made
+// out of sight to wait for the first mode that does (a step of the user's
+// pause); false when none is left to make.
+bool MakeOneToWait(CJyDocument& doc, const std::vector<WaitingWindowKind>& table);
 } // namespace WaitingWindows

@@ -50,6 +50,16 @@ public:
     virtual CView* TakeBack(CJyDocument&, const std::string&) { return nullptr; }
     // A window taken back, decorated by its opener: what its refill left.
     virtual void FinishTakingBack(CView*) {}
+    // While the user pauses: the document's window of that kind made by
+    // `open` out of sight and kept for it, as if an edit-mode change had put
+    // it away, so that the first mode that shows it takes it back instead
+    // of building it (one that lives with its document stays its hidden
+    // view). False when one stands or waits already, or none is made.
+    virtual bool MakeToWait(CJyDocument&, const std::string& /*kind*/, bool /*livesWithDocument*/,
+                            const std::function<CView*()>& /*open*/)
+    {
+        return false;
+    }
     // A view's kind, as the shelf names it.
     virtual std::string KindOf(CView* view) const;
     // A closing document's editing windows, shown or put away: out of

@@ -60,7 +60,9 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (!pending && IsInput(e)) pending = true;
+        const bool input = IsInput(e);
+        if (!pending && input) pending = true;
+        if (input || e->type() == QEvent::MouseMove) m_frame->PutOffQuietSteps();
         return false;
     }
 
@@ -117,6 +119,11 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
     m_idle->setInterval(250);
     connect(m_idle, &QTimer::timeout, this, &CMDIFrameWnd::IdlePass);
     m_idle->start();
+    m_quiet = new QTimer(this);
+    m_quiet->setObjectName("quietStep");
+    m_quiet->setSingleShot(true);
+    connect(m_quiet, &QTimer::timeout, this, &CMDIFrameWnd::QuietStep);
+    m_quiet->start(kQuietMs);
     m_input = new InputWatch(this);
 }
 
@@ -216,6 +223,22 @@ void CMDIFrameWnd::IdlePass()
         if (!a->shortcut().isEmpty()) m_router.UpdateAction(id);
     if (onIdle) onIdle();
     emit idlePassed();
+}
+
+void CMDIFrameWnd::PutOffQuietSteps()
+{
+    if (m_quiet) m_quiet->start(kQuietMs);
+}
+
+void CMDIFrameWnd::QuietStep()
+{
+    if (!onQuiet) return;
+    // Not quiet yet: input waits to be handled, or the program waits on the user or a device.
+    if (QApplication::activeModalWidget() || QtInputGuard::Busy() || (m_input && m_input->pending)) {
+        m_quiet->start(kQuietMs);
+        return;
+    }
+    if (onQuiet()) m_quiet->start(0);
 }
 
 void CMDIFrameWnd::RefreshPanes()

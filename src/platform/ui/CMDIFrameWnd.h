@@ -51,6 +51,13 @@ public:
     // without input (a device's answer).
     void IdlePass();
     std::function<void()> onIdle;
+    // Work that can wait for the user to pause: run once the program has
+    // had no input (nor a mouse move) for a while, its queue empty and no
+    // modal dialog or long operation running; one short step a call, true
+    // while more is left (the next step follows a loop turn later, input
+    // first). Input puts the rest off until the next pause.
+    std::function<bool()> onQuiet;
+    static constexpr int kQuietMs = 400;
 
     std::vector<CCmdTarget*> RouteChain();
     // The chain behind a window's own targets: the open document, the
@@ -75,6 +82,9 @@ private:
     // The panes take what the command chain answers now; during a long
     // operation as well, since it may show its state there.
     void RefreshPanes();
+    // The user did something: the next quiet step waits for the next pause.
+    void PutOffQuietSteps();
+    void QuietStep();
 
     CCommandRouter m_router;
     QMdiArea* m_mdi = nullptr;
@@ -88,6 +98,7 @@ private:
     // The message an operation's text in the message pane stands in for.
     std::optional<QString> m_coveredMessage;
     QTimer* m_idle = nullptr;
+    QTimer* m_quiet = nullptr;
     class InputWatch;
     InputWatch* m_input = nullptr;
 };

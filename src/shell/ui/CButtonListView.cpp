@@ -44,6 +44,7 @@ void CButtonListView::OnInitialUpdate()
 
 void CButtonListView::SaveSettings()
 {
+    if (NeverShown(this)) return;
     m_bSaved = true;
     // Before its initial update the frame is not at the stored place yet.
     if (!m_bInitialUpdateDone) return;

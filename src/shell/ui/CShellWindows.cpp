@@ -55,6 +55,9 @@ bool CShellWindows::CreateMainFrame()
         if (DeferredRelease::Pending() > 0) ReleaseNextTurn();
         NameOpenProject();
     };
+    // The windows the open project may show next are made while the user
+    // pauses, so that the click that shows one only fills it.
+    m_frame->onQuiet = [this] { return m_app.MakeWindowToWait(); };
     m_frame->canClose = [this] { return m_app.CloseAllProjects(); };
     m_frame->helpFile = [this] { return m_app.CurrentHelpFile(); };
     m_frame->childTargets = [](QMdiSubWindow* child) {

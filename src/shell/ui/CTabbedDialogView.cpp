@@ -276,6 +276,7 @@ bool CTabbedDialogView::OnCmdMsg(unsigned id, CCmdUI* ui)
 
 void CTabbedDialogView::SaveSettings()
 {
+    if (NeverShown(this)) return;
     m_bSaved = true;
     for (CTabbedChildDlg* p : m_pages) p->SaveSettings();
     // Before its initial update the frame is not at the stored place yet.
@@ -384,6 +385,6 @@ void CTabbedDialogView::FinishOpening()
     // Shown beside the window the user works in, without taking its place.
     if (QMdiSubWindow* frame = FrameOf(this)) {
         frame->setAttribute(Qt::WA_ShowWithoutActivating);
-        frame->show();
+        ShowNewFrame(frame);
     }
 }

@@ -16,10 +16,12 @@
 #include "shell/ui/WindowShelf.h"
 #include "platform/ui/PopupMenu.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace {
@@ -80,7 +82,7 @@ void MainFrameWindowHost::DecorateFrame(CView* view, const FrameSpec& spec)
     // Editing windows come and go with the edit mode: no system menu, so no
     // close box.
     if (auto* w = dynamic_cast<QWidget*>(view); w && qobject_cast<CLimitFrame*>(frame)) SetTitleOnlyFrame(w);
-    frame->show();
+    ShowNewFrame(frame);
 }
 
 bool MainFrameWindowHost::AddCommandListPage(CView* tabbedView)
@@ -151,6 +153,38 @@ CView* MainFrameWindowHost::TakeBack(CJyDocument& doc, const std::string& kind)
     frame->raise();
     ShowBesideActiveWindow(frame);
     return view;
+}
+
+bool MainFrameWindowHost::MakeToWait(CJyDocument& doc, const std::string& kind, bool livesWithDocument,
+                                     const std::function<CView*()>& open)
+{
+    WindowShelf* shelf = Shelf();
+    if (!shelf || !open || shelf->CanTakeBack(doc, WindowFamily::Of(doc), kind)) return false;
+    for (CView* v : doc.GetViews())
+        if (KindOf(v) == kind) return false;
+    const std::pair<const CDocument*, std::string> key{&doc, kind};
+    if (std::find(m_cannotWait.begin(), m_cannotWait.end(), key) != m_cannotWait.end()) return false;
+    CView* view = nullptr;
+    {
+        MakingToWait making;
+        view = open();
+    }
+    auto* widget = dynamic_cast<QWidget*>(view);
+    QMdiSubWindow* frame = FrameOfView(view);
+    if (!widget || !frame) {
+        m_cannotWait.push_back(key);
+        return false;
+    }
+    // Its first update, queued by its making, while it still has its document.
+    QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+    ShowOnceOutOfSight(frame);
+    if (livesWithDocument) return true;   // its document's hidden view from now on
+    if (!IsEditWindow(view) || !shelf->KeepMadeToWait(frame, doc)) {
+        m_cannotWait.push_back(key);
+        if (CDocument* owner = view->GetDocument()) owner->RemoveView(view);
+        frame->deleteLater();
+    }
+    return true;
 }
 
 void MainFrameWindowHost::FinishTakingBack(CView* view)

@@ -7,6 +7,8 @@
 #include "shell/WindowOpeners.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class WindowShelf;
 
@@ -24,6 +26,8 @@ public:
     void PutAway(CView* view) override;
     CView* TakeBack(CJyDocument& doc, const std::string& kind) override;
     void FinishTakingBack(CView* view) override;
+    bool MakeToWait(CJyDocument& doc, const std::string& kind, bool livesWithDocument,
+                    const std::function<CView*()>& open) override;
     std::string KindOf(CView* view) const override;
     void PutAwayOfClosing(CDocument& doc) override;
     void PassEditWindows(CDocument& from, CDocument& to) override;
@@ -38,4 +42,7 @@ private:
     static WindowShelf* Shelf();
     // The document's editing windows out of sight, kept for it.
     void PutAwayEditWindows(CDocument& doc);
+    // The kinds a document's opener made to wait in vain (no window that
+    // can wait): not made again for it.
+    std::vector<std::pair<const CDocument*, std::string>> m_cannotWait;
 };

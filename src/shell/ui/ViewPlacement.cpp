@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -23,9 +24,40 @@ QMdiSubWindow* FrameOf(QWidget* widget)
     return nullptr;
 }
 
+namespace {
+int g_makingToWait = 0;
+const char* const kNeverShownProperty = "madeToWait";
+
+// False for a frame made to wait, marked as never shown.
+bool MayShow(QMdiSubWindow* frame)
+{
+    if (g_makingToWait > 0) {
+        if (!frame->isVisible()) frame->setProperty(kNeverShownProperty, true);
+        return false;
+    }
+    frame->setProperty(kNeverShownProperty, QVariant());
+    return true;
+}
+} // namespace
+
+MakingToWait::MakingToWait() { ++g_makingToWait; }
+MakingToWait::~MakingToWait() { --g_makingToWait; }
+bool MakingToWait::Now() { return g_makingToWait > 0; }
+
+bool NeverShown(QWidget* view)
+{
+    QMdiSubWindow* frame = FrameOf(view);
+    return frame && frame->property(kNeverShownProperty).toBool();
+}
+
+void ShowNewFrame(QMdiSubWindow* frame)
+{
+    if (frame && MayShow(frame)) frame->show();
+}
+
 void ShowBesideActiveWindow(QMdiSubWindow* frame)
 {
-    if (!frame) return;
+    if (!frame || !MayShow(frame)) return;
     QMdiArea* area = frame->mdiArea();
     // A subwindow is made active by its showing, unless it is disabled then.
     const bool keepActive = area && area->activeSubWindow() && !frame->isVisible() &&
@@ -117,6 +149,30 @@ struct Placing {
     QWidget* m_frame;
 };
 
+} // namespace
+
+void ShowOnceOutOfSight(QMdiSubWindow* frame)
+{
+    if (!frame || frame->isVisible()) return;
+    Placing placing(frame);
+    const QRect placed = frame->geometry();
+    frame->move(-placed.width() - 100, -placed.height() - 100);
+    QMdiArea* area = frame->mdiArea();
+    QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+    // Disabled while it shows, it takes no activation.
+    const bool enable = !frame->testAttribute(Qt::WA_ForceDisabled);
+    frame->setEnabled(false);
+    frame->show();
+    // Painted once into an image: its pictures and texts are ready in their caches.
+    QImage image(frame->size(), QImage::Format_ARGB32_Premultiplied);
+    frame->render(&image);
+    frame->hide();
+    if (enable) frame->setEnabled(true);
+    if (area && active && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+    frame->setGeometry(placed);
+}
+
+namespace {
 // A window that gives way and has never been placed by the user stands
 // beside the view it opens with: Button Properties right of it, the list
 // below it.
@@ -278,6 +334,7 @@ bool SaveFramePlacement(QWidget* view, const std::string& name)
 {
     QMdiSubWindow* frame = FrameOf(view);
     if (!frame) return false;
+    if (NeverShown(view)) return true;
     // A window the user has not placed opens beside its view next time too.
     if (frame->property(kBesideViewProperty).toBool()) return true;
     WINDOWPLACEMENT wp;

@@ -13,6 +13,27 @@ QMdiSubWindow* FrameOf(QWidget* widget);
 // Shows the frame; the window the user works in, when there is one, keeps
 // the activation and is not raised (nor painted) again.
 void ShowBesideActiveWindow(QMdiSubWindow* frame);
+// Shows a newly made frame as it is, unless it is made to wait.
+void ShowNewFrame(QMdiSubWindow* frame);
+
+// While one lives, windows are made to wait on the shelf, out of sight: no
+// frame made then is shown, and until a frame is first shown it stores
+// nothing of its own (its place, its tab), since it has none yet.
+class MakingToWait {
+public:
+    MakingToWait();
+    ~MakingToWait();
+    MakingToWait(const MakingToWait&) = delete;
+    MakingToWait& operator=(const MakingToWait&) = delete;
+    static bool Now();
+};
+// The view's frame was made to wait and has not been shown since.
+bool NeverShown(QWidget* view);
+// A frame made to wait shown and hidden again where nothing sees it, beyond
+// the client, then put back at its place: the work of a first showing (its
+// polish, its layouts, its rows' sizes) is done while the user pauses, not
+// by the click that shows it.
+void ShowOnceOutOfSight(QMdiSubWindow* frame);
 // The left limit of project windows: the tab bar's width and its splitter.
 int ProjectWindowLeftLimit();
 // Where a window of that placement name first opens, from the left limit

@@ -80,15 +80,39 @@ bool WindowShelf::PutAway(QMdiSubWindow* frame, CDocument* owner)
     return true;
 }
 
+bool WindowShelf::KeepMadeToWait(QMdiSubWindow* frame, CDocument& owner)
+{
+    CView* view = ViewOf(frame);
+    WaitingWindow* waiting = WaitingOf(frame);
+    if (!view || !waiting || view->GetDocument() != &owner) return false;
+    owner.RemoveView(view);
+    Replace({&owner, WindowFamily::Of(owner), KindOf(view), waiting->ForEveryFamily(), frame});
+    return true;
+}
+
+std::vector<WindowShelf::Kept>::const_iterator WindowShelf::Find(const CDocument& doc, const WindowFamily& family,
+                                                                 const std::string& kind) const
+{
+    auto it = std::find_if(m_kept.begin(), m_kept.end(),
+                           [&](const Kept& k) { return k.frame && k.owner == &doc && k.kind == kind; });
+    if (it == m_kept.end())
+        it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
+            return k.frame && !k.owner && k.kind == kind && (k.everyFamily || k.family == family);
+        });
+    return it;
+}
+
+bool WindowShelf::CanTakeBack(const CDocument& doc, const WindowFamily& family, const std::string& kind) const
+{
+    return Find(doc, family, kind) != m_kept.end();
+}
+
 CView* WindowShelf::TakeBack(CDocument& doc, const WindowFamily& family, const std::string& kind)
 {
     std::erase_if(m_kept, [](const Kept& k) { return k.frame.isNull(); });
-    auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.owner == &doc && k.kind == kind; });
-    if (it == m_kept.end())
-        it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) {
-            return !k.owner && k.kind == kind && (k.everyFamily || k.family == family);
-        });
-    if (it == m_kept.end()) return nullptr;
+    auto found = Find(doc, family, kind);
+    if (found == m_kept.end()) return nullptr;
+    auto it = m_kept.begin() + (found - m_kept.cbegin());
     QMdiSubWindow* frame = it->frame;
     m_kept.erase(it);
     CView* view = ViewOf(frame);

@@ -48,6 +48,12 @@ public:
     // waiting for its family (or for any); taken off the shelf, made a view
     // of `doc` and refilled. Null when none waits.
     CView* TakeBack(CDocument& doc, const WindowFamily& family, const std::string& kind);
+    // Whether one of that kind waits that the document would take back.
+    bool CanTakeBack(const CDocument& doc, const WindowFamily& family, const std::string& kind) const;
+    // A window just made for `owner` out of sight, never shown: kept for it
+    // as an edit-mode change keeps one, with nothing of it stored. False
+    // when it cannot wait: close it.
+    bool KeepMadeToWait(QMdiSubWindow* frame, CDocument& owner);
     bool Holds(const QMdiSubWindow* frame) const;
 
     // Those kept for `from` let go of it and are kept for `to` from now on.
@@ -73,6 +79,8 @@ private:
     };
     // The kept window `k` replaces the others of its kind on the shelf.
     void Replace(const Kept& k);
+    // The one TakeBack takes: the document's own, else one waiting for its family.
+    std::vector<Kept>::const_iterator Find(const CDocument& doc, const WindowFamily& family, const std::string& kind) const;
     WindowFamily MarkOf(const QMdiSubWindow* frame);
     std::vector<Kept> m_kept;
     // The frames' families; a closed frame's entry goes at the next mark.
