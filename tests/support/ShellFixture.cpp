@@ -17,6 +17,9 @@ void ShellFixture::SetUp()
     windowHost = std::make_unique<MainFrameWindowHost>();
     windows = std::make_unique<CShellWindows>(*app);
     ASSERT_TRUE(windows->CreateMainFrame());
+    // The user pauses where a test says so (its PauseOfTheUser): a slow
+    // run's own gaps would otherwise make windows at any moment.
+    windows->MainFrame()->SetQuietDelay(24 * 3600 * 1000);
     app->SetHost(windows.get());
 }
 

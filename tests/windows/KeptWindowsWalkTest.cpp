@@ -5,7 +5,10 @@
 // every editing window closed and opened new after each click. After each
 // step both show the same windows, alike in title, pages and every
 // control's value, enabled state and list contents, and the key-image
-// gallery shows what a new one would.
+// gallery shows what a new one would. Walked with the user's pauses after
+// the open and after each click, the windows the program makes meanwhile
+// show the same when a click takes them back, and a pause changes nothing
+// shown.
 #include "WindowsTestSupport.h"
 
 #include "app/ProjectTypes.h"
@@ -320,8 +323,9 @@ protected:
     }
 
     // The walk on one project opened twice; false after the first step whose
-    // windows differ.
-    void Walk(const std::string& path, const std::string& model)
+    // windows differ. pauses: the user pauses after the open and after each
+    // step of the walk with kept windows.
+    void Walk(const std::string& path, const std::string& model, bool pauses = false)
     {
         const std::string master = model + " - Master", slave1 = model + " - Slave 1", slave2 = model + " - Slave 2";
         const std::vector<Step> unitWalk = {
@@ -364,6 +368,12 @@ protected:
             CQRV66Doc* doc = Open(path);
             ASSERT_NE(doc, nullptr) << fakes.messages.Last();
             ASSERT_EQ(doc->GetUnitCount(), 3);
+            const bool pause = pauses && !openNew;
+            if (pause) {
+                PauseOfTheUser(frame());
+                // The windows of the other modes wait for their first clicks.
+                ASSERT_GE(frame()->Shelf().Waiting(), 5u);
+            }
             for (const Step& s : steps) {
                 ASSERT_TRUE(Click(*doc, s.item)) << s.item;
                 if (s.command) {
@@ -375,6 +385,10 @@ protected:
                 }
                 frame()->IdlePass();
                 out.push_back(TakeShown(frame(), Bucket(*doc)));
+                if (pause) {
+                    PauseOfTheUser(frame());
+                    ASSERT_TRUE(TakeShown(frame(), Bucket(*doc)) == out.back()) << "the pause after " << s.item;
+                }
             }
         };
         std::vector<Shown> kept, fresh;
@@ -394,5 +408,6 @@ protected:
 TEST_F(KeptWindowsWalk, QRV66) { Walk(MakeProject<CQRV66Doc>(ID_FILE_NEW_QRV66), "QRV-66"); }
 TEST_F(KeptWindowsWalk, QRV64) { Walk(MakeProject<CQRV64Doc>(ID_FILE_NEW_QRV64), "QRV-64"); }
 TEST_F(KeptWindowsWalk, QRV88) { Walk(MakeProject<CQRV88Doc>(ID_FILE_NEW_QRV88), "QRV-88"); }
+TEST_F(KeptWindowsWalk, QRV66WithPauses) { Walk(MakeProject<CQRV66Doc>(ID_FILE_NEW_QRV66), "QRV-66", true); }
 
 } // namespace

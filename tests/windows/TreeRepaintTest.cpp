@@ -43,37 +43,6 @@
 
 namespace {
 
-// The paint events each widget got, and the area painted, while it lives.
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    int Paints(const QWidget* w) const
-    {
-        auto it = m_paints.find(w);
-        return it == m_paints.end() ? 0 : it->second;
-    }
-    QRegion Painted(const QWidget* w) const
-    {
-        auto it = m_regions.find(w);
-        return it == m_regions.end() ? QRegion() : it->second;
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && o->isWidgetType()) {
-            ++m_paints[o];
-            m_regions[o] += static_cast<QPaintEvent*>(e)->region();
-        }
-        return false;
-    }
-
-private:
-    std::map<const QObject*, int> m_paints;
-    std::map<const QObject*, QRegion> m_regions;
-};
-
 class TreeRepaint : public MultiZoneOnFirstHourScreen {
 protected:
     // Zone 1 "Hall" with a source and a Jy-Pad at address 0, a VEXA at

@@ -24,6 +24,7 @@
 #include "shell/ui/CTabBar.h"
 #include "support/WidgetTestApp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMdiArea>
@@ -70,6 +71,20 @@ std::vector<std::string> TabTitles(CMainFrame* frame)
     std::vector<std::string> t;
     for (int i = 0; i < frame->TabBar()->ItemCount(); ++i) t.push_back(frame->TabBar()->Item(i).title.toStdString());
     return t;
+}
+
+void PauseOfTheUser(CMainFrame* frame)
+{
+    frame->IdlePass();
+    auto* quiet = frame->findChild<QTimer*>("quietStep");
+    ASSERT_NE(quiet, nullptr);
+    quiet->start(0);
+    QElapsedTimer t;
+    t.start();
+    while (quiet->isActive() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(quiet->isActive()) << "the steps of a pause never end";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 std::set<std::string> EditWindows(CMainFrame* frame)

@@ -6,9 +6,13 @@
 #include "support/ShellFixture.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +37,42 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::
 bool OpenEmptyLibraryIn(const TempDir& dir);
 // Every family's project template and windows, for a fixture's RegisterFamily.
 void RegisterEveryFamilyAndItsWindows();
+
+// The paint events each widget got, and the area painted, while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int Paints(const QWidget* w) const
+    {
+        auto it = m_paints.find(w);
+        return it == m_paints.end() ? 0 : it->second;
+    }
+    QRegion Painted(const QWidget* w) const
+    {
+        auto it = m_regions.find(w);
+        return it == m_regions.end() ? QRegion() : it->second;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            ++m_paints[o];
+            m_regions[o] += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+
+private:
+    std::map<const QObject*, int> m_paints;
+    std::map<const QObject*, QRegion> m_regions;
+};
+
+// The user's pause after what the test did: the idle pass that follows
+// input, then the steps the main frame runs while the user does nothing,
+// run without waiting out the pause's length, until none is left.
+void PauseOfTheUser(CMainFrame* frame);
 
 // The titles of the main window's project tabs, in order.
 std::vector<std::string> TabTitles(CMainFrame* frame);

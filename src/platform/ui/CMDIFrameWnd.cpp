@@ -123,7 +123,7 @@ CMDIFrameWnd::CMDIFrameWnd(QWidget* parent) : QMainWindow(parent)
     m_quiet->setObjectName("quietStep");
     m_quiet->setSingleShot(true);
     connect(m_quiet, &QTimer::timeout, this, &CMDIFrameWnd::QuietStep);
-    m_quiet->start(kQuietMs);
+    m_quiet->start(m_quietMs);
     m_input = new InputWatch(this);
 }
 
@@ -225,9 +225,15 @@ void CMDIFrameWnd::IdlePass()
     emit idlePassed();
 }
 
+void CMDIFrameWnd::SetQuietDelay(int ms)
+{
+    m_quietMs = ms;
+    if (m_quiet->isActive()) m_quiet->start(ms);
+}
+
 void CMDIFrameWnd::PutOffQuietSteps()
 {
-    if (m_quiet) m_quiet->start(kQuietMs);
+    if (m_quiet) m_quiet->start(m_quietMs);
 }
 
 void CMDIFrameWnd::QuietStep()
@@ -235,7 +241,7 @@ void CMDIFrameWnd::QuietStep()
     if (!onQuiet) return;
     // Not quiet yet: input waits to be handled, or the program waits on the user or a device.
     if (QApplication::activeModalWidget() || QtInputGuard::Busy() || (m_input && m_input->pending)) {
-        m_quiet->start(kQuietMs);
+        m_quiet->start(m_quietMs);
         return;
     }
     if (onQuiet()) m_quiet->start(0);

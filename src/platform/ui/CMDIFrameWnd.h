@@ -58,6 +58,9 @@ public:
     // first). Input puts the rest off until the next pause.
     std::function<bool()> onQuiet;
     static constexpr int kQuietMs = 400;
+    // How long the user must have done nothing for the pause to begin.
+    void SetQuietDelay(int ms);
+    int QuietDelay() const { return m_quietMs; }
 
     std::vector<CCmdTarget*> RouteChain();
     // The chain behind a window's own targets: the open document, the
@@ -99,6 +102,7 @@ private:
     std::optional<QString> m_coveredMessage;
     QTimer* m_idle = nullptr;
     QTimer* m_quiet = nullptr;
+    int m_quietMs = kQuietMs;
     class InputWatch;
     InputWatch* m_input = nullptr;
 };

@@ -28,14 +28,16 @@ namespace {
 int g_makingToWait = 0;
 const char* const kNeverShownProperty = "madeToWait";
 
-// False for a frame made to wait, marked as never shown.
+// False for a frame made to wait, whose view is marked as never shown (on
+// the view: its frame is gone by the time a closing view stores).
 bool MayShow(QMdiSubWindow* frame)
 {
+    QWidget* view = frame->widget();
     if (g_makingToWait > 0) {
-        if (!frame->isVisible()) frame->setProperty(kNeverShownProperty, true);
+        if (view && !frame->isVisible()) view->setProperty(kNeverShownProperty, true);
         return false;
     }
-    frame->setProperty(kNeverShownProperty, QVariant());
+    if (view && view->property(kNeverShownProperty).isValid()) view->setProperty(kNeverShownProperty, QVariant());
     return true;
 }
 } // namespace
@@ -46,8 +48,9 @@ bool MakingToWait::Now() { return g_makingToWait > 0; }
 
 bool NeverShown(QWidget* view)
 {
-    QMdiSubWindow* frame = FrameOf(view);
-    return frame && frame->property(kNeverShownProperty).toBool();
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (w->property(kNeverShownProperty).toBool()) return true;
+    return false;
 }
 
 void ShowNewFrame(QMdiSubWindow* frame)
