@@ -6,6 +6,7 @@
 
 #include "keypadctl/JyPSetupPages.h"
 #include "model/CUpdateHint.h"
+#include "model/KeypadPictureDrawing.h"
 #include "model/TemplateFiles.h"
 #include "multizone/IconLayoutTemplates.h"
 #include "multizone/SetupPageRules.h"
@@ -201,7 +202,12 @@ void CJyPDoc::SetEditMode(int mode)
     WaitingWindows::ChangeEditMode(*this, EditWindowTable(), mode, [&] { m_nEditMode = mode; });
 }
 
-bool CJyPDoc::MakeWindowToWait() { return WaitingWindows::MakeOneToWait(*this, EditWindowTable()); }
+bool CJyPDoc::MakeWindowToWait()
+{
+    if (WaitingWindows::MakeOneToWait(*this, EditWindowTable())) return true;
+    PrepareJyPadPlates();
+    return false;
+}
 
 // ---- Project tree ---------------------------------------------------------------------------
 

@@ -18,6 +18,11 @@ void DrawJyPadPlates(CPainter& g, const CJyPad& pad)
     }
 }
 
+void PrepareJyPadPlates()
+{
+    if (const CBtnGalleryImage* plate = g_keypadGallery.FindImage(0)) plate->GetCache();
+}
+
 const KeypadDragFeedback* GetDragFeedbackOf(CView* view)
 {
     auto* state = dynamic_cast<KeypadViewState*>(view);

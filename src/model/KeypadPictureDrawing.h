@@ -10,6 +10,9 @@ class CView;
 
 // The plate image under each plate the pad has, in its column.
 void DrawJyPadPlates(CPainter& g, const CJyPad& pad);
+// The plate picture ready to draw, so that the first Jy-Pad painted does not
+// convert it (run while the user pauses).
+void PrepareJyPadPlates();
 
 // The view's drag; null for a view that shows none.
 const KeypadDragFeedback* GetDragFeedbackOf(CView* view);

@@ -2,6 +2,7 @@
 // window, the editing windows of each edit mode, and the events tree.
 #include "commands/CatalogueHost.h"
 #include "model/CUpdateHint.h"
+#include "model/KeypadPictureDrawing.h"
 #include "multizone/CQRV66Doc.h"
 #include "multizone/EventKeys.h"
 #include "platform/doc/ListSink.h"
@@ -214,7 +215,12 @@ void CQRV66Doc::SetEditMode(int mode)
     WaitingWindows::ChangeEditMode(*this, EditWindowTable(), mode, [&] { m_nEditMode = mode; });
 }
 
-bool CQRV66Doc::MakeWindowToWait() { return WaitingWindows::MakeOneToWait(*this, EditWindowTable()); }
+bool CQRV66Doc::MakeWindowToWait()
+{
+    if (WaitingWindows::MakeOneToWait(*this, EditWindowTable())) return true;
+    PrepareJyPadPlates();
+    return false;
+}
 
 // ---- Events tree ------------------------------------------------------------------------------
 
