@@ -127,13 +127,19 @@ std::string PathOf(QWidget* w, QWidget* top)
     return path;
 }
 
-std::vector<std::string> Describe(QMdiSubWindow* sub)
+// geometry: its frame's place and size too.
+std::vector<std::string> Describe(QMdiSubWindow* sub, bool geometry)
 {
     std::vector<std::string> lines;
     auto* limit = qobject_cast<CLimitFrame*>(sub);
     if (limit)
         lines.push_back("limits " + std::to_string(limit->minimumWidth()) + "x" + std::to_string(limit->minimumHeight()) +
                         " " + std::to_string(limit->maximumWidth()) + "x" + std::to_string(limit->maximumHeight()));
+    if (geometry) {
+        const QRect g = sub->geometry();
+        lines.push_back("at " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) +
+                        "x" + std::to_string(g.height()));
+    }
     QWidget* top = sub->widget();
     if (!top) return lines;
     lines.push_back("view enabled " + std::to_string(top->isEnabled()));
@@ -148,7 +154,7 @@ std::vector<std::string> Describe(QMdiSubWindow* sub)
     return lines;
 }
 
-Shown TakeShown(CMainFrame* frame, CButtonView* gallery)
+Shown TakeShown(CMainFrame* frame, CButtonView* gallery, bool geometry)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Shown shown;
@@ -157,7 +163,7 @@ Shown TakeShown(CMainFrame* frame, CButtonView* gallery)
         auto* limit = qobject_cast<CLimitFrame*>(sub);
         const std::string caption = (limit ? limit->FixedTitle() : sub->windowTitle()).toStdString();
         EXPECT_EQ(shown.count(caption), 0u) << "two windows titled " << caption;
-        shown[caption] = Describe(sub);
+        shown[caption] = Describe(sub, geometry);
     }
     if (gallery) shown["(key-image gallery)"] = {ValueOf(&gallery->GetImageList())};
     return shown;
@@ -323,8 +329,9 @@ protected:
     }
 
     // The walk on one project opened twice; false after the first step whose
-    // windows differ. pauses: the user pauses after the open and after each
-    // step of the walk with kept windows.
+    // windows differ. pauses: the second walk keeps its windows too, with the
+    // user's pause after the open and after each step, and both walks show
+    // the same, their frames' places and sizes too.
     void Walk(const std::string& path, const std::string& model, bool pauses = false)
     {
         const std::string master = model + " - Master", slave1 = model + " - Slave 1", slave2 = model + " - Slave 2";
@@ -364,11 +371,10 @@ protected:
         steps.push_back({master});
         steps.push_back({master});
 
-        auto run = [&](bool openNew, std::vector<Shown>& out) {
+        auto run = [&](bool openNew, bool pause, std::vector<Shown>& out) {
             CQRV66Doc* doc = Open(path);
             ASSERT_NE(doc, nullptr) << fakes.messages.Last();
             ASSERT_EQ(doc->GetUnitCount(), 3);
-            const bool pause = pauses && !openNew;
             if (pause) {
                 PauseOfTheUser(frame());
                 // The windows of the other modes wait for their first clicks.
@@ -384,23 +390,24 @@ protected:
                     ASSERT_TRUE(ClickKey(*doc)) << s.item;
                 }
                 frame()->IdlePass();
-                out.push_back(TakeShown(frame(), Bucket(*doc)));
+                out.push_back(TakeShown(frame(), Bucket(*doc), pauses));
                 if (pause) {
                     PauseOfTheUser(frame());
-                    ASSERT_TRUE(TakeShown(frame(), Bucket(*doc)) == out.back()) << "the pause after " << s.item;
+                    ASSERT_TRUE(TakeShown(frame(), Bucket(*doc), pauses) == out.back()) << "the pause after " << s.item;
                 }
             }
         };
-        std::vector<Shown> kept, fresh;
-        ASSERT_NO_FATAL_FAILURE(run(false, kept));
-        ASSERT_NO_FATAL_FAILURE(run(true, fresh));
-        ASSERT_EQ(kept.size(), fresh.size());
+        // The second walk: windows opened new, or kept with the pauses.
+        std::vector<Shown> kept, second;
+        ASSERT_NO_FATAL_FAILURE(run(false, false, kept));
+        ASSERT_NO_FATAL_FAILURE(run(!pauses, pauses, second));
+        ASSERT_EQ(kept.size(), second.size());
         for (size_t i = 0; i < kept.size(); ++i) {
             const std::string where = model + ", step " + std::to_string(i + 1) + " (" + steps[i].item + ")";
-            ASSERT_EQ(Captions(kept[i]), Captions(fresh[i])) << where;
+            ASSERT_EQ(Captions(kept[i]), Captions(second[i])) << where;
             for (const auto& [caption, lines] : kept[i])
-                ASSERT_TRUE(lines == fresh[i][caption]) << where << ", window " << caption
-                                                        << Difference(lines, fresh[i][caption]);
+                ASSERT_TRUE(lines == second[i][caption]) << where << ", window " << caption
+                                                        << Difference(lines, second[i][caption]);
         }
     }
 };

@@ -1,7 +1,8 @@
 // The keypad controller's setup windows wait as the other families' do: a
 // zone setup window put away when its mode ends is the one its mode shows
 // next, titled and filled for the zone chosen then; its mode chosen again
-// still makes a new one.
+// still makes a new one. The windows made while the user pauses are the ones
+// the first clicks show.
 #include "WindowsTestSupport.h"
 #include "app/ProjectTypes.h"
 #include "keypadctl/CJyPDoc.h"
@@ -12,6 +13,8 @@
 #include "shell/ui/CTabbedDialogView.h"
 #include "support/ShellFixture.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,23 @@ protected:
     }
     CJyPDoc* doc = nullptr;
 };
+
+TEST_F(KeypadControllerKeptSetupWindows, TheZoneSetupWindowMadeInAPauseIsTheOneTheFirstZoneClickShows)
+{
+    ASSERT_NO_FATAL_FAILURE(PauseOfTheUser(frame()));
+    EXPECT_EQ(frame()->Shelf().Waiting("JYC10ZoneSetupDlg"), 1u);
+    EXPECT_EQ(frame()->Shelf().Waiting("JyPadSetupDlg"), 1u);
+    std::set<QWidget*> hidden;
+    for (QMdiSubWindow* w : frame()->MDIClient()->subWindowList())
+        if (!w->isVisible()) hidden.insert(w->widget());
+    const int frames = frame()->MDIClient()->subWindowList().size();
+    Click("ZONE 2 (Not Setup)");
+    ASSERT_NE(Tabbed(), nullptr);
+    EXPECT_TRUE(hidden.count(Tabbed()));
+    EXPECT_EQ(frame()->MDIClient()->subWindowList().size(), frames);
+    EXPECT_EQ(::EditWindows(frame()), std::set<std::string>{"Zone 2 Setup"});
+    EXPECT_EQ(frame()->Shelf().Waiting("JYC10ZoneSetupDlg"), 0u);
+}
 
 TEST_F(KeypadControllerKeptSetupWindows, AZoneSetupWindowWaitsForItsModeAndIsMadeAnewWhenItsModeIsChosenAgain)
 {

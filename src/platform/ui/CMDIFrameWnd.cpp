@@ -240,7 +240,8 @@ void CMDIFrameWnd::QuietStep()
 {
     if (!onQuiet) return;
     // Not quiet yet: input waits to be handled, or the program waits on the user or a device.
-    if (QApplication::activeModalWidget() || QtInputGuard::Busy() || (m_input && m_input->pending)) {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || QtInputGuard::Busy() ||
+        (m_input && m_input->pending)) {
         m_quiet->start(m_quietMs);
         return;
     }
