@@ -65,7 +65,8 @@ bool WaitingWindows::MakeOneToWait(CJyDocument& doc, const std::vector<WaitingWi
     ProjectWindowHost& host = ProjectWindows::Host();
     const int mode = doc.GetEditMode();
     for (const WaitingWindowKind& row : table)
-        if (!row.Shows(mode) && row.open && host.MakeToWait(doc, row.kind, row.livesWithDocument, row.open))
+        if (!row.Shows(mode) && row.open && !FindOfKind(doc, row.kind) &&
+            host.MakeToWait(doc, row.kind, row.livesWithDocument, row.open))
             return true;
     return false;
 }

@@ -54,7 +54,8 @@ public:
     // `open` out of sight and kept for it, as if an edit-mode change had put
     // it away, so that the first mode that shows it takes it back instead
     // of building it (one that lives with its document stays its hidden
-    // view). False when one stands or waits already, or none is made.
+    // view). False when one waits already or none is made; the caller
+    // asks only for a kind the document does not show.
     virtual bool MakeToWait(CJyDocument&, const std::string& /*kind*/, bool /*livesWithDocument*/,
                             const std::function<CView*()>& /*open*/)
     {

@@ -160,8 +160,6 @@ bool MainFrameWindowHost::MakeToWait(CJyDocument& doc, const std::string& kind, 
 {
     WindowShelf* shelf = Shelf();
     if (!shelf || !open || shelf->CanTakeBack(doc, WindowFamily::Of(doc), kind)) return false;
-    for (CView* v : doc.GetViews())
-        if (KindOf(v) == kind) return false;
     const std::pair<const CDocument*, std::string> key{&doc, kind};
     if (std::find(m_cannotWait.begin(), m_cannotWait.end(), key) != m_cannotWait.end()) return false;
     CView* view = nullptr;
@@ -181,8 +179,7 @@ bool MainFrameWindowHost::MakeToWait(CJyDocument& doc, const std::string& kind, 
     if (livesWithDocument) return true;   // its document's hidden view from now on
     if (!IsEditWindow(view) || !shelf->KeepMadeToWait(frame, doc)) {
         m_cannotWait.push_back(key);
-        if (CDocument* owner = view->GetDocument()) owner->RemoveView(view);
-        frame->deleteLater();
+        CloseView(view);   // never shown, it stores nothing
     }
     return true;
 }

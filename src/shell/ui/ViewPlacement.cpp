@@ -44,7 +44,6 @@ bool MayShow(QMdiSubWindow* frame)
 
 MakingToWait::MakingToWait() { ++g_makingToWait; }
 MakingToWait::~MakingToWait() { --g_makingToWait; }
-bool MakingToWait::Now() { return g_makingToWait > 0; }
 
 bool NeverShown(QWidget* view)
 {

@@ -25,7 +25,6 @@ public:
     ~MakingToWait();
     MakingToWait(const MakingToWait&) = delete;
     MakingToWait& operator=(const MakingToWait&) = delete;
-    static bool Now();
 };
 // The view's frame was made to wait and has not been shown since.
 bool NeverShown(QWidget* view);
